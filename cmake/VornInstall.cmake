@@ -1,0 +1,23 @@
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+get_property(exported GLOBAL PROPERTY VORN_EXPORTED_TARGETS)
+install(TARGETS ${exported} EXPORT VornControllerTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Vorn)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/Controller" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Vorn
+  FILES_MATCHING PATTERN "*.h")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Vorn
+  FILES_MATCHING PATTERN "*.h")
+install(EXPORT VornControllerTargets NAMESPACE Vorn::
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VornController)
+configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/VornControllerConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/VornControllerConfig.cmake"
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VornController)
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/VornControllerConfigVersion.cmake"
+  COMPATIBILITY SameMajorVersion)
+install(FILES "${PROJECT_BINARY_DIR}/VornControllerConfig.cmake"
+  "${PROJECT_BINARY_DIR}/VornControllerConfigVersion.cmake"
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VornController)

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "DOM/Public/DOM_NodeAddress.h"
+
+#include <boost/optional.hpp>
+
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+namespace Vorn
+{
+namespace DOM
+{
+namespace NodeAddressUtils
+{
+// Position of the first item, in the order the range reads them, for which
+// the predicate holds. The range yields (position, item) in reading order.
+template <typename Address, typename Predicate>
+boost::optional<std::size_t> getAddrIndexImpl(Address const& address, bool fromEnd, Predicate&& predicate)
+{
+    std::size_t const count = address.getItemsCount();
+    for (std::size_t step = 0; step < count; ++step)
+    {
+        std::size_t const position = fromEnd ? count - 1 - step : step;
+        if (predicate(address.getItem(position)))
+            return position;
+    }
+    return boost::none;
+}
+
+namespace Details
+{
+template <typename Address, typename... Types>
+boost::optional<std::size_t> findFixed(Address const& address, std::size_t n, bool fromEnd, Types... types)
+{
+    using Fixed = typename Address::Fixed;
+    std::size_t counter = 0;
+    return getAddrIndexImpl(address, fromEnd, [&](typename Address::Item const& item) {
+        auto const* fixed = boost::get<Fixed>(&item);
+        if (fixed == nullptr || !((fixed->getNodeType() == types) || ...))
+            return false;
+        ++counter;
+        return counter > n;
+    });
+}
+} // namespace Details
+
+// Position of the (n+1)-th fixed item of the type, counted from the front.
+template <typename Address, typename NodeType>
+boost::optional<std::size_t> getFirstFixedAddrIndex(Address const& address, std::size_t n, NodeType type)
+{
+    return Details::findFixed(address, n, false, type);
+}
+
+template <typename Address, typename NodeType>
+boost::optional<std::size_t> getFirstFixedAddrIndex(Address const& address, std::size_t n, NodeType type1,
+                                                    NodeType type2)
+{
+    return Details::findFixed(address, n, false, type1, type2);
+}
+
+// Position (from the front) of the (n+1)-th fixed item of the type, counted
+// from the end.
+template <typename Address, typename NodeType>
+boost::optional<std::size_t> getLastFixedAddrIndex(Address const& address, std::size_t n, NodeType type)
+{
+    return Details::findFixed(address, n, true, type);
+}
+
+namespace Details
+{
+template <typename Item, typename Address>
+auto itemAfter(Address& address, boost::optional<std::size_t> const& found)
+    -> std::pair<std::conditional_t<std::is_const<Address>::value, Item const*, Item*>, std::size_t>
+{
+    if (found && *found + 1 < address.getItemsCount())
+        if (auto* item = address.template getItemAs<Item>(*found + 1))
+            return {item, *found + 1};
+    return {nullptr, address.getItemsCount()};
+}
+} // namespace Details
+
+// The item of alternative Item right after the found fixed item, with its
+// position; (null, item count) when there is none.
+template <typename Item, typename Address, typename NodeType>
+auto getLastAddr(Address& address, std::size_t n, NodeType type)
+{
+    return Details::itemAfter<Item>(address, getLastFixedAddrIndex(address, n, type));
+}
+
+template <typename Item, typename Address, typename NodeType>
+auto getFirstAddr(Address& address, std::size_t n, NodeType type)
+{
+    return Details::itemAfter<Item>(address, getFirstFixedAddrIndex(address, n, type));
+}
+
+template <typename Address, typename NodeType>
+std::size_t countNodeType(Address const& address, NodeType type)
+{
+    std::size_t count = 0;
+    for (auto const& item : address)
+        if (auto const* fixed = boost::get<typename Address::Fixed>(&item))
+            count += fixed->getNodeType() == type ? 1 : 0;
+    return count;
+}
+
+namespace Details
+{
+inline std::size_t partSize(NativeNodeAddress const& address)
+{
+    return address.getItemsCount();
+}
+template <typename Part>
+std::size_t partSize(Part const&)
+{
+    return 1;
+}
+
+inline void appendPart(NativeNodeAddress& result, NativeNodeAddress const& address)
+{
+    result.append(address);
+}
+inline void appendPart(NativeNodeAddress& result, NativeDOMNodeType type)
+{
+    result.appendItems(NativeFixedNodeAddress(type));
+}
+template <typename Item>
+void appendPart(NativeNodeAddress& result, Item&& item)
+{
+    result.appendItems(std::forward<Item>(item));
+}
+} // namespace Details
+
+// A new address of, in argument order: the items of a given address, a fixed
+// item for each node type and each item itself. Allocates once.
+template <typename... Parts>
+NativeNodeAddress makeAddress(Parts&&... parts)
+{
+    NativeNodeAddress result;
+    NativeNodeAddress::Items items;
+    items.reserve((Details::partSize(parts) + ... + std::size_t{0}));
+    result = NativeNodeAddress(std::move(items));
+    (Details::appendPart(result, std::forward<Parts>(parts)), ...);
+    return result;
+}
+} // namespace NodeAddressUtils
+} // namespace DOM
+} // namespace Vorn

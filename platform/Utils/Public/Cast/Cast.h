@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Utils/Public/Errors/Errors.h"
+
+#include <boost/numeric/conversion/cast.hpp>
+
+#include <cstring>
+#include <type_traits>
+#include <typeinfo>
+
+namespace Vorn
+{
+namespace CastDetails
+{
+// Type identity as std::type_info equality: the same name pointer, or, when
+// the name is not marked unique ('*'), the same name text.
+inline bool sameType(std::type_info const& a, std::type_info const& b)
+{
+    if (a.name() == b.name())
+        return true;
+    return a.name()[0] != '*' && std::strcmp(a.name(), b.name()) == 0;
+}
+} // namespace CastDetails
+
+// Exact-type downcast: the object itself when its dynamic type is exactly T,
+// null otherwise (derived types of T included).
+template <typename T, typename From>
+auto cast(From* ptr) -> std::conditional_t<std::is_const<From>::value, T const*, T*>
+{
+    using Result = std::conditional_t<std::is_const<From>::value, T const*, T*>;
+    if (ptr == nullptr || !CastDetails::sameType(typeid(*ptr), typeid(T)))
+        return nullptr;
+    return dynamic_cast<Result>(ptr);
+}
+
+// As cast, for a reference: a wrong type throws std::bad_cast.
+template <typename T, typename From>
+auto castRef(From& ref) -> std::conditional_t<std::is_const<From>::value, T const&, T&>
+{
+    auto* result = cast<T>(&ref);
+    if (result == nullptr)
+        throw std::bad_cast();
+    return *result;
+}
+
+// Range-checked numeric conversion.
+template <typename To, typename From>
+To numCast(From value)
+{
+    try
+    {
+        return boost::numeric_cast<To>(value);
+    }
+    catch (boost::numeric::bad_numeric_cast const& error)
+    {
+        throw BadNumCastError(error.what());
+    }
+}
+} // namespace Vorn

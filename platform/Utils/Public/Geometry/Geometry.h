@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Vorn
+{
+template <typename T>
+struct Size2D
+{
+    T width{};
+    T height{};
+
+    Size2D() = default;
+    Size2D(T width_, T height_)
+        : width(width_)
+        , height(height_)
+    {
+    }
+
+    // Exact comparison: a NaN component is unequal, as floating point has it.
+    friend bool operator==(Size2D const& a, Size2D const& b) { return a.width == b.width && a.height == b.height; }
+    friend bool operator!=(Size2D const& a, Size2D const& b) { return !(a == b); }
+};
+
+// The 2-D value types that pass through the document model.
+struct Vec2f
+{
+    float x = 0.f;
+    float y = 0.f;
+    friend bool operator==(Vec2f const& a, Vec2f const& b) { return a.x == b.x && a.y == b.y; }
+    friend bool operator!=(Vec2f const& a, Vec2f const& b) { return !(a == b); }
+};
+
+struct Rectf
+{
+    float x1 = 0.f;
+    float y1 = 0.f;
+    float x2 = 0.f;
+    float y2 = 0.f;
+    friend bool operator==(Rectf const& a, Rectf const& b)
+    {
+        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+    }
+    friend bool operator!=(Rectf const& a, Rectf const& b) { return !(a == b); }
+};
+
+struct ColorA8u
+{
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    std::uint8_t a = 255;
+    friend bool operator==(ColorA8u const& x, ColorA8u const& y)
+    {
+        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+    }
+    friend bool operator!=(ColorA8u const& x, ColorA8u const& y) { return !(x == y); }
+};
+} // namespace Vorn

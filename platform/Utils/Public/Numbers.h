@@ -1,0 +1,33 @@
+#pragma once
+
+#include <boost/optional.hpp>
+
+#include <ostream>
+
+namespace Vorn
+{
+// A tri-state flag: set to true, set to false, or not set.
+using BoolOpt = boost::optional<bool>;
+
+// A spreadsheet number.
+class FloatNumber
+{
+public:
+    FloatNumber() = default;
+    explicit FloatNumber(double value)
+        : _value(value)
+    {
+    }
+
+    double getValue() const { return _value; }
+
+    friend bool operator<(FloatNumber const& a, FloatNumber const& b) { return a._value < b._value; }
+    friend bool operator>(FloatNumber const& a, FloatNumber const& b) { return b < a; }
+    friend bool operator==(FloatNumber const& a, FloatNumber const& b) { return a._value == b._value; }
+    friend bool operator!=(FloatNumber const& a, FloatNumber const& b) { return !(a == b); }
+    friend std::ostream& operator<<(std::ostream& stream, FloatNumber const& number) { return stream << number._value; }
+
+private:
+    double _value = 0.0;
+};
+} // namespace Vorn

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/TableIndices/CellIndex.h"
+
+#include <ostream>
+
+namespace Vorn
+{
+// A rectangle of cells: begin row and column inclusive, end row and column
+// exclusive. Never empty.
+class TableRange
+{
+public:
+    TableRange(unsigned long beginRow, unsigned long beginColumn, unsigned long endRow, unsigned long endColumn)
+        : _beginRow(beginRow)
+        , _beginColumn(beginColumn)
+        , _endRow(endRow)
+        , _endColumn(endColumn)
+    {
+        if (!(_beginRow < _endRow))
+            doFailAssert("Utils/Public/TableIndices/TableRange", 229, "_beginRow < _endRow");
+        if (!(_beginColumn < _endColumn))
+            doFailAssert("Utils/Public/TableIndices/TableRange", 230, "_beginColumn < _endColumn");
+    }
+
+    // The one cell at index.
+    explicit TableRange(CellIndex const& cell)
+        : TableRange(cell.row, cell.column, cell.row + 1, cell.column + 1)
+    {
+    }
+
+    unsigned long getBeginRow() const { return _beginRow; }
+    unsigned long getBeginColumn() const { return _beginColumn; }
+    unsigned long getEndRow() const { return _endRow; }
+    unsigned long getEndColumn() const { return _endColumn; }
+    unsigned long getRowCount() const { return _endRow - _beginRow; }
+    unsigned long getColumnCount() const { return _endColumn - _beginColumn; }
+    CellIndex getBegin() const { return {_beginRow, _beginColumn}; }
+    bool isSingleCell() const { return getRowCount() == 1 && getColumnCount() == 1; }
+
+    bool contains(CellIndex const& cell) const
+    {
+        return cell.row >= _beginRow && cell.row < _endRow && cell.column >= _beginColumn && cell.column < _endColumn;
+    }
+
+    friend bool operator==(TableRange const& a, TableRange const& b)
+    {
+        return a._beginRow == b._beginRow && a._beginColumn == b._beginColumn && a._endRow == b._endRow &&
+               a._endColumn == b._endColumn;
+    }
+    friend bool operator!=(TableRange const& a, TableRange const& b) { return !(a == b); }
+    friend std::ostream& operator<<(std::ostream& stream, TableRange const& range)
+    {
+        return stream << '[' << range._beginRow << ", " << range._beginColumn << ") - (" << range._endRow << ", "
+                      << range._endColumn << ')';
+    }
+
+private:
+    unsigned long _beginRow;
+    unsigned long _beginColumn;
+    unsigned long _endRow;
+    unsigned long _endColumn;
+};
+} // namespace Vorn
