@@ -45,8 +45,9 @@ template <class T, class Factory>
 class TypedInstanceFactory final : public InstanceFactory
 {
 public:
-    explicit TypedInstanceFactory(Factory factory)
-        : _factory(std::move(factory))
+    template <class F>
+    explicit TypedInstanceFactory(F&& factory)
+        : _factory(std::forward<F>(factory))
     {
     }
 
