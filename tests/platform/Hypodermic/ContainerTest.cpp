@@ -201,7 +201,8 @@ TEST(ContainerTest, EachContainerMakesItsOwnSingleInstance)
     int calls = 0;
     Hypodermic::ContainerBuilder builder;
     builder
-        .registerInstanceFactory([&calls](Hypodermic::ComponentContext&) { return std::make_shared<Executor>(++calls); })
+        .registerInstanceFactory(
+            [&calls](Hypodermic::ComponentContext&) { return std::make_shared<Executor>(++calls); })
         .singleInstance();
     auto first = builder.build();
     auto second = builder.build();
