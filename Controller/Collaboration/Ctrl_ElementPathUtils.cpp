@@ -21,6 +21,15 @@ namespace AddressUtils = DOM::NodeAddressUtils;
 
 namespace
 {
+// An empty optional of a trivially copyable type leaves its storage unset,
+// which GCC reports as maybe-uninitialized once it is copied out; this
+// always sets it.
+template <typename T>
+boost::optional<T> makeOptional(bool present, T value)
+{
+    return boost::make_optional(present, value);
+}
+
 // The list item right after the last fixed item of the type, with its
 // position; (null, item count) when there is none.
 template <typename Address>
@@ -141,9 +150,7 @@ boost::optional<std::uint64_t> getIndexFromAddressInListFromEndOpt(NativeNodeAdd
                                                                    NativeDOMNodeType type)
 {
     auto const found = lastListItemAfter(address, type);
-    if (found.first == nullptr)
-        return boost::none;
-    return found.first->getIndex();
+    return makeOptional(found.first != nullptr, found.first != nullptr ? found.first->getIndex() : 0);
 }
 
 std::uint64_t getIndexFromAddressInListFromEnd(NativeNodeAddress const& address, NativeDOMNodeType type)
@@ -226,7 +233,7 @@ boost::optional<std::uint64_t> getStartRunIndex(NativeNodeAddress const& address
     if (!runIndex)
     {
         VORN_ASSERT(!byteIndex);
-        return boost::none;
+        return runIndex;
     }
     return byteIndex && *byteIndex != 0 ? *runIndex + 1 : *runIndex;
 }
@@ -257,9 +264,8 @@ std::size_t getLastPosition(NativeNodeAddress const& address, NativeDOMNodeType 
 boost::optional<NativeDOMNodeType> getType(NativeNodeAddress const& address, std::size_t position)
 {
     VORN_ASSERT(position < address.getItemsCount());
-    if (auto const* fixed = address.getItemAs<DOM::NativeFixedNodeAddress>(position))
-        return fixed->getNodeType();
-    return boost::none;
+    auto const* fixed = address.getItemAs<DOM::NativeFixedNodeAddress>(position);
+    return makeOptional(fixed != nullptr, fixed != nullptr ? fixed->getNodeType() : NativeDOMNodeType{});
 }
 
 void goToNextBlockBegin(NativeNodeAddress& address)

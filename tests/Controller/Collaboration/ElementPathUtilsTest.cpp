@@ -202,10 +202,9 @@ TEST(ElementPathUtilsTest, LevelsPositionsAndTypes)
     EXPECT_EQ(getLastPosition(nested, type(5)), 9u);
     EXPECT_EQ(getLastPosition(A({F(5), L(0)}), type(13)), WrongPosition);
 
-    auto const typeAt = [&inTable](std::size_t position) -> boost::optional<unsigned> {
-        if (auto const found = getType(inTable, position))
-            return static_cast<unsigned>(*found);
-        return boost::none;
+    auto const typeAt = [&inTable](std::size_t position) {
+        auto const found = getType(inTable, position);
+        return boost::make_optional(found.has_value(), found ? static_cast<unsigned>(*found) : 0u);
     };
     EXPECT_EQ(typeAt(2), 13u);
     EXPECT_EQ(typeAt(3), boost::none);
