@@ -107,28 +107,27 @@ std::size_t countNodeType(Address const& address, NodeType type)
 
 namespace Details
 {
-inline std::size_t partSize(NativeNodeAddress const& address)
-{
-    return address.getItemsCount();
-}
+// Dispatch on the decayed type: an address given as a temporary or a
+// non-const lvalue must still be appended item by item, not taken for an item.
 template <typename Part>
-std::size_t partSize(Part const&)
+std::size_t partSize(Part const& part)
 {
-    return 1;
+    if constexpr (std::is_same<std::decay_t<Part>, NativeNodeAddress>::value)
+        return part.getItemsCount();
+    else
+        return 1;
 }
 
-inline void appendPart(NativeNodeAddress& result, NativeNodeAddress const& address)
+template <typename Part>
+void appendPart(NativeNodeAddress& result, Part&& part)
 {
-    result.append(address);
-}
-inline void appendPart(NativeNodeAddress& result, NativeDOMNodeType type)
-{
-    result.appendItems(NativeFixedNodeAddress(type));
-}
-template <typename Item>
-void appendPart(NativeNodeAddress& result, Item&& item)
-{
-    result.appendItems(std::forward<Item>(item));
+    using Decayed = std::decay_t<Part>;
+    if constexpr (std::is_same<Decayed, NativeNodeAddress>::value)
+        result.append(part);
+    else if constexpr (std::is_same<Decayed, NativeDOMNodeType>::value)
+        result.appendItems(NativeFixedNodeAddress(part));
+    else
+        result.appendItems(std::forward<Part>(part));
 }
 } // namespace Details
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <utility>
@@ -113,9 +114,18 @@ public:
             doFailAssert(sourceName(), 146, "startIndex <= endIndex");
         if (!(endIndex <= other._items.size()))
             doFailAssert(sourceName(), 147, "endIndex <= other._items.size()");
+        auto const first = other._items.begin() + static_cast<std::ptrdiff_t>(startIndex);
+        auto const last = other._items.begin() + static_cast<std::ptrdiff_t>(endIndex);
+        if (&other == this)
+        {
+            // Inserting a vector's own range into it is undefined: copy first.
+            Items copied(first, last);
+            _items.reserve(_items.size() + copied.size());
+            _items.insert(_items.end(), std::make_move_iterator(copied.begin()), std::make_move_iterator(copied.end()));
+            return;
+        }
         _items.reserve(_items.size() + (endIndex - startIndex));
-        _items.insert(_items.end(), other._items.begin() + static_cast<std::ptrdiff_t>(startIndex),
-                      other._items.begin() + static_cast<std::ptrdiff_t>(endIndex));
+        _items.insert(_items.end(), first, last);
     }
 
     // Keeps the first position items.
