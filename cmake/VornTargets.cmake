@@ -6,6 +6,11 @@ function(vorn_warnings target)
     return()
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(VORN_SANITIZE)
+    # GCC's flow analysis under the sanitizers reports boost::optional
+    # members as maybe-uninitialized where they are not.
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
   if(VORN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
