@@ -28,7 +28,8 @@ std::unique_ptr<NumberingRef> getOverridenNumRefWithTracked(Styles const& styles
         start = styles.getTextStyles().find(styles.getDefaultParagraphStyleUUID());
 
     auto result = std::make_unique<NumberingRef>();
-    forEachStyleInHierarchy(styles, start, [&result](NamedTextStyle const& style) { override(result, style.getNumRef()); });
+    forEachStyleInHierarchy(styles, start,
+                            [&result](NamedTextStyle const& style) { override(result, style.getNumRef()); });
     override(result, paragraph.getNumRef());
     if (isEmpty(*result))
         return nullptr;

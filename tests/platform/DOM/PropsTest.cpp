@@ -217,7 +217,8 @@ TEST(TrackedObjectCopy, SharesTheRecordedPropsAndCopiesTheInfo)
     EXPECT_EQ(copy->getInfo(), boost::optional<TrackChangesInfo>(info));
     EXPECT_EQ(copy->getValue().get(), props.get());
 
-    auto const untracked = std::make_shared<TrackedObject<TrackChangesType> const>(boost::none, TrackChangesType::Removed);
+    auto const untracked =
+        std::make_shared<TrackedObject<TrackChangesType> const>(boost::none, TrackChangesType::Removed);
     auto const actionCopy = deepCopy(untracked);
     EXPECT_FALSE(actionCopy->getInfo());
     EXPECT_EQ(actionCopy->getValue(), TrackChangesType::Removed);
