@@ -3,6 +3,8 @@
 // Declarations of the document model's classes, for interfaces that only pass
 // them by reference or pointer.
 
+#include <cstdint>
+
 namespace Vorn
 {
 namespace DOM
@@ -36,6 +38,7 @@ class Worksheet;
 class HeaderFooterPair;
 class Comment;
 class Note;
+class NumberedList;
 class NamedTextStyle;
 class NamedTableStyle;
 class Styles;
@@ -45,7 +48,10 @@ struct RunProps;
 struct ParaProps;
 struct TableProps;
 struct PageProps;
+struct CellProps;
+struct Hyperlink;
 struct NumberingRef;
+struct RowHeightImpl;
 
 template <MemberTrait Trait>
 struct RowPropsImpl;
@@ -53,6 +59,30 @@ template <MemberTrait Trait>
 struct ColumnPropsImpl;
 using RowProps = RowPropsImpl<MemberTrait::Value>;
 using ColumnProps = ColumnPropsImpl<MemberTrait::Value>;
+
+struct UserInfo;
+struct DateTime;
+struct TrackChangesInfo;
+enum class TrackChangesType : std::uint8_t;
+enum class TrackChangesViewMode : std::uint8_t;
+template <typename T>
+class TrackedObject;
+
+struct CellMergeProps;
+struct SectionProps;
+struct PageNumber;
+struct TimeZone;
+struct TableSettings;
+struct HeaderRowsCols;
+struct DocumentProps;
+
+class RunStyle;
+class ParagraphStyle;
+class CellStyle;
+class TableStyle;
+template <typename X>
+class SharedStyle;
+class SharedObjectFactory;
 
 template <typename Props>
 class RowColumnStyle;

@@ -1,0 +1,38 @@
+#include "DOM/Public/DOM_Paragraph.h"
+
+#include "Utils/Public/Compare/DeepCompare.h"
+#include "Utils/Public/Compare/DeepCopy.h"
+
+namespace Vorn
+{
+namespace DOM
+{
+Paragraph::Paragraph(Paragraph const& other)
+    : Block(other)
+    , _style(other._style)
+    , _paraMarkStyle(other._paraMarkStyle)
+    , _runs(deepCopyImpl(other._runs))
+    , _numRef(deepCopy(other._numRef))
+{
+}
+
+Paragraph& Paragraph::operator=(Paragraph const& other)
+{
+    if (this != &other)
+        *this = Paragraph(other);
+    return *this;
+}
+
+void Paragraph::clone(std::unique_ptr<Block>& destination) const
+{
+    destination = std::make_unique<Paragraph>(*this);
+}
+
+bool operator==(Paragraph const& a, Paragraph const& b)
+{
+    return StyleDetails::same(a._style, b._style) && StyleDetails::same(a._paraMarkStyle, b._paraMarkStyle) &&
+           ComparisonDetails::areVectorsDeeplyEqual(a._runs, b._runs) &&
+           ComparisonDetails::arePointersDeeplyEqual(a._numRef, b._numRef);
+}
+} // namespace DOM
+} // namespace Vorn

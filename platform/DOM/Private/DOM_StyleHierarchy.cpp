@@ -1,0 +1,39 @@
+#include "DOM/Public/DOM_StyleHierarchy.h"
+
+#include "DOM/Public/DOM_Props.h"
+
+namespace Vorn
+{
+namespace DOM
+{
+namespace
+{
+// Where the walk for a paragraph's numbering starts.
+NamedTextStyle const* getStartingStyle(Styles const& styles, ParagraphStyle const& style, TrackChangesViewMode mode)
+{
+    if (hasFlag(mode, TrackChangesViewMode::Properties) && style.getTrackedParent())
+    {
+        UUID const& tracked = style.getTrackedParent()->getValue();
+        return tracked.isNil() ? nullptr : styles.getTextStyles().find(tracked);
+    }
+    return getParent(styles, style);
+}
+} // namespace
+
+std::unique_ptr<NumberingRef> getOverridenNumRefWithTracked(Styles const& styles, Paragraph const& paragraph,
+                                                            TrackChangesViewMode mode)
+{
+    NamedTextStyle const* start = getStartingStyle(styles, getStyleFromContainer(paragraph), mode);
+    if (start == nullptr)
+        start = styles.getTextStyles().find(styles.getDefaultParagraphStyleUUID());
+
+    auto result = std::make_unique<NumberingRef>();
+    forEachStyleInHierarchy(styles, start,
+                            [&result](NamedTextStyle const& style) { override(result, style.getNumRef()); });
+    override(result, paragraph.getNumRef());
+    if (isEmpty(*result))
+        return nullptr;
+    return result;
+}
+} // namespace DOM
+} // namespace Vorn

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "DOM/Public/DOM_Props.h"
+#include "DOM/Public/DOM_Styles.h"
+#include "DOM/Public/DOM_UUIDContainer.h"
+#include "Utils/Public/UUID/UUIDable.h"
+
+#include <boost/variant.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Vorn
+{
+namespace DOM
+{
+enum class NamedTextStyleType : std::uint8_t
+{
+    Paragraph = 0,
+    Character = 1,
+};
+
+// A text style the user picks by name. Styles inherit from their parent
+// (the parent UUID of their paragraph style); a paragraph style may number
+// its paragraphs.
+class NamedTextStyle : public UUIDable
+{
+public:
+    NamedTextStyle() = default;
+    NamedTextStyle(UUID uuid, std::string name, ParagraphStyle style = {})
+        : UUIDable(std::move(uuid))
+        , _name(std::move(name))
+        , _style(std::move(style))
+    {
+    }
+    NamedTextStyle(NamedTextStyle const& other);
+    NamedTextStyle& operator=(NamedTextStyle const& other);
+    NamedTextStyle(NamedTextStyle&&) noexcept = default;
+    NamedTextStyle& operator=(NamedTextStyle&&) noexcept = default;
+    ~NamedTextStyle() override = default;
+
+    std::string const& getName() const { return _name; }
+    NamedTextStyleType getType() const { return _type; }
+    ParagraphStyle const& getStyle() const { return _style; }
+    ParentUUID const& getParentUUID() const { return _style.getParentUUID(); }
+    std::unique_ptr<NumberingRef> const& getNumRef() const { return _numRef; }
+
+    void setName(std::string name) { _name = std::move(name); }
+    void setType(NamedTextStyleType type) { _type = type; }
+    void setStyle(ParagraphStyle style) { _style = std::move(style); }
+    void setNumRef(std::unique_ptr<NumberingRef> numRef) { _numRef = std::move(numRef); }
+
+    friend bool operator==(NamedTextStyle const& a, NamedTextStyle const& b);
+    friend bool operator!=(NamedTextStyle const& a, NamedTextStyle const& b) { return !(a == b); }
+
+private:
+    std::string _name;
+    NamedTextStyleType _type = NamedTextStyleType::Paragraph;
+    ParagraphStyle _style;
+    std::unique_ptr<NumberingRef> _numRef;
+};
+
+// The parts of a table a table style formats separately.
+enum class TableStyleArea : std::uint8_t
+{
+    WholeTable = 0,
+    HeaderRow,
+    TotalRow,
+    FirstColumn,
+    LastColumn,
+    OddRowBand,
+    EvenRowBand,
+    OddColumnBand,
+    EvenColumnBand,
+    Count,
+};
+
+struct TableStyleAreaProps
+{
+    std::shared_ptr<CellProps const> cellProps;
+    std::shared_ptr<RunProps const> runProps;
+    std::shared_ptr<ParaProps const> paraProps;
+
+    friend bool operator==(TableStyleAreaProps const& a, TableStyleAreaProps const& b)
+    {
+        using StyleDetails::same;
+        return same(a.cellProps, b.cellProps) && same(a.runProps, b.runProps) && same(a.paraProps, b.paraProps);
+    }
+    friend bool operator!=(TableStyleAreaProps const& a, TableStyleAreaProps const& b) { return !(a == b); }
+};
+
+// One of the table styles every editor knows, by its number.
+struct BuiltinTableStyle
+{
+    int id = 0;
+
+    friend bool operator==(BuiltinTableStyle const& a, BuiltinTableStyle const& b) { return a.id == b.id; }
+    friend bool operator!=(BuiltinTableStyle const& a, BuiltinTableStyle const& b) { return !(a == b); }
+};
+
+// A table style has a name of its own or is a built-in one.
+using TableStyleName = boost::variant<std::string, BuiltinTableStyle>;
+
+// A named table style. Copies share the property records, which are
+// immutable.
+class NamedTableStyle : public UUIDable
+{
+public:
+    static constexpr std::size_t AreaCount = static_cast<std::size_t>(TableStyleArea::Count);
+
+    NamedTableStyle();
+    NamedTableStyle(UUID uuid, TableStyleName name);
+    NamedTableStyle(NamedTableStyle const& other);
+    NamedTableStyle& operator=(NamedTableStyle const& other);
+    NamedTableStyle(NamedTableStyle&&) noexcept;
+    NamedTableStyle& operator=(NamedTableStyle&&) noexcept;
+    ~NamedTableStyle() override;
+
+    TableStyleName const& getName() const { return _name; }
+    std::shared_ptr<TableProps const> const& getTableProps() const { return _tableProps; }
+    TableStyleAreaProps const& getAreaProps(TableStyleArea area) const
+    {
+        return _areas[static_cast<std::size_t>(area)];
+    }
+
+    void setName(TableStyleName name) { _name = std::move(name); }
+    void setTableProps(std::shared_ptr<TableProps const> props) { _tableProps = std::move(props); }
+    void setAreaProps(TableStyleArea area, TableStyleAreaProps props)
+    {
+        _areas[static_cast<std::size_t>(area)] = std::move(props);
+    }
+
+    friend bool operator==(NamedTableStyle const& a, NamedTableStyle const& b);
+    friend bool operator!=(NamedTableStyle const& a, NamedTableStyle const& b) { return !(a == b); }
+
+private:
+    TableStyleName _name;
+    std::shared_ptr<TableProps const> _tableProps;
+    std::array<TableStyleAreaProps, AreaCount> _areas;
+};
+
+// The named styles of a document.
+class Styles
+{
+public:
+    UUIDContainer<NamedTextStyle> const& getTextStyles() const { return _textStyles; }
+    UUIDContainer<NamedTextStyle>& getTextStyles() { return _textStyles; }
+    UUIDContainer<NamedTableStyle> const& getTableStyles() const { return _tableStyles; }
+    UUIDContainer<NamedTableStyle>& getTableStyles() { return _tableStyles; }
+
+    // The text style of paragraphs that name no parent; nil for none.
+    UUID const& getDefaultParagraphStyleUUID() const { return _defaultParagraphStyleUUID; }
+    void setDefaultParagraphStyleUUID(UUID uuid) { _defaultParagraphStyleUUID = std::move(uuid); }
+    // The text style given to hyperlinks; nil for none.
+    UUID const& getHyperlinkStyleUUID() const { return _hyperlinkStyleUUID; }
+    void setHyperlinkStyleUUID(UUID uuid) { _hyperlinkStyleUUID = std::move(uuid); }
+
+    friend bool operator==(Styles const& a, Styles const& b)
+    {
+        return a._textStyles == b._textStyles && a._tableStyles == b._tableStyles &&
+               a._defaultParagraphStyleUUID == b._defaultParagraphStyleUUID &&
+               a._hyperlinkStyleUUID == b._hyperlinkStyleUUID;
+    }
+    friend bool operator!=(Styles const& a, Styles const& b) { return !(a == b); }
+
+private:
+    UUIDContainer<NamedTextStyle> _textStyles;
+    UUIDContainer<NamedTableStyle> _tableStyles;
+    UUID _defaultParagraphStyleUUID;
+    UUID _hyperlinkStyleUUID;
+};
+
+// The named text style a paragraph style inherits from; null when its
+// parent is not among the document's text styles.
+NamedTextStyle const* getParent(Styles const& styles, ParagraphStyle const& style);
+} // namespace DOM
+} // namespace Vorn

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_Props.h"
+#include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_SharedStyle.h"
+#include "DOM/Public/DOM_Styles.h"
+
+#include <boost/optional.hpp>
+
+#include <memory>
+#include <utility>
+
+namespace Vorn
+{
+namespace DOM
+{
+// A paragraph: its style, its runs, the style of its closing mark (which
+// also records the comments and tracked changes of the paragraph break) and
+// its own numbering reference.
+class Paragraph final : public Block
+{
+public:
+    Paragraph() = default;
+    explicit Paragraph(RunVector runs, SharedStylePtr<ParagraphStyle> style = {})
+        : _style(std::move(style))
+        , _runs(std::move(runs))
+    {
+    }
+    Paragraph(Paragraph const& other);
+    Paragraph& operator=(Paragraph const& other);
+    Paragraph(Paragraph&&) noexcept = default;
+    Paragraph& operator=(Paragraph&&) noexcept = default;
+    ~Paragraph() override = default;
+
+    SharedStylePtr<ParagraphStyle> const& getSharedStyle() const { return _style; }
+    ParagraphStyle const& getStyle() const { return derefSharedStyle(_style); }
+    void setSharedStyle(SharedStylePtr<ParagraphStyle> style) { _style = std::move(style); }
+
+    SharedStylePtr<RunStyle> const& getSharedParaMarkStyle() const { return _paraMarkStyle; }
+    RunStyle const& getParaMarkStyle() const { return derefSharedStyle(_paraMarkStyle); }
+    void setSharedParaMarkStyle(SharedStylePtr<RunStyle> style) { _paraMarkStyle = std::move(style); }
+
+    RunVector const& getRuns() const { return _runs; }
+    RunVector& getRuns() { return _runs; }
+
+    // Null when the paragraph has no numbering of its own.
+    std::unique_ptr<NumberingRef> const& getNumRef() const { return _numRef; }
+    void setNumRef(std::unique_ptr<NumberingRef> numRef) { _numRef = std::move(numRef); }
+    void setNumRef(boost::optional<NumberingRef> const& numRef)
+    {
+        _numRef = numRef ? std::make_unique<NumberingRef>(*numRef) : nullptr;
+    }
+
+    void clone(std::unique_ptr<Block>& destination) const override;
+    using Block::clone;
+    void accept(BlockVisitor& visitor) const override { visitor.visit(*this); }
+
+    friend bool operator==(Paragraph const& a, Paragraph const& b);
+    friend bool operator!=(Paragraph const& a, Paragraph const& b) { return !(a == b); }
+
+protected:
+    bool isEqualTo(Block const& other) const override { return *this == static_cast<Paragraph const&>(other); }
+
+private:
+    SharedStylePtr<ParagraphStyle> _style;
+    SharedStylePtr<RunStyle> _paraMarkStyle;
+    RunVector _runs;
+    std::unique_ptr<NumberingRef> _numRef;
+};
+} // namespace DOM
+} // namespace Vorn

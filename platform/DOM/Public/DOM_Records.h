@@ -1,0 +1,242 @@
+#pragma once
+
+#include "DOM/Public/DOM_Props.h"
+#include "Utils/Public/Compare/DeepCompare.h"
+#include "Utils/Public/Geometry/Geometry.h"
+#include "Utils/Public/Numbers.h"
+#include "Utils/Public/TableIndices/CellIndex.h"
+#include "Utils/Public/UUID/UUID.h"
+
+#include <boost/optional.hpp>
+#include <boost/variant.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+// Small value records held by blocks, tables and the document.
+
+namespace Vorn
+{
+namespace DOM
+{
+// How far a cell spreads over its neighbours; 1 by 1 for a cell that is not
+// merged. The covered cells stay in the table, hidden under the root.
+struct CellMergeProps
+{
+    unsigned long rowSpan = 1;
+    unsigned long columnSpan = 1;
+
+    bool isMerged() const { return rowSpan > 1 || columnSpan > 1; }
+
+    friend bool operator==(CellMergeProps const& a, CellMergeProps const& b)
+    {
+        return a.rowSpan == b.rowSpan && a.columnSpan == b.columnSpan;
+    }
+    friend bool operator!=(CellMergeProps const& a, CellMergeProps const& b) { return !(a == b); }
+};
+
+// A document section: its page geometry and the header/footer pair that
+// starts its sequence (nil for none).
+struct SectionProps
+{
+    std::shared_ptr<PageProps const> pageProps;
+    UUID headerFooterUUID;
+
+    friend bool operator==(SectionProps const& a, SectionProps const& b)
+    {
+        return ComparisonDetails::arePointersDeeplyEqual(a.pageProps, b.pageProps) &&
+               a.headerFooterUUID == b.headerFooterUUID;
+    }
+    friend bool operator!=(SectionProps const& a, SectionProps const& b) { return !(a == b); }
+};
+
+enum class PageNumberFormat : std::uint8_t
+{
+    Decimal = 0,
+    LowerRoman = 1,
+    UpperRoman = 2,
+    LowerLetter = 3,
+    UpperLetter = 4,
+};
+
+// The page numbering of a header or footer.
+struct PageNumber
+{
+    // The number of the first page; continues the previous section when unset.
+    boost::optional<unsigned long> startAt;
+    PageNumberFormat format = PageNumberFormat::Decimal;
+
+    friend bool operator==(PageNumber const& a, PageNumber const& b)
+    {
+        return a.startAt == b.startAt && a.format == b.format;
+    }
+    friend bool operator!=(PageNumber const& a, PageNumber const& b) { return !(a == b); }
+};
+
+// The document's time zone, as its offset from UTC in minutes.
+struct TimeZone
+{
+    std::int32_t offsetMinutes = 0;
+
+    friend bool operator==(TimeZone const& a, TimeZone const& b) { return a.offsetMinutes == b.offsetMinutes; }
+    friend bool operator!=(TimeZone const& a, TimeZone const& b) { return !(a == b); }
+};
+
+struct TableSettings
+{
+    bool showZeroValues = true;
+    bool showGridLines = true;
+
+    friend bool operator==(TableSettings const& a, TableSettings const& b)
+    {
+        return a.showZeroValues == b.showZeroValues && a.showGridLines == b.showGridLines;
+    }
+    friend bool operator!=(TableSettings const& a, TableSettings const& b) { return !(a == b); }
+};
+
+// How many leading rows and columns of a table are headers.
+struct HeaderRowsCols
+{
+    unsigned long rows = 0;
+    unsigned long columns = 0;
+
+    friend bool operator==(HeaderRowsCols const& a, HeaderRowsCols const& b)
+    {
+        return a.rows == b.rows && a.columns == b.columns;
+    }
+    friend bool operator!=(HeaderRowsCols const& a, HeaderRowsCols const& b) { return !(a == b); }
+};
+
+// Settings of a table that is a worksheet of a workbook.
+class Worksheet
+{
+public:
+    // The top-left cell of the scrolling part; unset when nothing is frozen.
+    boost::optional<CellIndex> frozenPane;
+    boost::optional<ColorA8u> tabColor;
+
+    friend bool operator==(Worksheet const& a, Worksheet const& b)
+    {
+        return a.frozenPane == b.frozenPane && a.tabColor == b.tabColor;
+    }
+    friend bool operator!=(Worksheet const& a, Worksheet const& b) { return !(a == b); }
+};
+
+struct DocumentProps
+{
+    bool trackChanges = false;
+    SectionProps defaultSectionProps;
+    TimeZone timeZone;
+
+    friend bool operator==(DocumentProps const& a, DocumentProps const& b)
+    {
+        return a.trackChanges == b.trackChanges && a.defaultSectionProps == b.defaultSectionProps &&
+               a.timeZone == b.timeZone;
+    }
+    friend bool operator!=(DocumentProps const& a, DocumentProps const& b) { return !(a == b); }
+};
+
+// What a field block holds.
+struct Formula
+{
+    std::string text;
+
+    friend bool operator==(Formula const& a, Formula const& b) { return a.text == b.text; }
+    friend bool operator!=(Formula const& a, Formula const& b) { return !(a == b); }
+};
+
+// A cell inside the result of an array formula: its offset from the cell
+// that holds the formula.
+struct ArrayFormulaShift
+{
+    unsigned long rowOffset = 0;
+    unsigned long columnOffset = 0;
+
+    friend bool operator==(ArrayFormulaShift const& a, ArrayFormulaShift const& b)
+    {
+        return a.rowOffset == b.rowOffset && a.columnOffset == b.columnOffset;
+    }
+    friend bool operator!=(ArrayFormulaShift const& a, ArrayFormulaShift const& b) { return !(a == b); }
+};
+
+enum class FormulaErrorType : std::uint8_t
+{
+    Null = 0,
+    DivisionByZero = 1,
+    Value = 2,
+    Reference = 3,
+    Name = 4,
+    Number = 5,
+    NotAvailable = 6,
+};
+
+template <typename T>
+struct BlockValue
+{
+    T value{};
+
+    friend bool operator==(BlockValue const& a, BlockValue const& b) { return a.value == b.value; }
+    friend bool operator!=(BlockValue const& a, BlockValue const& b) { return !(a == b); }
+};
+
+struct TableOfContentsInfo
+{
+    // The deepest heading level listed.
+    unsigned long maxLevel = 3;
+
+    friend bool operator==(TableOfContentsInfo const& a, TableOfContentsInfo const& b)
+    {
+        return a.maxLevel == b.maxLevel;
+    }
+    friend bool operator!=(TableOfContentsInfo const& a, TableOfContentsInfo const& b) { return !(a == b); }
+};
+
+using FieldInfo = boost::variant<Formula, ArrayFormulaShift, BlockValue<FloatNumber>, BlockValue<FormulaErrorType>,
+                                 BlockValue<bool>, TableOfContentsInfo>;
+
+// Where a frame of a worksheet is placed.
+struct TextAnchor
+{
+    friend bool operator==(TextAnchor const&, TextAnchor const&) { return true; }
+    friend bool operator!=(TextAnchor const&, TextAnchor const&) { return false; }
+};
+
+struct AbsoluteAnchor
+{
+    Vec2f position;
+
+    friend bool operator==(AbsoluteAnchor const& a, AbsoluteAnchor const& b) { return a.position == b.position; }
+    friend bool operator!=(AbsoluteAnchor const& a, AbsoluteAnchor const& b) { return !(a == b); }
+};
+
+struct OneCellAnchor
+{
+    CellIndex cell;
+    Vec2f offset;
+
+    friend bool operator==(OneCellAnchor const& a, OneCellAnchor const& b)
+    {
+        return a.cell == b.cell && a.offset == b.offset;
+    }
+    friend bool operator!=(OneCellAnchor const& a, OneCellAnchor const& b) { return !(a == b); }
+};
+
+struct TwoCellAnchor
+{
+    CellIndex from;
+    Vec2f fromOffset;
+    CellIndex to;
+    Vec2f toOffset;
+
+    friend bool operator==(TwoCellAnchor const& a, TwoCellAnchor const& b)
+    {
+        return a.from == b.from && a.fromOffset == b.fromOffset && a.to == b.to && a.toOffset == b.toOffset;
+    }
+    friend bool operator!=(TwoCellAnchor const& a, TwoCellAnchor const& b) { return !(a == b); }
+};
+
+using FrameAnchor = boost::variant<TextAnchor, AbsoluteAnchor, OneCellAnchor, TwoCellAnchor>;
+} // namespace DOM
+} // namespace Vorn

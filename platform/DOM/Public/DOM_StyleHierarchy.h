@@ -1,0 +1,51 @@
+#pragma once
+
+#include "DOM/Public/DOM_NamedStyles.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_SharedStyle.h"
+#include "DOM/Public/DOM_TrackChanges.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Vorn
+{
+namespace DOM
+{
+// The style of anything that holds a shared style.
+template <typename Container>
+auto const& getStyleFromContainer(Container const& container)
+{
+    return derefSharedStyle(container.getSharedStyle());
+}
+
+// Calls the callback for the style and each of its ancestors among the
+// document's text styles, the topmost ancestor first and the style itself
+// last. The walk up ends at a parent that is missing, or one already met,
+// so that a parent chain that loops in a damaged document is walked once.
+template <typename Callback>
+void forEachStyleInHierarchy(Styles const& styles, NamedTextStyle const* style, Callback&& callback)
+{
+    if (style == nullptr)
+        return;
+    std::vector<NamedTextStyle const*> chain{style};
+    std::set<UUID> met{style->getUUID()};
+    while (auto const* parent = styles.getTextStyles().find(chain.back()->getParentUUID().get()))
+    {
+        if (!met.insert(parent->getUUID()).second)
+            break;
+        chain.push_back(parent);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        callback(**it);
+}
+
+// The numbering that applies to a paragraph: the numbering references of its
+// style's hierarchy, nearer styles winning, overridden by the paragraph's
+// own. In a view with the Properties flag a tracked change of the parent
+// style counts with its recorded parent. Null when nothing numbers it.
+std::unique_ptr<NumberingRef> getOverridenNumRefWithTracked(Styles const& styles, Paragraph const& paragraph,
+                                                            TrackChangesViewMode mode);
+} // namespace DOM
+} // namespace Vorn

@@ -1,0 +1,315 @@
+#pragma once
+
+#include "DOM/Public/DOM_Fwd.h"
+#include "DOM/Public/DOM_Props.h"
+#include "DOM/Public/DOM_SharedStyle.h"
+#include "DOM/Public/DOM_TrackChanges.h"
+#include "Utils/Public/Compare/DeepCompare.h"
+#include "Utils/Public/TaggedValue/TaggedValue.h"
+#include "Utils/Public/UUID/UUID.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The style values behind shared styles. Their records are immutable once
+// shared, so styles hold them through pointers to const and compare them by
+// content.
+
+namespace Vorn
+{
+namespace DOM
+{
+struct ParentUUIDTag
+{
+};
+// The named style a style inherits from; nil for none.
+using ParentUUID = TaggedValue<UUID, ParentUUIDTag>;
+
+using TrackedRunProps = TrackedObject<std::shared_ptr<RunProps const>>;
+using TrackedParaProps = TrackedObject<std::shared_ptr<ParaProps const>>;
+using TrackedParent = TrackedObject<UUID>;
+using TrackedAction = TrackedObject<TrackChangesType>;
+
+namespace StyleDetails
+{
+template <typename Ptr>
+bool same(Ptr const& a, Ptr const& b)
+{
+    return ComparisonDetails::arePointersDeeplyEqual(a, b);
+}
+} // namespace StyleDetails
+
+// The style of a run, and of a paragraph mark.
+class RunStyle
+{
+public:
+    std::shared_ptr<RunProps const> const& getRunProps() const { return _runProps; }
+    std::shared_ptr<Hyperlink const> const& getHyperlink() const { return _hyperlink; }
+    std::vector<UUID> const& getCommentUUIDs() const { return _commentUUIDs; }
+    std::vector<UUID>& getCommentUUIDs() { return _commentUUIDs; }
+    ParentUUID const& getParentUUID() const { return _parentUUID; }
+    std::shared_ptr<TrackedRunProps const> const& getTrackedRunProps() const { return _trackedRunProps; }
+    std::shared_ptr<TrackedAction const> const& getTrackedAction() const { return _trackedAction; }
+    std::shared_ptr<TrackedParent const> const& getTrackedParent() const { return _trackedParent; }
+
+    void setRunProps(std::shared_ptr<RunProps const> props) { _runProps = std::move(props); }
+    void setHyperlink(std::shared_ptr<Hyperlink const> hyperlink) { _hyperlink = std::move(hyperlink); }
+    void setCommentUUIDs(std::vector<UUID> uuids) { _commentUUIDs = std::move(uuids); }
+    void setParentUUID(ParentUUID uuid) { _parentUUID = std::move(uuid); }
+    void setTrackedRunProps(std::shared_ptr<TrackedRunProps const> tracked) { _trackedRunProps = std::move(tracked); }
+    void setTrackedAction(std::shared_ptr<TrackedAction const> tracked) { _trackedAction = std::move(tracked); }
+    void setTrackedParent(std::shared_ptr<TrackedParent const> tracked) { _trackedParent = std::move(tracked); }
+
+    friend bool operator==(RunStyle const& a, RunStyle const& b)
+    {
+        using StyleDetails::same;
+        return same(a._runProps, b._runProps) && same(a._hyperlink, b._hyperlink) &&
+               a._commentUUIDs == b._commentUUIDs && a._parentUUID == b._parentUUID &&
+               same(a._trackedRunProps, b._trackedRunProps) && same(a._trackedAction, b._trackedAction) &&
+               same(a._trackedParent, b._trackedParent);
+    }
+    friend bool operator!=(RunStyle const& a, RunStyle const& b) { return !(a == b); }
+
+private:
+    std::shared_ptr<RunProps const> _runProps;
+    std::shared_ptr<Hyperlink const> _hyperlink;
+    std::vector<UUID> _commentUUIDs;
+    ParentUUID _parentUUID;
+    std::shared_ptr<TrackedRunProps const> _trackedRunProps;
+    std::shared_ptr<TrackedAction const> _trackedAction;
+    std::shared_ptr<TrackedParent const> _trackedParent;
+};
+
+// The style of a paragraph, and the contents of a named text style.
+class ParagraphStyle
+{
+public:
+    std::shared_ptr<ParaProps const> const& getParaProps() const { return _paraProps; }
+    std::shared_ptr<RunProps const> const& getRunProps() const { return _runProps; }
+    ParentUUID const& getParentUUID() const { return _parentUUID; }
+    std::shared_ptr<TrackedParaProps const> const& getTrackedParaProps() const { return _trackedParaProps; }
+    std::shared_ptr<TrackedParent const> const& getTrackedParent() const { return _trackedParent; }
+
+    void setParaProps(std::shared_ptr<ParaProps const> props) { _paraProps = std::move(props); }
+    void setRunProps(std::shared_ptr<RunProps const> props) { _runProps = std::move(props); }
+    void setParentUUID(ParentUUID uuid) { _parentUUID = std::move(uuid); }
+    void setTrackedParaProps(std::shared_ptr<TrackedParaProps const> tracked)
+    {
+        _trackedParaProps = std::move(tracked);
+    }
+    void setTrackedParent(std::shared_ptr<TrackedParent const> tracked) { _trackedParent = std::move(tracked); }
+
+    friend bool operator==(ParagraphStyle const& a, ParagraphStyle const& b)
+    {
+        using StyleDetails::same;
+        return same(a._paraProps, b._paraProps) && same(a._runProps, b._runProps) &&
+               a._parentUUID == b._parentUUID && same(a._trackedParaProps, b._trackedParaProps) &&
+               same(a._trackedParent, b._trackedParent);
+    }
+    friend bool operator!=(ParagraphStyle const& a, ParagraphStyle const& b) { return !(a == b); }
+
+private:
+    std::shared_ptr<ParaProps const> _paraProps;
+    std::shared_ptr<RunProps const> _runProps;
+    ParentUUID _parentUUID;
+    std::shared_ptr<TrackedParaProps const> _trackedParaProps;
+    std::shared_ptr<TrackedParent const> _trackedParent;
+};
+
+class CellStyle
+{
+public:
+    std::shared_ptr<CellProps const> const& getCellProps() const { return _cellProps; }
+    std::shared_ptr<RunProps const> const& getRunProps() const { return _runProps; }
+    std::shared_ptr<ParaProps const> const& getParaProps() const { return _paraProps; }
+
+    void setCellProps(std::shared_ptr<CellProps const> props) { _cellProps = std::move(props); }
+    void setRunProps(std::shared_ptr<RunProps const> props) { _runProps = std::move(props); }
+    void setParaProps(std::shared_ptr<ParaProps const> props) { _paraProps = std::move(props); }
+
+    friend bool operator==(CellStyle const& a, CellStyle const& b)
+    {
+        using StyleDetails::same;
+        return same(a._cellProps, b._cellProps) && same(a._runProps, b._runProps) &&
+               same(a._paraProps, b._paraProps);
+    }
+    friend bool operator!=(CellStyle const& a, CellStyle const& b) { return !(a == b); }
+
+private:
+    std::shared_ptr<CellProps const> _cellProps;
+    std::shared_ptr<RunProps const> _runProps;
+    std::shared_ptr<ParaProps const> _paraProps;
+};
+
+// The style of a whole table; its parent is a named table style.
+class TableStyle
+{
+public:
+    std::shared_ptr<TableProps const> const& getTableProps() const { return _tableProps; }
+    std::shared_ptr<CellProps const> const& getCellProps() const { return _cellProps; }
+    ParentUUID const& getParentUUID() const { return _parentUUID; }
+
+    void setTableProps(std::shared_ptr<TableProps const> props) { _tableProps = std::move(props); }
+    void setCellProps(std::shared_ptr<CellProps const> props) { _cellProps = std::move(props); }
+    void setParentUUID(ParentUUID uuid) { _parentUUID = std::move(uuid); }
+
+    friend bool operator==(TableStyle const& a, TableStyle const& b)
+    {
+        using StyleDetails::same;
+        return same(a._tableProps, b._tableProps) && same(a._cellProps, b._cellProps) &&
+               a._parentUUID == b._parentUUID;
+    }
+    friend bool operator!=(TableStyle const& a, TableStyle const& b) { return !(a == b); }
+
+private:
+    std::shared_ptr<TableProps const> _tableProps;
+    std::shared_ptr<CellProps const> _cellProps;
+    ParentUUID _parentUUID;
+};
+
+// The style of a whole row or column: the cell style its cells start from,
+// its own properties and the named style it inherits from.
+template <typename Props>
+class RowColumnStyle
+{
+public:
+    using PropsType = Props;
+
+    SharedStylePtr<CellStyle> const& getSharedCellStyle() const { return _cellStyle; }
+    std::shared_ptr<Props const> const& getProps() const { return _props; }
+    UUID const& getParentUUID() const { return _parentUUID; }
+
+    void setCellStyle(SharedStylePtr<CellStyle> style) { _cellStyle = std::move(style); }
+    void setProps(std::shared_ptr<Props const> props) { _props = std::move(props); }
+    void setParentUUID(UUID uuid) { _parentUUID = std::move(uuid); }
+
+    friend bool operator==(RowColumnStyle const& a, RowColumnStyle const& b)
+    {
+        using StyleDetails::same;
+        return same(a._cellStyle, b._cellStyle) && same(a._props, b._props) && a._parentUUID == b._parentUUID;
+    }
+    friend bool operator!=(RowColumnStyle const& a, RowColumnStyle const& b) { return !(a == b); }
+
+private:
+    SharedStylePtr<CellStyle> _cellStyle;
+    std::shared_ptr<Props const> _props;
+    UUID _parentUUID;
+};
+
+// Shared styles of rows or of columns by live index; an index without an
+// entry has no style of its own.
+template <typename Style>
+class SparseData
+{
+public:
+    using Pointer = SharedStylePtr<Style>;
+    using Entry = std::pair<unsigned long, Pointer>;
+
+    // The style at the index; null when it has none.
+    Pointer const& get(unsigned long index) const
+    {
+        static Pointer const none;
+        auto const it = lowerBound(index);
+        return it != _entries.end() && it->first == index ? it->second : none;
+    }
+
+    // Sets the style of one index; a null style removes its entry.
+    void set(unsigned long index, Pointer style)
+    {
+        auto it = lowerBound(index);
+        bool const found = it != _entries.end() && it->first == index;
+        if (!style)
+        {
+            if (found)
+                _entries.erase(it);
+        }
+        else if (found)
+            it->second = std::move(style);
+        else
+            _entries.insert(it, Entry(index, std::move(style)));
+    }
+
+    // Makes room for count indices without styles before the index at.
+    void insert(unsigned long at, unsigned long count)
+    {
+        for (auto it = lowerBound(at); it != _entries.end(); ++it)
+            it->first += count;
+    }
+
+    // Drops the indices [begin, end); the ones after move down.
+    void erase(unsigned long begin, unsigned long end)
+    {
+        auto const first = lowerBound(begin);
+        auto const last = lowerBound(end);
+        for (auto it = last; it != _entries.end(); ++it)
+            it->first -= end - begin;
+        _entries.erase(first, last);
+    }
+
+    std::vector<Entry> const& getEntries() const { return _entries; }
+    bool empty() const { return _entries.empty(); }
+
+    friend bool operator==(SparseData const& a, SparseData const& b)
+    {
+        return std::equal(a._entries.begin(), a._entries.end(), b._entries.begin(), b._entries.end(),
+                          [](Entry const& x, Entry const& y) {
+                              return x.first == y.first && StyleDetails::same(x.second, y.second);
+                          });
+    }
+    friend bool operator!=(SparseData const& a, SparseData const& b) { return !(a == b); }
+
+private:
+    typename std::vector<Entry>::iterator lowerBound(unsigned long index)
+    {
+        return std::lower_bound(_entries.begin(), _entries.end(), index,
+                                [](Entry const& entry, unsigned long value) { return entry.first < value; });
+    }
+    typename std::vector<Entry>::const_iterator lowerBound(unsigned long index) const
+    {
+        return std::lower_bound(_entries.begin(), _entries.end(), index,
+                                [](Entry const& entry, unsigned long value) { return entry.first < value; });
+    }
+
+    std::vector<Entry> _entries;
+};
+
+// Setting one member of a style value, for the shared-style setters.
+inline void setPropsTo(CellStyle& style, std::shared_ptr<RunProps const> props) { style.setRunProps(std::move(props)); }
+inline void setPropsTo(CellStyle& style, std::shared_ptr<CellProps const> props)
+{
+    style.setCellProps(std::move(props));
+}
+inline void setPropsTo(RunStyle& style, std::shared_ptr<RunProps const> props) { style.setRunProps(std::move(props)); }
+inline void setPropsTo(RunStyle& style, std::shared_ptr<Hyperlink const> hyperlink)
+{
+    style.setHyperlink(std::move(hyperlink));
+}
+inline void setPropsTo(RunStyle& style, std::shared_ptr<TrackedAction const> tracked)
+{
+    style.setTrackedAction(std::move(tracked));
+}
+inline void setPropsTo(RunStyle& style, std::shared_ptr<TrackedRunProps const> tracked)
+{
+    style.setTrackedRunProps(std::move(tracked));
+}
+inline void setPropsTo(RunStyle& style, ParentUUID parent) { style.setParentUUID(std::move(parent)); }
+// The style takes the given list; the given vector receives the old one,
+// which its owner then drops.
+inline void setPropsTo(RunStyle& style, std::vector<UUID>& commentUUIDs) { style.getCommentUUIDs().swap(commentUUIDs); }
+inline void setPropsTo(TableStyle& style, std::shared_ptr<CellProps const> props)
+{
+    style.setCellProps(std::move(props));
+}
+inline void setPropsTo(TableStyle& style, std::shared_ptr<TableProps const> props)
+{
+    style.setTableProps(std::move(props));
+}
+template <typename Props>
+void setPropsTo(RowColumnStyle<Props>& style, std::shared_ptr<typename RowColumnStyle<Props>::PropsType const> props)
+{
+    style.setProps(std::move(props));
+}
+} // namespace DOM
+} // namespace Vorn

@@ -1,0 +1,281 @@
+#pragma once
+
+#include "CollaborationUtils/Public/CU_IndexRange.h"
+#include "CollaborationUtils/Public/CU_IndexTags.h"
+#include "CollaborationUtils/Public/CU_TombstonesStorage.h"
+#include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_Records.h"
+#include "DOM/Public/DOM_SharedStyle.h"
+#include "DOM/Public/DOM_Styles.h"
+#include "DOM/Public/DOM_TextWithTombstones.h"
+#include "Utils/Public/TableIndices/CellIndex.h"
+#include "Utils/Public/TableIndices/TableRange.h"
+#include "Utils/Public/TaggedValue/TaggedValue.h"
+#include "Utils/Public/UUID/UUIDable.h"
+
+#include <boost/optional.hpp>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vorn
+{
+namespace DOM
+{
+// One cell of a table: its text, how far it is merged over its neighbours,
+// and its style.
+class Cell
+{
+public:
+    Cell() = default;
+    explicit Cell(TextWithTombstones text, SharedStylePtr<CellStyle> style = {}, CellMergeProps mergeProps = {})
+        : _text(std::move(text))
+        , _mergeProps(mergeProps)
+        , _style(std::move(style))
+    {
+    }
+
+    TextWithTombstones const& getTextWithTombstones() const { return _text; }
+    TextWithTombstones& getTextWithTombstones() { return _text; }
+    void setTextWithTombstones(TextWithTombstones text) { _text = std::move(text); }
+    BlockVector const& getRawBlocks() const { return _text.getBlocks(); }
+
+    CellMergeProps const& getMergeProps() const { return _mergeProps; }
+    void setMergeProps(CellMergeProps mergeProps) { _mergeProps = mergeProps; }
+
+    SharedStylePtr<CellStyle> const& getSharedStyle() const { return _style; }
+    CellStyle const& getStyle() const { return derefSharedStyle(_style); }
+    void setSharedStyle(SharedStylePtr<CellStyle> style) { _style = std::move(style); }
+
+    friend bool operator==(Cell const& a, Cell const& b)
+    {
+        return a._text == b._text && a._mergeProps == b._mergeProps && StyleDetails::same(a._style, b._style);
+    }
+    friend bool operator!=(Cell const& a, Cell const& b) { return !(a == b); }
+
+private:
+    TextWithTombstones _text;
+    CellMergeProps _mergeProps;
+    SharedStylePtr<CellStyle> _style;
+};
+
+// A picture or chart floating over a worksheet.
+class Frame
+{
+public:
+    Frame() = default;
+    Frame(FrameAnchor anchor, boost::optional<Size2D<float>> extent)
+        : _anchor(std::move(anchor))
+        , _extent(extent)
+    {
+    }
+
+    std::string const& getName() const { return _name; }
+    FrameAnchor const& getAnchor() const { return _anchor; }
+    boost::optional<Size2D<float>> const& getExtent() const { return _extent; }
+    std::string const& getMediaID() const { return _mediaID; }
+
+    void setName(std::string name) { _name = std::move(name); }
+    void setAnchor(FrameAnchor anchor) { _anchor = std::move(anchor); }
+    void setExtent(boost::optional<Size2D<float>> extent) { _extent = extent; }
+    void setMediaID(std::string mediaID) { _mediaID = std::move(mediaID); }
+
+    friend bool operator==(Frame const& a, Frame const& b)
+    {
+        return a._name == b._name && a._anchor == b._anchor && a._extent == b._extent && a._mediaID == b._mediaID;
+    }
+    friend bool operator!=(Frame const& a, Frame const& b) { return !(a == b); }
+
+private:
+    std::string _name;
+    FrameAnchor _anchor;
+    boost::optional<Size2D<float>> _extent;
+    std::string _mediaID;
+};
+
+// A style applied to the cells of some ranges where a formula holds.
+class ConditionalFormat
+{
+public:
+    ConditionalFormat() = default;
+    ConditionalFormat(std::vector<TableRange> ranges, std::string formula, SharedStylePtr<CellStyle> style = {})
+        : _ranges(std::move(ranges))
+        , _formula(std::move(formula))
+        , _style(std::move(style))
+    {
+    }
+
+    std::vector<TableRange> const& getRanges() const { return _ranges; }
+    std::string const& getFormula() const { return _formula; }
+    SharedStylePtr<CellStyle> const& getSharedStyle() const { return _style; }
+    // Whether formats after this one are skipped for the cells it applies to.
+    bool isStopCalculation() const { return _stopCalculation; }
+
+    void setRanges(std::vector<TableRange> ranges) { _ranges = std::move(ranges); }
+    void setFormula(std::string formula) { _formula = std::move(formula); }
+    void setSharedStyle(SharedStylePtr<CellStyle> style) { _style = std::move(style); }
+    void setStopCalculation(bool stop) { _stopCalculation = stop; }
+
+    friend bool operator==(ConditionalFormat const& a, ConditionalFormat const& b)
+    {
+        return a._ranges == b._ranges && a._formula == b._formula && StyleDetails::same(a._style, b._style) &&
+               a._stopCalculation == b._stopCalculation;
+    }
+    friend bool operator!=(ConditionalFormat const& a, ConditionalFormat const& b) { return !(a == b); }
+
+private:
+    std::vector<TableRange> _ranges;
+    std::string _formula;
+    SharedStylePtr<CellStyle> _style;
+    bool _stopCalculation = false;
+};
+
+// A table of a text, or a worksheet of a workbook. Cells are held by live
+// row and column; removed rows and columns live on only as tombstones, which
+// map live indices to the indices operations carry.
+class Table final : public Block, public UUIDable
+{
+public:
+    using LiveIndex = CollaborationUtils::IndexExcludingTombstones;
+    using FullIndex = CollaborationUtils::IndexIncludingTombstones;
+    using IndexRange = CollaborationUtils::IndexRange<unsigned long>;
+    // The cells of one row by live column, ascending; a missing or null cell
+    // is an empty one.
+    using CellEntry = std::pair<unsigned long, std::unique_ptr<Cell>>;
+    using CellsRow = std::vector<CellEntry>;
+
+    Table() = default;
+    // A table of empty cells.
+    Table(unsigned long rows, unsigned long columns, UUID uuid = UUID());
+    Table(Table const& other);
+    Table& operator=(Table const& other);
+    Table(Table&&) noexcept = default;
+    Table& operator=(Table&&) noexcept = default;
+    ~Table() override;
+
+    LiveIndex getLiveRowsCount() const { return LiveIndex(_rowTombstones.getLiveCount()); }
+    LiveIndex getLiveColsCount() const { return LiveIndex(_columnTombstones.getLiveCount()); }
+    FullIndex getAllRowsCount() const { return FullIndex(_rowTombstones.getTotalCount()); }
+    FullIndex getAllColsCount() const { return FullIndex(_columnTombstones.getTotalCount()); }
+
+    FullIndex convertRowIndex(LiveIndex row) const { return _rowTombstones.convertIndex(row); }
+    FullIndex convertColIndex(LiveIndex column) const { return _columnTombstones.convertIndex(column); }
+    // The live index of a row or column; none when it is removed or beyond
+    // the table.
+    boost::optional<LiveIndex> convertRowIndex(FullIndex row) const { return toLive(_rowTombstones, row); }
+    boost::optional<LiveIndex> convertColIndex(FullIndex column) const { return toLive(_columnTombstones, column); }
+
+    CollaborationUtils::TombstonesStorage const& getRowTombstones() const { return _rowTombstones; }
+    CollaborationUtils::TombstonesStorage const& getColumnTombstones() const { return _columnTombstones; }
+
+    std::vector<CellsRow> const& getRows() const { return _rows; }
+    // Null for a cell that holds nothing yet.
+    Cell const* getCell(unsigned long row, unsigned long column) const;
+    Cell* getCell(unsigned long row, unsigned long column);
+    void setCell(unsigned long row, unsigned long column, std::unique_ptr<Cell> cell);
+    // The top-left cell of the merged area that covers the cell; none when
+    // the cell is not merged.
+    boost::optional<CellIndex> getMergedCellRoot(unsigned long row, unsigned long column) const;
+
+    // Inserts rows of empty cells before the row at an operation index.
+    void insertRows(FullIndex at, unsigned long count);
+    // Turns the rows of an operation range into tombstones and drops their
+    // cells and styles.
+    void markRowsAsRemoved(IndexRange const& range);
+    void insertColumns(FullIndex at, unsigned long count);
+    void markColumnsAsRemoved(IndexRange const& range);
+
+    SharedStylePtr<TableStyle> const& getSharedTableStyle() const { return _tableStyle; }
+    void setSharedTableStyle(SharedStylePtr<TableStyle> style) { _tableStyle = std::move(style); }
+    SharedStylePtr<CellStyle> const& getSharedDefaultCellStyle() const { return _defaultCellStyle; }
+    void setSharedDefaultCellStyle(SharedStylePtr<CellStyle> style) { _defaultCellStyle = std::move(style); }
+    SharedStylePtr<RowStyle> const& getSharedDefaultRowStyle() const { return _defaultRowStyle; }
+    void setSharedDefaultRowStyle(SharedStylePtr<RowStyle> style) { _defaultRowStyle = std::move(style); }
+    SharedStylePtr<ColumnStyle> const& getSharedDefaultColumnStyle() const { return _defaultColumnStyle; }
+    void setSharedDefaultColumnStyle(SharedStylePtr<ColumnStyle> style) { _defaultColumnStyle = std::move(style); }
+
+    // The style of one live row or column itself; null when it has none.
+    SharedStylePtr<RowStyle> const& getSharedStyle(RowIndex row) const { return _rowStyles.get(row.get()); }
+    SharedStylePtr<ColumnStyle> const& getSharedStyle(ColumnIndex column) const
+    {
+        return _columnStyles.get(column.get());
+    }
+    void setSharedStyle(RowIndex row, SharedStylePtr<RowStyle> style) { _rowStyles.set(row.get(), std::move(style)); }
+    void setSharedStyle(ColumnIndex column, SharedStylePtr<ColumnStyle> style)
+    {
+        _columnStyles.set(column.get(), std::move(style));
+    }
+    SparseData<RowStyle> const& getRowStyles() const { return _rowStyles; }
+    SparseData<ColumnStyle> const& getColumnStyles() const { return _columnStyles; }
+
+    std::string const& getName() const { return _name; }
+    void setName(std::string name) { _name = std::move(name); }
+    std::shared_ptr<TableProps const> const& getProps() const { return _props; }
+    void setProps(std::shared_ptr<TableProps const> props) { _props = std::move(props); }
+    TableSettings const& getSettings() const { return _settings; }
+    void setSettings(TableSettings settings) { _settings = settings; }
+    boost::optional<HeaderRowsCols> const& getHeaderRowsCols() const { return _headerRowsCols; }
+    void setHeaderRowsCols(boost::optional<HeaderRowsCols> headerRowsCols) { _headerRowsCols = headerRowsCols; }
+    boost::optional<Worksheet> const& getWorksheet() const { return _worksheet; }
+    void setWorksheet(boost::optional<Worksheet> worksheet) { _worksheet = std::move(worksheet); }
+
+    std::vector<std::unique_ptr<Frame>> const& getFrames() const { return _frames; }
+    std::vector<std::unique_ptr<Frame>>& getFrames() { return _frames; }
+    CollaborationUtils::TombstonesStorage const& getFrameTombstones() const { return _frameTombstones; }
+    CollaborationUtils::TombstonesStorage& getFrameTombstones() { return _frameTombstones; }
+    std::vector<std::unique_ptr<ConditionalFormat>> const& getConditionalFormats() const
+    {
+        return _conditionalFormats;
+    }
+    std::vector<std::unique_ptr<ConditionalFormat>>& getConditionalFormats() { return _conditionalFormats; }
+    CollaborationUtils::TombstonesStorage const& getConditionalFormatTombstones() const
+    {
+        return _conditionalFormatTombstones;
+    }
+    CollaborationUtils::TombstonesStorage& getConditionalFormatTombstones() { return _conditionalFormatTombstones; }
+
+    void clone(std::unique_ptr<Block>& destination) const override;
+    using Block::clone;
+    void accept(BlockVisitor& visitor) const override { visitor.visit(*this); }
+
+    friend bool operator==(Table const& a, Table const& b);
+    friend bool operator!=(Table const& a, Table const& b) { return !(a == b); }
+
+protected:
+    bool isEqualTo(Block const& other) const override { return *this == static_cast<Table const&>(other); }
+
+private:
+    static boost::optional<LiveIndex> toLive(CollaborationUtils::TombstonesStorage const& tombstones, FullIndex index);
+    CellsRow makeEmptyRow() const;
+
+    std::vector<CellsRow> _rows;
+    CollaborationUtils::TombstonesStorage _rowTombstones;
+    CollaborationUtils::TombstonesStorage _columnTombstones;
+
+    SharedStylePtr<TableStyle> _tableStyle;
+    SharedStylePtr<CellStyle> _defaultCellStyle;
+    SharedStylePtr<RowStyle> _defaultRowStyle;
+    SharedStylePtr<ColumnStyle> _defaultColumnStyle;
+    SparseData<RowStyle> _rowStyles;
+    SparseData<ColumnStyle> _columnStyles;
+
+    std::vector<std::unique_ptr<Frame>> _frames;
+    CollaborationUtils::TombstonesStorage _frameTombstones;
+    std::vector<std::unique_ptr<ConditionalFormat>> _conditionalFormats;
+    CollaborationUtils::TombstonesStorage _conditionalFormatTombstones;
+
+    std::string _name;
+    std::shared_ptr<TableProps const> _props;
+    TableSettings _settings;
+    boost::optional<HeaderRowsCols> _headerRowsCols;
+    boost::optional<Worksheet> _worksheet;
+};
+} // namespace DOM
+
+// Copies the cells of a table row: the columns as they are, each cell deeply,
+// a null cell as null.
+std::vector<std::pair<unsigned long, std::unique_ptr<DOM::Cell>>>
+deepCopyImpl(std::vector<std::pair<unsigned long, std::unique_ptr<DOM::Cell>>> const& cells);
+} // namespace Vorn

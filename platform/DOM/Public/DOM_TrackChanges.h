@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Utils/Public/Compare/DeepCompare.h"
+
+#include <boost/optional.hpp>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace Vorn
+{
+namespace DOM
+{
+// Who made a change.
+struct UserInfo
+{
+    std::string name;
+    std::string initials;
+    // The host's identifier of the user; empty when unknown.
+    std::string userId;
+
+    friend bool operator==(UserInfo const& a, UserInfo const& b)
+    {
+        return a.name == b.name && a.initials == b.initials && a.userId == b.userId;
+    }
+    friend bool operator!=(UserInfo const& a, UserInfo const& b) { return !(a == b); }
+};
+
+// A point in time, in milliseconds since the Unix epoch (UTC).
+struct DateTime
+{
+    std::int64_t millisecondsSinceEpoch = 0;
+
+    friend bool operator==(DateTime const& a, DateTime const& b)
+    {
+        return a.millisecondsSinceEpoch == b.millisecondsSinceEpoch;
+    }
+    friend bool operator!=(DateTime const& a, DateTime const& b) { return !(a == b); }
+    friend bool operator<(DateTime const& a, DateTime const& b)
+    {
+        return a.millisecondsSinceEpoch < b.millisecondsSinceEpoch;
+    }
+};
+
+// Who made a tracked change, and when.
+struct TrackChangesInfo
+{
+    UserInfo author;
+    DateTime date;
+
+    friend bool operator==(TrackChangesInfo const& a, TrackChangesInfo const& b)
+    {
+        return a.author == b.author && a.date == b.date;
+    }
+    friend bool operator!=(TrackChangesInfo const& a, TrackChangesInfo const& b) { return !(a == b); }
+};
+
+// What a tracked change did to the content it is recorded on.
+enum class TrackChangesType : std::uint8_t
+{
+    Inserted = 0,
+    Removed = 1,
+};
+
+// Which tracked changes a view shows as made; the bits combine.
+enum class TrackChangesViewMode : std::uint8_t
+{
+    None = 0,
+    Insertions = 1,
+    Removals = 2,
+    // Tracked property changes (formatting, parent style) are shown with
+    // their recorded values.
+    Properties = 4,
+    All = 7,
+};
+
+constexpr bool hasFlag(TrackChangesViewMode mode, TrackChangesViewMode flag)
+{
+    return (static_cast<std::uint8_t>(mode) & static_cast<std::uint8_t>(flag)) != 0;
+}
+
+// The record of one tracked change: who and when, when known, and the value
+// recorded with it (a change type, a parent style, or the properties a
+// formatting change concerns).
+template <typename T>
+class TrackedObject
+{
+public:
+    using ValueType = T;
+
+    TrackedObject() = default;
+    TrackedObject(boost::optional<TrackChangesInfo> info, T value)
+        : _info(std::move(info))
+        , _value(std::move(value))
+    {
+    }
+
+    boost::optional<TrackChangesInfo> const& getInfo() const { return _info; }
+    T const& getValue() const { return _value; }
+
+    void setInfo(boost::optional<TrackChangesInfo> info) { _info = std::move(info); }
+    void setValue(T value) { _value = std::move(value); }
+
+    // A recorded properties pointer compares by the properties.
+    friend bool operator==(TrackedObject const& a, TrackedObject const& b)
+    {
+        return a._info == b._info && areDeeplyEqual(a._value, b._value);
+    }
+    friend bool operator!=(TrackedObject const& a, TrackedObject const& b) { return !(a == b); }
+
+private:
+    boost::optional<TrackChangesInfo> _info;
+    T _value{};
+};
+} // namespace DOM
+} // namespace Vorn
