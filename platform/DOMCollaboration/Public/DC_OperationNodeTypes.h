@@ -1,0 +1,62 @@
+#pragma once
+
+#include "DOM/Public/DOM_NodeAddress.h"
+
+namespace Vorn
+{
+namespace DOMCollaboration
+{
+// Node types of operation addresses and operations. The values the
+// collaboration peers agree on are fixed; keep them stable.
+enum class OperationDOMNodeType : unsigned long
+{
+    TextDocument = 1,
+    WorkbookDocument = 2,
+    PresentationDocument = 3,
+    WorksheetCollection = 4,
+    Worksheet = 5,
+    Section = 6,
+    Table = 7,
+    FrameCollection = 8,
+    Frame = 9,
+    ConditionalFormatCollection = 10,
+    ConditionalFormat = 11,
+    CellCollection = 12,
+    Cell = 13,
+    FieldBlock = 14,
+    Paragraph = 15,
+    Run = 16,
+    Chart = 17,
+    HeaderFooterPair = 18,
+    HeaderFooterPairCollection = 19,
+    Header = 20,
+    Footer = 21,
+    DocumentProps = 22,
+    Shape = 23,
+    SectionTag = 24,
+    ScriptCollection = 25,
+    CommentCollection = 26,
+    Comment = 27,
+    NoteCollection = 28,
+    Note = 29,
+    TextStyleCollection = 30,
+    TextStyle = 31,
+    TableStyleCollection = 32,
+    TableStyle = 33,
+    // Every list operation on a text plane (blocks, runs and characters of
+    // one text body) carries this type.
+    TextWithTombstones = 34,
+};
+
+constexpr unsigned long toUnderlying(OperationDOMNodeType type)
+{
+    return static_cast<unsigned long>(type);
+}
+
+namespace ElementPathUtils
+{
+// The engine's node type for a native one.
+OperationDOMNodeType getCorrespondingNodeType(DOM::NativeDOMNodeType type);
+} // namespace ElementPathUtils
+} // namespace DOMCollaboration
+} // namespace Vorn
