@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace
@@ -125,6 +130,62 @@ TEST_F(AddressTransformerTest, FailedConversionStoresNothingAndReleasesTheLock)
     EXPECT_EQ(document.toOperationCalls, 2);
     // A lock left taken would hang here.
     EXPECT_EQ(cacher.convert(document, paragraph), paragraphOperation);
+}
+
+// A document whose native-to-operation conversion waits until it is let go.
+class HeldDocument : public CountingDocument
+{
+public:
+    OperationAddress toOperationAddress(NativeAddress const& address) const override
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _entered = true;
+        _changed.notify_all();
+        _changed.wait(lock, [this] { return _released; });
+        return CountingDocument::toOperationAddress(address);
+    }
+
+    void waitUntilEntered()
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _changed.wait(lock, [this] { return _entered; });
+    }
+
+    void release()
+    {
+        std::lock_guard<std::mutex> const lock(_mutex);
+        _released = true;
+        _changed.notify_all();
+    }
+
+private:
+    mutable std::mutex _mutex;
+    mutable std::condition_variable _changed;
+    mutable bool _entered = false;
+    bool _released = false;
+};
+
+TEST_F(AddressTransformerTest, ChangeWaitsForAConversionUnderWay)
+{
+    HeldDocument held;
+    std::thread converting([&] { cacher.convert(held, paragraph); });
+    held.waitUntilEntered();
+
+    std::atomic<bool> switched{false};
+    std::thread changing([&] {
+        beginChange();
+        switched = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(switched);
+
+    held.release();
+    converting.join();
+    changing.join();
+    EXPECT_TRUE(switched);
+    // The result stored by the conversion went with the change.
+    cacher.convert(held, paragraph);
+    EXPECT_EQ(held.toOperationCalls, 2);
 }
 
 TEST_F(AddressTransformerTest, TranslatorsTransformerRemembersConversions)
