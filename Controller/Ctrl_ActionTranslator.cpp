@@ -7,6 +7,7 @@
 #include "Controller/Notifications/Ctrl_DOMChangesProxy.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
+#include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
 namespace Vorn
@@ -79,6 +80,11 @@ CheckedPtrImpl<ActionTranslator::DocumentAdapter const, false> ActionTranslator:
 AddressTransformer const& ActionTranslator::getAddressTransformer() const
 {
     return derefPtr(_addressTransformer);
+}
+
+void ActionTranslator::getUpdatedStyleInvalidPropsHolder()
+{
+    doFailAssert("Controller/Ctrl_ActionTranslator", 11773, "", "Invalid PropsHolder type");
 }
 
 void ActionTranslator::handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,

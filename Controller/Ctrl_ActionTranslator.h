@@ -87,6 +87,9 @@ public:
     Adapter::EditorIteratorFactory const& getIteratorFactory() const { return _iteratorFactory; }
     UUID const& getEditingSessionID() const { return _editingSessionID; }
 
+    // The failure of a style update asked for with a kind it does not know.
+    [[noreturn]] static void getUpdatedStyleInvalidPropsHolder();
+
 private:
     void handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,
                                      CollaborationEngine::ActionOrigin origin);

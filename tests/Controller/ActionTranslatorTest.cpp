@@ -232,6 +232,12 @@ TEST_F(ActionTranslatorDeathTest, ProxyHearsOfTheChangeAfterGroupedObservers)
     EXPECT_DEATH(runUnit(), "condition \"plainPtr\"");
 }
 
+TEST(ActionTranslatorStaticDeathTest, UnknownStyleUpdateKind)
+{
+    EXPECT_DEATH(ActionTranslator::getUpdatedStyleInvalidPropsHolder(),
+                 "Controller/Ctrl_ActionTranslator:11773: condition \"\", message \"Invalid PropsHolder type\"");
+}
+
 TEST_F(ActionTranslatorTest, DestroyedTranslatorHearsNoMoreSignals)
 {
     auto const changes = probe("probe", nullptr);
