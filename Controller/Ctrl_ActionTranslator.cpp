@@ -15,11 +15,15 @@ namespace Vorn
 namespace Controller
 {
 ActionTranslator::ActionTranslator(std::shared_ptr<DocumentAdapter> const& adapter, PageInfoProvider const& pageInfo,
-                                   UUID const& editingSessionID, Adapter::EditorIteratorFactory const& iteratorFactory,
+                                   UUID const& editingSessionID, boost::optional<DOM::UserInfo> userInfo,
+                                   Adapter::EditorIteratorFactory const& iteratorFactory,
                                    Hypodermic::Container& container, Formulas::FormulaEngine const& formulaEngine,
+                                   DateTimeGenerator dateTimeGenerator,
                                    CalculationEngine::CellValueProvider const& cellValueProvider)
     : _adapter(adapter)
     , _editingSessionID(editingSessionID)
+    , _userInfo(std::move(userInfo))
+    , _dateTimeGenerator(std::move(dateTimeGenerator))
     , _formulaEngine(formulaEngine)
     , _iteratorFactory(iteratorFactory)
     , _cellValueProvider(cellValueProvider)

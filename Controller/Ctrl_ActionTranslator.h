@@ -7,13 +7,16 @@
 #include "Controller/Notifications/Ctrl_DocumentChangedObserver.h"
 #include "Controller/Notifications/Ctrl_NewDocumentActionObserver.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
+#include "DOM/Public/DOM_TrackChanges.h"
 #include "Utils/Public/Observable.h"
 #include "Utils/Public/ObserverGroup.h"
 #include "Utils/Public/Ptr/CheckedPtr.h"
 #include "Utils/Public/UUID/UUID.h"
 
+#include <boost/optional.hpp>
 #include <boost/signals2/connection.hpp>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,9 +64,12 @@ public:
 
     // The container is only passed on; the borrowed references must outlive
     // the translator.
+    using DateTimeGenerator = std::function<boost::optional<DOM::DateTime>()>;
+
     ActionTranslator(std::shared_ptr<DocumentAdapter> const& adapter, PageInfoProvider const& pageInfo,
-                     UUID const& editingSessionID, Adapter::EditorIteratorFactory const& iteratorFactory,
-                     Hypodermic::Container& container, Formulas::FormulaEngine const& formulaEngine,
+                     UUID const& editingSessionID, boost::optional<DOM::UserInfo> userInfo,
+                     Adapter::EditorIteratorFactory const& iteratorFactory, Hypodermic::Container& container,
+                     Formulas::FormulaEngine const& formulaEngine, DateTimeGenerator dateTimeGenerator,
                      CalculationEngine::CellValueProvider const& cellValueProvider);
     ActionTranslator(ActionTranslator const&) = delete;
     ActionTranslator& operator=(ActionTranslator const&) = delete;
@@ -86,6 +92,9 @@ public:
     Clipboard::Manager const& getClipboardManager() const { return _clipboardManager; }
     Adapter::EditorIteratorFactory const& getIteratorFactory() const { return _iteratorFactory; }
     UUID const& getEditingSessionID() const { return _editingSessionID; }
+    boost::optional<DOM::UserInfo> const& getUserInfo() const { return _userInfo; }
+    void setUserInfo(boost::optional<DOM::UserInfo> const& info) { _userInfo = info; }
+    void setDateTimeGenerator(DateTimeGenerator generator) { _dateTimeGenerator = std::move(generator); }
 
     // The failure of a style update asked for with a kind it does not know.
     [[noreturn]] static void getUpdatedStyleInvalidPropsHolder();
@@ -98,6 +107,8 @@ private:
 
     CheckedPtrImpl<DocumentAdapter, false> _adapter;
     UUID _editingSessionID;
+    boost::optional<DOM::UserInfo> _userInfo;
+    DateTimeGenerator _dateTimeGenerator;
     Formulas::FormulaEngine const& _formulaEngine;
     Adapter::EditorIteratorFactory const& _iteratorFactory;
     CalculationEngine::CellValueProvider const& _cellValueProvider;

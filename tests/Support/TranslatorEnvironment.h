@@ -25,8 +25,9 @@ struct TranslatorEnvironment
     {
         containers.push_back(Vorn::Controller::prepareClientServerContainer(nullptr, 1, nullptr, true));
         return std::make_unique<Vorn::Controller::ActionTranslator>(
-            document, Vorn::Controller::getEmptyPageInfoProvider(), Vorn::UUID::generate(), iteratorFactory,
-            *containers.back(), formulaEngine, cellValueProvider);
+            document, Vorn::Controller::getEmptyPageInfoProvider(), Vorn::UUID::generate(), userInfo, iteratorFactory,
+            *containers.back(), formulaEngine, [] { return boost::optional<Vorn::DOM::DateTime>(); },
+            cellValueProvider);
     }
 
     // The client of the translator made last.
@@ -36,6 +37,7 @@ struct TranslatorEnvironment
     }
 
     std::shared_ptr<CountingDocument> document = std::make_shared<CountingDocument>();
+    boost::optional<Vorn::DOM::UserInfo> userInfo;
     Vorn::Adapter::EditorIteratorFactory iteratorFactory;
     Vorn::Formulas::FormulaEngine formulaEngine;
     Vorn::CalculationEngine::CellValueProvider cellValueProvider;

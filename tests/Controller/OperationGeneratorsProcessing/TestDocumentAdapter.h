@@ -7,24 +7,7 @@
 #include "CollaborationEngine/Public/CE_Types.h"
 #include "DOM/Public/DOM_NodeAddress.h"
 
-#if __has_include("DOMCollaboration/Public/DC_DocumentAdapter.h")
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
-#else
-namespace Vorn
-{
-namespace DOMCollaboration
-{
-// The adapter interface as the document collaboration library declares it.
-class DocumentAdapterWithNodeAdapter
-{
-public:
-    virtual ~DocumentAdapterWithNodeAdapter() = default;
-    virtual CollaborationEngine::OperationNodeAddress toOperationAddress(DOM::NativeNodeAddress const& address) const = 0;
-    virtual DOM::NativeNodeAddress toNativeAddress(CollaborationEngine::OperationNodeAddress const& address) const = 0;
-};
-} // namespace DOMCollaboration
-} // namespace Vorn
-#endif
 
 #include <boost/variant.hpp>
 
