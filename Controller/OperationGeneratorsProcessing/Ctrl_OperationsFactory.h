@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationGeneratorsSink.h"
+#include "DOM/Public/DOM_NodeAddress.h"
+#include "DOMCollaboration/Public/DC_PropertyId.h"
+#include "DOMCollaboration/Public/DC_PropertyIdToTypeMapper.h"
+
+namespace Vorn
+{
+namespace Controller
+{
+// Makes the generators of every kind of elementary document change. Each
+// method takes the target's native address first and the sink last, captures
+// what it needs by value, and appends one generator per elementary change, or
+// nothing when the change would change nothing.
+class OperationsFactory
+{
+public:
+    OperationsFactory() = delete;
+
+    // ---- Properties
+
+    // Changes property P of the node at the address from the old to the new
+    // value. Equal values append nothing; otherwise one generator that, when
+    // run, converts the address against the live document and executes one
+    // set-property operation. Instantiated for every property identifier but
+    // the row and column styles, which have generators of their own.
+    template <DOMCollaboration::PropertyId P>
+    static void addSetPropsOpGenerators(DOM::NativeNodeAddress const& address, DOM::NativeDOMNodeType nodeType,
+                                        DOMCollaboration::PropertyType<P> oldValue,
+                                        DOMCollaboration::PropertyType<P> newValue, OperationGeneratorsSink& sink);
+
+    // The same with the identifier given by its number.
+    template <int P>
+    static void addSetPropsOpGenerators(DOM::NativeNodeAddress const& address, DOM::NativeDOMNodeType nodeType,
+                                        DOMCollaboration::PropertyType<static_cast<DOMCollaboration::PropertyId>(P)> oldValue,
+                                        DOMCollaboration::PropertyType<static_cast<DOMCollaboration::PropertyId>(P)> newValue,
+                                        OperationGeneratorsSink& sink)
+    {
+        addSetPropsOpGenerators<static_cast<DOMCollaboration::PropertyId>(P)>(address, nodeType, std::move(oldValue),
+                                                                               std::move(newValue), sink);
+    }
+};
+} // namespace Controller
+} // namespace Vorn
