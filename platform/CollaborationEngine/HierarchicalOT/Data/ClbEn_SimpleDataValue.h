@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -164,11 +163,11 @@ public:
     }
 
     // A value of another T, or of another DataValue class, is never equal.
+    // The class is final, so the cast succeeds for this exact type only.
     bool isEqual(DataValue const& other) const override
     {
-        if (typeid(other) != typeid(SimpleDataValue))
-            return false;
-        return DataValueRules::areEqual(_value, static_cast<SimpleDataValue const&>(other)._value);
+        auto const* same = dynamic_cast<SimpleDataValue const*>(&other);
+        return same != nullptr && DataValueRules::areEqual(_value, same->_value);
     }
 
 private:
@@ -179,9 +178,8 @@ private:
 template <typename T>
 T const* getSimpleDataValue(DataValue const& value)
 {
-    if (typeid(value) != typeid(SimpleDataValue<T>))
-        return nullptr;
-    return &static_cast<SimpleDataValue<T> const&>(value).getValue();
+    auto const* simple = dynamic_cast<SimpleDataValue<T> const*>(&value);
+    return simple != nullptr ? &simple->getValue() : nullptr;
 }
 } // namespace CollaborationEngine
 } // namespace Vorn

@@ -6,7 +6,6 @@
 #include "Utils/Public/Assert/Assert.h"
 
 #include <memory>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -41,12 +40,12 @@ public:
         destination = std::make_unique<SimpleItemsCollection>(DataValueRules::clone(_collection));
     }
 
-    // Only a collection of the same item type can be equal.
+    // Only a collection of the same item type can be equal (the class is
+    // final, so the cast succeeds for this exact type only).
     bool isEqual(ItemsCollection const& other) const override
     {
-        if (typeid(other) != typeid(SimpleItemsCollection))
-            return false;
-        return DataValueRules::areEqual(_collection, static_cast<SimpleItemsCollection const&>(other)._collection);
+        auto const* same = dynamic_cast<SimpleItemsCollection const*>(&other);
+        return same != nullptr && DataValueRules::areEqual(_collection, same->_collection);
     }
 
     std::shared_ptr<ItemsCollection> copySubrange(CollaborationUtils::IndexRange<unsigned long> const& range) const override
@@ -80,9 +79,8 @@ private:
 template <typename Item>
 std::vector<Item> const* getSimpleItems(ItemsCollection const& collection)
 {
-    if (typeid(collection) != typeid(SimpleItemsCollection<Item>))
-        return nullptr;
-    return &static_cast<SimpleItemsCollection<Item> const&>(collection).getItems();
+    auto const* simple = dynamic_cast<SimpleItemsCollection<Item> const*>(&collection);
+    return simple != nullptr ? &simple->getItems() : nullptr;
 }
 } // namespace CollaborationEngine
 } // namespace Vorn
