@@ -5,10 +5,23 @@
 #include "DOMCollaboration/Public/DC_PropertyId.h"
 #include "DOMCollaboration/Public/DC_PropertyIdToTypeMapper.h"
 
+#include <utility>
+
 namespace Vorn
 {
 namespace Controller
 {
+namespace OperationsFactoryDetails
+{
+constexpr DOMCollaboration::PropertyId toPropertyId(int id)
+{
+    return static_cast<DOMCollaboration::PropertyId>(id);
+}
+
+template <int P>
+using NumberedPropertyType = DOMCollaboration::PropertyType<toPropertyId(P)>;
+} // namespace OperationsFactoryDetails
+
 // Makes the generators of every kind of elementary document change. Each
 // method takes the target's native address first and the sink last, captures
 // what it needs by value, and appends one generator per elementary change, or
@@ -33,12 +46,12 @@ public:
     // The same with the identifier given by its number.
     template <int P>
     static void addSetPropsOpGenerators(DOM::NativeNodeAddress const& address, DOM::NativeDOMNodeType nodeType,
-                                        DOMCollaboration::PropertyType<static_cast<DOMCollaboration::PropertyId>(P)> oldValue,
-                                        DOMCollaboration::PropertyType<static_cast<DOMCollaboration::PropertyId>(P)> newValue,
+                                        OperationsFactoryDetails::NumberedPropertyType<P> oldValue,
+                                        OperationsFactoryDetails::NumberedPropertyType<P> newValue,
                                         OperationGeneratorsSink& sink)
     {
-        addSetPropsOpGenerators<static_cast<DOMCollaboration::PropertyId>(P)>(address, nodeType, std::move(oldValue),
-                                                                               std::move(newValue), sink);
+        addSetPropsOpGenerators<OperationsFactoryDetails::toPropertyId(P)>(address, nodeType, std::move(oldValue),
+                                                                           std::move(newValue), sink);
     }
 };
 } // namespace Controller

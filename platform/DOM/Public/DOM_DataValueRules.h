@@ -92,35 +92,35 @@ struct FieldInfoEquality
 };
 } // namespace DataValueRuleDetails
 
-#define VORN_DOM_RECORD_VALUE_RULES(Type)                                                      \
-    inline Type cloneDataValue(Type const& value) { return value; }                            \
+#define VORN_DOM_RECORD_VALUE_RULES(Type)                                                                         \
+    inline Type cloneDataValue(Type const& value) { return value; }                                               \
     inline bool areDataValuesEqual(Type const& a, Type const& b) { return a == b; }
 
-#define VORN_DOM_SHARED_RECORD_VALUE_RULES(Type)                                               \
-    inline std::shared_ptr<Type const> cloneDataValue(std::shared_ptr<Type const> const& value) \
-    {                                                                                          \
-        return DataValueRuleDetails::cloneShared(value);                                       \
-    }                                                                                          \
-    inline bool areDataValuesEqual(std::shared_ptr<Type const> const& a, std::shared_ptr<Type const> const& b) \
-    {                                                                                          \
-        return ComparisonDetails::arePointersDeeplyEqual(a, b);                                \
+#define VORN_DOM_SHARED_RECORD_VALUE_RULES(Type)                                                                  \
+    inline std::shared_ptr<Type const> cloneDataValue(std::shared_ptr<Type const> const& value)                   \
+    {                                                                                                             \
+        return DataValueRuleDetails::cloneShared(value);                                                          \
+    }                                                                                                             \
+    inline bool areDataValuesEqual(std::shared_ptr<Type const> const& a, std::shared_ptr<Type const> const& b)    \
+    {                                                                                                             \
+        return ComparisonDetails::arePointersDeeplyEqual(a, b);                                                   \
     }
 
-#define VORN_DOM_OWNED_VALUE_RULES(Type)                                                       \
-    inline std::unique_ptr<Type> cloneDataValue(std::unique_ptr<Type> const& value)           \
-    {                                                                                          \
-        return DataValueRuleDetails::cloneOwned(value);                                        \
-    }                                                                                          \
-    inline bool areDataValuesEqual(std::unique_ptr<Type> const& a, std::unique_ptr<Type> const& b) \
-    {                                                                                          \
-        return ComparisonDetails::arePointersDeeplyEqual(a, b);                                \
+#define VORN_DOM_OWNED_VALUE_RULES(Type)                                                                          \
+    inline std::unique_ptr<Type> cloneDataValue(std::unique_ptr<Type> const& value)                               \
+    {                                                                                                             \
+        return DataValueRuleDetails::cloneOwned(value);                                                           \
+    }                                                                                                             \
+    inline bool areDataValuesEqual(std::unique_ptr<Type> const& a, std::unique_ptr<Type> const& b)                \
+    {                                                                                                             \
+        return ComparisonDetails::arePointersDeeplyEqual(a, b);                                                   \
     }
 
-#define VORN_DOM_SHARED_STYLE_VALUE_RULES(Style)                                               \
-    inline SharedStylePtr<Style> cloneDataValue(SharedStylePtr<Style> const& value) { return value; } \
-    inline bool areDataValuesEqual(SharedStylePtr<Style> const& a, SharedStylePtr<Style> const& b) \
-    {                                                                                          \
-        return ComparisonDetails::arePointersDeeplyEqual(a, b);                                \
+#define VORN_DOM_SHARED_STYLE_VALUE_RULES(Style)                                                                  \
+    inline SharedStylePtr<Style> cloneDataValue(SharedStylePtr<Style> const& value) { return value; }             \
+    inline bool areDataValuesEqual(SharedStylePtr<Style> const& a, SharedStylePtr<Style> const& b)                \
+    {                                                                                                             \
+        return ComparisonDetails::arePointersDeeplyEqual(a, b);                                                   \
     }
 
 VORN_DOM_RECORD_VALUE_RULES(TimeZone)

@@ -211,7 +211,8 @@ TEST(SimpleDataValue, PointerValuesCompareByWhatTheyPointTo)
     EXPECT_FALSE(valueOf(std::make_shared<TrackedRunProps const>(info, boldProps()))
                      ->isEqual(*valueOf(std::make_shared<TrackedRunProps const>(boost::none, boldProps()))));
 
-    EXPECT_FALSE(valueOf(std::make_unique<Frame>(TextAnchor(), boost::none))->isEqual(*valueOf(std::unique_ptr<Frame>())));
+    EXPECT_FALSE(
+        valueOf(std::make_unique<Frame>(TextAnchor(), boost::none))->isEqual(*valueOf(std::unique_ptr<Frame>())));
 }
 
 TEST(SimpleDataValue, NumbersCompareAsNumbers)
@@ -219,6 +220,7 @@ TEST(SimpleDataValue, NumbersCompareAsNumbers)
     double const doubleNaN = std::numeric_limits<double>::quiet_NaN();
     using Extent = boost::optional<Size2D<float>>;
     auto number = [](double x) { return FieldInfo(BlockValue<FloatNumber>{FloatNumber(x)}); };
+    auto extent = [](float width) { return valueOf(Extent(Size2D<float>(width, 1.f))); };
     struct Case
     {
         char const* what;
@@ -227,10 +229,9 @@ TEST(SimpleDataValue, NumbersCompareAsNumbers)
         bool equal;
     };
     Case cases[] = {
-        {"NaN extents", valueOf(Extent(Size2D<float>(floatNaN, 1.f))), valueOf(Extent(Size2D<float>(floatNaN, 1.f))), true},
-        {"NaN and number extent", valueOf(Extent(Size2D<float>(floatNaN, 1.f))), valueOf(Extent(Size2D<float>(3.f, 1.f))),
-         false},
-        {"extent and none", valueOf(Extent(Size2D<float>(3.f, 1.f))), valueOf(Extent()), false},
+        {"NaN extents", extent(floatNaN), extent(floatNaN), true},
+        {"NaN and number extent", extent(floatNaN), extent(3.f), false},
+        {"extent and none", extent(3.f), valueOf(Extent()), false},
         {"no extents", valueOf(Extent()), valueOf(Extent()), true},
         {"NaN field values", valueOf(number(doubleNaN)), valueOf(number(doubleNaN)), true},
         {"NaN and 1.0 field values", valueOf(number(doubleNaN)), valueOf(number(1.0)), false},
@@ -250,8 +251,10 @@ TEST(SimpleDataValue, NumbersCompareAsNumbers)
 
 TEST(SimpleDataValue, VariantsAndCollectionsCompareAlternativeAndOrder)
 {
-    EXPECT_FALSE(valueOf(FrameAnchor(OneCellAnchor{{1, 1}, {}}))->isEqual(*valueOf(FrameAnchor(TwoCellAnchor{{1, 1}, {}, {1, 1}, {}}))));
-    EXPECT_FALSE(valueOf(FrameAnchor(OneCellAnchor{{1, 1}, {}}))->isEqual(*valueOf(FrameAnchor(OneCellAnchor{{1, 2}, {}}))));
+    auto const oneCell = valueOf(FrameAnchor(OneCellAnchor{{1, 1}, {}}));
+    EXPECT_FALSE(oneCell->isEqual(*valueOf(FrameAnchor(TwoCellAnchor{{1, 1}, {}, {1, 1}, {}}))));
+    EXPECT_FALSE(oneCell->isEqual(*valueOf(FrameAnchor(OneCellAnchor{{1, 2}, {}}))));
+    EXPECT_TRUE(oneCell->isEqual(*valueOf(FrameAnchor(OneCellAnchor{{1, 1}, {}}))));
     EXPECT_FALSE(valueOf(FieldInfo(Formula{"=A1"}))->isEqual(*valueOf(FieldInfo(Formula{"=A2"}))));
 
     UUID const a = UUID::generate();

@@ -84,8 +84,12 @@ TEST(SimpleItemsCollection, SizeSubrangesAndItemsOfTextElements)
 
 TEST(SimpleItemsCollection, TextElementsCompareByAlternativeAndContent)
 {
-    auto const collectionOf = [](TextElement element) { return TextElements(vectorOf<TextElement>(std::move(element))); };
-    auto const textRun = [](std::string text) { return TextElement(SharedConstPtr<DOM::Run>(std::make_shared<TextRun>(std::move(text)))); };
+    auto const collectionOf = [](TextElement element) {
+        return TextElements(vectorOf<TextElement>(std::move(element)));
+    };
+    auto const textRun = [](std::string text) {
+        return TextElement(SharedConstPtr<DOM::Run>(std::make_shared<TextRun>(std::move(text))));
+    };
     struct Case
     {
         char const* what;

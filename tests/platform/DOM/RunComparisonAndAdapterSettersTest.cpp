@@ -64,7 +64,8 @@ TEST(RunComparison, RunsOfOtherClassesAreUnequalWithoutComparingMembers)
     FactoryOwner const owner;
     RunStyle styled;
     styled.setRunProps(italic());
-    EXPECT_TRUE(areRunsDeeplyEqual(TextRun("a", owner.factory.create(styled)), TextRun("a", owner.factory.create(styled))));
+    EXPECT_TRUE(
+        areRunsDeeplyEqual(TextRun("a", owner.factory.create(styled)), TextRun("a", owner.factory.create(styled))));
     EXPECT_FALSE(areRunsDeeplyEqual(TextRun("a", owner.factory.create(styled)), TextRun("a")));
     EXPECT_FALSE(areRunsDeeplyEqual(AnchorRun(UUID::generate()), AnchorRun(UUID::generate())));
 }

@@ -48,7 +48,8 @@ public:
         return same != nullptr && DataValueRules::areEqual(_collection, same->_collection);
     }
 
-    std::shared_ptr<ItemsCollection> copySubrange(CollaborationUtils::IndexRange<unsigned long> const& range) const override
+    std::shared_ptr<ItemsCollection>
+    copySubrange(CollaborationUtils::IndexRange<unsigned long> const& range) const override
     {
         if (!(range.getEnd() <= _collection.size()))
             doFailAssert(sourceName, 105, "range.getEnd() <= _collection.size()");
