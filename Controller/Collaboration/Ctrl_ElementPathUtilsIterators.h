@@ -8,6 +8,9 @@
 
 #include "Adapter/Public/Adp_BlocksCharIteratorImpl.h"
 #include "Adapter/Public/Adp_CharIterator.h"
+#include "Adapter/Public/Adp_EditorIteratorFactory.h"
+#include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_Fwd.h"
 #include "DOM/Public/DOM_NodeAddress.h"
 #include "RTE/Public/RTE_CharIterator.h"
 
@@ -56,5 +59,34 @@ bool isRangeInTable(RTE::CharRange const& range);
 // The address of the cell collection of the table at a nesting level of the
 // position; that level must be a table.
 DOM::NativeNodeAddress getNodeAddressToCustomLevelTable(RTE::CharIterator const& charIt, std::uint64_t tableLevel);
+
+namespace ElementPathUtils
+{
+// Which position a workbook address becomes: one of the workbook's root
+// blocks (its worksheets as tables) or one of a worksheet.
+enum class WorkbookIteratorIteratorType : int
+{
+    Blocks = 0,
+    Worksheet = 1,
+};
+
+// The position at a native address of a text, workbook or presentation
+// document; the empty address is the start of the document. An address one
+// past the last element of a block list (its end mark) is the end of the
+// list: the end of the text for a top-level list, the end of the last block
+// for a nested one.
+RTE::CharIterator convertPathToCharacterInRun(DOM::Document const& document, DOM::NativeNodeAddress const& address,
+                                              Adapter::EditorIteratorFactory const& factory,
+                                              WorkbookIteratorIteratorType iteratorType);
+// The position at byte offset of the run whose character collection the
+// address names.
+RTE::CharIterator convertPathToCharacterInRun(DOM::Document const& document,
+                                              DOM::NativeNodeAddress const& addressToCharCollection,
+                                              std::uint64_t offset, Adapter::EditorIteratorFactory const& factory,
+                                              WorkbookIteratorIteratorType iteratorType);
+// The same for a document that is a bare block list.
+RTE::CharIterator convertPathToCharacterInRun(DOM::BlockVector const& blocks, DOM::NativeNodeAddress const& address,
+                                              Adapter::EditorIteratorFactory const& factory);
+} // namespace ElementPathUtils
 } // namespace Controller
 } // namespace Vorn

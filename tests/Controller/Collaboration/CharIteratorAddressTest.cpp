@@ -333,3 +333,133 @@ TEST_F(CharIteratorAddressTest, APositionMadeByAnotherFactoryIsFatal)
     EXPECT_DEATH(getVirtualCharAddress(RTE::CharIterator()), report("editorIter != Adapter::EditorCharIterator()"));
 }
 } // namespace
+
+namespace
+{
+using ElementPathUtils::convertPathToCharacterInRun;
+using ElementPathUtils::WorkbookIteratorIteratorType;
+
+// Every position of a text walked from its begin to its end.
+std::vector<RTE::CharIterator> positionsOf(RTE::CharIterator it)
+{
+    std::vector<RTE::CharIterator> positions{it};
+    while (!it.isEnd())
+        positions.push_back(++it);
+    return positions;
+}
+
+TEST_F(CharIteratorAddressTest, EveryPositionComesBackFromItsAddress)
+{
+    auto const roundTrip = [this](DOM::Document const& document, RTE::CharIterator const& it,
+                                  WorkbookIteratorIteratorType type) {
+        NativeNodeAddress const address = getAddress(it);
+        EXPECT_EQ(convertPathToCharacterInRun(document, address, factory, type), it) << address;
+    };
+    for (auto const& it : positionsOf(bodyAt(0)))
+        roundTrip(*body, it, WorkbookIteratorIteratorType::Blocks);
+    for (auto const& it : positionsOf(headerAt(0, 0, 0)))
+        roundTrip(*body, it, WorkbookIteratorIteratorType::Blocks);
+    roundTrip(*body, footerAt(false), WorkbookIteratorIteratorType::Blocks);
+    for (auto const& it : positionsOf(factory.makeCharIterator<Adapter::WorkbookBlocksEditorIteratorImpl>(
+             sheets->getMainText().getBlocks(), false)))
+        roundTrip(*sheets, it, WorkbookIteratorIteratorType::Blocks);
+    // A worksheet position is a cell or a frame.
+    for (RTE::CharIterator const& it : {sheetCell(0, 0), sheetCell(2, 1), sheetCell(0, 2), sheetFrame(0), sheetFrame(1)})
+        roundTrip(*sheets, it, WorkbookIteratorIteratorType::Worksheet);
+}
+
+TEST_F(CharIteratorAddressTest, EndMarksAndTheEmptyAddress)
+{
+    auto const convert = [this](NativeNodeAddress const& address) {
+        return convertPathToCharacterInRun(*body, address, factory, WorkbookIteratorIteratorType::Blocks);
+    };
+    EXPECT_EQ(convert(A({})), bodyAt(0));
+    EXPECT_TRUE(convert(A({})).isBegin());
+    EXPECT_EQ(convert(A({F(5), L(7)})), bodyEnd());
+    // The end mark of a cell's blocks is the end of its last block; a table
+    // ends with the end of its last cell.
+    EXPECT_EQ(convert(A({F(5), L(4), F(13), T(0, 0), F(5), L(2)})), inNestedCell(1, 1, 1));
+    EXPECT_EQ(convert(A({F(5), L(4), F(13), T(0, 0), F(5), L(1), F(13), T(1, 1), F(5), L(1)})),
+              inNestedCell(1, 1, 1));
+    // A row equal to the live row count is the last row.
+    EXPECT_EQ(convert(A({F(5), L(4), F(13), T(2, 1)})), inCell(1, 1));
+    EXPECT_EQ(convert(A({F(5), L(3), F(17), L(4)})), bodyAt(3, 4));
+    EXPECT_EQ(convert(A({F(5), L(3), F(17), L(3), F(19), L(4)})), bodyAt(3, 3, 4));
+    EXPECT_EQ(convert(A({F(22), M(headerUUID), F(24), F(5), L(2)})),
+              (factory.makeCharIterator<Adapter::HeaderFooterIteratorImpl>(
+                  body->getHeadersFooters(), headerUUID, DOM::HeaderFooterType::Header, true)));
+
+    auto const empty = textDocument(blocks());
+    EXPECT_TRUE(convertPathToCharacterInRun(*empty, A({F(5), L(0)}), factory, WorkbookIteratorIteratorType::Blocks)
+                    .isEnd());
+}
+
+TEST_F(CharIteratorAddressTest, TheEndOfABlockListEndingWithAShapeIsTheShape)
+{
+    auto const document = textDocument(blocks(table(1, 1, cell(0, 0, blocks(para(text("a")), shape(blocks(para())))))));
+    RTE::CharIterator const it = convertPathToCharacterInRun(*document, A({F(5), L(0), F(13), T(0, 0), F(5), L(2)}),
+                                                             factory, WorkbookIteratorIteratorType::Blocks);
+    EXPECT_EQ(getAddress(it), A({F(5), L(0), F(13), T(0, 0), F(5), L(1)}));
+    EXPECT_EQ(it.getCharType(), RTE::CharType::Block);
+    EXPECT_EQ(it.getPrev(), convertPathToCharacterInRun(*document, A({F(5), L(0), F(13), T(0, 0), F(5), L(0), F(17), L(1)}),
+                                                        factory, WorkbookIteratorIteratorType::Blocks));
+}
+
+TEST_F(CharIteratorAddressTest, ByteOffsetInTheRunOfACharacterCollection)
+{
+    RTE::CharIterator const it = convertPathToCharacterInRun(*body, A({F(5), L(3), F(17), L(2), F(19)}), 5, factory,
+                                                             WorkbookIteratorIteratorType::Blocks);
+    EXPECT_EQ(getAddress(it), A({F(5), L(3), F(17), L(2), F(19), L(5)}));
+    EXPECT_DEATH(convertPathToCharacterInRun(*body, A({}), 5, factory, WorkbookIteratorIteratorType::Blocks),
+                 report("!addressToCharCollection.isEmpty()"));
+}
+
+TEST_F(CharIteratorAddressTest, WorkbookAddressesAsWorksheetPositions)
+{
+    auto const convert = [this](NativeNodeAddress const& address) {
+        return convertPathToCharacterInRun(*sheets, address, factory, WorkbookIteratorIteratorType::Worksheet);
+    };
+    auto const firstSheet = factory.makeCharIterator<Adapter::WorksheetIteratorImpl>(
+        *sheets, tableAt(sheets->getMainText().getBlocks(), 0), false);
+    EXPECT_EQ(convert(A({})), firstSheet);
+    EXPECT_EQ(convertPathToCharacterInRun(*sheets, A({}), factory, WorkbookIteratorIteratorType::Blocks), firstSheet);
+    EXPECT_EQ(convert(A({F(4), L(1), F(13), T(2, 1)})), sheetCell(2, 1));
+    EXPECT_EQ(convert(A({F(4), L(1), F(9), L(1)})), sheetFrame(1));
+    // Inside a cell's text the worksheet position is the cell.
+    EXPECT_EQ(convert(A({F(4), L(1), F(13), T(0, 2), F(5), L(0), F(17), L(0), F(19), L(2)})), sheetCell(0, 2));
+    EXPECT_EQ(convertPathToCharacterInRun(*sheets, A({F(4), L(2)}), factory, WorkbookIteratorIteratorType::Blocks),
+              (factory.makeCharIterator<Adapter::WorkbookBlocksEditorIteratorImpl>(sheets->getMainText().getBlocks(),
+                                                                                  true)));
+    EXPECT_DEATH(convertPathToCharacterInRun(*sheets, A({F(4), L(1)}), factory,
+                                             static_cast<WorkbookIteratorIteratorType>(2)),
+                 "Invalid execution branch");
+}
+
+TEST_F(CharIteratorAddressTest, AddressesOfNoLiveNodeAreFatal)
+{
+    auto const convert = [this](NativeNodeAddress const& address) {
+        return convertPathToCharacterInRun(*body, address, factory, WorkbookIteratorIteratorType::Blocks);
+    };
+    std::string const noElement = "There is no element corresponding to the passed address";
+    EXPECT_DEATH(convert(A({F(5), L(8)})), noElement);
+    EXPECT_DEATH(convert(A({F(5), L(0), F(17), L(0), F(19), L(6)})), noElement);
+    EXPECT_DEATH(convert(A({F(5), L(4), F(13), T(3, 0)})), noElement);
+    EXPECT_DEATH(convert(A({F(22), M(UUID::generate())})), noElement);
+    EXPECT_DEATH(convert(A({F(5), T(0, 0)})), noElement);
+    // A header without its text has no block list to stand in.
+    EXPECT_DEATH(convert(A({F(22), M(headerUUID), F(24)})), "\"opt\"");
+}
+
+TEST(BlocksDocumentAddressTest, ABareBlockListHasTopLevelPositionsOnly)
+{
+    DOM::BlockVector const items = blocks(para(text("ab")), table(1, 1));
+    Adapter::EditorIteratorFactory const factory;
+    RTE::CharIterator const begin = convertPathToCharacterInRun(items, A({}), factory);
+    EXPECT_EQ(getAddress(begin), A({F(5), L(0), F(17), L(0), F(19), L(0)}));
+    EXPECT_EQ(getAddress(convertPathToCharacterInRun(items, A({F(5), L(0), F(17), L(0), F(19), L(1)}), factory)),
+              A({F(5), L(0), F(17), L(0), F(19), L(1)}));
+    EXPECT_TRUE(convertPathToCharacterInRun(items, A({F(5), L(2)}), factory).isEnd());
+    EXPECT_DEATH(convertPathToCharacterInRun(items, A({F(5), L(1), F(13), T(0, 0)}), factory),
+                 report("0 == pathInfo.tableIters.size()"));
+}
+} // namespace
