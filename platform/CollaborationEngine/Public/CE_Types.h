@@ -22,6 +22,9 @@ struct ClientIDTag
 };
 using ClientID = TaggedValue<std::string, ClientIDTag>;
 
+// The identifier under which the local user's own changes and editing state travel.
+inline ClientID const LocalClientID{std::string("local")};
+
 // Where an applied unit of operations comes from.
 enum class ActionOrigin
 {
@@ -29,6 +32,13 @@ enum class ActionOrigin
     Remote = 1,
     Undo = 2,
     Redo = 3,
+};
+
+// Why an editing state changed.
+enum class EditingStateChangeSource
+{
+    SetExplicitly = 0,
+    DocumentChanged = 1,
 };
 } // namespace CollaborationEngine
 } // namespace Vorn

@@ -1,0 +1,143 @@
+#include "Controller/Ctrl_ActionTranslator.h"
+
+#include "CollaborationEngine/Public/CE_ActionInfo.h"
+#include "CollaborationEngine/Public/CE_ClientBase.h"
+#include "Controller/Collaboration/Ctrl_AddressTransformer.h"
+#include "Controller/Ctrl_DOMValidator.h"
+#include "Controller/Notifications/Ctrl_DOMChangesProxy.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
+#include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Compare/DeepCopy.h"
+#include "Utils/Public/Ptr/PtrUtils.h"
+
+namespace Vorn
+{
+namespace Controller
+{
+ActionTranslator::ActionTranslator(std::shared_ptr<DocumentAdapter> const& adapter, PageInfoProvider const& pageInfo,
+                                   UUID const& editingSessionID, boost::optional<DOM::UserInfo> userInfo,
+                                   Adapter::EditorIteratorFactory const& iteratorFactory,
+                                   Hypodermic::Container& container, Formulas::FormulaEngine const& formulaEngine,
+                                   DateTimeGenerator dateTimeGenerator,
+                                   CalculationEngine::CellValueProvider const& cellValueProvider)
+    : _adapter(adapter)
+    , _editingSessionID(editingSessionID)
+    , _userInfo(std::move(userInfo))
+    , _dateTimeGenerator(std::move(dateTimeGenerator))
+    , _formulaEngine(formulaEngine)
+    , _iteratorFactory(iteratorFactory)
+    , _cellValueProvider(cellValueProvider)
+    , _domChangesProxy(std::make_shared<DOMChangesProxy>())
+    , _operationsHandler(_adapter, container,
+                         std::weak_ptr<DOMCollaboration::ExecutorNotificationObserver>(_domChangesProxy))
+    , _clipboardManager(*this, _operationsHandler, iteratorFactory, pageInfo, formulaEngine, container)
+    , _pageInfoProvider(pageInfo)
+    , _domValidator(DOMValidator::create(*this))
+    , _addressTransformer(std::make_unique<AddressTransformer>(*this))
+{
+    // Ungrouped, so the proxy hears of a change after every grouped observer
+    // (the address memo among them).
+    subscribe(std::static_pointer_cast<DocumentChangedObserver>(_domChangesProxy), nullptr);
+
+    CollaborationEngine::ClientBase& client = _operationsHandler.getClient();
+    _clientConnections.reserve(3);
+    _clientConnections.emplace_back(client.getBeforeDocumentChanged().connect(
+        [this](CollaborationEngine::ClientID const& clientID, CollaborationEngine::ActionOrigin origin) {
+            handleBeforeDocumentChanged(clientID, origin);
+        }));
+    _clientConnections.emplace_back(client.getNewDocumentAction().connect(
+        [this](CollaborationEngine::ActionInfo const& actionInfo) { handleNewDocumentAction(actionInfo); }));
+    _clientConnections.emplace_back(
+        client.getAfterDocumentChanged().connect([this] { handleAfterDocumentChanged(); }));
+}
+
+ActionTranslator::~ActionTranslator() = default;
+
+void ActionTranslator::subscribe(std::shared_ptr<DocumentChangedObserver> const& observer,
+                                 std::shared_ptr<ObserverGroup const> const& group)
+{
+    Observable<DocumentChangedObserver>::subscribe(observer, group);
+}
+
+void ActionTranslator::subscribe(std::shared_ptr<NewDocumentActionObserver> const& observer,
+                                 std::shared_ptr<ObserverGroup const> const& group)
+{
+    Observable<NewDocumentActionObserver>::subscribe(observer, group);
+}
+
+void ActionTranslator::subscribe(std::shared_ptr<DOMChangedObserver> const& observer,
+                                 std::shared_ptr<ObserverGroup const> const& group)
+{
+    CheckedPtrImpl<DOMChangesProxy, false>(_domChangesProxy)->subscribe(observer, group);
+}
+
+CheckedPtrImpl<ActionTranslator::DocumentAdapter, false> ActionTranslator::getAdapter()
+{
+    return _adapter;
+}
+
+CheckedPtrImpl<ActionTranslator::DocumentAdapter const, false> ActionTranslator::getAdapter() const
+{
+    return _adapter;
+}
+
+AddressTransformer const& ActionTranslator::getAddressTransformer() const
+{
+    return derefPtr(_addressTransformer);
+}
+
+DOM::CellStyle ActionTranslator::getUpdatedStyle(DOM::CellStyle const& style,
+                                                 std::shared_ptr<DOM::RunProps const> const& currentProps,
+                                                 std::shared_ptr<DOM::RunProps const> const& newProps)
+{
+    std::shared_ptr<DOM::RunProps> props = deepCopy(currentProps);
+    DOM::override(props, newProps);
+    DOM::CellStyle result(style);
+    DOM::setPropsTo(result, std::shared_ptr<DOM::RunProps const>(std::move(props)));
+    return result;
+}
+
+DOM::CellStyle ActionTranslator::getUpdatedStyle(DOM::CellStyle const& style,
+                                                 std::shared_ptr<DOM::RunProps const> const& currentProps,
+                                                 PropertyUpdateData<std::shared_ptr<DOM::RunProps const>> const& update)
+{
+    switch (update.updateKind)
+    {
+    case PropertyUpdateKind::Merge:
+        return getUpdatedStyle(style, currentProps, update.props);
+    case PropertyUpdateKind::Replace:
+    {
+        DOM::CellStyle result(style);
+        DOM::setPropsTo(result, update.props);
+        return result;
+    }
+    }
+    getUpdatedStyleInvalidPropsHolder();
+}
+
+void ActionTranslator::getUpdatedStyleInvalidPropsHolder()
+{
+    doFailAssert("Controller/Ctrl_ActionTranslator", 11773, "", "Invalid PropsHolder type");
+}
+
+void ActionTranslator::handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,
+                                                   CollaborationEngine::ActionOrigin origin)
+{
+    Observable<DocumentChangedObserver>::notify(
+        [&](DocumentChangedObserver& observer) { observer.handleBeforeDocumentChanged(*this, clientID, origin); });
+}
+
+void ActionTranslator::handleNewDocumentAction(CollaborationEngine::ActionInfo const& actionInfo)
+{
+    Observable<NewDocumentActionObserver>::notify(
+        [&](NewDocumentActionObserver& observer) { observer.handleNewDocumentAction(*this, actionInfo); });
+}
+
+void ActionTranslator::handleAfterDocumentChanged()
+{
+    Observable<DocumentChangedObserver>::notify(
+        [&](DocumentChangedObserver& observer) { observer.handleAfterDocumentChanged(*this); });
+}
+} // namespace Controller
+} // namespace Vorn

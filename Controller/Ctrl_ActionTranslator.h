@@ -1,0 +1,158 @@
+#pragma once
+
+#include "CollaborationEngine/Public/CE_Types.h"
+#include "Controller/Clipboard/Ctrl_ClipboardManager.h"
+#include "Controller/Ctrl_PageInfoProvider.h"
+#include "Controller/Notifications/Ctrl_DOMChangedObserver.h"
+#include "Controller/Notifications/Ctrl_DocumentChangedObserver.h"
+#include "Controller/Notifications/Ctrl_NewDocumentActionObserver.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
+#include "DOM/Public/DOM_Props.h"
+#include "DOM/Public/DOM_Styles.h"
+#include "DOM/Public/DOM_TrackChanges.h"
+#include "Utils/Public/Observable.h"
+#include "Utils/Public/ObserverGroup.h"
+#include "Utils/Public/Ptr/CheckedPtr.h"
+#include "Utils/Public/UUID/UUID.h"
+
+#include <boost/optional.hpp>
+#include <boost/signals2/connection.hpp>
+
+#include <cstdint>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Hypodermic
+{
+class Container;
+} // namespace Hypodermic
+
+namespace Vorn
+{
+namespace Adapter
+{
+class EditorIteratorFactory;
+} // namespace Adapter
+namespace CalculationEngine
+{
+class CellValueProvider;
+} // namespace CalculationEngine
+namespace DOMCollaboration
+{
+class DocumentAdapterWithNodeAdapter;
+} // namespace DOMCollaboration
+namespace Formulas
+{
+class FormulaEngine;
+} // namespace Formulas
+
+namespace Controller
+{
+class AddressTransformer;
+class DOMChangesProxy;
+class DOMValidator;
+
+// How new properties apply to the current ones.
+enum class PropertyUpdateKind : std::uint8_t
+{
+    // The members set in the new props override the current ones.
+    Merge = 0,
+    // The new props replace the current ones as they are.
+    Replace = 1,
+};
+
+// New properties (a shared pointer to const props) and how they apply.
+template <typename PropsPtr>
+struct PropertyUpdateData
+{
+    PropsPtr props;
+    PropertyUpdateKind updateKind = PropertyUpdateKind::Merge;
+};
+
+// The per-document facade the host builds once for every open document. It
+// owns the services that turn editor actions into operations and run them
+// through the collaboration client, and tells its observers about every
+// change the client applies.
+//
+// Its services and the client's connections hold on to this object, so a
+// translator is neither copied nor moved.
+class ActionTranslator : private Observable<NewDocumentActionObserver>, private Observable<DocumentChangedObserver>
+{
+public:
+    using DocumentAdapter = DOMCollaboration::DocumentAdapterWithNodeAdapter;
+
+    // The container is only passed on; the borrowed references must outlive
+    // the translator.
+    using DateTimeGenerator = std::function<boost::optional<DOM::DateTime>()>;
+
+    ActionTranslator(std::shared_ptr<DocumentAdapter> const& adapter, PageInfoProvider const& pageInfo,
+                     UUID const& editingSessionID, boost::optional<DOM::UserInfo> userInfo,
+                     Adapter::EditorIteratorFactory const& iteratorFactory, Hypodermic::Container& container,
+                     Formulas::FormulaEngine const& formulaEngine, DateTimeGenerator dateTimeGenerator,
+                     CalculationEngine::CellValueProvider const& cellValueProvider);
+    ActionTranslator(ActionTranslator const&) = delete;
+    ActionTranslator& operator=(ActionTranslator const&) = delete;
+    ~ActionTranslator() override;
+
+    // Observers are held weakly, in the order of their groups; an ungrouped
+    // observer comes after every grouped one, equal ranks in subscription
+    // order. There is no unsubscribe: an observer leaves when it is released.
+    void subscribe(std::shared_ptr<DocumentChangedObserver> const& observer,
+                   std::shared_ptr<ObserverGroup const> const& group);
+    void subscribe(std::shared_ptr<NewDocumentActionObserver> const& observer,
+                   std::shared_ptr<ObserverGroup const> const& group);
+    void subscribe(std::shared_ptr<DOMChangedObserver> const& observer,
+                   std::shared_ptr<ObserverGroup const> const& group);
+
+    CheckedPtrImpl<DocumentAdapter, false> getAdapter();
+    CheckedPtrImpl<DocumentAdapter const, false> getAdapter() const;
+    AddressTransformer const& getAddressTransformer() const;
+    Clipboard::Manager& getClipboardManager() { return _clipboardManager; }
+    Clipboard::Manager const& getClipboardManager() const { return _clipboardManager; }
+    Adapter::EditorIteratorFactory const& getIteratorFactory() const { return _iteratorFactory; }
+    UUID const& getEditingSessionID() const { return _editingSessionID; }
+    boost::optional<DOM::UserInfo> const& getUserInfo() const { return _userInfo; }
+    void setUserInfo(boost::optional<DOM::UserInfo> const& info) { _userInfo = info; }
+    void setDateTimeGenerator(DateTimeGenerator generator) { _dateTimeGenerator = std::move(generator); }
+
+    // A copy of the cell style whose run props are the current ones with the
+    // members set in the new ones overriding them. The result never shares
+    // its run props with the current ones.
+    static DOM::CellStyle getUpdatedStyle(DOM::CellStyle const& style,
+                                          std::shared_ptr<DOM::RunProps const> const& currentProps,
+                                          std::shared_ptr<DOM::RunProps const> const& newProps);
+    // The same for a merge; a replacement takes the update's props as they
+    // are (shared) and ignores the current ones.
+    static DOM::CellStyle getUpdatedStyle(DOM::CellStyle const& style,
+                                          std::shared_ptr<DOM::RunProps const> const& currentProps,
+                                          PropertyUpdateData<std::shared_ptr<DOM::RunProps const>> const& update);
+
+    // The failure of a style update asked for with a kind it does not know.
+    [[noreturn]] static void getUpdatedStyleInvalidPropsHolder();
+
+private:
+    void handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,
+                                     CollaborationEngine::ActionOrigin origin);
+    void handleNewDocumentAction(CollaborationEngine::ActionInfo const& actionInfo);
+    void handleAfterDocumentChanged();
+
+    CheckedPtrImpl<DocumentAdapter, false> _adapter;
+    UUID _editingSessionID;
+    boost::optional<DOM::UserInfo> _userInfo;
+    DateTimeGenerator _dateTimeGenerator;
+    Formulas::FormulaEngine const& _formulaEngine;
+    Adapter::EditorIteratorFactory const& _iteratorFactory;
+    CalculationEngine::CellValueProvider const& _cellValueProvider;
+    std::shared_ptr<DOMChangesProxy> _domChangesProxy;
+    OperationsHandler _operationsHandler;
+    Clipboard::Manager _clipboardManager;
+    PageInfoProvider const& _pageInfoProvider;
+    // Declared after everything the slots use, so they are cut first.
+    std::vector<boost::signals2::scoped_connection> _clientConnections;
+    std::shared_ptr<DOMValidator> _domValidator;
+    std::unique_ptr<AddressTransformer> _addressTransformer;
+};
+} // namespace Controller
+} // namespace Vorn

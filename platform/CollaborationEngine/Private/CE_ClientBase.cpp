@@ -1,0 +1,377 @@
+#include "CollaborationEngine/Public/CE_ClientBase.h"
+
+#include "Utils/Public/Ptr/PtrUtils.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Vorn
+{
+namespace CollaborationEngine
+{
+// Passes operations on to the client's executor and keeps what reverts each
+// of them, so that the unit as a whole can be taken back.
+class ClientBase::Recorder final : public OperationExecutor
+{
+public:
+    explicit Recorder(OperationExecutor& executor)
+        : _executor(executor)
+    {
+    }
+
+    bool execute(Operation const& operation, std::unique_ptr<Operation>& changedOperation) override
+    {
+        bool const changed = _executor.execute(operation, changedOperation);
+        std::unique_ptr<Operation> reverting = _executor.takeRevertingOperation();
+        _lastTaken = reverting == nullptr;
+        if (reverting)
+            _reverting.push_back(std::move(reverting));
+        else
+            _irreversible = true;
+        ++_applied;
+        return changed;
+    }
+
+    std::unique_ptr<Operation> takeRevertingOperation() override
+    {
+        if (_lastTaken || _reverting.empty())
+            return nullptr;
+        _lastTaken = true;
+        return _reverting.back()->cloneUnique();
+    }
+
+    bool hasApplied() const { return _applied > 0; }
+    // An executor applied something it could not hand back a reverting operation for.
+    bool isIrreversible() const { return _irreversible; }
+
+    // What takes back everything applied through this recorder: the reverting
+    // operations, newest first.
+    std::unique_ptr<Operation> takeReverting()
+    {
+        std::reverse(_reverting.begin(), _reverting.end());
+        return std::make_unique<CompositeOperation>(std::move(_reverting));
+    }
+
+private:
+    OperationExecutor& _executor;
+    std::vector<std::unique_ptr<Operation>> _reverting;
+    unsigned long _applied = 0;
+    bool _irreversible = false;
+    bool _lastTaken = true;
+};
+
+ClientBase::ClientBase(std::shared_ptr<OperationExecutor> executor, std::shared_ptr<BaseOperationTransformer> transformer,
+                       std::shared_ptr<BaseClientEditingStateTransformer> editingStateTransformer)
+    : _executor(std::move(executor))
+    , _transformer(std::move(transformer))
+    , _editingStateTransformer(std::move(editingStateTransformer))
+{
+}
+
+ClientBase::~ClientBase() = default;
+
+void ClientBase::execute(std::unique_ptr<Executable>&& executable)
+{
+    Executable& unit = derefPtr(executable.get());
+    std::unique_ptr<ClientEditingState> stateBefore = cloneLocalState();
+
+    _beforeDocumentChanged(LocalClientID, ActionOrigin::Local);
+    Recorder recorder(*_executor);
+    ExecutionResult result;
+    try
+    {
+        result = unit.run(recorder);
+    }
+    catch (...)
+    {
+        _afterDocumentChanged();
+        throw;
+    }
+    executable.reset();
+
+    std::shared_ptr<Operation const> applied;
+    if (result.operation)
+        applied = std::move(result.operation);
+    else
+        applied = std::make_shared<CompositeOperation>();
+
+    if (recorder.isIrreversible())
+    {
+        // Earlier steps cannot be taken back past a change that cannot be.
+        _undoSteps.clear();
+        _redoSteps.clear();
+    }
+    else if (recorder.hasApplied() && !result.keepOutOfUndo)
+    {
+        recordStep(applied, recorder.takeReverting(), std::move(stateBefore));
+    }
+
+    carryCollaboratorStates(*applied, true);
+    _newDocumentAction(ActionInfo(ActionInfo::OperationApplied, *applied, LocalClientID, ActionOrigin::Local));
+    _afterDocumentChanged();
+    if (recorder.hasApplied())
+        handleLocalUnit(makeInfo(applied, LocalClientID, ActionOrigin::Local));
+}
+
+void ClientBase::recordStep(std::shared_ptr<Operation const> applied, std::unique_ptr<Operation> reverting,
+                            std::unique_ptr<ClientEditingState> stateBefore)
+{
+    _redoSteps.clear();
+    if (_combine && _combineStepStarted && !_undoSteps.empty())
+    {
+        Step& step = _undoSteps.back();
+        std::vector<std::unique_ptr<Operation>> appliedParts;
+        appliedParts.push_back(step.applied->cloneUnique());
+        appliedParts.push_back(applied->cloneUnique());
+        std::vector<std::unique_ptr<Operation>> revertingParts;
+        revertingParts.push_back(std::move(reverting));
+        revertingParts.push_back(step.reverting->cloneUnique());
+        step.applied = std::make_shared<CompositeOperation>(std::move(appliedParts));
+        step.reverting = std::make_shared<CompositeOperation>(std::move(revertingParts));
+        step.stateAfter.reset();
+        return;
+    }
+    Step step;
+    step.applied = std::move(applied);
+    step.reverting = std::move(reverting);
+    step.stateBefore = std::move(stateBefore);
+    _undoSteps.push_back(std::move(step));
+    _combineStepStarted = _combine;
+}
+
+void ClientBase::updateEditingState(std::unique_ptr<ClientEditingState>&& state, EditingStateChangeSource)
+{
+    if (!state)
+        return;
+    _localEditingState = std::move(state);
+    handleLocalEditingState(*_localEditingState);
+}
+
+bool ClientBase::canRedo() const
+{
+    return !_redoSteps.empty();
+}
+
+bool ClientBase::canUndo() const
+{
+    return !_undoSteps.empty();
+}
+
+bool ClientBase::redo()
+{
+    if (_redoSteps.empty())
+        return false;
+    applyStep(_redoSteps, _undoSteps, ActionOrigin::Redo);
+    return true;
+}
+
+bool ClientBase::undo()
+{
+    if (_undoSteps.empty())
+        return false;
+    applyStep(_undoSteps, _redoSteps, ActionOrigin::Undo);
+    return true;
+}
+
+void ClientBase::applyStep(std::vector<Step>& from, std::vector<Step>& to, ActionOrigin origin)
+{
+    _combineStepStarted = false;
+    Step& step = from.back();
+
+    _beforeDocumentChanged(LocalClientID, origin);
+    Recorder recorder(*_executor);
+    std::unique_ptr<Operation> changed;
+    try
+    {
+        recorder.execute(*step.reverting, changed);
+    }
+    catch (...)
+    {
+        _afterDocumentChanged();
+        throw;
+    }
+
+    Step next;
+    next.applied = changed ? std::shared_ptr<Operation const>(std::move(changed)) : step.reverting;
+    next.stateBefore = std::move(step.stateAfter);
+    next.stateAfter = std::move(step.stateBefore);
+    std::shared_ptr<Operation const> const takenBack = step.applied;
+    bool const irreversible = recorder.isIrreversible();
+    if (!irreversible)
+        next.reverting = recorder.takeReverting();
+    from.pop_back();
+    if (irreversible)
+    {
+        _undoSteps.clear();
+        _redoSteps.clear();
+    }
+
+    bool const isUndo = origin == ActionOrigin::Undo;
+    if (isUndo)
+        carryCollaboratorStates(*takenBack, false);
+    else
+        carryCollaboratorStates(*next.applied, true);
+    if (isUndo)
+        _newDocumentAction(ActionInfo(ActionInfo::OperationTakenBack, *takenBack, LocalClientID, origin));
+    else
+        _newDocumentAction(ActionInfo(ActionInfo::OperationApplied, *next.applied, LocalClientID, origin));
+    _afterDocumentChanged();
+
+    // The state the document is back in: before the step for an undo, after it for a redo.
+    std::unique_ptr<ClientEditingState> restored;
+    if (next.stateAfter)
+        next.stateAfter->clone(restored);
+    std::shared_ptr<Operation const> const applied = next.applied;
+    if (!irreversible)
+        to.push_back(std::move(next));
+    restoreLocalState(restored);
+    handleLocalUnit(makeInfo(applied, LocalClientID, origin));
+}
+
+void ClientBase::restoreLocalState(std::unique_ptr<ClientEditingState> const& state)
+{
+    if (!state)
+        return;
+    _localEditingState = state->cloneUnique();
+    handleLocalEditingState(*_localEditingState);
+    _collaboratorEditingStateChanged(LocalClientID, boost::optional<ClientEditingState const&>(*_localEditingState));
+}
+
+unsigned long ClientBase::getLocalRevision() const
+{
+    return _localRevision;
+}
+
+ClientBase::NewDocumentActionSignal& ClientBase::getNewDocumentAction()
+{
+    return _newDocumentAction;
+}
+
+void ClientBase::keepLastEditingStateForRedo()
+{
+    if (_undoSteps.empty())
+        return;
+    _undoSteps.back().stateAfter = cloneLocalState();
+}
+
+void ClientBase::setCombineOperationForUndo(bool combine)
+{
+    _combine = combine;
+    _combineStepStarted = false;
+}
+
+std::vector<ClientBase::Step> ClientBase::transformStepsPast(std::vector<Step> const& steps,
+                                                             Operation const& operation) const
+{
+    // The newest step reverts the document as it is now; each older one
+    // reverts the document as the newer ones leave it once taken back, so the
+    // collaborator's operation is carried down the chain step by step.
+    std::vector<Step> result(steps.size());
+    std::unique_ptr<Operation> incoming = operation.cloneUnique();
+    for (std::size_t i = steps.size(); i-- > 0;)
+    {
+        Step const& step = steps[i];
+        Step& transformed = result[i];
+        transformed.reverting = _transformer->transform(*step.reverting, *incoming);
+        std::unique_ptr<Operation> past = _transformer->transform(*incoming, *step.reverting);
+        transformed.applied = _transformer->transform(*step.applied, *past);
+        if (step.stateBefore)
+            transformed.stateBefore = step.stateBefore->cloneUnique();
+        if (step.stateAfter)
+            transformed.stateAfter = step.stateAfter->cloneUnique();
+        incoming = std::move(past);
+    }
+    return result;
+}
+
+void ClientBase::applyCollaboratorOperation(ClientID const& clientID, std::unique_ptr<Operation> operation)
+{
+    Operation const& incoming = derefPtr(operation.get());
+    // Transformed first: if the transformer fails, nothing has changed.
+    std::vector<Step> undoSteps = transformStepsPast(_undoSteps, incoming);
+    std::vector<Step> redoSteps = transformStepsPast(_redoSteps, incoming);
+
+    _beforeDocumentChanged(clientID, ActionOrigin::Remote);
+    std::unique_ptr<Operation> changed;
+    try
+    {
+        _executor->execute(incoming, changed);
+        _executor->takeRevertingOperation();
+    }
+    catch (...)
+    {
+        _afterDocumentChanged();
+        throw;
+    }
+    std::shared_ptr<Operation const> applied =
+        changed ? std::shared_ptr<Operation const>(std::move(changed)) : std::shared_ptr<Operation const>(std::move(operation));
+    _undoSteps = std::move(undoSteps);
+    _redoSteps = std::move(redoSteps);
+    _combineStepStarted = false;
+
+    carryCollaboratorStates(*applied, true);
+    _newDocumentAction(ActionInfo(ActionInfo::OperationApplied, *applied, clientID, ActionOrigin::Remote));
+    _afterDocumentChanged();
+    handleCollaboratorUnit(makeInfo(applied, clientID, ActionOrigin::Remote));
+}
+
+void ClientBase::setCollaboratorEditingState(ClientID const& clientID, std::unique_ptr<ClientEditingState> state)
+{
+    if (!state)
+    {
+        _collaboratorStates.erase(clientID.get());
+        _collaboratorEditingStateChanged(clientID, boost::none);
+        return;
+    }
+    auto& stored = _collaboratorStates[clientID.get()];
+    stored = std::move(state);
+    _collaboratorEditingStateChanged(clientID, boost::optional<ClientEditingState const&>(*stored));
+}
+
+ClientEditingState const* ClientBase::getCollaboratorEditingState(ClientID const& clientID) const
+{
+    auto const found = _collaboratorStates.find(clientID.get());
+    return found == _collaboratorStates.end() ? nullptr : found->second.get();
+}
+
+void ClientBase::carryCollaboratorStates(Operation const& operation, bool applied)
+{
+    for (auto& entry : _collaboratorStates)
+    {
+        if (applied)
+            _editingStateTransformer->include(operation, *entry.second);
+        else
+            _editingStateTransformer->exclude(operation, *entry.second);
+    }
+}
+
+OperationInfo ClientBase::makeInfo(std::shared_ptr<Operation const> operation, ClientID const& clientID,
+                                   ActionOrigin origin)
+{
+    OperationInfo info;
+    if (origin != ActionOrigin::Remote)
+        info.revision = ++_localRevision;
+    else
+        info.revision = _localRevision;
+    info.clientID = clientID;
+    info.origin = origin;
+    info.operation = std::move(operation);
+    return info;
+}
+
+std::unique_ptr<ClientEditingState> ClientBase::cloneLocalState() const
+{
+    if (!_localEditingState)
+        return nullptr;
+    return _localEditingState->cloneUnique();
+}
+
+void ClientBase::handleCollaboratorUnit(OperationInfo const&)
+{
+}
+
+void ClientBase::handleLocalEditingState(ClientEditingState const&)
+{
+}
+} // namespace CollaborationEngine
+} // namespace Vorn

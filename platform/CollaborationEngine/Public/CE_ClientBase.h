@@ -1,0 +1,155 @@
+#pragma once
+
+#include "CollaborationEngine/Public/CE_ActionInfo.h"
+#include "CollaborationEngine/Public/CE_EditingState.h"
+#include "CollaborationEngine/Public/CE_Executable.h"
+#include "CollaborationEngine/Public/CE_HistoryStorage.h"
+#include "CollaborationEngine/Public/CE_OperationExecutor.h"
+#include "CollaborationEngine/Public/CE_OperationTransformer.h"
+#include "CollaborationEngine/Public/CE_Types.h"
+#include "Utils/Public/Ptr/CheckedPtr.h"
+
+#include <boost/optional.hpp>
+#include <boost/signals2/dummy_mutex.hpp>
+#include <boost/signals2/signal_type.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vorn
+{
+namespace CollaborationEngine
+{
+namespace ClientDetails
+{
+template <typename Signature>
+using Signal = typename boost::signals2::signal_type<
+    Signature, boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>>::type;
+}
+
+// The local side of collaboration: it applies units of work to the document
+// through the registered executor, keeps the undo and redo history of the
+// local user, and reports every change through its signals. Each change (a
+// local unit, an undo, a redo, a collaborator's operation) is told as: before
+// the document changes, the new document action, after it changed; all on the
+// caller's thread.
+class ClientBase
+{
+public:
+    using BeforeDocumentChangedSignal = ClientDetails::Signal<void(ClientID const&, ActionOrigin)>;
+    using NewDocumentActionSignal = ClientDetails::Signal<void(ActionInfo const&)>;
+    using AfterDocumentChangedSignal = ClientDetails::Signal<void()>;
+    using CollaboratorEditingStateChangedSignal =
+        ClientDetails::Signal<void(ClientID const&, boost::optional<ClientEditingState const&>)>;
+
+    ClientBase(ClientBase const&) = delete;
+    ClientBase& operator=(ClientBase const&) = delete;
+    virtual ~ClientBase();
+
+    // Runs the unit at once and records what it applied as one undoable
+    // step (joined to the previous one while undo combining is on). An
+    // exception from the unit leaves nothing recorded; the after signal is
+    // still emitted.
+    virtual void execute(std::unique_ptr<Executable>&& executable);
+    // The local user's editing state; the client keeps it (the pointer is left empty).
+    virtual void updateEditingState(std::unique_ptr<ClientEditingState>&& state, EditingStateChangeSource source);
+    virtual bool canRedo() const;
+    virtual bool canUndo() const;
+    // Applies what the last undo took back, as a new unit; false when there is nothing to redo.
+    virtual bool redo();
+    // Applies what reverts the last recorded step, as a new unit; false when there is nothing to undo.
+    virtual bool undo();
+    // The number of units this client has applied for the local user (undo and redo included).
+    virtual unsigned long getLocalRevision() const;
+    virtual NewDocumentActionSignal& getNewDocumentAction();
+    virtual bool areAllChangesSavedOnServer() const = 0;
+
+    BeforeDocumentChangedSignal& getBeforeDocumentChanged() { return _beforeDocumentChanged; }
+    AfterDocumentChangedSignal& getAfterDocumentChanged() { return _afterDocumentChanged; }
+    CollaboratorEditingStateChangedSignal& getCollaboratorEditingStateChanged()
+    {
+        return _collaboratorEditingStateChanged;
+    }
+
+    // Stores the current local editing state with the last step, so that
+    // redoing the step restores it.
+    void keepLastEditingStateForRedo();
+    // While on, the units executed join the step made by the first of them.
+    void setCombineOperationForUndo(bool combine);
+
+    // A collaborator's operation, made against the document as this client
+    // has it: applied through the same executor and signals as a local unit,
+    // kept out of the local undo history, whose steps are transformed past it.
+    void applyCollaboratorOperation(ClientID const& clientID, std::unique_ptr<Operation> operation);
+    // A collaborator's editing state (empty: the collaborator left); stored,
+    // carried across later changes, and told through the collaborator signal.
+    void setCollaboratorEditingState(ClientID const& clientID, std::unique_ptr<ClientEditingState> state);
+
+    ClientEditingState const* getLocalEditingState() const { return _localEditingState.get(); }
+    ClientEditingState const* getCollaboratorEditingState(ClientID const& clientID) const;
+
+    OperationExecutor& getExecutor() const { return *_executor; }
+    BaseOperationTransformer& getTransformer() const { return *_transformer; }
+    BaseClientEditingStateTransformer& getEditingStateTransformer() const { return *_editingStateTransformer; }
+    SharedPtr<OperationExecutor> const& getExecutorPtr() const { return _executor; }
+    SharedPtr<BaseOperationTransformer> const& getTransformerPtr() const { return _transformer; }
+    SharedPtr<BaseClientEditingStateTransformer> const& getEditingStateTransformerPtr() const
+    {
+        return _editingStateTransformer;
+    }
+
+protected:
+    // All three services are required ("_ptr").
+    ClientBase(std::shared_ptr<OperationExecutor> executor, std::shared_ptr<BaseOperationTransformer> transformer,
+               std::shared_ptr<BaseClientEditingStateTransformer> editingStateTransformer);
+
+    // Told of every unit this client applied for the local user, after the signals.
+    virtual void handleLocalUnit(OperationInfo const& info) = 0;
+    // Told of every collaborator's unit this client applied, after the signals.
+    virtual void handleCollaboratorUnit(OperationInfo const& info);
+    // Told of every change of the local editing state.
+    virtual void handleLocalEditingState(ClientEditingState const& state);
+
+private:
+    struct Step
+    {
+        // What the step applied, as last applied.
+        std::shared_ptr<Operation const> applied;
+        // Applying it takes the step back.
+        std::shared_ptr<Operation const> reverting;
+        std::unique_ptr<ClientEditingState> stateBefore;
+        std::unique_ptr<ClientEditingState> stateAfter;
+    };
+    class Recorder;
+
+    void applyStep(std::vector<Step>& from, std::vector<Step>& to, ActionOrigin origin);
+    void recordStep(std::shared_ptr<Operation const> applied, std::unique_ptr<Operation> reverting,
+                    std::unique_ptr<ClientEditingState> stateBefore);
+    std::vector<Step> transformStepsPast(std::vector<Step> const& steps, Operation const& operation) const;
+    void carryCollaboratorStates(Operation const& operation, bool applied);
+    void restoreLocalState(std::unique_ptr<ClientEditingState> const& state);
+    OperationInfo makeInfo(std::shared_ptr<Operation const> operation, ClientID const& clientID, ActionOrigin origin);
+    std::unique_ptr<ClientEditingState> cloneLocalState() const;
+
+    SharedPtr<OperationExecutor> _executor;
+    SharedPtr<BaseOperationTransformer> _transformer;
+    SharedPtr<BaseClientEditingStateTransformer> _editingStateTransformer;
+
+    BeforeDocumentChangedSignal _beforeDocumentChanged;
+    NewDocumentActionSignal _newDocumentAction;
+    AfterDocumentChangedSignal _afterDocumentChanged;
+    CollaboratorEditingStateChangedSignal _collaboratorEditingStateChanged;
+
+    std::vector<Step> _undoSteps;
+    std::vector<Step> _redoSteps;
+    bool _combine = false;
+    bool _combineStepStarted = false;
+    unsigned long _localRevision = 0;
+
+    std::unique_ptr<ClientEditingState> _localEditingState;
+    std::map<std::string, std::unique_ptr<ClientEditingState>> _collaboratorStates;
+};
+} // namespace CollaborationEngine
+} // namespace Vorn

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "CollaborationEngine/Public/CE_Operation.h"
+#include "CollaborationEngine/Public/CE_Types.h"
+
+#include <memory>
+#include <vector>
+
+namespace Vorn
+{
+namespace CollaborationEngine
+{
+// A stored position: an operation address and what is needed to bring it
+// back when an operation taken back is applied again.
+class NodeAddressWithTransformationData
+{
+public:
+    explicit NodeAddressWithTransformationData(OperationNodeAddress address)
+        : _address(std::move(address))
+    {
+    }
+
+    OperationNodeAddress const& getAddress() const { return _address; }
+    void setAddress(OperationNodeAddress address) { _address = std::move(address); }
+
+    // Forgets the positions kept for operations taken back.
+    void cleanRevertedOperationsStack() { _reverted.clear(); }
+    bool hasRevertedOperations() const { return !_reverted.empty(); }
+
+    // For position transformers: the position had address inside what
+    // operation inserted when operation was taken back.
+    void keepForReapplying(std::shared_ptr<Operation const> operation, OperationNodeAddress address)
+    {
+        _reverted.push_back({std::move(operation), std::move(address)});
+    }
+    // Restores the kept address when operation is the newest one taken back.
+    bool restoreIfReapplied(Operation const& operation)
+    {
+        if (_reverted.empty() || !_reverted.back().operation->isEqual(operation))
+            return false;
+        _address = _reverted.back().address;
+        _reverted.pop_back();
+        return true;
+    }
+
+    friend bool operator==(NodeAddressWithTransformationData const& a, NodeAddressWithTransformationData const& b)
+    {
+        return a._address == b._address;
+    }
+
+private:
+    struct Reverted
+    {
+        std::shared_ptr<Operation const> operation;
+        OperationNodeAddress address;
+    };
+
+    OperationNodeAddress _address;
+    // Newest last: a position that an operation taken back collapsed, with
+    // the address it had inside what that operation had inserted.
+    std::vector<Reverted> _reverted;
+};
+
+// Carries stored positions across operations: an insertion moves what lies
+// at or after it, a move takes what lies in the moved item along and closes
+// the gap, a removal leaves positions on the tombstones. Taking an insertion
+// back collapses a position inside it to where the insertion began; applying
+// that same insertion again restores the position.
+class PositionTransformer
+{
+public:
+    virtual ~PositionTransformer() = default;
+
+    virtual void include(Operation const& operation, NodeAddressWithTransformationData& position) const;
+    virtual void exclude(Operation const& operation, NodeAddressWithTransformationData& position) const;
+};
+} // namespace CollaborationEngine
+} // namespace Vorn

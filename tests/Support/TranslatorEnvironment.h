@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Support/CountingDocument.h"
+
+#include "Adapter/Public/Adp_EditorIteratorFactory.h"
+#include "CalculationEngine/Public/CalcE_CellValueProvider.h"
+#include "CollaborationEngine/Public/CE_ClientBase.h"
+#include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_PageInfoProvider.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
+#include "Formulas/Public/Frm_FormulaEngine.h"
+#include "Hypodermic/Public/Hyp_Container.h"
+
+#include <memory>
+#include <vector>
+
+namespace VornTest
+{
+// What a host lends its translators, kept alive for as long as they live:
+// the test document, the borrowed services, and one container with a local
+// server per translator.
+struct TranslatorEnvironment
+{
+    std::unique_ptr<Vorn::Controller::ActionTranslator> makeTranslator()
+    {
+        containers.push_back(Vorn::Controller::prepareClientServerContainer(nullptr, 1, nullptr, true));
+        return std::make_unique<Vorn::Controller::ActionTranslator>(
+            document, Vorn::Controller::getEmptyPageInfoProvider(), Vorn::UUID::generate(), userInfo, iteratorFactory,
+            *containers.back(), formulaEngine, [] { return boost::optional<Vorn::DOM::DateTime>(); },
+            cellValueProvider);
+    }
+
+    // The client of the translator made last.
+    Vorn::CollaborationEngine::ClientBase& client()
+    {
+        return *containers.back()->resolve<Vorn::CollaborationEngine::ClientBase>();
+    }
+
+    std::shared_ptr<CountingDocument> document = std::make_shared<CountingDocument>();
+    boost::optional<Vorn::DOM::UserInfo> userInfo;
+    Vorn::Adapter::EditorIteratorFactory iteratorFactory;
+    Vorn::Formulas::FormulaEngine formulaEngine;
+    Vorn::CalculationEngine::CellValueProvider cellValueProvider;
+    std::vector<std::shared_ptr<Hypodermic::Container>> containers;
+};
+} // namespace VornTest
