@@ -9,6 +9,9 @@
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_ElementPathUtils.h"
+#include "DOMCollaboration/Public/DC_NodeAdapters.h"
 #include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/NodeAddressing/SimpleValueMapKey.h"
@@ -358,6 +361,10 @@ using Adapter::BlockList;
 using Adapter::NestedBlocksEntries;
 using CellIterator = Adapter::TableCellIteratorImpl<true>;
 using Item = NativeNodeAddress::Item;
+using NativeTag = DOM::NativeNodeAddressTag;
+using NodeAdapter = DOMCollaboration::ConstNativeNodeAdapter;
+template <template <typename, typename, bool> class Kind>
+using ConstNative = Kind<NativeTag, NativeDOMNodeType, true>;
 
 // What the walk along an address collects: exactly what a block iterator is
 // made from, plus the header or footer the path goes through.
@@ -376,309 +383,39 @@ struct PathToCharacterInfo
     std::uint64_t& currentBlockIndex() { return tableIters.empty() ? blockIndex : tableIters.back().second; }
 };
 
-// The nodes of the document model an address walks through.
-enum class NodeKind
+// A visitor that does nothing for every kind but those it overrides.
+template <typename Visitor, typename Kinds>
+class DefaultVisitor;
+
+template <typename Visitor>
+class DefaultVisitor<Visitor, DOMCollaboration::TypeList<>> : public Visitor
 {
-    TextDocument,
-    WorkbookDocument,
-    PresentationDocument,
-    BlocksDocument,
-    SectionTag,
-    BlockCollection,
-    Table,
-    FieldBlock,
-    CellCollection,
-    Cell,
-    Shape,
-    Paragraph,
-    RunCollection,
-    TextRun,
-    CharCollection,
-    Character,
-    CollectionEndMark,
-    HeaderFooterPairCollection,
-    HeaderFooterPair,
-    HeaderFooter,
-    Run,
-    DocumentProperties,
-    CommentCollection,
-    Comment,
-    NoteCollection,
-    Note,
-    Frame,
-    FrameCollection,
+public:
+    using Visitor::visit;
 };
 
-struct Node
+template <typename Visitor, typename First, typename... Rest>
+class DefaultVisitor<Visitor, DOMCollaboration::TypeList<First, Rest...>>
+    : public DefaultVisitor<Visitor, DOMCollaboration::TypeList<Rest...>>
 {
-    NodeKind kind;
-    DOM::Document const* document = nullptr;
-    DOM::BlockVector const* blocks = nullptr;
-    DOM::Block const* block = nullptr;
-    DOM::Table const* table = nullptr;
-    DOM::Cell const* cell = nullptr;
-    DOM::Paragraph const* paragraph = nullptr;
-    DOM::TextRun const* textRun = nullptr;
-    DOM::HeaderFooterPair const* pair = nullptr;
-    DOM::HeaderFooterType headerFooterType = DOM::HeaderFooterType::Header;
-    // The collection an end mark closes.
-    NativeDOMNodeType collectionType = NativeDOMNodeType::BlockCollection;
+public:
+    using DefaultVisitor<Visitor, DOMCollaboration::TypeList<Rest...>>::visit;
+    void visit(First&) override {}
 };
 
-Node makeNode(NodeKind kind, Node const& parent)
-{
-    Node node;
-    node.kind = kind;
-    node.document = parent.document;
-    return node;
-}
-
-Node makeEndMark(NativeDOMNodeType collectionType, Node const& parent)
-{
-    Node node = makeNode(NodeKind::CollectionEndMark, parent);
-    node.collectionType = collectionType;
-    return node;
-}
-
-Node makeBlockCollection(DOM::BlockVector const& blocks, Node const& parent)
-{
-    Node node = makeNode(NodeKind::BlockCollection, parent);
-    node.blocks = &blocks;
-    return node;
-}
-
-DOM::BlockVector const& getShapeBlocks(DOM::Shape const& shape)
-{
-    auto const& text = shape.getTextWithTombstones();
-    return text ? text->getBlocks() : DOM::getEmptyBlocks();
-}
-
-boost::optional<NativeDOMNodeType> fixedType(Item const& item)
-{
-    auto const* fixed = boost::get<NativeFixedNodeAddress>(&item);
-    return boost::make_optional(fixed != nullptr, fixed != nullptr ? fixed->getNodeType() : NativeDOMNodeType{});
-}
-
-// A block of a list as the node of its kind.
-Node makeBlockNode(DOM::Block const& block, Node const& parent)
-{
-    NodeKind kind = NodeKind::SectionTag;
-    switch (Adapter::getBlockType(block))
-    {
-    case RTE::BlockType::Paragraph:
-        kind = NodeKind::Paragraph;
-        break;
-    case RTE::BlockType::Table:
-        kind = NodeKind::Table;
-        break;
-    case RTE::BlockType::Shape:
-        kind = NodeKind::Shape;
-        break;
-    default:
-        kind = dynamic_cast<DOM::FieldBlock const*>(&block) != nullptr ? NodeKind::FieldBlock : NodeKind::SectionTag;
-        break;
-    }
-    Node node = makeNode(kind, parent);
-    node.block = &block;
-    node.table = dynamic_cast<DOM::Table const*>(&block);
-    node.paragraph = dynamic_cast<DOM::Paragraph const*>(&block);
-    return node;
-}
-
-// The child an item picks; none when the item names no live node.
-boost::optional<Node> getChild(Node const& node, Item const& item)
-{
-    auto const type = fixedType(item);
-    auto const* inList = boost::get<AddressInList>(&item);
-    switch (node.kind)
-    {
-    case NodeKind::TextDocument:
-    case NodeKind::PresentationDocument:
-    case NodeKind::WorkbookDocument:
-    {
-        DOM::Document const& document = *node.document;
-        if (type == NativeDOMNodeType::BlockCollection && node.kind != NodeKind::WorkbookDocument)
-            return makeBlockCollection(document.getMainText().getBlocks(), node);
-        if (type == NativeDOMNodeType::WorksheetCollection && node.kind == NodeKind::WorkbookDocument)
-            return makeBlockCollection(document.getMainText().getBlocks(), node);
-        if (type == NativeDOMNodeType::HeaderFooterCollection)
-            return makeNode(NodeKind::HeaderFooterPairCollection, node);
-        if (type == NativeDOMNodeType::DocumentProperties)
-            return makeNode(NodeKind::DocumentProperties, node);
-        if (type == NativeDOMNodeType::CommentCollection)
-            return makeNode(NodeKind::CommentCollection, node);
-        if (type == NativeDOMNodeType::NoteCollection)
-            return makeNode(NodeKind::NoteCollection, node);
-        return boost::none;
-    }
-    case NodeKind::BlocksDocument:
-        if (type == NativeDOMNodeType::BlockCollection)
-            return makeBlockCollection(*node.blocks, node);
-        return boost::none;
-    case NodeKind::BlockCollection:
-        if (inList == nullptr || inList->getIndex() > node.blocks->size())
-            return boost::none;
-        if (inList->getIndex() == node.blocks->size())
-            return makeEndMark(NativeDOMNodeType::BlockCollection, node);
-        return makeBlockNode(derefPtr((*node.blocks)[inList->getIndex()]), node);
-    case NodeKind::Table:
-        if (type == NativeDOMNodeType::CellCollection || type == NativeDOMNodeType::FrameCollection)
-        {
-            Node child = makeNode(type == NativeDOMNodeType::CellCollection ? NodeKind::CellCollection
-                                                                             : NodeKind::FrameCollection,
-                                  node);
-            child.table = node.table;
-            return child;
-        }
-        return boost::none;
-    case NodeKind::CellCollection:
-    {
-        auto const* inTable = boost::get<AddressInTable>(&item);
-        if (inTable == nullptr)
-            return boost::none;
-        unsigned long const rows = node.table->getLiveRowsCount().get();
-        unsigned long const columns = node.table->getLiveColsCount().get();
-        unsigned long const row = inTable->getRow().get();
-        unsigned long const column = inTable->getColumn().get();
-        if (row > rows || column > columns)
-            return boost::none;
-        if (row == rows || column == columns)
-            return makeEndMark(NativeDOMNodeType::CellCollection, node);
-        Node child = makeNode(NodeKind::Cell, node);
-        child.table = node.table;
-        child.cell = node.table->getCell(row, column);
-        return child;
-    }
-    case NodeKind::Cell:
-        if (type == NativeDOMNodeType::BlockCollection)
-            return makeBlockCollection(node.cell != nullptr ? node.cell->getRawBlocks() : DOM::getEmptyBlocks(), node);
-        return boost::none;
-    case NodeKind::Shape:
-        if (type == NativeDOMNodeType::BlockCollection)
-            return makeBlockCollection(getShapeBlocks(static_cast<DOM::Shape const&>(*node.block)), node);
-        return boost::none;
-    case NodeKind::Paragraph:
-        if (type == NativeDOMNodeType::RunCollection)
-        {
-            Node child = makeNode(NodeKind::RunCollection, node);
-            child.paragraph = node.paragraph;
-            return child;
-        }
-        return boost::none;
-    case NodeKind::RunCollection:
-    {
-        DOM::RunVector const& runs = node.paragraph->getRuns();
-        if (inList == nullptr || inList->getIndex() > runs.size())
-            return boost::none;
-        if (inList->getIndex() == runs.size())
-            return makeEndMark(NativeDOMNodeType::RunCollection, node);
-        DOM::Run const& run = derefPtr(runs[inList->getIndex()]);
-        Node child = makeNode(NodeKind::Run, node);
-        if ((child.textRun = dynamic_cast<DOM::TextRun const*>(&run)) != nullptr)
-            child.kind = NodeKind::TextRun;
-        return child;
-    }
-    case NodeKind::TextRun:
-        if (type == NativeDOMNodeType::CharacterCollection)
-        {
-            Node child = makeNode(NodeKind::CharCollection, node);
-            child.textRun = node.textRun;
-            return child;
-        }
-        return boost::none;
-    case NodeKind::CharCollection:
-        if (inList == nullptr || inList->getIndex() > node.textRun->getText().size())
-            return boost::none;
-        if (inList->getIndex() == node.textRun->getText().size())
-            return makeEndMark(NativeDOMNodeType::CharacterCollection, node);
-        return makeNode(NodeKind::Character, node);
-    case NodeKind::FrameCollection:
-    {
-        std::size_t const frames = node.table->getFrames().size();
-        if (inList == nullptr || inList->getIndex() > frames)
-            return boost::none;
-        if (inList->getIndex() == frames)
-            return makeEndMark(NativeDOMNodeType::FrameCollection, node);
-        return makeNode(NodeKind::Frame, node);
-    }
-    case NodeKind::HeaderFooterPairCollection:
-    case NodeKind::CommentCollection:
-    case NodeKind::NoteCollection:
-    {
-        auto const* inMap = boost::get<NodeAddressing::AddressInMap>(&item);
-        auto const* key = inMap != nullptr ? cast<NodeAddressing::UUIDMapKey>(&inMap->getKey()) : nullptr;
-        if (key == nullptr)
-            return boost::none;
-        DOM::Document const& document = *node.document;
-        if (node.kind == NodeKind::HeaderFooterPairCollection)
-        {
-            Node child = makeNode(NodeKind::HeaderFooterPair, node);
-            child.pair = document.getHeadersFooters().find(key->getValue());
-            return child.pair != nullptr ? boost::make_optional(child) : boost::none;
-        }
-        if (node.kind == NodeKind::CommentCollection)
-        {
-            DOM::Comment const* comment = document.getComments().find(key->getValue());
-            if (comment == nullptr)
-                return boost::none;
-            Node child = makeNode(NodeKind::Comment, node);
-            child.blocks = &comment->getBlocks();
-            return child;
-        }
-        DOM::Note const* note = document.getNotes().find(key->getValue());
-        if (note == nullptr)
-            return boost::none;
-        Node child = makeNode(NodeKind::Note, node);
-        child.blocks = &note->getBlocks();
-        return child;
-    }
-    case NodeKind::HeaderFooterPair:
-        if (type == NativeDOMNodeType::Header || type == NativeDOMNodeType::Footer)
-        {
-            Node child = makeNode(NodeKind::HeaderFooter, node);
-            child.pair = node.pair;
-            child.headerFooterType =
-                type == NativeDOMNodeType::Header ? DOM::HeaderFooterType::Header : DOM::HeaderFooterType::Footer;
-            return child;
-        }
-        return boost::none;
-    case NodeKind::HeaderFooter:
-        if (type == NativeDOMNodeType::BlockCollection)
-        {
-            auto const& text = node.headerFooterType == DOM::HeaderFooterType::Header ? node.pair->getHeader()
-                                                                                       : node.pair->getFooter();
-            return makeBlockCollection(text.getBlocks(), node);
-        }
-        return boost::none;
-    case NodeKind::Comment:
-    case NodeKind::Note:
-        if (type == NativeDOMNodeType::BlockCollection)
-            return makeBlockCollection(*node.blocks, node);
-        return boost::none;
-    default:
-        return boost::none;
-    }
-}
-
-Node createChild(Node const& node, Item const& item)
-{
-    auto child = getChild(node, item);
-    if (!child)
-        doFailAssert("Controller/Collaboration/Ctrl_ElementPathUtils", __LINE__, "result",
-                     "There is no element corresponding to the passed address");
-    return *child;
-}
+using NodeAdapterVisitor =
+    DefaultVisitor<DOMCollaboration::DOMNodeAdapterVisitor<NativeTag, NativeDOMNodeType, true>,
+                   DOMCollaboration::NodeAdapterTypes<NativeTag, NativeDOMNodeType, true>::Type>;
 
 std::uint64_t listIndex(Item const& item)
 {
     return derefPtr(boost::get<AddressInList>(&item)).getIndex();
 }
 
-std::uint64_t castedListIndex(Item const& item)
+DOM::BlockVector const& getShapeBlocks(DOM::Shape const& shape)
 {
-    auto const* castedAddress = boost::get<AddressInList>(&item);
-    EPU_ASSERT(castedAddress);
-    return castedAddress->getIndex();
+    auto const& text = shape.getTextWithTombstones();
+    return text ? text->getBlocks() : DOM::getEmptyBlocks();
 }
 
 // An end position of the cells is clamped to the last live row or column.
@@ -696,82 +433,128 @@ void setCellOfLastEntry(PathToCharacterInfo& pathInfo, RowIndex row, ColumnIndex
     cellIt = CellIterator(table, clampedRow, clampedColumn);
 }
 
-void setCellOfLastEntry(PathToCharacterInfo& pathInfo, Item const& item)
+// Each kind of node on the path adds what it tells about the position.
+class PathInfoUpdater final : public NodeAdapterVisitor
 {
-    auto const* castAddress = boost::get<AddressInTable>(&item);
-    EPU_ASSERT(castAddress);
-    setCellOfLastEntry(pathInfo, castAddress->getRow(), castAddress->getColumn());
-}
-
-void updatePathInfo(PathToCharacterInfo& pathInfo, Node const& node, Item const& item)
-{
-    switch (node.kind)
+public:
+    PathInfoUpdater(PathToCharacterInfo& pathInfo, Item const& item)
+        : _pathInfo(pathInfo)
+        , _item(item)
     {
-    case NodeKind::BlockCollection:
-        if (pathInfo.blocks->empty())
-            pathInfo.blocks = node.blocks;
-        break;
-    case NodeKind::Table:
-    case NodeKind::SectionTag:
-    case NodeKind::FieldBlock:
-    case NodeKind::Paragraph:
-        pathInfo.currentBlockIndex() = listIndex(item);
-        break;
-    case NodeKind::Shape:
-        pathInfo.currentBlockIndex() = listIndex(item);
-        pathInfo.tableIters.emplace_back(BlockList(getShapeBlocks(static_cast<DOM::Shape const&>(*node.block))), 0);
-        break;
-    case NodeKind::CellCollection:
-        pathInfo.tableIters.emplace_back(CellIterator(*node.table, 0ul, 0ul), 0);
-        break;
-    case NodeKind::Cell:
-        setCellOfLastEntry(pathInfo, item);
-        break;
-    case NodeKind::TextRun:
-        pathInfo.runIndex = castedListIndex(item);
-        break;
-    case NodeKind::Run:
-        pathInfo.runIndex = castedListIndex(item);
-        pathInfo.byteIndex = 0;
-        break;
-    case NodeKind::Character:
-        pathInfo.byteIndex = castedListIndex(item);
-        break;
-    case NodeKind::Frame:
-        pathInfo.runIndex = castedListIndex(item);
-        break;
-    case NodeKind::HeaderFooterPair:
-    {
-        auto const& inMap = derefPtr(boost::get<NodeAddressing::AddressInMap>(&item));
-        pathInfo.headerFooterUUID = castRef<NodeAddressing::UUIDMapKey>(inMap.getKey()).getValue();
-        break;
     }
-    case NodeKind::HeaderFooter:
-        pathInfo.headerFooterType = node.headerFooterType;
-        break;
-    case NodeKind::CollectionEndMark:
-        switch (node.collectionType)
+
+    using NodeAdapterVisitor::visit;
+
+    void visit(DOMCollaboration::GenericBlockCollectionNodeAdapter<true>& adapter) override
+    {
+        // The first non-empty block list on the path is the outermost one.
+        if (_pathInfo.blocks->empty())
+            _pathInfo.blocks = &adapter.getTextWithTombstones().getBlocks();
+    }
+    void visit(ConstNative<DOMCollaboration::GenericTableNodeAdapter>&) override { setBlockIndex(); }
+    void visit(ConstNative<DOMCollaboration::GenericSectionTagNodeAdapter>&) override { setBlockIndex(); }
+    void visit(ConstNative<DOMCollaboration::GenericAtomicBlockNodeAdapter>&) override { setBlockIndex(); }
+    void visit(DOMCollaboration::GenericParagraphNodeAdapter<true>&) override { setBlockIndex(); }
+    void visit(ConstNative<DOMCollaboration::GenericShapeNodeAdapter>& adapter) override
+    {
+        setBlockIndex();
+        _pathInfo.tableIters.emplace_back(BlockList(getShapeBlocks(adapter.getShape())), 0);
+    }
+    void visit(ConstNative<DOMCollaboration::GenericCellCollectionNodeAdapter>& adapter) override
+    {
+        _pathInfo.tableIters.emplace_back(CellIterator(adapter.getTable(), 0ul, 0ul), 0);
+    }
+    void visit(ConstNative<DOMCollaboration::GenericCellNodeAdapter>&) override { setCell(); }
+    void visit(DOMCollaboration::GenericTextRunNodeAdapter<true>&) override
+    {
+        auto const* castedAddress = boost::get<AddressInList>(&_item);
+        EPU_ASSERT(castedAddress);
+        _pathInfo.runIndex = castedAddress->getIndex();
+    }
+    void visit(DOMCollaboration::GenericRunNodeAdapter<true>&) override
+    {
+        auto const* castedAddress = boost::get<AddressInList>(&_item);
+        EPU_ASSERT(castedAddress);
+        _pathInfo.runIndex = castedAddress->getIndex();
+        _pathInfo.byteIndex = 0;
+    }
+    void visit(ConstNative<DOMCollaboration::GenericCharNodeAdapter>&) override
+    {
+        auto const* castedAddress = boost::get<AddressInList>(&_item);
+        EPU_ASSERT(castedAddress);
+        _pathInfo.byteIndex = castedAddress->getIndex();
+    }
+    void visit(ConstNative<DOMCollaboration::GenericFrameNodeAdapter>&) override
+    {
+        auto const* castedAddress = boost::get<AddressInList>(&_item);
+        EPU_ASSERT(castedAddress);
+        _pathInfo.runIndex = castedAddress->getIndex();
+    }
+    void visit(ConstNative<DOMCollaboration::GenericHeaderFooterPairNodeAdapter>&) override
+    {
+        auto const& inMap = derefPtr(boost::get<NodeAddressing::AddressInMap>(&_item));
+        _pathInfo.headerFooterUUID = castRef<NodeAddressing::UUIDMapKey>(inMap.getKey()).getValue();
+    }
+    void visit(ConstNative<DOMCollaboration::GenericHeaderOrFooterNodeAdapter>& adapter) override
+    {
+        _pathInfo.headerFooterType = adapter.isHeader() ? DOM::HeaderFooterType::Header : DOM::HeaderFooterType::Footer;
+    }
+    void visit(ConstNative<DOMCollaboration::GenericCollectionEndMarkNodeAdapter>& adapter) override
+    {
+        switch (adapter.getNodeType())
         {
+        // The worksheets of a workbook are its root block list.
+        case NativeDOMNodeType::WorksheetCollection:
         case NativeDOMNodeType::BlockCollection:
-            pathInfo.currentBlockIndex() = listIndex(item);
+            setBlockIndex();
             break;
         case NativeDOMNodeType::FrameCollection:
         case NativeDOMNodeType::RunCollection:
-            pathInfo.runIndex = listIndex(item);
+            _pathInfo.runIndex = listIndex(_item);
             break;
         case NativeDOMNodeType::CellCollection:
-            setCellOfLastEntry(pathInfo, item);
+        {
+            setCell();
             break;
+        }
         case NativeDOMNodeType::CharacterCollection:
-            pathInfo.byteIndex = listIndex(item);
+            _pathInfo.byteIndex = listIndex(_item);
             break;
         default:
             VORN_FAIL("It is not supported type");
         }
-        break;
-    default:
-        break;
     }
+
+private:
+    void setBlockIndex() { _pathInfo.currentBlockIndex() = listIndex(_item); }
+    void setCell()
+    {
+        auto const* castAddress = boost::get<AddressInTable>(&_item);
+        EPU_ASSERT(castAddress);
+        setCellOfLastEntry(_pathInfo, castAddress->getRow(), castAddress->getColumn());
+    }
+
+    PathToCharacterInfo& _pathInfo;
+    Item const& _item;
+};
+
+// The child the item names. The end position of a table's cells (a row or
+// column equal to the live count) is that collection's end mark.
+std::unique_ptr<NodeAdapter> createChild(NodeAdapter const& current, Item const& item)
+{
+    if (auto const* cells = dynamic_cast<ConstNative<DOMCollaboration::GenericCellCollectionNodeAdapter> const*>(
+            &current))
+    {
+        auto const* cell = boost::get<AddressInTable>(&item);
+        DOM::Table const& table = cells->getTable();
+        if (cell != nullptr && cell->getRow().get() <= table.getLiveRowsCount().get() &&
+            cell->getColumn().get() <= table.getLiveColsCount().get() &&
+            (cell->getRow().get() == table.getLiveRowsCount().get() ||
+             cell->getColumn().get() == table.getLiveColsCount().get()))
+            return std::make_unique<ConstNative<DOMCollaboration::GenericCollectionEndMarkNodeAdapter>>(
+                current.getDocumentAdapter(), NativeDOMNodeType::CellCollection, table.getLiveRowsCount().get());
+    }
+    return current.createChildAdapter(item, false);
 }
 
 // Moves the record to the end of the last block of a list.
@@ -826,22 +609,14 @@ RTE::CharIterator wrap(Args&&... args)
     return RTE::CharIterator(std::make_shared<Impl const>(std::forward<Args>(args)...));
 }
 
-// The block list of the walk's node at an address: the node must be a block
-// collection.
-DOM::BlockVector const& getBlockCollection(Node const& root, NativeNodeAddress const& address)
-{
-    Node current = root;
-    for (auto const& item : address)
-        current = createChild(current, item);
-    return derefPtr(current.kind == NodeKind::BlockCollection ? current.blocks : nullptr);
-}
-
-RTE::CharIterator makeTextCharIterator(Node const& root, NativeNodeAddress const& address,
+RTE::CharIterator makeTextCharIterator(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter,
+                                       DOM::Document const& document, NativeNodeAddress const& address,
                                        PathToCharacterInfo& pathInfo, Adapter::EditorIteratorFactory const& factory)
 {
-    DOM::Document const& document = *root.document;
-    BlockList const list(getBlockCollection(
-        root, derefOpt(AddressUtils::getCutAfterLastCollection(address, NativeDOMNodeType::BlockCollection))));
+    auto const blockCollection =
+        DOMCollaboration::ElementPathUtils::createDOMNodeAdapter<DOMCollaboration::GenericBlockCollectionNodeAdapter<true>>(
+            adapter, derefOpt(AddressUtils::getCutAfterLastCollection(address, NativeDOMNodeType::BlockCollection)));
+    BlockList const list = blockCollection.getBlocks();
     std::uint64_t const size = list.size();
     if (!pathInfo.tableIters.empty())
     {
@@ -897,8 +672,7 @@ RTE::CharIterator makeWorkbookCharIterator(DOM::Document const& document, PathTo
     {
         bool const noBlocks = pathInfo.blocks->empty();
         std::uint64_t const index = noBlocks && pathInfo.tableIters.empty() ? 0 : pathInfo.blockIndex;
-        auto const& worksheet =
-            castRef<DOM::Table>(BlockList(document.getMainText().getBlocks()).at(index));
+        auto const& worksheet = castRef<DOM::Table>(BlockList(document.getMainText().getBlocks()).at(index));
         if (pathInfo.tableIters.empty())
         {
             if (!noBlocks)
@@ -914,100 +688,139 @@ RTE::CharIterator makeWorkbookCharIterator(DOM::Document const& document, PathTo
     VORN_FAIL("Invalid execution branch");
 }
 
-RTE::CharIterator makeCharIteratorToBegin(Node const& root, Adapter::EditorIteratorFactory const& factory)
+// The iterator that the kind of document makes of the record.
+class CharIteratorMaker final : public DOMCollaboration::DocumentAdapterVisitor
 {
-    if (root.kind == NodeKind::BlocksDocument)
-        return wrap<Adapter::BodyBlocksEditorIteratorImpl>(
-            Adapter::BlocksCharIteratorImpl(BlockList(*root.blocks), false, factory.getTraversalPolicy()));
-    DOM::Document const& document = *root.document;
-    DOM::BlockVector const& blocks = document.getMainText().getBlocks();
-    if (root.kind != NodeKind::WorkbookDocument)
-        return factory.makeCharIterator<Adapter::BodyBlocksEditorIteratorImpl>(blocks, false);
-    if (blocks.empty())
-        doFailAssert("Utils/Public/ReadonlyVector", __LINE__, "!_items.get().empty()");
-    auto const& worksheet = castRef<DOM::Table>(derefPtr(blocks.front()));
-    return factory.makeCharIterator<Adapter::WorksheetIteratorImpl>(document, worksheet, false);
+public:
+    CharIteratorMaker(NativeNodeAddress const& address, PathToCharacterInfo& pathInfo,
+                      Adapter::EditorIteratorFactory const& factory, WorkbookIteratorIteratorType iteratorType)
+        : _address(address)
+        , _pathInfo(pathInfo)
+        , _factory(factory)
+        , _iteratorType(iteratorType)
+    {
+    }
+
+    void visit(DOMCollaboration::PresentationDocumentAdapter const& document) override
+    {
+        result = makeTextCharIterator(document, document.getDocument(), _address, _pathInfo, _factory);
+    }
+    void visit(DOMCollaboration::TextDocumentAdapter const& document) override
+    {
+        result = makeTextCharIterator(document, document.getDocument(), _address, _pathInfo, _factory);
+    }
+    void visit(DOMCollaboration::WorkbookDocumentAdapter const& document) override
+    {
+        result = makeWorkbookCharIterator(document.getDocument(), _pathInfo, _factory, _iteratorType);
+    }
+    void visit(DOMCollaboration::BlocksAdapterWithNodeAdapter const& document) override
+    {
+        result = makeBlocksDocumentCharIterator(document.getBlocks(), _pathInfo, _factory);
+    }
+
+    boost::optional<RTE::CharIterator> result;
+
+private:
+    NativeNodeAddress const& _address;
+    PathToCharacterInfo& _pathInfo;
+    Adapter::EditorIteratorFactory const& _factory;
+    WorkbookIteratorIteratorType _iteratorType;
+};
+
+class BeginMaker final : public DOMCollaboration::DocumentAdapterVisitor
+{
+public:
+    explicit BeginMaker(Adapter::EditorIteratorFactory const& factory)
+        : _factory(factory)
+    {
+    }
+
+    void visit(DOMCollaboration::PresentationDocumentAdapter const& document) override
+    {
+        result = _factory.makeCharIterator<Adapter::BodyBlocksEditorIteratorImpl>(
+            document.getDocument().getMainText().getBlocks(), false);
+    }
+    void visit(DOMCollaboration::TextDocumentAdapter const& document) override
+    {
+        result = _factory.makeCharIterator<Adapter::BodyBlocksEditorIteratorImpl>(
+            document.getDocument().getMainText().getBlocks(), false);
+    }
+    void visit(DOMCollaboration::WorkbookDocumentAdapter const& document) override
+    {
+        DOM::BlockVector const& sheets = document.getDocument().getMainText().getBlocks();
+        if (sheets.empty())
+            doFailAssert("Utils/Public/ReadonlyVector", __LINE__, "!_items.get().empty()");
+        auto const& worksheet = castRef<DOM::Table>(derefPtr(sheets.front()));
+        result = _factory.makeCharIterator<Adapter::WorksheetIteratorImpl>(document.getDocument(), worksheet, false);
+    }
+    void visit(DOMCollaboration::BlocksAdapterWithNodeAdapter const& document) override
+    {
+        result = wrap<Adapter::BodyBlocksEditorIteratorImpl>(
+            Adapter::BlocksCharIteratorImpl(BlockList(document.getBlocks()), false, _factory.getTraversalPolicy()));
+    }
+
+    boost::optional<RTE::CharIterator> result;
+
+private:
+    Adapter::EditorIteratorFactory const& _factory;
+};
+
+RTE::CharIterator makeCharIteratorToBegin(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
+                                          Adapter::EditorIteratorFactory const& factory)
+{
+    BeginMaker maker(factory);
+    document.accept(maker);
+    return derefOpt(std::move(maker.result));
 }
 
-RTE::CharIterator makeCharIterator(Node const& root, NativeNodeAddress const& address,
-                                   Adapter::EditorIteratorFactory const& factory,
+RTE::CharIterator makeCharIterator(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
+                                   NativeNodeAddress const& address, Adapter::EditorIteratorFactory const& factory,
                                    WorkbookIteratorIteratorType iteratorType, boost::optional<std::uint64_t> offset)
 {
     PathToCharacterInfo pathInfo;
-    Node current = root;
+    std::unique_ptr<NodeAdapter> currentNode = document.createConstRootNodeAdapter();
+    EPU_ASSERT(currentNode);
     for (auto const& item : address)
     {
-        Node const child = createChild(current, item);
-        updatePathInfo(pathInfo, child, item);
-        current = child;
+        currentNode = createChild(*currentNode, item);
+        EPU_ASSERT(currentNode);
+        PathInfoUpdater updater(pathInfo, item);
+        currentNode->accept(updater);
     }
     if (offset)
         pathInfo.byteIndex = *offset;
-    switch (root.kind)
-    {
-    case NodeKind::TextDocument:
-    case NodeKind::PresentationDocument:
-        return makeTextCharIterator(root, address, pathInfo, factory);
-    case NodeKind::WorkbookDocument:
-        return makeWorkbookCharIterator(*root.document, pathInfo, factory, iteratorType);
-    case NodeKind::BlocksDocument:
-        return makeBlocksDocumentCharIterator(*root.blocks, pathInfo, factory);
-    default:
-        VORN_FAIL("Invalid execution branch");
-    }
-}
-
-Node makeDocumentRoot(DOM::Document const& document)
-{
-    Node root;
-    root.document = &document;
-    switch (document.getType())
-    {
-    case DOM::DocumentType::Text:
-        root.kind = NodeKind::TextDocument;
-        break;
-    case DOM::DocumentType::Workbook:
-        root.kind = NodeKind::WorkbookDocument;
-        break;
-    case DOM::DocumentType::Presentation:
-        root.kind = NodeKind::PresentationDocument;
-        break;
-    }
-    return root;
-}
-
-RTE::CharIterator convert(Node const& root, NativeNodeAddress const& address,
-                          Adapter::EditorIteratorFactory const& factory, WorkbookIteratorIteratorType iteratorType)
-{
-    if (address.isEmpty())
-        return makeCharIteratorToBegin(root, factory);
-    return makeCharIterator(root, address, factory, iteratorType, boost::none);
+    CharIteratorMaker maker(address, pathInfo, factory, iteratorType);
+    document.accept(maker);
+    return derefOpt(std::move(maker.result));
 }
 } // namespace
 
-RTE::CharIterator convertPathToCharacterInRun(DOM::Document const& document, NativeNodeAddress const& address,
+RTE::CharIterator convertPathToCharacterInRun(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
+                                              NativeNodeAddress const& address,
                                               Adapter::EditorIteratorFactory const& factory,
                                               WorkbookIteratorIteratorType iteratorType)
 {
-    return convert(makeDocumentRoot(document), address, factory, iteratorType);
+    if (address.isEmpty())
+        return makeCharIteratorToBegin(document, factory);
+    return makeCharIterator(document, address, factory, iteratorType, boost::none);
 }
 
-RTE::CharIterator convertPathToCharacterInRun(DOM::Document const& document,
+RTE::CharIterator convertPathToCharacterInRun(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
                                               NativeNodeAddress const& addressToCharCollection, std::uint64_t offset,
                                               Adapter::EditorIteratorFactory const& factory,
                                               WorkbookIteratorIteratorType iteratorType)
 {
     EPU_ASSERT(!addressToCharCollection.isEmpty());
-    return makeCharIterator(makeDocumentRoot(document), addressToCharCollection, factory, iteratorType, offset);
+    return makeCharIterator(document, addressToCharCollection, factory, iteratorType, offset);
 }
 
-RTE::CharIterator convertPathToCharacterInRun(DOM::BlockVector const& blocks, NativeNodeAddress const& address,
-                                              Adapter::EditorIteratorFactory const& factory)
+RTE::CharIterator convertPathToCharacterInRun(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
+                                              CollaborationEngine::OperationNodeAddress const& address,
+                                              Adapter::EditorIteratorFactory const& factory,
+                                              WorkbookIteratorIteratorType iteratorType)
 {
-    Node root;
-    root.kind = NodeKind::BlocksDocument;
-    root.blocks = &blocks;
-    return convert(root, address, factory, WorkbookIteratorIteratorType::Blocks);
+    return convertPathToCharacterInRun(
+        document, DOMCollaboration::ElementPathUtils::convertNodeAddress(document, address), factory, iteratorType);
 }
 } // namespace ElementPathUtils
 } // namespace Controller

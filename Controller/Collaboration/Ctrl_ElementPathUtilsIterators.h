@@ -9,9 +9,8 @@
 #include "Adapter/Public/Adp_BlocksCharIteratorImpl.h"
 #include "Adapter/Public/Adp_CharIterator.h"
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
-#include "DOM/Public/DOM_Block.h"
-#include "DOM/Public/DOM_Fwd.h"
 #include "DOM/Public/DOM_NodeAddress.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "RTE/Public/RTE_CharIterator.h"
 
 #include <boost/optional.hpp>
@@ -70,23 +69,25 @@ enum class WorkbookIteratorIteratorType : int
     Worksheet = 1,
 };
 
-// The position at a native address of a text, workbook or presentation
-// document; the empty address is the start of the document. An address one
-// past the last element of a block list (its end mark) is the end of the
-// list: the end of the text for a top-level list, the end of the last block
-// for a nested one.
-RTE::CharIterator convertPathToCharacterInRun(DOM::Document const& document, DOM::NativeNodeAddress const& address,
+// The position at a native address of the document; the empty address is
+// the start of the document. An address one past the last element of a block
+// list (its end mark) is the end of the list: the end of the text for a
+// top-level list, the end of the list's last block for a nested one.
+RTE::CharIterator convertPathToCharacterInRun(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
+                                              DOM::NativeNodeAddress const& address,
                                               Adapter::EditorIteratorFactory const& factory,
                                               WorkbookIteratorIteratorType iteratorType);
 // The position at byte offset of the run whose character collection the
 // address names.
-RTE::CharIterator convertPathToCharacterInRun(DOM::Document const& document,
+RTE::CharIterator convertPathToCharacterInRun(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
                                               DOM::NativeNodeAddress const& addressToCharCollection,
                                               std::uint64_t offset, Adapter::EditorIteratorFactory const& factory,
                                               WorkbookIteratorIteratorType iteratorType);
-// The same for a document that is a bare block list.
-RTE::CharIterator convertPathToCharacterInRun(DOM::BlockVector const& blocks, DOM::NativeNodeAddress const& address,
-                                              Adapter::EditorIteratorFactory const& factory);
+// The same from an operation address.
+RTE::CharIterator convertPathToCharacterInRun(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
+                                              CollaborationEngine::OperationNodeAddress const& address,
+                                              Adapter::EditorIteratorFactory const& factory,
+                                              WorkbookIteratorIteratorType iteratorType);
 } // namespace ElementPathUtils
 } // namespace Controller
 } // namespace Vorn

@@ -4,6 +4,7 @@
 #include "Adapter/Public/Adp_HeaderFooterIteratorImpl.h"
 #include "Adapter/Public/Adp_WorksheetIteratorImpl.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
+#include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "Utils/Public/NodeAddressing/SimpleValueMapKey.h"
 
 #include <boost/optional/optional_io.hpp>
@@ -104,6 +105,8 @@ public:
         , sheets(workbook(blocks(table(1, 1), table(3, 3, cell(2, 1, blocks(number(7))),
                                                     cell(0, 2, blocks(para(text("text"))))))))
         , headerUUID(UUID::generate())
+        , bodyAdapter(body)
+        , sheetsAdapter(sheets)
     {
         addHeaderFooter(*body, headerUUID, blocks(para(text("h")), para(text("head"), text("er"))), blocks());
         addFrames(tableAt(sheets->getMainText().getBlocks(), 1), 2);
@@ -172,9 +175,11 @@ public:
     }
 
     Adapter::EditorIteratorFactory factory;
-    std::unique_ptr<DOM::Document> body;
-    std::unique_ptr<DOM::Document> sheets;
+    std::shared_ptr<DOM::Document> body;
+    std::shared_ptr<DOM::Document> sheets;
     UUID headerUUID;
+    DOMCollaboration::TextDocumentAdapter bodyAdapter;
+    DOMCollaboration::WorkbookDocumentAdapter sheetsAdapter;
 };
 
 struct AddressCase
@@ -350,28 +355,29 @@ std::vector<RTE::CharIterator> positionsOf(RTE::CharIterator it)
 
 TEST_F(CharIteratorAddressTest, EveryPositionComesBackFromItsAddress)
 {
-    auto const roundTrip = [this](DOM::Document const& document, RTE::CharIterator const& it,
+    auto const roundTrip = [this](DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
+                                  RTE::CharIterator const& it,
                                   WorkbookIteratorIteratorType type) {
         NativeNodeAddress const address = getAddress(it);
         EXPECT_EQ(convertPathToCharacterInRun(document, address, factory, type), it) << address;
     };
     for (auto const& it : positionsOf(bodyAt(0)))
-        roundTrip(*body, it, WorkbookIteratorIteratorType::Blocks);
+        roundTrip(bodyAdapter, it, WorkbookIteratorIteratorType::Blocks);
     for (auto const& it : positionsOf(headerAt(0, 0, 0)))
-        roundTrip(*body, it, WorkbookIteratorIteratorType::Blocks);
-    roundTrip(*body, footerAt(false), WorkbookIteratorIteratorType::Blocks);
+        roundTrip(bodyAdapter, it, WorkbookIteratorIteratorType::Blocks);
+    roundTrip(bodyAdapter, footerAt(false), WorkbookIteratorIteratorType::Blocks);
     for (auto const& it : positionsOf(factory.makeCharIterator<Adapter::WorkbookBlocksEditorIteratorImpl>(
              sheets->getMainText().getBlocks(), false)))
-        roundTrip(*sheets, it, WorkbookIteratorIteratorType::Blocks);
+        roundTrip(sheetsAdapter, it, WorkbookIteratorIteratorType::Blocks);
     // A worksheet position is a cell or a frame.
     for (RTE::CharIterator const& it : {sheetCell(0, 0), sheetCell(2, 1), sheetCell(0, 2), sheetFrame(0), sheetFrame(1)})
-        roundTrip(*sheets, it, WorkbookIteratorIteratorType::Worksheet);
+        roundTrip(sheetsAdapter, it, WorkbookIteratorIteratorType::Worksheet);
 }
 
 TEST_F(CharIteratorAddressTest, EndMarksAndTheEmptyAddress)
 {
     auto const convert = [this](NativeNodeAddress const& address) {
-        return convertPathToCharacterInRun(*body, address, factory, WorkbookIteratorIteratorType::Blocks);
+        return convertPathToCharacterInRun(bodyAdapter, address, factory, WorkbookIteratorIteratorType::Blocks);
     };
     EXPECT_EQ(convert(A({})), bodyAt(0));
     EXPECT_TRUE(convert(A({})).isBegin());
@@ -389,48 +395,49 @@ TEST_F(CharIteratorAddressTest, EndMarksAndTheEmptyAddress)
               (factory.makeCharIterator<Adapter::HeaderFooterIteratorImpl>(
                   body->getHeadersFooters(), headerUUID, DOM::HeaderFooterType::Header, true)));
 
-    auto const empty = textDocument(blocks());
-    EXPECT_TRUE(convertPathToCharacterInRun(*empty, A({F(5), L(0)}), factory, WorkbookIteratorIteratorType::Blocks)
+    DOMCollaboration::TextDocumentAdapter const empty(textDocument(blocks()));
+    EXPECT_TRUE(convertPathToCharacterInRun(empty, A({F(5), L(0)}), factory, WorkbookIteratorIteratorType::Blocks)
                     .isEnd());
 }
 
 TEST_F(CharIteratorAddressTest, TheEndOfABlockListEndingWithAShapeIsTheShape)
 {
-    auto const document = textDocument(blocks(table(1, 1, cell(0, 0, blocks(para(text("a")), shape(blocks(para())))))));
-    RTE::CharIterator const it = convertPathToCharacterInRun(*document, A({F(5), L(0), F(13), T(0, 0), F(5), L(2)}),
+    DOMCollaboration::TextDocumentAdapter const document(
+        textDocument(blocks(table(1, 1, cell(0, 0, blocks(para(text("a")), shape(blocks(para()))))))));
+    RTE::CharIterator const it = convertPathToCharacterInRun(document, A({F(5), L(0), F(13), T(0, 0), F(5), L(2)}),
                                                              factory, WorkbookIteratorIteratorType::Blocks);
     EXPECT_EQ(getAddress(it), A({F(5), L(0), F(13), T(0, 0), F(5), L(1)}));
     EXPECT_EQ(it.getCharType(), RTE::CharType::Block);
-    EXPECT_EQ(it.getPrev(), convertPathToCharacterInRun(*document, A({F(5), L(0), F(13), T(0, 0), F(5), L(0), F(17), L(1)}),
+    EXPECT_EQ(it.getPrev(), convertPathToCharacterInRun(document, A({F(5), L(0), F(13), T(0, 0), F(5), L(0), F(17), L(1)}),
                                                         factory, WorkbookIteratorIteratorType::Blocks));
 }
 
 TEST_F(CharIteratorAddressTest, ByteOffsetInTheRunOfACharacterCollection)
 {
-    RTE::CharIterator const it = convertPathToCharacterInRun(*body, A({F(5), L(3), F(17), L(2), F(19)}), 5, factory,
+    RTE::CharIterator const it = convertPathToCharacterInRun(bodyAdapter, A({F(5), L(3), F(17), L(2), F(19)}), 5, factory,
                                                              WorkbookIteratorIteratorType::Blocks);
     EXPECT_EQ(getAddress(it), A({F(5), L(3), F(17), L(2), F(19), L(5)}));
-    EXPECT_DEATH(convertPathToCharacterInRun(*body, A({}), 5, factory, WorkbookIteratorIteratorType::Blocks),
+    EXPECT_DEATH(convertPathToCharacterInRun(bodyAdapter, A({}), 5, factory, WorkbookIteratorIteratorType::Blocks),
                  report("!addressToCharCollection.isEmpty()"));
 }
 
 TEST_F(CharIteratorAddressTest, WorkbookAddressesAsWorksheetPositions)
 {
     auto const convert = [this](NativeNodeAddress const& address) {
-        return convertPathToCharacterInRun(*sheets, address, factory, WorkbookIteratorIteratorType::Worksheet);
+        return convertPathToCharacterInRun(sheetsAdapter, address, factory, WorkbookIteratorIteratorType::Worksheet);
     };
     auto const firstSheet = factory.makeCharIterator<Adapter::WorksheetIteratorImpl>(
         *sheets, tableAt(sheets->getMainText().getBlocks(), 0), false);
     EXPECT_EQ(convert(A({})), firstSheet);
-    EXPECT_EQ(convertPathToCharacterInRun(*sheets, A({}), factory, WorkbookIteratorIteratorType::Blocks), firstSheet);
+    EXPECT_EQ(convertPathToCharacterInRun(sheetsAdapter, A({}), factory, WorkbookIteratorIteratorType::Blocks), firstSheet);
     EXPECT_EQ(convert(A({F(4), L(1), F(13), T(2, 1)})), sheetCell(2, 1));
     EXPECT_EQ(convert(A({F(4), L(1), F(9), L(1)})), sheetFrame(1));
     // Inside a cell's text the worksheet position is the cell.
     EXPECT_EQ(convert(A({F(4), L(1), F(13), T(0, 2), F(5), L(0), F(17), L(0), F(19), L(2)})), sheetCell(0, 2));
-    EXPECT_EQ(convertPathToCharacterInRun(*sheets, A({F(4), L(2)}), factory, WorkbookIteratorIteratorType::Blocks),
+    EXPECT_EQ(convertPathToCharacterInRun(sheetsAdapter, A({F(4), L(2)}), factory, WorkbookIteratorIteratorType::Blocks),
               (factory.makeCharIterator<Adapter::WorkbookBlocksEditorIteratorImpl>(sheets->getMainText().getBlocks(),
                                                                                   true)));
-    EXPECT_DEATH(convertPathToCharacterInRun(*sheets, A({F(4), L(1)}), factory,
+    EXPECT_DEATH(convertPathToCharacterInRun(sheetsAdapter, A({F(4), L(1)}), factory,
                                              static_cast<WorkbookIteratorIteratorType>(2)),
                  "Invalid execution branch");
 }
@@ -438,7 +445,7 @@ TEST_F(CharIteratorAddressTest, WorkbookAddressesAsWorksheetPositions)
 TEST_F(CharIteratorAddressTest, AddressesOfNoLiveNodeAreFatal)
 {
     auto const convert = [this](NativeNodeAddress const& address) {
-        return convertPathToCharacterInRun(*body, address, factory, WorkbookIteratorIteratorType::Blocks);
+        return convertPathToCharacterInRun(bodyAdapter, address, factory, WorkbookIteratorIteratorType::Blocks);
     };
     std::string const noElement = "There is no element corresponding to the passed address";
     EXPECT_DEATH(convert(A({F(5), L(8)})), noElement);
@@ -452,14 +459,26 @@ TEST_F(CharIteratorAddressTest, AddressesOfNoLiveNodeAreFatal)
 
 TEST(BlocksDocumentAddressTest, ABareBlockListHasTopLevelPositionsOnly)
 {
-    DOM::BlockVector const items = blocks(para(text("ab")), table(1, 1));
+    DOMCollaboration::BlocksAdapterWithNodeAdapter const items(
+        std::make_shared<DOM::TextWithTombstones>(textOf(blocks(para(text("ab")), table(1, 1)))));
     Adapter::EditorIteratorFactory const factory;
-    RTE::CharIterator const begin = convertPathToCharacterInRun(items, A({}), factory);
-    EXPECT_EQ(getAddress(begin), A({F(5), L(0), F(17), L(0), F(19), L(0)}));
-    EXPECT_EQ(getAddress(convertPathToCharacterInRun(items, A({F(5), L(0), F(17), L(0), F(19), L(1)}), factory)),
-              A({F(5), L(0), F(17), L(0), F(19), L(1)}));
-    EXPECT_TRUE(convertPathToCharacterInRun(items, A({F(5), L(2)}), factory).isEnd());
-    EXPECT_DEATH(convertPathToCharacterInRun(items, A({F(5), L(1), F(13), T(0, 0)}), factory),
-                 report("0 == pathInfo.tableIters.size()"));
+    auto const convert = [&](NativeNodeAddress const& address) {
+        return convertPathToCharacterInRun(items, address, factory, WorkbookIteratorIteratorType::Blocks);
+    };
+    EXPECT_EQ(getAddress(convert(A({}))), A({F(5), L(0), F(17), L(0), F(19), L(0)}));
+    EXPECT_EQ(getAddress(convert(A({F(5), L(0), F(17), L(0), F(19), L(1)}))), A({F(5), L(0), F(17), L(0), F(19), L(1)}));
+    EXPECT_TRUE(convert(A({F(5), L(2)})).isEnd());
+    EXPECT_DEATH(convert(A({F(5), L(1), F(13), T(0, 0)})), report("0 == pathInfo.tableIters.size()"));
+}
+
+TEST_F(CharIteratorAddressTest, OperationAddressesAreConvertedFirst)
+{
+    for (RTE::CharIterator const& it : {bodyAt(3, 2, 5), inNestedCell(1, 1, 0, 1), headerAt(1, 1, 1)})
+    {
+        auto const operationAddress = DOMCollaboration::ElementPathUtils::convertNodeAddress(bodyAdapter, getAddress(it));
+        EXPECT_EQ(convertPathToCharacterInRun(bodyAdapter, operationAddress, factory,
+                                              WorkbookIteratorIteratorType::Blocks),
+                  it);
+    }
 }
 } // namespace

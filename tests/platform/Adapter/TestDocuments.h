@@ -9,6 +9,7 @@
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOM/Public/DOM_Table.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
 
 #include <initializer_list>
 #include <memory>
@@ -61,9 +62,10 @@ DOM::BlockVector blocks(Blocks... items)
     return vector;
 }
 
+// Every element of the text's plane live.
 inline DOM::TextWithTombstones textOf(DOM::BlockVector items)
 {
-    return DOM::TextWithTombstones(std::move(items), CollaborationUtils::TombstonesStorage());
+    return DOMCollaboration::Utils::makeTextWithTombstones(std::move(items));
 }
 
 struct CellContent
