@@ -123,7 +123,8 @@ DOM::Table const* getTable(DOMCollaboration::DocumentAdapterWithNodeAdapter cons
 // The paragraph, field block or table that an address lies in: the element
 // of its innermost block collection; null when that element is of another
 // kind or does not exist. The objects are the document's.
-DOM::Paragraph* getParagraph(DOMCollaboration::DocumentAdapterWithNodeAdapter& document, DOM::NativeNodeAddress address);
+DOM::Paragraph* getParagraph(DOMCollaboration::DocumentAdapterWithNodeAdapter& document,
+                             DOM::NativeNodeAddress address);
 DOM::Paragraph const* getParagraph(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
                                    DOM::NativeNodeAddress address);
 DOM::FieldBlock* getFieldBlock(DOMCollaboration::DocumentAdapterWithNodeAdapter& document,

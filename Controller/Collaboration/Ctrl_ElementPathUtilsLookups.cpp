@@ -92,8 +92,8 @@ auto findParagraph(DocumentOf<IsConst>& document, NativeNodeAddress address)
 {
     using Adapter = DOMCollaboration::GenericParagraphNodeAdapter<IsConst>;
     using Object = std::conditional_t<IsConst, DOM::Paragraph const, DOM::Paragraph>;
-    return findBlock<Adapter, Object, IsConst>(document, std::move(address),
-                                               [](Adapter const& adapter) -> Object& { return adapter.getParagraph(); });
+    auto const get = [](Adapter const& adapter) -> Object& { return adapter.getParagraph(); };
+    return findBlock<Adapter, Object, IsConst>(document, std::move(address), get);
 }
 
 template <bool IsConst>
