@@ -572,13 +572,8 @@ void updatePathToCharacterInfo(PathToCharacterInfo& pathInfo, BlockList const& l
     auto const* table = dynamic_cast<DOM::Table const*>(&last);
     if (table == nullptr || table->getLiveRowsCount().get() == 0 || table->getLiveColsCount().get() == 0)
         return;
-    // A table ends with the end of its last cell.
-    CellIterator lastCell(*table, true);
-    --lastCell;
-    DOM::Cell const* cell = *lastCell;
-    BlockList const cellBlocks(cell != nullptr ? cell->getRawBlocks() : DOM::getEmptyBlocks());
-    pathInfo.tableIters.emplace_back(lastCell, cellBlocks.empty() ? 0 : cellBlocks.size() - 1);
-    updatePathToCharacterInfo(pathInfo, cellBlocks);
+    // A table is entered at its first cell.
+    pathInfo.tableIters.emplace_back(CellIterator(*table, 0, 0), 0);
 }
 
 // Steps an end mark of a list back onto the end of the list's last block.

@@ -384,8 +384,8 @@ TEST_F(CharIteratorAddressTest, EndMarksAndTheEmptyAddress)
     EXPECT_TRUE(convert(A({})).isBegin());
     EXPECT_EQ(convert(A({F(5), L(7)})), bodyEnd());
     // The end mark of a cell's blocks is the end of its last block; a table
-    // ends with the end of its last cell.
-    EXPECT_EQ(convert(A({F(5), L(4), F(13), T(0, 0), F(5), L(2)})), inNestedCell(1, 1, 1));
+    // there is entered at its first cell.
+    EXPECT_EQ(convert(A({F(5), L(4), F(13), T(0, 0), F(5), L(2)})), inNestedCell(0, 0));
     EXPECT_EQ(convert(A({F(5), L(4), F(13), T(0, 0), F(5), L(1), F(13), T(1, 1), F(5), L(1)})),
               inNestedCell(1, 1, 1));
     // A row equal to the live row count is the last row.
