@@ -6,6 +6,7 @@
 
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
 #include "CollaborationEngine/Public/CE_ListOperations.h"
+#include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationExecutor.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationGeneratorsSink.h"
 #include "DOM/Public/DOM_Blocks.h"
@@ -14,6 +15,7 @@
 #include "DOM/Public/DOM_Run.h"
 #include "DOMCollaboration/Public/DC_DataValueRules.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_PropertyIdToTypeMapper.h"
 #include "DOMCollaboration/Public/DC_TextElement.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
 #include "Utils/Public/Cast/Cast.h"
@@ -263,6 +265,22 @@ public:
         return as<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag>>(index).getOperations();
     }
 };
+
+// The old and new values of a set-property operation of property P.
+template <DC::PropertyId P>
+struct PropertyChange
+{
+    DC::PropertyType<P> const& oldValue;
+    DC::PropertyType<P> const& newValue;
+};
+
+template <DC::PropertyId P>
+PropertyChange<P> changeOf(CE::SetPropertyOperation const& operation)
+{
+    EXPECT_EQ(operation.getPropertyId(), static_cast<unsigned long>(P));
+    return PropertyChange<P>{*CE::getSimpleDataValue<DC::PropertyType<P>>(operation.getOldValue()),
+                             *CE::getSimpleDataValue<DC::PropertyType<P>>(operation.getNewValue())};
+}
 
 inline DC::TextElements const& itemsOf(CE::ListInsertOperation const& operation)
 {
