@@ -173,18 +173,22 @@ TEST(JoinParagraphsOpGenerators, RemovesTheFirstMarkAndTheSecondBlockElement)
 TEST(JoinParagraphsOpGeneratorsDeathTest, OnlyTwoParagraphsJoin)
 {
     auto const withTable = makeTextDocument(blocks(paragraph(runs(text("a"))), table({"x"}), paragraph()));
-    char const* const message = "condition \"isParagraph\\(blocks\\[index\\]\\) && isParagraph\\(blocks\\[index \\+ 1\\]\\)\"";
+    char const* const message =
+        "condition \"isParagraph\\(blocks\\[index\\]\\) && isParagraph\\(blocks\\[index \\+ 1\\]\\)\"";
     // A table after the paragraph would lose its Block element.
-    EXPECT_DEATH(generate(withTable,
-                          [](RecordingSink& sink) { OperationsFactory::addJoinParagraphsOpGenerators(mainBlocks(), 0, sink); }),
-                 message);
-    EXPECT_DEATH(generate(withTable,
-                          [](RecordingSink& sink) { OperationsFactory::addJoinParagraphsOpGenerators(mainBlocks(), 1, sink); }),
-                 message);
+    EXPECT_DEATH(
+        generate(withTable,
+                 [](RecordingSink& sink) { OperationsFactory::addJoinParagraphsOpGenerators(mainBlocks(), 0, sink); }),
+        message);
+    EXPECT_DEATH(
+        generate(withTable,
+                 [](RecordingSink& sink) { OperationsFactory::addJoinParagraphsOpGenerators(mainBlocks(), 1, sink); }),
+        message);
     // The last block has nothing to join.
-    EXPECT_DEATH(generate(withTable,
-                          [](RecordingSink& sink) { OperationsFactory::addJoinParagraphsOpGenerators(mainBlocks(), 2, sink); }),
-                 message);
+    EXPECT_DEATH(
+        generate(withTable,
+                 [](RecordingSink& sink) { OperationsFactory::addJoinParagraphsOpGenerators(mainBlocks(), 2, sink); }),
+        message);
 }
 
 TEST(BlockOpGenerators, InsertedBlockGoesBeforeTheBlockAtTheIndex)

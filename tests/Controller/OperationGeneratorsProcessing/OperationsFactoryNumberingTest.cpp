@@ -41,8 +41,13 @@ TEST(AdvanceParagraphOpGenerators, MovesWithinTheNineLevels)
         boost::optional<unsigned long> expected; // none: nothing appended
     };
     std::vector<Case> const cases = {
-        {boost::none, 2, 2ul}, {3ul, -2, 1ul},        {7ul, 1, 8ul},         {8ul, 1, boost::none},
-        {0ul, -1, boost::none}, {boost::none, -1, boost::none}, {2ul, 7, boost::none},
+        {boost::none, 2, 2ul},
+        {3ul, -2, 1ul},
+        {7ul, 1, 8ul},
+        {8ul, 1, boost::none},
+        {0ul, -1, boost::none},
+        {boost::none, -1, boost::none},
+        {2ul, 7, boost::none},
         // Out of range first: a zero step there appends nothing.
         {12ul, 0, boost::none},
     };
@@ -68,9 +73,9 @@ TEST(AdvanceParagraphOpGenerators, MovesWithinTheNineLevels)
 TEST(AdvanceParagraphOpGeneratorsDeathTest, AZeroStepInRangeIsFatal)
 {
     RecordingSink sink;
-    EXPECT_DEATH(OperationsFactory::addAdvanceParagraphOpGenerators(paragraphAddress(0), 0,
-                                                                    DOM::NumberingRef(list, 3ul), sink),
-                 "Ctrl_OperationsFactory:1049: condition \"step != 0\"");
+    EXPECT_DEATH(
+        OperationsFactory::addAdvanceParagraphOpGenerators(paragraphAddress(0), 0, DOM::NumberingRef(list, 3ul), sink),
+        "Ctrl_OperationsFactory:1049: condition \"step != 0\"");
 }
 
 TEST(AdvanceParagraphOpGenerators, ALevelBeyondIntThrows)

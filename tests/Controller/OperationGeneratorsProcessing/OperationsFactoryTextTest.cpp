@@ -144,9 +144,8 @@ TEST(TextOpGenerators, SplitInsertsAnEmptyCopyOfTheRunBeforeTheSplitByte)
 {
     auto const document = makeHello();
 
-    auto const executor = generate(document, [](RecordingSink& sink) {
-        OperationsFactory::addSplitRunOpGenerators(runAddress(0, 0), 2, sink);
-    });
+    auto const executor = generate(
+        document, [](RecordingSink& sink) { OperationsFactory::addSplitRunOpGenerators(runAddress(0, 0), 2, sink); });
 
     ASSERT_EQ(executor.executed.size(), 1u);
     auto const& insert = executor.insertAt(0);

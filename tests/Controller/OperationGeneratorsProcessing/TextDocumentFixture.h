@@ -93,8 +93,8 @@ inline std::unique_ptr<DOM::Table> table(std::vector<std::string> const& cells)
     auto result = std::make_unique<DOM::Table>(1, cells.size(), UUID::generate());
     for (unsigned long column = 0; column < cells.size(); ++column)
         result->setCell(0, column,
-                        std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(
-                            blocks(paragraph(runs(text(cells[column])))))));
+                        std::make_unique<DOM::Cell>(
+                            DC::Utils::makeTextWithTombstones(blocks(paragraph(runs(text(cells[column])))))));
     return result;
 }
 

@@ -24,15 +24,14 @@ namespace
 // 14 mark.
 TextDocument makeSample()
 {
-    return makeTextDocument(blocks(paragraph(runs(text("hello"), tab())), table({"left", "right"}),
-                                   paragraph(runs(text("ab")))));
+    return makeTextDocument(
+        blocks(paragraph(runs(text("hello"), tab())), table({"left", "right"}), paragraph(runs(text("ab")))));
 }
 
 NativeNodeAddress cellText(unsigned long column)
 {
     return NativeNodeAddress(DOM::NativeFixedNodeAddress(NativeDOMNodeType::BlockCollection), AddressInList(1),
-                             DOM::NativeFixedNodeAddress(NativeDOMNodeType::CellCollection),
-                             AddressInTable(0, column),
+                             DOM::NativeFixedNodeAddress(NativeDOMNodeType::CellCollection), AddressInTable(0, column),
                              DOM::NativeFixedNodeAddress(NativeDOMNodeType::BlockCollection));
 }
 } // namespace
@@ -106,8 +105,7 @@ TEST(TextListOperations, RemovalIsOneMultirangeOperationOfItsRanges)
 {
     CollaborationUtils::TombstonesStorage tombstones(22);
     tombstones.markAsRemoved(range(12, 14));
-    auto const operation =
-        makeMarkAsRemovedOperation(mainPlane(), CE::convertAndSplitRange(range(10, 15), tombstones));
+    auto const operation = makeMarkAsRemovedOperation(mainPlane(), CE::convertAndSplitRange(range(10, 15), tombstones));
 
     auto const& parts = castRef<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag>>(*operation).getOperations();
     EXPECT_THAT(rangesOf(parts), ElementsAre(range(10, 12), range(14, 17)));
@@ -182,10 +180,9 @@ TEST(PlanePosition, InnermostTextBodyIsThePlane)
 
     EXPECT_EQ(position.planeIndex.get(), 4u); // P, run, r, i, g
     EXPECT_EQ(position.textWithTombstones, &cell);
-    EXPECT_EQ(position.planeAddress,
-              CE::OperationNodeAddress(CE::OperationFixedNodeAddress(34), AddressInList(10),
-                                       CE::OperationFixedNodeAddress(12), AddressInTable(0, 1),
-                                       CE::OperationFixedNodeAddress(34)));
+    EXPECT_EQ(position.planeAddress, CE::OperationNodeAddress(CE::OperationFixedNodeAddress(34), AddressInList(10),
+                                                              CE::OperationFixedNodeAddress(12), AddressInTable(0, 1),
+                                                              CE::OperationFixedNodeAddress(34)));
 }
 
 TEST(PlanePositionDeathTest, AddressWithoutTextBodyIsFatal)

@@ -63,8 +63,8 @@ TEST(Visitor, TheHandlerOfTheExactClassRunsElseTheCatchAll)
 
     int squares = 0;
     Square const square;
-    Vorn::visitWith<ShapeVisitor, ShapeTypes, void>(square, [&](Square const&) { ++squares; },
-                                                    Vorn::eatParams([] {}));
+    Vorn::visitWith<ShapeVisitor, ShapeTypes, void>(
+        square, [&](Square const&) { ++squares; }, Vorn::eatParams([] {}));
     EXPECT_EQ(squares, 1);
 }
 
