@@ -1,10 +1,21 @@
-// Builds a small text document and prints every node with its native address.
+// Builds a small text document and prints every node with its native
+// address; then types into it through the operations factory and the
+// operations handler on a local server, prints it again, undoes what it
+// typed and prints it once more.
 
+#include "CollaborationEngine/Public/CE_ClientBase.h"
+#include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
 #include "DOM/Public/DOM_Run.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
 
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -176,13 +187,91 @@ void printBlocks(BlockVector const& blocks, NativeNodeAddress const& owner)
         blocks[index]->accept(printer);
     }
 }
+
+void printDocument(char const* title, Document const& document)
+{
+    auto const& tombstones = document.getMainText().getTombstones();
+    std::cout << title << ", " << tombstones.getLiveCount() << " elements in its text plane";
+    // Removed elements stay in the plane as tombstones.
+    if (tombstones.getTotalCount() != tombstones.getLiveCount())
+        std::cout << " and " << tombstones.getTotalCount() - tombstones.getLiveCount() << " removed ones";
+    std::cout << '\n';
+    printBlocks(document.getMainText().getBlocks(), NativeNodeAddress());
+}
+
+NativeNodeAddress paragraphAddress(unsigned long index)
+{
+    return NativeNodeAddress(NativeFixedNodeAddress(NativeDOMNodeType::BlockCollection), AddressInList(index));
+}
+
+// One editor action: the generators its factory calls append, run as one
+// unit of the client (one undo step).
+template <typename Action>
+void act(char const* description, Controller::OperationsHandler& handler, Action action)
+{
+    Controller::StoreToVectorOperationGeneratorsSink sink;
+    action(sink);
+    handler.handleOperations(sink.takeOperationGenerators());
+    std::cout << "- " << description << '\n';
+}
+
+int run()
+{
+    auto const document = std::make_shared<Document>(makeDocument());
+    Document const original = *document;
+    printDocument("Text document", *document);
+
+    auto const container = Controller::prepareClientServerContainer(nullptr, 1, nullptr, true);
+    SharedPtr<DOMCollaboration::DocumentAdapterWithNodeAdapter> const adapter(
+        std::make_shared<DOMCollaboration::TextDocumentAdapter>(document));
+    Controller::OperationsHandler handler(adapter, *container,
+                                          std::weak_ptr<DOMCollaboration::ExecutorNotificationObserver>());
+
+    using Controller::OperationsFactory;
+    namespace Paths = Controller::ElementPathUtils;
+    std::cout << "\nTyping:\n";
+    act("type \"!\" after \"reader\"", handler, [](auto& sink) {
+        auto const reader = Paths::getAddressOfChildRunFromParagraph(paragraphAddress(0), 1);
+        OperationsFactory::addInsertTextOpGenerators(reader, 6, "!", sink);
+    });
+    act("delete \"ell\" and type \"i\" in its place", handler, [](auto& sink) {
+        auto const hello = Paths::getAddressOfChildRunFromParagraph(paragraphAddress(1), 0);
+        OperationsFactory::addRemoveTextOpGenerators(hello, 1, 3, sink);
+        OperationsFactory::addInsertTextOpGenerators(hello, 1, "i", sink);
+    });
+    act("press Enter before the tab", handler, [](auto& sink) {
+        OperationsFactory::addSplitParagraphOpGenerators(paragraphAddress(1), 1, 0, boost::none, sink);
+    });
+    act("add a paragraph \"Bye\" at the end and join it to the empty one before it", handler, [](auto& sink) {
+        auto const blocks = Controller::getBlockNodeAddressPrefix();
+        OperationsFactory::addInsertBlockOpGenerators(
+            blocks, 5, std::make_unique<Paragraph>(makeRuns(std::make_unique<TextRun>("Bye"))), sink);
+        OperationsFactory::addJoinParagraphsOpGenerators(blocks, 4, sink);
+    });
+    std::cout << '\n';
+    printDocument("After typing", *document);
+
+    auto& client = handler.getClient();
+    unsigned long undone = 0;
+    while (client.undo())
+        ++undone;
+    std::cout << '\n';
+    printDocument("After undoing every action", *document);
+    std::cout << undone << " actions undone; the document is " << (*document == original ? "" : "NOT ")
+              << "as it was\n";
+    return 0;
+}
 } // namespace
 
 int main()
 {
-    Document const document = makeDocument();
-    std::cout << "Text document, " << document.getMainText().getTombstones().getLiveCount()
-              << " elements in its text plane\n";
-    printBlocks(document.getMainText().getBlocks(), NativeNodeAddress());
-    return 0;
+    try
+    {
+        return run();
+    }
+    catch (std::exception const& error)
+    {
+        std::cerr << "The example stopped: " << error.what() << '\n';
+        return 1;
+    }
 }
