@@ -292,6 +292,34 @@ ColumnData Table::removeColumn(FullIndex at)
     return removed;
 }
 
+void Table::restoreRow(FullIndex at, RowData row)
+{
+    VORN_ASSERT(at.get() < _rowTombstones.getTotalCount() && _rowTombstones.isRemoved(at));
+    _rowTombstones.erase(IndexRange(at.get(), 1));
+    insertRow(at, std::move(row));
+}
+
+RowData Table::eraseRow(FullIndex at)
+{
+    RowData removed = removeRow(at);
+    _rowTombstones.erase(IndexRange(at.get(), 1));
+    return removed;
+}
+
+void Table::restoreColumn(FullIndex at, ColumnData column)
+{
+    VORN_ASSERT(at.get() < _columnTombstones.getTotalCount() && _columnTombstones.isRemoved(at));
+    _columnTombstones.erase(IndexRange(at.get(), 1));
+    insertColumn(at, std::move(column));
+}
+
+ColumnData Table::eraseColumn(FullIndex at)
+{
+    ColumnData removed = removeColumn(at);
+    _columnTombstones.erase(IndexRange(at.get(), 1));
+    return removed;
+}
+
 std::size_t Table::getRowId(RowIndex row) const
 {
     VORN_ASSERT(row.get() < _rowIds.size());

@@ -53,6 +53,36 @@ std::vector<std::unique_ptr<T>> markAsRemoved(std::vector<std::unique_ptr<T>>& e
     return removed;
 }
 
+// Makes the removed slots of the range live again with the elements (one per
+// slot, in order): taking back a removal.
+template <typename T>
+void restore(std::vector<std::unique_ptr<T>>& elements, CollaborationUtils::TombstonesStorage& slots,
+             SlotRange const& range, std::vector<std::unique_ptr<T>> restored)
+{
+    VORN_ASSERT(range.getEnd() <= slots.getTotalCount() && restored.size() == range.getCount());
+    slots.erase(range);
+    insert(elements, slots, Slot(range.getBegin()), std::move(restored));
+}
+
+// Drops the live slots of the range altogether, handing back their
+// elements: taking back an insertion.
+template <typename T>
+std::vector<std::unique_ptr<T>> erase(std::vector<std::unique_ptr<T>>& elements,
+                                      CollaborationUtils::TombstonesStorage& slots, SlotRange const& range)
+{
+    auto removed = markAsRemoved(elements, slots, range);
+    VORN_ASSERT(removed.size() == range.getCount());
+    slots.erase(range);
+    return removed;
+}
+
+// How many slots of the range are live.
+inline unsigned long liveCount(CollaborationUtils::TombstonesStorage const& slots, SlotRange const& range)
+{
+    return slots.convertToLiveIndex(Slot(range.getEnd())).get() -
+           slots.convertToLiveIndex(Slot(range.getBegin())).get();
+}
+
 // Takes the live slot from out of the list and puts it back at slot to of
 // the list as it is without it (to is below the slot count).
 template <typename T>

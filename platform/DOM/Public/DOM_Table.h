@@ -287,6 +287,12 @@ public:
     // The same for columns; a column's cells are indexed by live row.
     void insertColumn(FullIndex at, ColumnData column);
     ColumnData removeColumn(FullIndex at);
+    // Taking those back exactly: a removed row or column is made live again
+    // in its own slot, an inserted one leaves no tombstone.
+    void restoreRow(FullIndex at, RowData row);
+    RowData eraseRow(FullIndex at);
+    void restoreColumn(FullIndex at, ColumnData column);
+    ColumnData eraseColumn(FullIndex at);
 
     // The persistent identifiers of live rows and columns; rows and columns
     // made without data have 0.
