@@ -84,7 +84,8 @@ public:
                                                  unsigned long columnIndex, OperationGeneratorsSink& sink);
 
     // Property changes of one cell (equal values append nothing).
-    static void addUpdateCellStyleOpGenerators(DOM::NativeNodeAddress cell, DOM::SharedStylePtr<DOM::CellStyle> oldStyle,
+    static void addUpdateCellStyleOpGenerators(DOM::NativeNodeAddress cell,
+                                               DOM::SharedStylePtr<DOM::CellStyle> oldStyle,
                                                DOM::SharedStylePtr<DOM::CellStyle> newStyle,
                                                OperationGeneratorsSink& sink);
     static void addUpdateCellMergePropsOpGenerators(DOM::NativeNodeAddress cell, DOM::CellMergeProps oldProps,

@@ -59,15 +59,15 @@ void addInsertInUUIDContainerOpGenerators(Element&& element, DC::OperationDOMNod
 {
     UUID uuid = element.getUUID();
     auto value = std::make_shared<CE::SimpleDataValue<std::decay_t<Element>>>(std::move(element));
-    sink.add(makeFuncOperationGenerator(
-        [address = collectionAddress(nodeType), nodeType, uuid = std::move(uuid), value = std::move(value)](
-            DC::DocumentAdapterWithNodeAdapter const&, OperationExecutor& executor) mutable {
-            auto key = makeKey(uuid);
-            auto takenAddress = std::move(address);
-            SharedConstPtr<CE::DataValue> takenValue(std::move(value));
-            executor.execute(std::make_unique<CE::MapInsertOperation>(
-                std::move(takenAddress), DC::toUnderlying(nodeType), std::move(key), std::move(takenValue)));
-        }));
+    sink.add(makeFuncOperationGenerator([address = collectionAddress(nodeType), nodeType, uuid = std::move(uuid),
+                                         value = std::move(value)](DC::DocumentAdapterWithNodeAdapter const&,
+                                                                   OperationExecutor& executor) mutable {
+        auto key = makeKey(uuid);
+        auto takenAddress = std::move(address);
+        SharedConstPtr<CE::DataValue> takenValue(std::move(value));
+        executor.execute(std::make_unique<CE::MapInsertOperation>(std::move(takenAddress), DC::toUnderlying(nodeType),
+                                                                  std::move(key), std::move(takenValue)));
+    }));
 }
 
 void addRemoveFromUUIDContainerOpGenerators(UUID const& uuid, DC::OperationDOMNodeType nodeType,
@@ -164,8 +164,7 @@ void OperationsFactory::addInsertScriptOpGenerators(std::string const& name, std
 
 void OperationsFactory::addRemoveScriptOpGenerators(std::string const& name, OperationGeneratorsSink& sink)
 {
-    sink.add(makeFuncOperationGenerator([name](DC::DocumentAdapterWithNodeAdapter const&,
-                                               OperationExecutor& executor) {
+    sink.add(makeFuncOperationGenerator([name](DC::DocumentAdapterWithNodeAdapter const&, OperationExecutor& executor) {
         executor.execute(std::make_unique<CE::MapRemoveOperation>(
             collectionAddress(DC::OperationDOMNodeType::ScriptCollection),
             DC::toUnderlying(DC::OperationDOMNodeType::ScriptCollection), makeKey(name)));

@@ -68,16 +68,16 @@ template <typename AxisTag>
 void addInsertLineOpGenerator(DOM::NativeNodeAddress const& cellCollection, unsigned long index,
                               typename Axis<AxisTag>::Data data, OperationGeneratorsSink& sink)
 {
-    sink.add(makeFuncOperationGenerator([cellCollection, index, data = std::move(data)](
-                                            Document const& document, OperationExecutor& executor) mutable {
-        auto taken = std::move(data);
-        auto address = DC::ElementPathUtils::convertNodeAddress(document, cellCollection);
-        DOM::Table const& table = tableOfCells(document, cellCollection);
-        Slot const slot = Axis<AxisTag>::convert(table, index);
-        auto line = DC::Utils::makeRowOrColumn(table, std::move(taken));
-        executor.execute(std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
-            std::move(address), cellCollectionType, CE::RowOrColumnInsertOperation(slot.get(), std::move(line))));
-    }));
+    sink.add(makeFuncOperationGenerator(
+        [cellCollection, index, data = std::move(data)](Document const& document, OperationExecutor& executor) mutable {
+            auto taken = std::move(data);
+            auto address = DC::ElementPathUtils::convertNodeAddress(document, cellCollection);
+            DOM::Table const& table = tableOfCells(document, cellCollection);
+            Slot const slot = Axis<AxisTag>::convert(table, index);
+            auto line = DC::Utils::makeRowOrColumn(table, std::move(taken));
+            executor.execute(std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
+                std::move(address), cellCollectionType, CE::RowOrColumnInsertOperation(slot.get(), std::move(line))));
+        }));
 }
 
 template <typename AxisTag>
@@ -134,8 +134,8 @@ public:
         CE::SetRowOrColumnPropertyOperation change(slot.get(), static_cast<unsigned long>(P), std::move(oldShared),
                                                    std::move(newShared), std::move(_oldStyle), std::move(_newStyle));
         auto address = DC::ElementPathUtils::convertNodeAddress(document, _cellCollection);
-        executor.execute(std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(std::move(address),
-                                                                                  cellCollectionType, std::move(change)));
+        executor.execute(std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
+            std::move(address), cellCollectionType, std::move(change)));
     }
 
 private:
@@ -156,8 +156,8 @@ template <typename Adapter, typename Element, typename Tombstones>
 void addInsertAtomOpGenerator(DOM::NativeNodeAddress const& collection, unsigned long index, Element element,
                               DC::OperationDOMNodeType nodeType, Tombstones tombstones, OperationGeneratorsSink& sink)
 {
-    sink.add(makeFuncOperationGenerator([element = std::move(element), collection, index, nodeType, tombstones](
-                                            Document const& document, OperationExecutor& executor) mutable {
+    sink.add(makeFuncOperationGenerator([element = std::move(element), collection, index, nodeType,
+                                         tombstones](Document const& document, OperationExecutor& executor) mutable {
         std::vector<std::unique_ptr<Element>> items(1);
         items.front() = std::make_unique<Element>(std::move(element));
         SharedConstPtr<CE::ItemsCollection> collectionItems(
@@ -165,9 +165,8 @@ void addInsertAtomOpGenerator(DOM::NativeNodeAddress const& collection, unsigned
         auto address = DC::ElementPathUtils::convertNodeAddress(document, collection);
         auto const adapter = DC::ElementPathUtils::createDOMNodeAdapter<Adapter>(document, collection);
         Slot const slot = tombstones(adapter.getTable()).convertIndex(Live(index));
-        executor.execute(std::make_unique<CE::ListInsertOperation>(std::move(address), DC::toUnderlying(nodeType),
-                                                                    std::move(collectionItems),
-                                                                    CE::ListRange(slot.get(), 1)));
+        executor.execute(std::make_unique<CE::ListInsertOperation>(
+            std::move(address), DC::toUnderlying(nodeType), std::move(collectionItems), CE::ListRange(slot.get(), 1)));
     }));
 }
 
@@ -222,8 +221,8 @@ struct ConditionalFormatIndexConversion
 {
     Slot operator()(Document const& document, DOM::NativeNodeAddress const& collection, Live index) const
     {
-        auto const adapter = DC::ElementPathUtils::createDOMNodeAdapter<ConditionalFormatCollectionAdapter>(document,
-                                                                                                            collection);
+        auto const adapter =
+            DC::ElementPathUtils::createDOMNodeAdapter<ConditionalFormatCollectionAdapter>(document, collection);
         return adapter.getTable().getConditionalFormatTombstones().convertIndex(index);
     }
 };
@@ -269,8 +268,7 @@ void OperationsFactory::addUpdateCellStyleOpGenerators(DOM::NativeNodeAddress ce
 }
 
 void OperationsFactory::addUpdateCellMergePropsOpGenerators(DOM::NativeNodeAddress cell, DOM::CellMergeProps oldProps,
-                                                            DOM::CellMergeProps newProps,
-                                                            OperationGeneratorsSink& sink)
+                                                            DOM::CellMergeProps newProps, OperationGeneratorsSink& sink)
 {
     addSetPropsOpGenerators<DC::PropertyId::CellMergeProps>(cell, NativeDOMNodeType::Cell, oldProps, newProps, sink);
 }
@@ -301,9 +299,8 @@ template void OperationsFactory::addUpdateColumnRowStyleOpGenerators<DC::Propert
 void OperationsFactory::addInsertFrameOpGenerators(DOM::NativeNodeAddress const& frameCollection, unsigned long index,
                                                    DOM::Frame frame, OperationGeneratorsSink& sink)
 {
-    addInsertAtomOpGenerator<FrameCollectionAdapter>(frameCollection, index, std::move(frame),
-                                                     DC::OperationDOMNodeType::FrameCollection, FrameTombstones(),
-                                                     sink);
+    addInsertAtomOpGenerator<FrameCollectionAdapter>(
+        frameCollection, index, std::move(frame), DC::OperationDOMNodeType::FrameCollection, FrameTombstones(), sink);
 }
 
 void OperationsFactory::addRemoveFrameOpGenerators(DOM::NativeNodeAddress const& frame, OperationGeneratorsSink& sink)
@@ -317,9 +314,9 @@ void OperationsFactory::addInsertConditionalFormatOpGenerators(DOM::NativeNodeAd
                                                                unsigned long index, DOM::ConditionalFormat&& format,
                                                                OperationGeneratorsSink& sink)
 {
-    addInsertAtomOpGenerator<ConditionalFormatCollectionAdapter>(
-        collection, index, std::move(format), DC::OperationDOMNodeType::ConditionalFormatCollection,
-        ConditionalFormatTombstones(), sink);
+    addInsertAtomOpGenerator<ConditionalFormatCollectionAdapter>(collection, index, std::move(format),
+                                                                 DC::OperationDOMNodeType::ConditionalFormatCollection,
+                                                                 ConditionalFormatTombstones(), sink);
 }
 
 void OperationsFactory::addRemoveConditionalFormatOpGenerators(DOM::NativeNodeAddress const& format,
@@ -353,8 +350,8 @@ void OperationsFactory::addInsertWorksheetOpGenerators(DOM::NativeNodeAddress co
 void OperationsFactory::addRemoveWorksheetOpGenerators(DOM::NativeNodeAddress const& worksheetCollection,
                                                        unsigned long index, OperationGeneratorsSink& sink)
 {
-    sink.add(makeFuncOperationGenerator(
-        [index, worksheetCollection](Document const& document, OperationExecutor& executor) {
+    sink.add(
+        makeFuncOperationGenerator([index, worksheetCollection](Document const& document, OperationExecutor& executor) {
             Slot const slot = WorksheetIndexConversion()(document, worksheetCollection, Live(index));
             auto address = DC::ElementPathUtils::convertNodeAddress(document, worksheetCollection);
             executor.execute(std::make_unique<CE::ListMarkAsRemovedOperation>(

@@ -303,23 +303,22 @@ std::unique_ptr<CE::Operation> applyMapOperation(Context const& context, MapOper
     switch (static_cast<O>(operation.getNodeType()))
     {
     case O::HeaderFooterPairCollection:
-        return applyWith<UUIDCollectionApplier<HeaderFooterPairs, Writable<GenericHeaderFooterPairCollectionNodeAdapter>>>(
+        return applyWith<
+            UUIDCollectionApplier<HeaderFooterPairs, Writable<GenericHeaderFooterPairCollectionNodeAdapter>>>(
             context, operation);
     case O::CommentCollection:
         return applyWith<UUIDCollectionApplier<Comments, Writable<GenericCommentCollectionNodeAdapter>>>(context,
-                                                                                                        operation);
+                                                                                                         operation);
     case O::NoteCollection:
         return applyWith<UUIDCollectionApplier<Notes, Writable<GenericNoteCollectionNodeAdapter>>>(context, operation);
     case O::TextStyleCollection:
         return applyWith<UUIDCollectionApplier<TextStyles, Writable<GenericTextStyleCollectionNodeAdapter>>>(context,
-                                                                                                            operation);
+                                                                                                             operation);
     case O::TableStyleCollection:
         return applyWith<UUIDCollectionApplier<TableStyles, Writable<GenericTableStyleCollectionNodeAdapter>>>(
             context, operation);
-    case O::ScriptCollection:
-        return applyWith<ScriptApplier>(context, operation);
-    default:
-        malformed(operation, "its node type names no keyed collection");
+    case O::ScriptCollection: return applyWith<ScriptApplier>(context, operation);
+    default: malformed(operation, "its node type names no keyed collection");
     }
 }
 } // namespace

@@ -41,8 +41,8 @@ std::unique_ptr<CollaborationEngine::Operation> applyTableOperation(Context cons
 // Insertions and removals of header/footer pairs, comments, notes, named
 // text and table styles, and scripts. Null when the operation is none of
 // these.
-std::unique_ptr<CollaborationEngine::Operation> applyCollectionOperation(Context const& context,
-                                                                         CollaborationEngine::Operation const& operation);
+std::unique_ptr<CollaborationEngine::Operation>
+applyCollectionOperation(Context const& context, CollaborationEngine::Operation const& operation);
 
 [[noreturn]] inline void malformed(CollaborationEngine::Operation const& operation, char const* why)
 {

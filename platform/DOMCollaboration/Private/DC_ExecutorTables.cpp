@@ -149,10 +149,7 @@ public:
         _address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
     }
 
-    std::unique_ptr<CE::Operation> apply()
-    {
-        return boost::apply_visitor(*this, _operation.getInnerOperation());
-    }
+    std::unique_ptr<CE::Operation> apply() { return boost::apply_visitor(*this, _operation.getInnerOperation()); }
 
     std::unique_ptr<CE::Operation> operator()(CE::RowOrColumnInsertOperation const& insertion)
     {
@@ -179,7 +176,8 @@ public:
                 else
                     A::erase(*_table, slot);
             });
-        return make(_reverts ? O::CellCollection : O::CellCollectionRevert, CE::RowOrColumnMarkAsRemovedOperation(slot.get()));
+        return make(_reverts ? O::CellCollection : O::CellCollectionRevert,
+                    CE::RowOrColumnMarkAsRemovedOperation(slot.get()));
     }
 
     std::unique_ptr<CE::Operation> operator()(CE::RowOrColumnMarkAsRemovedOperation const& removal)
@@ -233,12 +231,11 @@ public:
             _context.observer,
             [&](ExecutorNotificationObserver& observer) { A::styled(observer, _address, Live(live.get())); },
             [&] { _table->setSharedStyle(live, previous); });
-        return make(O::CellCollection,
-                    CE::SetRowOrColumnPropertyOperation(change.getIndex(), change.getPropertyId(),
-                                                        std::make_unique<Value>(*style),
-                                                        std::make_unique<Value>(std::move(previous)),
-                                                        change.getOriginalNewValue().cloneUnique(),
-                                                        change.getOriginalOldValue().cloneUnique()));
+        return make(O::CellCollection, CE::SetRowOrColumnPropertyOperation(change.getIndex(), change.getPropertyId(),
+                                                                           std::make_unique<Value>(*style),
+                                                                           std::make_unique<Value>(std::move(previous)),
+                                                                           change.getOriginalNewValue().cloneUnique(),
+                                                                           change.getOriginalOldValue().cloneUnique()));
     }
 
 private:
@@ -277,10 +274,9 @@ std::unique_ptr<CE::Operation> setCellProperty(Context const& context, CE::SetPr
             observer.handleCellPropsChanged(address, before, operation.getNewValue(), P);
         },
         [&] { write(CE::DataValueRules::clone(previous)); });
-    return std::make_unique<CE::SetPropertyOperation>(operation.getAddress(), operation.getNodeType(),
-                                                      operation.getPropertyId(),
-                                                      std::make_unique<Value>(CE::DataValueRules::clone(*value)),
-                                                      std::make_unique<Value>(std::move(previous)));
+    return std::make_unique<CE::SetPropertyOperation>(
+        operation.getAddress(), operation.getNodeType(), operation.getPropertyId(),
+        std::make_unique<Value>(CE::DataValueRules::clone(*value)), std::make_unique<Value>(std::move(previous)));
 }
 
 // The style and the merge of a cell; null for set-property operations on
@@ -293,7 +289,8 @@ std::unique_ptr<CE::Operation> applyCellProperty(Context const& context, CE::Set
     if (property != PropertyId::CellStyle && property != PropertyId::CellMergeProps)
         return nullptr;
     std::unique_ptr<OperationNodeAdapter> holder;
-    DOM::Cell& cell = open<GenericCellNodeAdapter<OperationTag, unsigned long, false>>(context, operation, holder).getCell();
+    DOM::Cell& cell =
+        open<GenericCellNodeAdapter<OperationTag, unsigned long, false>>(context, operation, holder).getCell();
     auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
     if (property == PropertyId::CellStyle)
         return setCellProperty<PropertyId::CellStyle>(
@@ -400,7 +397,8 @@ public:
         for (auto const& item : *items)
             if (!item)
                 malformed(insertion, "it inserts an empty element");
-        if (_reverts ? !(range.getEnd() <= _slots->getTotalCount() && DOM::ListWithTombstones::liveCount(*_slots, range) == 0)
+        if (_reverts ? !(range.getEnd() <= _slots->getTotalCount() &&
+                         DOM::ListWithTombstones::liveCount(*_slots, range) == 0)
                      : range.getBegin() > _slots->getTotalCount())
             malformed(insertion, _reverts ? "it restores what is not removed" : "it inserts beyond the list");
         Elements copies = CE::DataValueRules::clone(*items);
@@ -447,9 +445,9 @@ public:
         std::size_t next = 0;
         for (Range const& stretch : stretches)
         {
-            Elements part(std::make_move_iterator(removed.begin() + static_cast<std::ptrdiff_t>(next)),
-                          std::make_move_iterator(removed.begin() +
-                                                  static_cast<std::ptrdiff_t>(next + stretch.getCount())));
+            Elements part(
+                std::make_move_iterator(removed.begin() + static_cast<std::ptrdiff_t>(next)),
+                std::make_move_iterator(removed.begin() + static_cast<std::ptrdiff_t>(next + stretch.getCount())));
             next += stretch.getCount();
             restores.emplace_back(removal.getAddress(), toUnderlying(L::Revert), itemsOf(std::move(part)), stretch);
         }
@@ -481,9 +479,9 @@ private:
         std::size_t next = 0;
         for (Range const& stretch : stretches)
         {
-            Elements part(std::make_move_iterator(elements.begin() + static_cast<std::ptrdiff_t>(next)),
-                          std::make_move_iterator(elements.begin() +
-                                                  static_cast<std::ptrdiff_t>(next + stretch.getCount())));
+            Elements part(
+                std::make_move_iterator(elements.begin() + static_cast<std::ptrdiff_t>(next)),
+                std::make_move_iterator(elements.begin() + static_cast<std::ptrdiff_t>(next + stretch.getCount())));
             next += stretch.getCount();
             DOM::ListWithTombstones::restore(*_elements, *_slots, stretch, std::move(part));
         }
@@ -542,7 +540,8 @@ std::unique_ptr<CE::Operation> applyWorksheetInsertion(Context const& context, C
     }
     CE::ListInsertOperation const asText(
         insertion.getAddress(), insertion.getNodeType(),
-        SharedConstPtr<CE::ItemsCollection>(std::make_shared<CE::SimpleItemsCollection<TextElement>>(std::move(elements))),
+        SharedConstPtr<CE::ItemsCollection>(
+            std::make_shared<CE::SimpleItemsCollection<TextElement>>(std::move(elements))),
         insertion.getRange());
     return context.applyToText(asText);
 }

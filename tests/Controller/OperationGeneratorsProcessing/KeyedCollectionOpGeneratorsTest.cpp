@@ -79,12 +79,12 @@ std::vector<Collection> collections()
          },
          [](UUID const& u, OperationGeneratorsSink& s) { OperationsFactory::addRemoveCommentOpGenerators(u, s); }},
         {"notes", 28, [](DOM::Document& d, UUID const& u) { d.getNotes().insert(DOM::Note(u)); },
-         [](UUID const& u, OperationGeneratorsSink& s) { OperationsFactory::addInsertNoteOpGenerators(DOM::Note(u), s); },
+         [](UUID const& u, OperationGeneratorsSink& s) {
+             OperationsFactory::addInsertNoteOpGenerators(DOM::Note(u), s);
+         },
          [](UUID const& u, OperationGeneratorsSink& s) { OperationsFactory::addRemoveNoteOpGenerators(u, s); }},
         {"text styles", 30,
-         [](DOM::Document& d, UUID const& u) {
-             d.getStyles().getTextStyles().insert(DOM::NamedTextStyle(u, "Body"));
-         },
+         [](DOM::Document& d, UUID const& u) { d.getStyles().getTextStyles().insert(DOM::NamedTextStyle(u, "Body")); },
          [](UUID const& u, OperationGeneratorsSink& s) {
              OperationsFactory::addInsertTextStyleOpGenerators(DOM::NamedTextStyle(u, "Body"), s);
          },

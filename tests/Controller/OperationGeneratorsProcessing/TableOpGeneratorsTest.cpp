@@ -128,14 +128,16 @@ TEST(TableRowColumnGenerators, RowInsertionCarriesTheRowDataAtTheConvertedIndex)
 
 TEST(TableRowColumnGenerators, CellMergePropsAndStyleGoThroughSetProperty)
 {
-    auto const cell = DOM::NativeNodeAddress(DOM::NativeFixedNodeAddress(NT::WorksheetCollection), AddressInList(0),
-                                             DOM::NativeFixedNodeAddress(NT::CellCollection),
-                                             Vorn::NodeAddressing::AddressInTable(Vorn::RowIndex(0), Vorn::ColumnIndex(0)));
+    auto const cell =
+        DOM::NativeNodeAddress(DOM::NativeFixedNodeAddress(NT::WorksheetCollection), AddressInList(0),
+                               DOM::NativeFixedNodeAddress(NT::CellCollection),
+                               Vorn::NodeAddressing::AddressInTable(Vorn::RowIndex(0), Vorn::ColumnIndex(0)));
     StoreToVectorOperationGeneratorsSink sink;
     OperationsFactory::addUpdateCellMergePropsOpGenerators(cell, DOM::CellMergeProps{2, 1}, DOM::CellMergeProps{2, 1},
                                                            sink);
     EXPECT_TRUE(sink.isEmpty());
-    OperationsFactory::addUpdateCellMergePropsOpGenerators(cell, DOM::CellMergeProps{}, DOM::CellMergeProps{2, 1}, sink);
+    OperationsFactory::addUpdateCellMergePropsOpGenerators(cell, DOM::CellMergeProps{}, DOM::CellMergeProps{2, 1},
+                                                           sink);
     auto const style = factory.create(DOM::CellStyle());
     OperationsFactory::addUpdateCellStyleOpGenerators(cell, style, style, sink);
     OperationsFactory::addUpdateCellStyleOpGenerators(cell, nullptr, style, sink);

@@ -62,8 +62,8 @@ struct Collection
 };
 
 template <typename Element>
-std::function<std::shared_ptr<CE::Operation const>(UUID const&, bool)> inserting(
-    unsigned long type, std::function<Element(UUID const&, bool)> make)
+std::function<std::shared_ptr<CE::Operation const>(UUID const&, bool)>
+inserting(unsigned long type, std::function<Element(UUID const&, bool)> make)
 {
     return [type, make](UUID const& uuid, bool second) { return insert(type, uuid, make(uuid, second)); };
 }
@@ -71,42 +71,43 @@ std::function<std::shared_ptr<CE::Operation const>(UUID const&, bool)> inserting
 std::vector<Collection> collections()
 {
     return {
-        {"Pair", 19, inserting<DOM::HeaderFooterPair>(19,
-                                                      [](UUID const& uuid, bool second) {
-                                                          DOM::HeaderFooterPair pair(uuid);
-                                                          if (second)
-                                                              pair.setNextUUID(UUID::generate());
-                                                          return pair;
-                                                      }),
+        {"Pair", 19,
+         inserting<DOM::HeaderFooterPair>(19,
+                                          [](UUID const& uuid, bool second) {
+                                              DOM::HeaderFooterPair pair(uuid);
+                                              if (second)
+                                                  pair.setNextUUID(UUID::generate());
+                                              return pair;
+                                          }),
          [](DOM::Document const& document) { return document.getHeadersFooters().size(); }, "PairRemoved",
          "PairRemoved with next"},
-        {"Comment", 26, inserting<DOM::Comment>(26,
-                                                [](UUID const& uuid, bool second) {
-                                                    DOM::Comment comment(uuid);
-                                                    comment.setResolved(second);
-                                                    return comment;
-                                                }),
+        {"Comment", 26,
+         inserting<DOM::Comment>(26,
+                                 [](UUID const& uuid, bool second) {
+                                     DOM::Comment comment(uuid);
+                                     comment.setResolved(second);
+                                     return comment;
+                                 }),
          [](DOM::Document const& document) { return document.getComments().size(); }, "CommentRemoved",
          "CommentRemoved resolved"},
-        {"Note", 28, inserting<DOM::Note>(28,
-                                          [](UUID const& uuid, bool second) {
-                                              DOM::Note note(uuid);
-                                              if (second)
-                                                  note.setExtent(Vorn::Size2D<float>{1.f, 2.f});
-                                              return note;
-                                          }),
+        {"Note", 28,
+         inserting<DOM::Note>(28,
+                              [](UUID const& uuid, bool second) {
+                                  DOM::Note note(uuid);
+                                  if (second)
+                                      note.setExtent(Vorn::Size2D<float>{1.f, 2.f});
+                                  return note;
+                              }),
          [](DOM::Document const& document) { return document.getNotes().size(); }, "NoteRemoved", "NoteRemoved"},
-        {"TextStyle", 30, inserting<DOM::NamedTextStyle>(30,
-                                                         [](UUID const& uuid, bool second) {
-                                                             return DOM::NamedTextStyle(uuid, second ? "B" : "A");
-                                                         }),
+        {"TextStyle", 30,
+         inserting<DOM::NamedTextStyle>(
+             30, [](UUID const& uuid, bool second) { return DOM::NamedTextStyle(uuid, second ? "B" : "A"); }),
          [](DOM::Document const& document) { return document.getStyles().getTextStyles().size(); },
          "TextStyleRemoved A", "TextStyleRemoved B"},
-        {"TableStyle", 32, inserting<DOM::NamedTableStyle>(32,
-                                                           [](UUID const& uuid, bool second) {
-                                                               return DOM::NamedTableStyle(
-                                                                   uuid, std::string(second ? "B" : "A"));
-                                                           }),
+        {"TableStyle", 32,
+         inserting<DOM::NamedTableStyle>(
+             32,
+             [](UUID const& uuid, bool second) { return DOM::NamedTableStyle(uuid, std::string(second ? "B" : "A")); }),
          [](DOM::Document const& document) { return document.getStyles().getTableStyles().size(); },
          "TableStyleRemoved", "TableStyleRemoved"},
     };
@@ -176,8 +177,8 @@ TEST(ExecutorScripts, ReplacingAndRemovingScriptsIsTakenBackExactly)
                 fixed(insert<std::string>(25, std::string("Other"), "x")), fixed(remove(25, std::string("Gone"))),
                 fixed(remove(25, std::string("Other")))});
     EXPECT_EQ(engine.document->getScripts(), (std::map<std::string, std::string>{{"Main", "new"}}));
-    EXPECT_EQ(engine.recorder->events, (Strings{"ScriptRemoved Main", "ScriptInserted Main", "ScriptInserted Other",
-                                                "ScriptRemoved Other"}));
+    EXPECT_EQ(engine.recorder->events,
+              (Strings{"ScriptRemoved Main", "ScriptInserted Main", "ScriptInserted Other", "ScriptRemoved Other"}));
     engine.expectUndoAndRedoExact(before, 1);
 }
 
@@ -187,12 +188,12 @@ TEST(ExecutorKeyedCollections, MalformedMapOperationsAreRefused)
     DOM::Document const before = *engine.document;
     UUID const uuid = UUID::generate();
     for (auto const& operation : std::vector<std::shared_ptr<CE::Operation const>>{
-             insert(26, uuid, DOM::Note(uuid)),                        // a note among the comments
-             insert(26, UUID::generate(), DOM::Comment(uuid)),         // keyed by another UUID
-             insert(26, std::string("c"), DOM::Comment(uuid)),         // keyed by a name
-             insert(25, uuid, std::string("text")),                    // a script keyed by a UUID
-             remove(28, std::string("n")),                             // a note removed by name
-             insert(27, uuid, DOM::Comment(uuid)),                     // no keyed collection
+             insert(26, uuid, DOM::Note(uuid)),                // a note among the comments
+             insert(26, UUID::generate(), DOM::Comment(uuid)), // keyed by another UUID
+             insert(26, std::string("c"), DOM::Comment(uuid)), // keyed by a name
+             insert(25, uuid, std::string("text")),            // a script keyed by a UUID
+             remove(28, std::string("n")),                     // a note removed by name
+             insert(27, uuid, DOM::Comment(uuid)),             // no keyed collection
          })
     {
         EXPECT_THROW(engine.run({fixed(operation)}), DC::MalformedOperationError) << *operation;

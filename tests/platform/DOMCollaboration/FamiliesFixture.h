@@ -123,7 +123,10 @@ public:
     void handleNoteInserted(Vorn::UUID const&) override { keyed("NoteInserted"); }
     void handleNoteRemoved(DOM::Note const&) override { keyed("NoteRemoved"); }
     void handleTextStyleInserted(Vorn::UUID const&) override { keyed("TextStyleInserted"); }
-    void handleTextStyleRemoved(DOM::NamedTextStyle const& style) override { keyed("TextStyleRemoved " + style.getName()); }
+    void handleTextStyleRemoved(DOM::NamedTextStyle const& style) override
+    {
+        keyed("TextStyleRemoved " + style.getName());
+    }
     void handleTableStyleInserted(Vorn::UUID const&) override { keyed("TableStyleInserted"); }
     void handleTableStyleRemoved(DOM::NamedTableStyle const&) override { keyed("TableStyleRemoved"); }
     void handleCellPropsChanged(Native const& address, CE::DataValue const& before, CE::DataValue const& after,

@@ -68,7 +68,8 @@ std::shared_ptr<CE::Operation const> line(unsigned long nodeType, CE::TableRowOr
 
 std::shared_ptr<CE::Operation const> insertRow(unsigned long slot, DOM::RowData data, DOM::Table const& table)
 {
-    return line<CE::RowAxisTag>(12, CE::RowOrColumnInsertOperation(slot, DC::Utils::makeRowOrColumn(table, std::move(data))));
+    return line<CE::RowAxisTag>(
+        12, CE::RowOrColumnInsertOperation(slot, DC::Utils::makeRowOrColumn(table, std::move(data))));
 }
 
 std::shared_ptr<CE::Operation const> removeRow(unsigned long slot)
@@ -78,12 +79,13 @@ std::shared_ptr<CE::Operation const> removeRow(unsigned long slot)
 
 template <typename AxisTag, typename Style>
 std::shared_ptr<CE::Operation const> setStyle(unsigned long slot, unsigned long property,
-                                              DOM::SharedStylePtr<Style> const& from, DOM::SharedStylePtr<Style> const& to)
+                                              DOM::SharedStylePtr<Style> const& from,
+                                              DOM::SharedStylePtr<Style> const& to)
 {
     using Value = CE::SimpleDataValue<DOM::SharedStylePtr<Style>>;
-    return line<AxisTag>(12, CE::SetRowOrColumnPropertyOperation(slot, property, std::make_unique<Value>(from),
-                                                                 std::make_unique<Value>(to), std::make_unique<Value>(from),
-                                                                 std::make_unique<Value>(to)));
+    return line<AxisTag>(12, CE::SetRowOrColumnPropertyOperation(
+                                 slot, property, std::make_unique<Value>(from), std::make_unique<Value>(to),
+                                 std::make_unique<Value>(from), std::make_unique<Value>(to)));
 }
 
 template <typename Style>
@@ -192,10 +194,9 @@ TEST(ExecutorRowsAndColumns, MalformedOperationsAreRefusedAndChangeNothing)
         std::make_shared<CE::TableRowOperation>(sheetList(0, 8), 12, CE::RowOrColumnMarkAsRemovedOperation(0)),
         std::make_shared<CE::TableRowOperation>(sheetList(0, 12), 7, CE::RowOrColumnMarkAsRemovedOperation(0)),
         setStyle<CE::RowAxisTag, DOM::RowStyle>(0, 47, nullptr, nullptr),
-        line<CE::RowAxisTag>(12, CE::SetRowOrColumnPropertyOperation(0, 46, std::make_unique<Value>(nullptr),
-                                                                     CE::SimpleDataValue<int>(1).cloneUnique(),
-                                                                     std::make_unique<Value>(nullptr),
-                                                                     std::make_unique<Value>(nullptr))),
+        line<CE::RowAxisTag>(12, CE::SetRowOrColumnPropertyOperation(
+                                     0, 46, std::make_unique<Value>(nullptr), CE::SimpleDataValue<int>(1).cloneUnique(),
+                                     std::make_unique<Value>(nullptr), std::make_unique<Value>(nullptr))),
     };
     for (auto const& operation : malformed)
     {
@@ -235,10 +236,11 @@ TEST(ExecutorCells, StyleAndMergeOfACellChangeAndComeBack)
     using Merge = CE::SimpleDataValue<DOM::CellMergeProps>;
     using Style = CE::SimpleDataValue<DOM::SharedStylePtr<DOM::CellStyle>>;
 
-    engine.run({fixed(std::make_shared<CE::SetPropertyOperation>(cell, 13, 45, std::make_unique<Merge>(DOM::CellMergeProps{}),
-                                                                 std::make_unique<Merge>(DOM::CellMergeProps{2, 1}))),
-                fixed(std::make_shared<CE::SetPropertyOperation>(cell, 13, 44, std::make_unique<Style>(nullptr),
-                                                                 std::make_unique<Style>(style)))});
+    engine.run(
+        {fixed(std::make_shared<CE::SetPropertyOperation>(cell, 13, 45, std::make_unique<Merge>(DOM::CellMergeProps{}),
+                                                          std::make_unique<Merge>(DOM::CellMergeProps{2, 1}))),
+         fixed(std::make_shared<CE::SetPropertyOperation>(cell, 13, 44, std::make_unique<Style>(nullptr),
+                                                          std::make_unique<Style>(style)))});
     EXPECT_EQ(sheet.getCell(0, 1)->getMergeProps(), (DOM::CellMergeProps{2, 1}));
     EXPECT_EQ(sheet.getCell(0, 1)->getSharedStyle(), style);
     EXPECT_EQ(engine.recorder->events[1], "CellProps [F4, L0, F13, T(0,1)] @45");
@@ -288,9 +290,8 @@ TEST(ExecutorFrameLists, RemovalAcrossTombstonesComesBackInItsOwnSlots)
     // Slots a, (b), c, d, e: removing [0, 4) takes a, c and d in two stretches.
     engine.run({fixed(removeAtoms(8, 0, 4))});
     EXPECT_EQ(frameNames(sheet), "e");
-    EXPECT_EQ(engine.recorder->events,
-              (Strings{"FramesInserted [F4, L0, F9] @0 x5", "FramesRemoved [F4, L0, F9] @1 b",
-                       "FramesRemoved [F4, L0, F9] @0 a c d"}));
+    EXPECT_EQ(engine.recorder->events, (Strings{"FramesInserted [F4, L0, F9] @0 x5", "FramesRemoved [F4, L0, F9] @1 b",
+                                                "FramesRemoved [F4, L0, F9] @0 a c d"}));
     ASSERT_TRUE(engine.server->undo());
     EXPECT_TRUE(*engine.document == inserted);
     engine.expectUndoAndRedoExact(before, 1);
@@ -308,11 +309,11 @@ TEST(ExecutorFrameLists, MalformedListOperationsAreRefused)
         Slots(0, 1));
     for (auto const& operation : std::vector<std::shared_ptr<CE::Operation const>>{
              insertAtoms(8, 1, {"a"}), removeAtoms(8, 0, 1), insertAtoms(37, 0, {"a"}), conditionalFormats,
-             std::make_shared<CE::ListInsertOperation>(sheetList(0, 12), 8,
-                                                       Vorn::SharedConstPtr<CE::ItemsCollection>(
-                                                           std::make_shared<CE::SimpleItemsCollection<int>>(
-                                                               std::vector<int>{1})),
-                                                       Slots(0, 1))})
+             std::make_shared<CE::ListInsertOperation>(
+                 sheetList(0, 12), 8,
+                 Vorn::SharedConstPtr<CE::ItemsCollection>(
+                     std::make_shared<CE::SimpleItemsCollection<int>>(std::vector<int>{1})),
+                 Slots(0, 1))})
     {
         EXPECT_THROW(engine.run({fixed(operation)}), DC::MalformedOperationError) << *operation;
         EXPECT_TRUE(*engine.document == before) << *operation;
@@ -396,14 +397,14 @@ TEST(ExecutorWorksheets, WorksheetsGoInOutAndMoveAsBlocksOfTheMainText)
 {
     Workbook engine(workbook(namedSheets("abc")));
     DOM::Document const before = *engine.document;
-    engine.run({fixed(insertSheet(1, "n")), fixed(std::make_shared<CE::ListMarkAsRemovedOperation>(worksheets(), 4, Slots(0, 1)))});
+    engine.run({fixed(insertSheet(1, "n")),
+                fixed(std::make_shared<CE::ListMarkAsRemovedOperation>(worksheets(), 4, Slots(0, 1)))});
     EXPECT_EQ(sheetNames(*engine.document), "nbc");
     // Slots (a), n, b, c: n moves behind c, then c to the front.
     engine.run({fixed(std::make_shared<CE::ListMoveOperation>(worksheets(), 4, 1, 2)),
                 fixed(std::make_shared<CE::ListMoveOperation>(worksheets(), 4, 2, -2))});
     EXPECT_EQ(sheetNames(*engine.document), "cbn");
-    EXPECT_EQ(engine.recorder->events,
-              (Strings{"BlocksInserted [F4] @1 x1", "BlocksRemoved [F4] @0 x1", "BlockMoved [F4] @0 to 2",
-                       "BlockMoved [F4] @1 to 0"}));
+    EXPECT_EQ(engine.recorder->events, (Strings{"BlocksInserted [F4] @1 x1", "BlocksRemoved [F4] @0 x1",
+                                                "BlockMoved [F4] @0 to 2", "BlockMoved [F4] @1 to 0"}));
     engine.expectUndoAndRedoExact(before, 2);
 }
