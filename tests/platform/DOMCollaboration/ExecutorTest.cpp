@@ -9,7 +9,6 @@ namespace
 {
 using namespace DCTest;
 using O = DC::OperationDOMNodeType;
-using Strings = std::vector<std::string>;
 
 // Undoing everything gives the document it started from, tombstones
 // included; redoing everything the one it ended with.
@@ -418,7 +417,7 @@ TEST(ExecutorUndo, RandomUnitsUndoAndRedoExactly)
     std::mt19937 random(7);
     auto pick = [&random](unsigned long count) { return std::uniform_int_distribution<unsigned long>(0, count - 1)(random); };
     unsigned long units = 0;
-    for (int step = 0; step < 300; ++step)
+    for (int step = 0; step < 400; ++step)
     {
         auto const& blocks = session.document->getMainText().getBlocks();
         unsigned long const p = pick(blocks.size());
@@ -429,8 +428,24 @@ TEST(ExecutorUndo, RandomUnitsUndoAndRedoExactly)
         auto const* run = Vorn::cast<DOM::TextRun>(target.getRuns()[r].get());
         unsigned long const length = run->getText().size();
         std::vector<Step> unit;
-        switch (pick(6))
+        switch (pick(8))
         {
+        case 6:
+            if (target.getRuns().size() < 2)
+                continue;
+            unit = {removeChildren(runsOf(p), r, r + 1)};
+            break;
+        case 7:
+        {
+            // From inside this paragraph to inside the next one's first run.
+            if (p + 1 == blocks.size())
+                continue;
+            auto const& next = *Vorn::cast<DOM::Paragraph>(blocks[p + 1].get());
+            if (next.getRuns().empty() || Vorn::cast<DOM::TextRun>(next.getRuns()[0].get())->getText().empty())
+                continue;
+            unit = {removeBetween(charsOf(p, r), pick(length + 1), charsOf(p + 1, 0), 1)};
+            break;
+        }
         case 0:
             unit = {insertText(p, r, pick(length + 1), "xy"), insertText(p, r, 0, "z")};
             break;

@@ -103,6 +103,18 @@ inline Step removeText(unsigned long p, unsigned long r, unsigned long offset, u
     return removeChildren(charsOf(p, r), offset, offset + count);
 }
 
+// Marks the plane elements from one place to another of the same text, as a
+// removal of a range that spans blocks does.
+inline Step removeBetween(Native fromCollection, unsigned long fromChild, Native toCollection, unsigned long toChild)
+{
+    return [=](DC::DocumentAdapterWithNodeAdapter const& document) {
+        auto const from = planePosition(document, fromCollection, fromChild);
+        auto const to = planePosition(document, toCollection, toChild);
+        auto const& text = textOf(document, from.planeAddress);
+        return removeOperation(from.planeAddress, splitOverTombstones(text, from.planeIndex, to.planeIndex));
+    };
+}
+
 // The ParagraphMark of paragraph i and the Block element of i + 1.
 inline Step joinParagraphs(unsigned long i)
 {

@@ -43,6 +43,7 @@ using Native = DOM::NativeNodeAddress;
 using Op = CE::OperationNodeAddress;
 using N = DOM::NativeDOMNodeType;
 using DOM::NodeAddressUtils::makeAddress;
+using Strings = std::vector<std::string>;
 
 inline DOM::SharedObjectFactory const& factory()
 {
