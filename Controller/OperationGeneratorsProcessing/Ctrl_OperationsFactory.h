@@ -1,13 +1,23 @@
 #pragma once
 
+#include "CollaborationEngine/Public/CE_ListOperations.h"
+#include "CollaborationUtils/Public/CU_IndexTags.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationGenerator.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationGeneratorsSink.h"
 #include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_NodeAddress.h"
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_Table.h"
 #include "DOM/Public/DOM_TrackChanges.h"
+#include "DOMCollaboration/Public/DC_ElementPathUtils.h"
+#include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
 #include "DOMCollaboration/Public/DC_PropertyId.h"
 #include "DOMCollaboration/Public/DC_PropertyIdToTypeMapper.h"
+#include "Utils/Public/Cast/Cast.h"
+#include "Utils/Public/UUID/UUID.h"
 
 #include <boost/optional.hpp>
 
@@ -151,6 +161,127 @@ public:
         addSetPropsOpGenerators<OperationsFactoryDetails::toPropertyId(P)>(address, nodeType, std::move(oldValue),
                                                                            std::move(newValue), sink);
     }
+
+    // ---- Table rows and columns
+    //
+    // The table is named by the address of its cells ([.., F(13)]); indices
+    // count live rows or columns and are converted when the generator runs,
+    // so n rows removed from i are n generators at i, and n rows inserted at
+    // i are generators at i, i + 1, ...
+
+    static void addInsertTableRowOpGenerators(DOM::NativeNodeAddress const& cellCollection, unsigned long rowIndex,
+                                              DOM::RowData row, OperationGeneratorsSink& sink);
+    static void addInsertTableColumnOpGenerators(DOM::NativeNodeAddress const& cellCollection,
+                                                 unsigned long columnIndex, DOM::ColumnData column,
+                                                 OperationGeneratorsSink& sink);
+    static void addRemoveTableRowOpGenerators(DOM::NativeNodeAddress const& cellCollection, unsigned long rowIndex,
+                                              OperationGeneratorsSink& sink);
+    static void addRemoveTableColumnOpGenerators(DOM::NativeNodeAddress const& cellCollection,
+                                                 unsigned long columnIndex, OperationGeneratorsSink& sink);
+
+    // Property changes of one cell (equal values append nothing).
+    static void addUpdateCellStyleOpGenerators(DOM::NativeNodeAddress cell,
+                                               DOM::SharedStylePtr<DOM::CellStyle> oldStyle,
+                                               DOM::SharedStylePtr<DOM::CellStyle> newStyle,
+                                               OperationGeneratorsSink& sink);
+    static void addUpdateCellMergePropsOpGenerators(DOM::NativeNodeAddress cell, DOM::CellMergeProps oldProps,
+                                                    DOM::CellMergeProps newProps, OperationGeneratorsSink& sink);
+
+    // Replaces the style of the live row (RowStyle) or column (ColumnStyle)
+    // of the table whose cells the address names. Equal styles append
+    // nothing.
+    template <DOMCollaboration::PropertyId P>
+    static void addUpdateColumnRowStyleOpGenerators(DOM::NativeNodeAddress const& cellCollection, unsigned long index,
+                                                    DOMCollaboration::PropertyType<P> oldStyle,
+                                                    DOMCollaboration::PropertyType<P> newStyle,
+                                                    OperationGeneratorsSink& sink);
+
+    // ---- Frames and conditional formats
+    //
+    // Insertions name the collection and a live index; removals name the
+    // element itself (the collection's address and one list item).
+
+    static void addInsertFrameOpGenerators(DOM::NativeNodeAddress const& frameCollection, unsigned long index,
+                                           DOM::Frame frame, OperationGeneratorsSink& sink);
+    static void addRemoveFrameOpGenerators(DOM::NativeNodeAddress const& frame, OperationGeneratorsSink& sink);
+    static void addInsertConditionalFormatOpGenerators(DOM::NativeNodeAddress const& collection, unsigned long index,
+                                                       DOM::ConditionalFormat&& format, OperationGeneratorsSink& sink);
+    static void addRemoveConditionalFormatOpGenerators(DOM::NativeNodeAddress const& format,
+                                                       OperationGeneratorsSink& sink);
+
+    // ---- Worksheets and moves
+    //
+    // Worksheets are numbered by the tombstones of the main text, whatever
+    // the address. A move's target is the live index the member is to have
+    // once moved; equal indices append nothing.
+
+    static void addInsertWorksheetOpGenerators(DOM::NativeNodeAddress const& worksheetCollection, unsigned long index,
+                                               std::unique_ptr<DOM::Table> worksheet, OperationGeneratorsSink& sink);
+    static void addRemoveWorksheetOpGenerators(DOM::NativeNodeAddress const& worksheetCollection, unsigned long index,
+                                               OperationGeneratorsSink& sink);
+    static void addMoveWorksheetOpGenerators(DOM::NativeNodeAddress const& worksheetCollection,
+                                             unsigned long sourceIndex, unsigned long targetIndex,
+                                             OperationGeneratorsSink& sink);
+    static void addMoveConditionalFormatOpGenerators(DOM::NativeNodeAddress const& collection,
+                                                     unsigned long sourceIndex, unsigned long targetIndex,
+                                                     OperationGeneratorsSink& sink);
+
+    // One move of a list member, indices converted by the conversion
+    // (document, collection address, live index) -> index with tombstones
+    // when the generator runs. Throws BadNumCastError then when an index
+    // does not fit an int.
+    template <typename Conversion>
+    static void addMoveItemOpGenerators(DOM::NativeNodeAddress const& collection, unsigned long sourceIndex,
+                                        unsigned long targetIndex, Conversion conversion,
+                                        DOMCollaboration::OperationDOMNodeType nodeType,
+                                        OperationGeneratorsSink& sink);
+
+    // ---- Keyed collections and scripts
+    //
+    // Addressed [F(collection node type)] in operation form. An insertion
+    // is not checked against the members present; a removal of a member
+    // that is not there when the generator runs builds nothing.
+
+    static void addInsertHeaderFooterOpGenerators(DOM::HeaderFooterPair pair, OperationGeneratorsSink& sink);
+    static void addRemoveHeaderFooterOpGenerators(UUID const& uuid, OperationGeneratorsSink& sink);
+    static void addInsertCommentOpGenerators(DOM::Comment comment, OperationGeneratorsSink& sink);
+    static void addRemoveCommentOpGenerators(UUID const& uuid, OperationGeneratorsSink& sink);
+    static void addInsertNoteOpGenerators(DOM::Note note, OperationGeneratorsSink& sink);
+    static void addRemoveNoteOpGenerators(UUID const& uuid, OperationGeneratorsSink& sink);
+    static void addInsertTextStyleOpGenerators(DOM::NamedTextStyle&& style, OperationGeneratorsSink& sink);
+    static void addRemoveTextStyleOpGenerators(UUID const& uuid, OperationGeneratorsSink& sink);
+    static void addInsertTableStyleOpGenerators(DOM::NamedTableStyle&& style, OperationGeneratorsSink& sink);
+    static void addRemoveTableStyleOpGenerators(UUID const& uuid, OperationGeneratorsSink& sink);
+
+    // Scripts are keyed by name and have no existence test.
+    static void addInsertScriptOpGenerators(std::string const& name, std::string const& text,
+                                            OperationGeneratorsSink& sink);
+    static void addRemoveScriptOpGenerators(std::string const& name, OperationGeneratorsSink& sink);
 };
+
+template <typename Conversion>
+void OperationsFactory::addMoveItemOpGenerators(DOM::NativeNodeAddress const& collection, unsigned long sourceIndex,
+                                                unsigned long targetIndex, Conversion conversion,
+                                                DOMCollaboration::OperationDOMNodeType nodeType,
+                                                OperationGeneratorsSink& sink)
+{
+    sink.add(makeFuncOperationGenerator(
+        [conversion = std::move(conversion), collection, sourceIndex, targetIndex,
+         nodeType](DOMCollaboration::DocumentAdapterWithNodeAdapter const& document, OperationExecutor& executor) {
+            using Live = CollaborationUtils::IndexExcludingTombstones;
+            unsigned long const from = conversion(document, collection, Live(sourceIndex)).get();
+            // Forward, aim at the live member after the target position;
+            // backward, at the live member now at the target position.
+            unsigned long const to =
+                conversion(document, collection, Live(sourceIndex < targetIndex ? targetIndex + 1 : targetIndex)).get();
+            int const signedTo = numCast<int>(to);
+            int const signedFrom = numCast<int>(from);
+            int const offset = signedTo - signedFrom - (from < to ? 1 : 0);
+            auto address = DOMCollaboration::ElementPathUtils::convertNodeAddress(document, collection);
+            executor.execute(std::make_unique<CollaborationEngine::ListMoveOperation>(
+                std::move(address), DOMCollaboration::toUnderlying(nodeType), from, offset));
+        }));
+}
+
 } // namespace Controller
 } // namespace Vorn

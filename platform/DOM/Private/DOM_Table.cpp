@@ -54,6 +54,8 @@ bool Cell::containsFormulaOrValue() const
 
 Table::Table(unsigned long rows, unsigned long columns, UUID uuid)
     : UUIDable(std::move(uuid))
+    , _rowIds(rows, 0)
+    , _columnIds(columns, 0)
     , _rowTombstones(rows)
     , _columnTombstones(columns)
 {
@@ -65,6 +67,8 @@ Table::Table(unsigned long rows, unsigned long columns, UUID uuid)
 Table::Table(Table const& other)
     : Block(other)
     , UUIDable(other)
+    , _rowIds(other._rowIds)
+    , _columnIds(other._columnIds)
     , _rowTombstones(other._rowTombstones)
     , _columnTombstones(other._columnTombstones)
     , _tableStyle(other._tableStyle)
@@ -171,6 +175,7 @@ void Table::insertRows(FullIndex at, unsigned long count)
         inserted.push_back(makeEmptyRow());
     _rows.insert(_rows.begin() + static_cast<std::ptrdiff_t>(liveAt), std::make_move_iterator(inserted.begin()),
                  std::make_move_iterator(inserted.end()));
+    _rowIds.insert(_rowIds.begin() + static_cast<std::ptrdiff_t>(liveAt), count, 0);
     _rowStyles.insert(liveAt, count);
 }
 
@@ -181,6 +186,8 @@ void Table::markRowsAsRemoved(IndexRange const& range)
     _rowTombstones.markAsRemoved(range);
     _rows.erase(_rows.begin() + static_cast<std::ptrdiff_t>(liveBegin),
                 _rows.begin() + static_cast<std::ptrdiff_t>(liveEnd));
+    _rowIds.erase(_rowIds.begin() + static_cast<std::ptrdiff_t>(liveBegin),
+                  _rowIds.begin() + static_cast<std::ptrdiff_t>(liveEnd));
     _rowStyles.erase(liveBegin, liveEnd);
 }
 
@@ -201,6 +208,7 @@ void Table::insertColumns(FullIndex at, unsigned long count)
             inserted.emplace_back(liveAt + i, std::make_unique<Cell>());
         row.insert(first, std::make_move_iterator(inserted.begin()), std::make_move_iterator(inserted.end()));
     }
+    _columnIds.insert(_columnIds.begin() + static_cast<std::ptrdiff_t>(liveAt), count, 0);
     _columnStyles.insert(liveAt, count);
 }
 
@@ -217,7 +225,129 @@ void Table::markColumnsAsRemoved(IndexRange const& range)
             it->first -= liveEnd - liveBegin;
         row.erase(first, last);
     }
+    _columnIds.erase(_columnIds.begin() + static_cast<std::ptrdiff_t>(liveBegin),
+                     _columnIds.begin() + static_cast<std::ptrdiff_t>(liveEnd));
     _columnStyles.erase(liveBegin, liveEnd);
+}
+
+void Table::insertRow(FullIndex at, RowData row)
+{
+    VORN_ASSERT(at.get() <= _rowTombstones.getTotalCount());
+    CellsRow& cells = row.getCells();
+    unsigned long const columns = _columnTombstones.getLiveCount();
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        VORN_ASSERT_MSG(cells[i].first < columns && (i == 0 || cells[i - 1].first < cells[i].first),
+                        "Row cells must be ascending and within the live columns");
+    unsigned long const liveAt = _rowTombstones.convertToLiveIndex(at).get();
+    _rowTombstones.insert(at, 1);
+    _rows.insert(_rows.begin() + static_cast<std::ptrdiff_t>(liveAt), std::move(cells));
+    _rowIds.insert(_rowIds.begin() + static_cast<std::ptrdiff_t>(liveAt), row.getId());
+    _rowStyles.insert(liveAt, 1);
+    _rowStyles.set(liveAt, row.getSharedStyle());
+}
+
+RowData Table::removeRow(FullIndex at)
+{
+    VORN_ASSERT(at.get() < _rowTombstones.getTotalCount() && !_rowTombstones.isRemoved(at));
+    unsigned long const liveAt = _rowTombstones.convertToLiveIndex(at).get();
+    auto const position = static_cast<std::ptrdiff_t>(liveAt);
+    RowData removed(std::move(_rows[liveAt]), _rowStyles.get(liveAt), _rowIds[liveAt]);
+    _rowTombstones.markAsRemoved(IndexRange(at.get(), 1));
+    _rows.erase(_rows.begin() + position);
+    _rowIds.erase(_rowIds.begin() + position);
+    _rowStyles.erase(liveAt, liveAt + 1);
+    return removed;
+}
+
+void Table::insertColumn(FullIndex at, ColumnData column)
+{
+    VORN_ASSERT(at.get() <= _columnTombstones.getTotalCount());
+    auto& cells = column.getCells();
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        VORN_ASSERT_MSG(cells[i].first < _rows.size() && (i == 0 || cells[i - 1].first < cells[i].first),
+                        "Column cells must be ascending and within the live rows");
+    unsigned long const liveAt = _columnTombstones.convertToLiveIndex(at).get();
+    _columnTombstones.insert(at, 1);
+    auto given = cells.begin();
+    for (unsigned long r = 0; r < _rows.size(); ++r)
+    {
+        CellsRow& row = _rows[r];
+        auto const first = findColumn(row, liveAt);
+        for (auto it = first; it != row.end(); ++it)
+            ++it->first;
+        if (given != cells.end() && given->first == r)
+        {
+            row.insert(first, CellEntry(liveAt, std::move(given->second)));
+            ++given;
+        }
+    }
+    _columnIds.insert(_columnIds.begin() + static_cast<std::ptrdiff_t>(liveAt), column.getId());
+    _columnStyles.insert(liveAt, 1);
+    _columnStyles.set(liveAt, column.getSharedStyle());
+}
+
+ColumnData Table::removeColumn(FullIndex at)
+{
+    VORN_ASSERT(at.get() < _columnTombstones.getTotalCount() && !_columnTombstones.isRemoved(at));
+    unsigned long const liveAt = _columnTombstones.convertToLiveIndex(at).get();
+    ColumnData::Cells cells;
+    for (unsigned long r = 0; r < _rows.size(); ++r)
+    {
+        CellsRow& row = _rows[r];
+        auto it = findColumn(row, liveAt);
+        if (it != row.end() && it->first == liveAt)
+        {
+            cells.emplace_back(r, std::move(it->second));
+            it = row.erase(it);
+        }
+        for (; it != row.end(); ++it)
+            --it->first;
+    }
+    ColumnData removed(std::move(cells), _columnStyles.get(liveAt), _columnIds[liveAt]);
+    _columnTombstones.markAsRemoved(IndexRange(at.get(), 1));
+    _columnIds.erase(_columnIds.begin() + static_cast<std::ptrdiff_t>(liveAt));
+    _columnStyles.erase(liveAt, liveAt + 1);
+    return removed;
+}
+
+void Table::restoreRow(FullIndex at, RowData row)
+{
+    VORN_ASSERT(at.get() < _rowTombstones.getTotalCount() && _rowTombstones.isRemoved(at));
+    _rowTombstones.erase(IndexRange(at.get(), 1));
+    insertRow(at, std::move(row));
+}
+
+RowData Table::eraseRow(FullIndex at)
+{
+    RowData removed = removeRow(at);
+    _rowTombstones.erase(IndexRange(at.get(), 1));
+    return removed;
+}
+
+void Table::restoreColumn(FullIndex at, ColumnData column)
+{
+    VORN_ASSERT(at.get() < _columnTombstones.getTotalCount() && _columnTombstones.isRemoved(at));
+    _columnTombstones.erase(IndexRange(at.get(), 1));
+    insertColumn(at, std::move(column));
+}
+
+ColumnData Table::eraseColumn(FullIndex at)
+{
+    ColumnData removed = removeColumn(at);
+    _columnTombstones.erase(IndexRange(at.get(), 1));
+    return removed;
+}
+
+std::size_t Table::getRowId(RowIndex row) const
+{
+    VORN_ASSERT(row.get() < _rowIds.size());
+    return _rowIds[row.get()];
+}
+
+std::size_t Table::getColumnId(ColumnIndex column) const
+{
+    VORN_ASSERT(column.get() < _columnIds.size());
+    return _columnIds[column.get()];
 }
 
 void Table::clone(std::unique_ptr<Block>& destination) const
@@ -228,7 +358,8 @@ void Table::clone(std::unique_ptr<Block>& destination) const
 bool operator==(Table const& a, Table const& b)
 {
     using StyleDetails::same;
-    return a.getUUID() == b.getUUID() && a._rowTombstones == b._rowTombstones &&
+    return a.getUUID() == b.getUUID() && a._rowIds == b._rowIds && a._columnIds == b._columnIds &&
+           a._rowTombstones == b._rowTombstones &&
            a._columnTombstones == b._columnTombstones &&
            std::equal(a._rows.begin(), a._rows.end(), b._rows.begin(), b._rows.end(), areRowsEqual) &&
            same(a._tableStyle, b._tableStyle) && same(a._defaultCellStyle, b._defaultCellStyle) &&

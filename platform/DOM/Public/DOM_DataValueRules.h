@@ -167,6 +167,19 @@ VORN_DOM_SHARED_STYLE_VALUE_RULES(ColumnStyle)
 #undef VORN_DOM_OWNED_VALUE_RULES
 #undef VORN_DOM_SHARED_STYLE_VALUE_RULES
 
+// The content of a row or column: its cells are copied deeply, its style is
+// shared.
+template <typename Style>
+SparseData<Style> cloneDataValue(SparseData<Style> const& value)
+{
+    return value;
+}
+template <typename Style>
+bool areDataValuesEqual(SparseData<Style> const& a, SparseData<Style> const& b)
+{
+    return a == b;
+}
+
 inline FrameAnchor cloneDataValue(FrameAnchor const& value) { return value; }
 inline bool areDataValuesEqual(FrameAnchor const& a, FrameAnchor const& b)
 {

@@ -95,6 +95,18 @@ auto getFirstAddr(Address& address, std::size_t n, NodeType type)
     return Details::itemAfter<Item>(address, getFirstFixedAddrIndex(address, n, type));
 }
 
+// The address up to and including the (n+1)-th fixed item of the type
+// counted from the end (n = 0: the innermost collection of that type); none
+// when the address holds no such item.
+template <typename Address, typename NodeType>
+boost::optional<Address> getCutAfterCollection(Address const& address, NodeType type, std::size_t n)
+{
+    auto const position = getLastFixedAddrIndex(address, n, type);
+    if (!position)
+        return boost::none;
+    return address.getSubAddr(0, *position + 1);
+}
+
 template <typename Address, typename NodeType>
 std::size_t countNodeType(Address const& address, NodeType type)
 {

@@ -201,7 +201,7 @@ private:
 // Shared styles of rows or of columns by live index; an index without an
 // entry has no style of its own.
 template <typename Style>
-class SparseData
+class SparseStyles
 {
 public:
     using Pointer = SharedStylePtr<Style>;
@@ -251,14 +251,14 @@ public:
     std::vector<Entry> const& getEntries() const { return _entries; }
     bool empty() const { return _entries.empty(); }
 
-    friend bool operator==(SparseData const& a, SparseData const& b)
+    friend bool operator==(SparseStyles const& a, SparseStyles const& b)
     {
         return std::equal(a._entries.begin(), a._entries.end(), b._entries.begin(), b._entries.end(),
                           [](Entry const& x, Entry const& y) {
                               return x.first == y.first && StyleDetails::same(x.second, y.second);
                           });
     }
-    friend bool operator!=(SparseData const& a, SparseData const& b) { return !(a == b); }
+    friend bool operator!=(SparseStyles const& a, SparseStyles const& b) { return !(a == b); }
 
 private:
     typename std::vector<Entry>::iterator lowerBound(unsigned long index)

@@ -19,6 +19,9 @@
 
 #include <boost/optional.hpp>
 
+#include <algorithm>
+#include <cstddef>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -74,6 +77,78 @@ private:
     SharedStylePtr<CellStyle> _style;
     boost::optional<PivotTable> _pivotTable;
 };
+
+// What one row or column of a table holds: its cells by index along the
+// line (sparse and ascending; a missing or null cell is an empty one), its
+// own style and its persistent identifier. Copies copy the cells deeply and
+// share the style.
+template <typename Style>
+class SparseData
+{
+public:
+    using CellEntry = std::pair<unsigned long, std::unique_ptr<Cell>>;
+    using Cells = std::vector<CellEntry>;
+
+    SparseData() = default;
+    SparseData(Cells cells, SharedStylePtr<Style> style, std::size_t id)
+        : _cells(std::move(cells))
+        , _style(std::move(style))
+        , _id(id)
+    {
+    }
+    SparseData(SparseData const& other)
+        : _cells(copyCells(other._cells))
+        , _style(other._style)
+        , _id(other._id)
+    {
+    }
+    SparseData& operator=(SparseData const& other)
+    {
+        if (this != &other)
+            *this = SparseData(other);
+        return *this;
+    }
+    SparseData(SparseData&&) noexcept = default;
+    SparseData& operator=(SparseData&&) noexcept = default;
+    ~SparseData() = default;
+
+    Cells const& getCells() const { return _cells; }
+    Cells& getCells() { return _cells; }
+    SharedStylePtr<Style> const& getSharedStyle() const { return _style; }
+    std::size_t getId() const { return _id; }
+
+    void setCells(Cells cells) { _cells = std::move(cells); }
+    void setSharedStyle(SharedStylePtr<Style> style) { _style = std::move(style); }
+    void setId(std::size_t id) { _id = id; }
+
+    friend bool operator==(SparseData const& a, SparseData const& b)
+    {
+        return a._id == b._id && StyleDetails::same(a._style, b._style) &&
+               std::equal(a._cells.begin(), a._cells.end(), b._cells.begin(), b._cells.end(),
+                          [](CellEntry const& x, CellEntry const& y) {
+                              return x.first == y.first &&
+                                     ComparisonDetails::arePointersDeeplyEqual(x.second, y.second);
+                          });
+    }
+    friend bool operator!=(SparseData const& a, SparseData const& b) { return !(a == b); }
+
+private:
+    static Cells copyCells(Cells const& cells)
+    {
+        Cells result;
+        result.reserve(cells.size());
+        for (auto const& entry : cells)
+            result.emplace_back(entry.first, entry.second ? std::make_unique<Cell>(*entry.second) : nullptr);
+        return result;
+    }
+
+    Cells _cells;
+    SharedStylePtr<Style> _style;
+    std::size_t _id = 0;
+};
+
+using RowData = SparseData<RowStyle>;
+using ColumnData = SparseData<ColumnStyle>;
 
 // A picture or chart floating over a worksheet.
 class Frame
@@ -207,6 +282,28 @@ public:
     void insertColumns(FullIndex at, unsigned long count);
     void markColumnsAsRemoved(IndexRange const& range);
 
+    // Inserts one row before the row at an operation index, holding the
+    // cells, style and identifier of the data; the cells must lie within the
+    // live columns.
+    void insertRow(FullIndex at, RowData row);
+    // Turns the live row at an operation index into a tombstone and hands
+    // back everything it held.
+    RowData removeRow(FullIndex at);
+    // The same for columns; a column's cells are indexed by live row.
+    void insertColumn(FullIndex at, ColumnData column);
+    ColumnData removeColumn(FullIndex at);
+    // Taking those back exactly: a removed row or column is made live again
+    // in its own slot, an inserted one leaves no tombstone.
+    void restoreRow(FullIndex at, RowData row);
+    RowData eraseRow(FullIndex at);
+    void restoreColumn(FullIndex at, ColumnData column);
+    ColumnData eraseColumn(FullIndex at);
+
+    // The persistent identifiers of live rows and columns; rows and columns
+    // made without data have 0.
+    std::size_t getRowId(RowIndex row) const;
+    std::size_t getColumnId(ColumnIndex column) const;
+
     SharedStylePtr<TableStyle> const& getSharedTableStyle() const { return _tableStyle; }
     void setSharedTableStyle(SharedStylePtr<TableStyle> style) { _tableStyle = std::move(style); }
     SharedStylePtr<CellStyle> const& getSharedDefaultCellStyle() const { return _defaultCellStyle; }
@@ -227,8 +324,8 @@ public:
     {
         _columnStyles.set(column.get(), std::move(style));
     }
-    SparseData<RowStyle> const& getRowStyles() const { return _rowStyles; }
-    SparseData<ColumnStyle> const& getColumnStyles() const { return _columnStyles; }
+    SparseStyles<RowStyle> const& getRowStyles() const { return _rowStyles; }
+    SparseStyles<ColumnStyle> const& getColumnStyles() const { return _columnStyles; }
 
     std::string const& getName() const { return _name; }
     void setName(std::string name) { _name = std::move(name); }
@@ -273,6 +370,8 @@ private:
     CellsRow makeEmptyRow() const;
 
     std::vector<CellsRow> _rows;
+    std::vector<std::size_t> _rowIds;
+    std::vector<std::size_t> _columnIds;
     CollaborationUtils::TombstonesStorage _rowTombstones;
     CollaborationUtils::TombstonesStorage _columnTombstones;
 
@@ -280,8 +379,8 @@ private:
     SharedStylePtr<CellStyle> _defaultCellStyle;
     SharedStylePtr<RowStyle> _defaultRowStyle;
     SharedStylePtr<ColumnStyle> _defaultColumnStyle;
-    SparseData<RowStyle> _rowStyles;
-    SparseData<ColumnStyle> _columnStyles;
+    SparseStyles<RowStyle> _rowStyles;
+    SparseStyles<ColumnStyle> _columnStyles;
 
     std::vector<std::unique_ptr<Frame>> _frames;
     CollaborationUtils::TombstonesStorage _frameTombstones;

@@ -7,6 +7,7 @@
 #include "DOM/Public/DOM_DataValueRules.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
+#include "DOMCollaboration/Private/DC_ExecutorFamilies.h"
 #include "DOMCollaboration/Private/DC_PlaneEdits.h"
 #include "DOMCollaboration/Private/DC_PlaneIndex.h"
 #include "DOMCollaboration/Public/DC_DataValueRules.h"
@@ -479,6 +480,15 @@ std::unique_ptr<CollaborationEngine::Operation> DocumentOperationExecutor::apply
     CollaborationEngine::Operation const& operation)
 {
     Applier applier(*_document, _observer);
+    ExecutorFamilies::Context const context{*_document, _observer, [&applier](CE::Operation const& text) {
+                                                auto const* insertion = cast<CE::ListInsertOperation>(&text);
+                                                VORN_ASSERT(insertion != nullptr);
+                                                return applier.insert(*insertion);
+                                            }};
+    if (auto reverting = ExecutorFamilies::applyTableOperation(context, operation))
+        return reverting;
+    if (auto reverting = ExecutorFamilies::applyCollectionOperation(context, operation))
+        return reverting;
     if (auto const* insertion = cast<CE::ListInsertOperation>(&operation))
         return applier.insert(*insertion);
     if (auto const* removal = cast<CE::ListMarkAsRemovedOperation>(&operation))

@@ -48,6 +48,14 @@ public:
 // - set-property on a paragraph (15) or run (16): run, paragraph and
 //   paragraph-mark properties, numbering, parent style, tracked changes,
 //   hyperlink and comment marks.
+// - the families of Private/DC_ExecutorFamilies.h, tried first: rows and
+//   columns of tables (12; 36 takes them back exactly) with their styles,
+//   the style and merge of cells (13), frame (8, 37) and conditional-format
+//   lists (10, 38), moves of conditional formats and worksheets, worksheet
+//   insertions with tables as items, and the keyed collections (header and
+//   footer pairs 19, scripts 25, comments 26, notes 28, text styles 30,
+//   table styles 32), where one key holds one member: an insertion under a
+//   taken key replaces the member.
 //
 // Reverting operations are exact, so that any sequence of them undoes a unit
 // however its operations shifted each other's indices: an insertion is taken

@@ -52,6 +52,12 @@ enum class OperationDOMNodeType : unsigned long
     // their own indices. The document executor hands these out as the
     // reverting operations of plain text list operations.
     TextWithTombstonesRevert = 35,
+    // The same for the rows and columns of a table's cells (an insertion
+    // makes a removed row or column live again in its slot, a removal leaves
+    // no tombstone), for frame lists and for conditional-format lists.
+    CellCollectionRevert = 36,
+    FrameCollectionRevert = 37,
+    ConditionalFormatCollectionRevert = 38,
 };
 
 constexpr unsigned long toUnderlying(OperationDOMNodeType type)

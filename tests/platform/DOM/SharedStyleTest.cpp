@@ -189,13 +189,13 @@ TEST(SharedStyleSetters, VariadicSetterStartsFromTheDefaultStyleAndLeavesLvalues
     EXPECT_EQ(style->get(), expected);
 }
 
-TEST(SparseData, KeepsStylesByIndexAcrossInsertionsAndRemovals)
+TEST(SparseStyles, KeepsStylesByIndexAcrossInsertionsAndRemovals)
 {
     auto const a = factory.create(RowStyle());
     RowStyle parented;
     parented.setParentUUID(UUID::generate());
     auto const b = factory.create(parented);
-    SparseData<RowStyle> data;
+    SparseStyles<RowStyle> data;
     data.set(1, a);
     data.set(4, b);
 

@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExecutorRefuses, OperationsItDoesNotKnow)
 {
     Session session(textDocument(Strings{"ab"}));
-    EXPECT_THROW(session.apply(CE::ListMarkAsRemovedOperation(plane(), DC::toUnderlying(O::FrameCollection),
+    EXPECT_THROW(session.apply(CE::ListMarkAsRemovedOperation(plane(), DC::toUnderlying(O::Chart),
                                                                CE::ListRange(0, 1))),
                  DC::OperationNotSupportedError);
     EXPECT_THROW(session.apply(*setPropertyOperation<DC::PropertyId::TableName>(planeItem(0), O::Table, std::string(),

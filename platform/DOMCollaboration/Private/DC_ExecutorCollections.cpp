@@ -1,0 +1,336 @@
+#include "DOMCollaboration/Private/DC_ExecutorFamilies.h"
+
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
+#include "CollaborationEngine/Public/CE_MapOperations.h"
+#include "DOM/Public/DOM_DataValueRules.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_NamedStyles.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_ElementPathUtils.h"
+#include "DOMCollaboration/Public/DC_NodeAdapters.h"
+#include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
+#include "Utils/Public/Cast/Cast.h"
+#include "Utils/Public/NodeAddressing/SimpleValueMapKey.h"
+
+#include <boost/optional.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Vorn
+{
+namespace DOMCollaboration
+{
+namespace ExecutorFamilies
+{
+namespace
+{
+namespace CE = CollaborationEngine;
+using O = OperationDOMNodeType;
+using OperationTag = CE::OperationNodeAddressTag;
+
+template <template <typename, typename, bool> class Adapter>
+using Writable = Adapter<OperationTag, unsigned long, false>;
+
+// A keyed collection: where its members live and how changes are reported.
+// Members of UUID-keyed collections are keyed by their own UUID.
+struct HeaderFooterPairs
+{
+    using Element = DOM::HeaderFooterPair;
+    static auto& container(Writable<GenericHeaderFooterPairCollectionNodeAdapter> const& adapter)
+    {
+        return adapter.getHeadersFooters();
+    }
+    static void inserted(ExecutorNotificationObserver& observer, Element const& pair)
+    {
+        observer.handleHeaderFooterPairInserted(pair.getUUID());
+    }
+    static void removed(ExecutorNotificationObserver& observer, Element const& pair)
+    {
+        observer.handleHeaderFooterPairRemoved(pair);
+    }
+};
+
+struct Comments
+{
+    using Element = DOM::Comment;
+    static auto& container(Writable<GenericCommentCollectionNodeAdapter> const& adapter)
+    {
+        return adapter.getComments();
+    }
+    static void inserted(ExecutorNotificationObserver& observer, Element const& comment)
+    {
+        observer.handleCommentInserted(comment.getUUID());
+    }
+    static void removed(ExecutorNotificationObserver& observer, Element const& comment)
+    {
+        observer.handleCommentRemoved(comment);
+    }
+};
+
+struct Notes
+{
+    using Element = DOM::Note;
+    static auto& container(Writable<GenericNoteCollectionNodeAdapter> const& adapter) { return adapter.getNotes(); }
+    static void inserted(ExecutorNotificationObserver& observer, Element const& note)
+    {
+        observer.handleNoteInserted(note.getUUID());
+    }
+    static void removed(ExecutorNotificationObserver& observer, Element const& note)
+    {
+        observer.handleNoteRemoved(note);
+    }
+};
+
+struct TextStyles
+{
+    using Element = DOM::NamedTextStyle;
+    static auto& container(Writable<GenericTextStyleCollectionNodeAdapter> const& adapter)
+    {
+        return adapter.getStyles();
+    }
+    static void inserted(ExecutorNotificationObserver& observer, Element const& style)
+    {
+        observer.handleTextStyleInserted(style.getUUID());
+    }
+    static void removed(ExecutorNotificationObserver& observer, Element const& style)
+    {
+        observer.handleTextStyleRemoved(style);
+    }
+};
+
+struct TableStyles
+{
+    using Element = DOM::NamedTableStyle;
+    static auto& container(Writable<GenericTableStyleCollectionNodeAdapter> const& adapter)
+    {
+        return adapter.getStyles();
+    }
+    static void inserted(ExecutorNotificationObserver& observer, Element const& style)
+    {
+        observer.handleTableStyleInserted(style.getUUID());
+    }
+    static void removed(ExecutorNotificationObserver& observer, Element const& style)
+    {
+        observer.handleTableStyleRemoved(style);
+    }
+};
+
+template <typename Adapter>
+Adapter const& openCollection(Context const& context, CE::HierarchicalOperation const& operation,
+                              std::unique_ptr<OperationNodeAdapter>& holder)
+{
+    holder = ElementPathUtils::createDOMNodeAdapter(context.document, operation.getAddress());
+    auto const* adapter = cast<Adapter>(holder.get());
+    if (adapter == nullptr)
+        malformed(operation, "its address names no collection of its kind");
+    return *adapter;
+}
+
+template <typename T>
+T const* keyValue(NodeAddressing::MapKey const& key)
+{
+    auto const* typed = cast<NodeAddressing::SimpleValueMapKey<T>>(&key);
+    return typed != nullptr ? &typed->getValue() : nullptr;
+}
+
+template <typename T>
+SharedConstPtr<CE::DataValue> valueOf(T value)
+{
+    return SharedConstPtr<CE::DataValue>(std::make_shared<CE::SimpleDataValue<T>>(std::move(value)));
+}
+
+// One member under a key is all a collection ever holds: an insertion under
+// a key that is taken replaces the member (and its taking back puts the old
+// one back); a removal of a key that is not there changes nothing.
+template <typename Collection, typename Adapter>
+class UUIDCollectionApplier
+{
+public:
+    using Element = typename Collection::Element;
+
+    UUIDCollectionApplier(Context const& context, CE::HierarchicalOperation const& operation)
+        : _context(context)
+        , _container(Collection::container(openCollection<Adapter>(context, operation, _adapter)))
+    {
+    }
+
+    std::unique_ptr<CE::Operation> insert(CE::MapInsertOperation const& insertion)
+    {
+        UUID const* uuid = keyValue<UUID>(insertion.getKey());
+        Element const* value = CE::getSimpleDataValue<Element>(insertion.getValue());
+        if (uuid == nullptr || value == nullptr)
+            malformed(insertion, "its key or value is not of the collection's kind");
+        if (value->getUUID() != *uuid)
+            malformed(insertion, "its member is not keyed by its own UUID");
+        boost::optional<Element> previous = take(*uuid);
+        _container.insert(Element(*value));
+        deliver(
+            _context.observer,
+            [&](ExecutorNotificationObserver& observer) {
+                if (previous)
+                    Collection::removed(observer, *previous);
+                Collection::inserted(observer, *value);
+            },
+            [&] {
+                _container.erase(*uuid);
+                if (previous)
+                    _container.insert(Element(*previous));
+            });
+        if (previous)
+            return std::make_unique<CE::MapInsertOperation>(insertion.getAddress(), insertion.getNodeType(),
+                                                            insertion.getKeyPtr(), valueOf(std::move(*previous)));
+        return std::make_unique<CE::MapRemoveOperation>(insertion.getAddress(), insertion.getNodeType(),
+                                                        insertion.getKeyPtr());
+    }
+
+    std::unique_ptr<CE::Operation> remove(CE::MapRemoveOperation const& removal)
+    {
+        UUID const* uuid = keyValue<UUID>(removal.getKey());
+        if (uuid == nullptr)
+            malformed(removal, "its key is not a UUID");
+        boost::optional<Element> removed = take(*uuid);
+        if (!removed)
+            return std::make_unique<CE::CompositeOperation>();
+        deliver(
+            _context.observer, [&](ExecutorNotificationObserver& observer) { Collection::removed(observer, *removed); },
+            [&] { _container.insert(Element(*removed)); });
+        return std::make_unique<CE::MapInsertOperation>(removal.getAddress(), removal.getNodeType(),
+                                                        removal.getKeyPtr(), valueOf(std::move(*removed)));
+    }
+
+private:
+    boost::optional<Element> take(UUID const& uuid)
+    {
+        Element* member = _container.find(uuid);
+        if (member == nullptr)
+            return boost::none;
+        boost::optional<Element> taken(std::move(*member));
+        _container.erase(uuid);
+        return taken;
+    }
+
+    Context const& _context;
+    std::unique_ptr<OperationNodeAdapter> _adapter;
+    DOM::UUIDContainer<Element>& _container;
+};
+
+// Scripts are texts keyed by name, with the same one-member-per-key rule.
+class ScriptApplier
+{
+public:
+    using Adapter = Writable<GenericScriptCollectionNodeAdapter>;
+
+    ScriptApplier(Context const& context, CE::HierarchicalOperation const& operation)
+        : _context(context)
+        , _scripts(openCollection<Adapter>(context, operation, _adapter).getScripts())
+    {
+    }
+
+    std::unique_ptr<CE::Operation> insert(CE::MapInsertOperation const& insertion)
+    {
+        std::string const* name = keyValue<std::string>(insertion.getKey());
+        std::string const* text = CE::getSimpleDataValue<std::string>(insertion.getValue());
+        if (name == nullptr || text == nullptr)
+            malformed(insertion, "a script is a text under a name");
+        boost::optional<std::string> previous = take(*name);
+        _scripts[*name] = *text;
+        deliver(
+            _context.observer,
+            [&](ExecutorNotificationObserver& observer) {
+                if (previous)
+                    observer.handleScriptRemoved(*name);
+                observer.handleScriptInserted(*name);
+            },
+            [&] {
+                _scripts.erase(*name);
+                if (previous)
+                    _scripts[*name] = *previous;
+            });
+        if (previous)
+            return std::make_unique<CE::MapInsertOperation>(insertion.getAddress(), insertion.getNodeType(),
+                                                            insertion.getKeyPtr(), valueOf(std::move(*previous)));
+        return std::make_unique<CE::MapRemoveOperation>(insertion.getAddress(), insertion.getNodeType(),
+                                                        insertion.getKeyPtr());
+    }
+
+    std::unique_ptr<CE::Operation> remove(CE::MapRemoveOperation const& removal)
+    {
+        std::string const* name = keyValue<std::string>(removal.getKey());
+        if (name == nullptr)
+            malformed(removal, "a script is keyed by its name");
+        boost::optional<std::string> removed = take(*name);
+        if (!removed)
+            return std::make_unique<CE::CompositeOperation>();
+        deliver(
+            _context.observer, [&](ExecutorNotificationObserver& observer) { observer.handleScriptRemoved(*name); },
+            [&] { _scripts[*name] = *removed; });
+        return std::make_unique<CE::MapInsertOperation>(removal.getAddress(), removal.getNodeType(),
+                                                        removal.getKeyPtr(), valueOf(std::move(*removed)));
+    }
+
+private:
+    boost::optional<std::string> take(std::string const& name)
+    {
+        auto const it = _scripts.find(name);
+        if (it == _scripts.end())
+            return boost::none;
+        boost::optional<std::string> taken(std::move(it->second));
+        _scripts.erase(it);
+        return taken;
+    }
+
+    Context const& _context;
+    std::unique_ptr<OperationNodeAdapter> _adapter;
+    std::map<std::string, std::string>& _scripts;
+};
+
+template <typename Applier, typename MapOperation>
+std::unique_ptr<CE::Operation> applyWith(Context const& context, MapOperation const& operation)
+{
+    Applier applier(context, operation);
+    if constexpr (std::is_same<MapOperation, CE::MapInsertOperation>::value)
+        return applier.insert(operation);
+    else
+        return applier.remove(operation);
+}
+
+template <typename MapOperation>
+std::unique_ptr<CE::Operation> applyMapOperation(Context const& context, MapOperation const& operation)
+{
+    switch (static_cast<O>(operation.getNodeType()))
+    {
+    case O::HeaderFooterPairCollection:
+        return applyWith<
+            UUIDCollectionApplier<HeaderFooterPairs, Writable<GenericHeaderFooterPairCollectionNodeAdapter>>>(
+            context, operation);
+    case O::CommentCollection:
+        return applyWith<UUIDCollectionApplier<Comments, Writable<GenericCommentCollectionNodeAdapter>>>(context,
+                                                                                                         operation);
+    case O::NoteCollection:
+        return applyWith<UUIDCollectionApplier<Notes, Writable<GenericNoteCollectionNodeAdapter>>>(context, operation);
+    case O::TextStyleCollection:
+        return applyWith<UUIDCollectionApplier<TextStyles, Writable<GenericTextStyleCollectionNodeAdapter>>>(context,
+                                                                                                             operation);
+    case O::TableStyleCollection:
+        return applyWith<UUIDCollectionApplier<TableStyles, Writable<GenericTableStyleCollectionNodeAdapter>>>(
+            context, operation);
+    case O::ScriptCollection: return applyWith<ScriptApplier>(context, operation);
+    default: malformed(operation, "its node type names no keyed collection");
+    }
+}
+} // namespace
+
+std::unique_ptr<CE::Operation> applyCollectionOperation(Context const& context, CE::Operation const& operation)
+{
+    if (auto const* insertion = cast<CE::MapInsertOperation>(&operation))
+        return applyMapOperation(context, *insertion);
+    if (auto const* removal = cast<CE::MapRemoveOperation>(&operation))
+        return applyMapOperation(context, *removal);
+    return nullptr;
+}
+} // namespace ExecutorFamilies
+} // namespace DOMCollaboration
+} // namespace Vorn

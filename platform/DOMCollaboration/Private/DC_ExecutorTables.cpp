@@ -1,0 +1,636 @@
+#include "DOMCollaboration/Private/DC_ExecutorFamilies.h"
+
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
+#include "CollaborationEngine/Public/CE_ListOperations.h"
+#include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
+#include "CollaborationEngine/Public/CE_TableOperations.h"
+#include "DOM/Public/DOM_DataValueRules.h"
+#include "DOM/Public/DOM_ListWithTombstones.h"
+#include "DOM/Public/DOM_Table.h"
+#include "DOMCollaboration/Public/DC_DataValueRules.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_ElementPathUtils.h"
+#include "DOMCollaboration/Public/DC_NodeAdapters.h"
+#include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
+#include "DOMCollaboration/Public/DC_PropertyIdToTypeMapper.h"
+#include "DOMCollaboration/Public/DC_RowOrColumnUtils.h"
+#include "DOMCollaboration/Public/DC_TextElement.h"
+#include "Utils/Public/Cast/Cast.h"
+
+#include <boost/variant/static_visitor.hpp>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Vorn
+{
+namespace DOMCollaboration
+{
+namespace ExecutorFamilies
+{
+namespace
+{
+namespace CE = CollaborationEngine;
+using O = OperationDOMNodeType;
+using OperationTag = CE::OperationNodeAddressTag;
+using Slot = CollaborationUtils::IndexIncludingTombstones;
+using Live = CollaborationUtils::IndexExcludingTombstones;
+using Range = CollaborationUtils::IndexRange<unsigned long>;
+
+std::unique_ptr<CE::Operation> nothingToTakeBack()
+{
+    return std::make_unique<CE::CompositeOperation>();
+}
+
+// The node the operation's address names, as exactly an A; malformed when it
+// names nothing or something else.
+template <typename A>
+A& open(Context const& context, CE::HierarchicalOperation const& operation,
+        std::unique_ptr<OperationNodeAdapter>& holder)
+{
+    holder = ElementPathUtils::createDOMNodeAdapter(context.document, operation.getAddress());
+    auto* adapter = cast<A>(holder.get());
+    if (adapter == nullptr)
+        malformed(operation, "its address names no node of its kind");
+    return *adapter;
+}
+
+// ---- Rows and columns
+
+template <typename AxisTag>
+struct Axis;
+
+template <>
+struct Axis<CE::RowAxisTag>
+{
+    using Data = DOM::RowData;
+    using Index = RowIndex;
+    static constexpr PropertyId Style = PropertyId::RowStyle;
+
+    static CollaborationUtils::TombstonesStorage const& slots(DOM::Table const& table)
+    {
+        return table.getRowTombstones();
+    }
+    static unsigned long crossCount(DOM::Table const& table) { return table.getLiveColsCount().get(); }
+    static Data const* dataOf(CE::RowOrColumn const& line) { return Utils::getRowData(line); }
+    static void insert(DOM::Table& table, Slot at, Data data) { table.insertRow(at, std::move(data)); }
+    static Data remove(DOM::Table& table, Slot at) { return table.removeRow(at); }
+    static void restore(DOM::Table& table, Slot at, Data data) { table.restoreRow(at, std::move(data)); }
+    static Data erase(DOM::Table& table, Slot at) { return table.eraseRow(at); }
+    static void inserted(ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address, Live index)
+    {
+        observer.handleRowInserted(address, index);
+    }
+    static void removed(ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address, Live index,
+                        Data const& data)
+    {
+        observer.handleRowRemoved(address, index, data);
+    }
+    static void styled(ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address, Live index)
+    {
+        observer.handleRowPropsChanged(address, index, Style);
+    }
+};
+
+template <>
+struct Axis<CE::ColumnAxisTag>
+{
+    using Data = DOM::ColumnData;
+    using Index = ColumnIndex;
+    static constexpr PropertyId Style = PropertyId::ColumnStyle;
+
+    static CollaborationUtils::TombstonesStorage const& slots(DOM::Table const& table)
+    {
+        return table.getColumnTombstones();
+    }
+    static unsigned long crossCount(DOM::Table const& table) { return table.getLiveRowsCount().get(); }
+    static Data const* dataOf(CE::RowOrColumn const& line) { return Utils::getColumnData(line); }
+    static void insert(DOM::Table& table, Slot at, Data data) { table.insertColumn(at, std::move(data)); }
+    static Data remove(DOM::Table& table, Slot at) { return table.removeColumn(at); }
+    static void restore(DOM::Table& table, Slot at, Data data) { table.restoreColumn(at, std::move(data)); }
+    static Data erase(DOM::Table& table, Slot at) { return table.eraseColumn(at); }
+    static void inserted(ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address, Live index)
+    {
+        observer.handleColInserted(address, index);
+    }
+    static void removed(ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address, Live index,
+                        Data const& data)
+    {
+        observer.handleColRemoved(address, index, data);
+    }
+    static void styled(ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address, Live index)
+    {
+        observer.handleColPropsChanged(address, index, Style);
+    }
+};
+
+// One row or column operation: node type 12 for the plain kinds, 36 for
+// those that take an earlier one back exactly (an insertion that makes a
+// removed line live again in its slot, a removal that leaves no tombstone).
+template <typename AxisTag>
+class LineApplier final : public boost::static_visitor<std::unique_ptr<CE::Operation>>
+{
+public:
+    using A = Axis<AxisTag>;
+    using Data = typename A::Data;
+    using LineOperation = CE::TableRowOrColumnOperation<AxisTag>;
+    using Cells = GenericCellCollectionNodeAdapter<OperationTag, unsigned long, false>;
+
+    LineApplier(Context const& context, LineOperation const& operation)
+        : _context(context)
+        , _operation(operation)
+        , _reverts(operation.getNodeType() == toUnderlying(O::CellCollectionRevert))
+    {
+        if (!_reverts && operation.getNodeType() != toUnderlying(O::CellCollection))
+            malformed(operation, "a row or column operation works on a table's cells");
+        _table = &open<Cells>(context, operation, _adapter).getTable();
+        _address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
+    }
+
+    std::unique_ptr<CE::Operation> apply() { return boost::apply_visitor(*this, _operation.getInnerOperation()); }
+
+    std::unique_ptr<CE::Operation> operator()(CE::RowOrColumnInsertOperation const& insertion)
+    {
+        Data const* data = A::dataOf(insertion.getRowOrColumn());
+        if (data == nullptr)
+            malformed(_operation, "it inserts no row or column data");
+        if (!Utils::areCellsWithin(*data, A::crossCount(*_table)))
+            malformed(_operation, "its cells lie beyond the table");
+        Slot const slot(insertion.getIndex());
+        auto const& slots = A::slots(*_table);
+        if (_reverts ? !(slot.get() < slots.getTotalCount() && slots.isRemoved(slot))
+                     : slot.get() > slots.getTotalCount())
+            malformed(_operation, _reverts ? "it restores what is not removed" : "it inserts beyond the table");
+        if (_reverts)
+            A::restore(*_table, slot, *data);
+        else
+            A::insert(*_table, slot, *data);
+        Live const live = slots.convertToLiveIndex(slot);
+        deliver(
+            _context.observer, [&](ExecutorNotificationObserver& observer) { A::inserted(observer, _address, live); },
+            [&] {
+                if (_reverts)
+                    A::remove(*_table, slot);
+                else
+                    A::erase(*_table, slot);
+            });
+        return make(_reverts ? O::CellCollection : O::CellCollectionRevert,
+                    CE::RowOrColumnMarkAsRemovedOperation(slot.get()));
+    }
+
+    std::unique_ptr<CE::Operation> operator()(CE::RowOrColumnMarkAsRemovedOperation const& removal)
+    {
+        Slot const slot(removal.getIndex());
+        auto const& slots = A::slots(*_table);
+        if (!(slot.get() < slots.getTotalCount()))
+            malformed(_operation, "it removes beyond the table");
+        if (slots.isRemoved(slot))
+        {
+            if (_reverts)
+                malformed(_operation, "it erases what is removed already");
+            return nothingToTakeBack();
+        }
+        Live const live = slots.convertToLiveIndex(slot);
+        Data removed = _reverts ? A::erase(*_table, slot) : A::remove(*_table, slot);
+        deliver(
+            _context.observer,
+            [&](ExecutorNotificationObserver& observer) { A::removed(observer, _address, live, removed); },
+            [&] {
+                if (_reverts)
+                    A::insert(*_table, slot, std::move(removed));
+                else
+                    A::restore(*_table, slot, std::move(removed));
+            });
+        auto line = Utils::makeRowOrColumn(*_table, std::move(removed));
+        return make(_reverts ? O::CellCollection : O::CellCollectionRevert,
+                    CE::RowOrColumnInsertOperation(slot.get(), std::move(line)));
+    }
+
+    std::unique_ptr<CE::Operation> operator()(CE::SetRowOrColumnPropertyOperation const& change)
+    {
+        using Style = PropertyType<A::Style>;
+        using Value = CE::SimpleDataValue<Style>;
+        if (_reverts || change.getPropertyId() != static_cast<unsigned long>(A::Style))
+            malformed(_operation, "it sets no style of its axis");
+        Style const* style = CE::getSimpleDataValue<Style>(change.getNewValue());
+        if (style == nullptr || CE::getSimpleDataValue<Style>(change.getOldValue()) == nullptr)
+            malformed(_operation, "its values are not styles");
+        Slot const slot(change.getIndex());
+        auto const& slots = A::slots(*_table);
+        if (!(slot.get() < slots.getTotalCount()))
+            malformed(_operation, "it styles beyond the table");
+        // A line removed meanwhile keeps no style.
+        if (slots.isRemoved(slot))
+            return nothingToTakeBack();
+        typename A::Index const live(slots.convertToLiveIndex(slot).get());
+        Style previous = _table->getSharedStyle(live);
+        _table->setSharedStyle(live, *style);
+        deliver(
+            _context.observer,
+            [&](ExecutorNotificationObserver& observer) { A::styled(observer, _address, Live(live.get())); },
+            [&] { _table->setSharedStyle(live, previous); });
+        return make(O::CellCollection, CE::SetRowOrColumnPropertyOperation(change.getIndex(), change.getPropertyId(),
+                                                                           std::make_unique<Value>(*style),
+                                                                           std::make_unique<Value>(std::move(previous)),
+                                                                           change.getOriginalNewValue().cloneUnique(),
+                                                                           change.getOriginalOldValue().cloneUnique()));
+    }
+
+private:
+    std::unique_ptr<CE::Operation> make(O nodeType, CE::TableRowOrColumnInnerOperation inner) const
+    {
+        return std::make_unique<LineOperation>(_operation.getAddress(), toUnderlying(nodeType), std::move(inner));
+    }
+
+    Context const& _context;
+    LineOperation const& _operation;
+    bool _reverts;
+    std::unique_ptr<OperationNodeAdapter> _adapter;
+    DOM::Table* _table = nullptr;
+    DOM::NativeNodeAddress _address;
+};
+
+// ---- Properties of cells
+
+// Sets property P of the cell through read and write, reports the values
+// before and after, and returns what restores the value read.
+template <PropertyId P, typename Read, typename Write>
+std::unique_ptr<CE::Operation> setCellProperty(Context const& context, CE::SetPropertyOperation const& operation,
+                                               DOM::NativeNodeAddress const& address, Read read, Write write)
+{
+    using T = PropertyType<P>;
+    using Value = CE::SimpleDataValue<T>;
+    T const* value = CE::getSimpleDataValue<T>(operation.getNewValue());
+    if (value == nullptr || CE::getSimpleDataValue<T>(operation.getOldValue()) == nullptr)
+        malformed(operation, "its values are not of the property's type");
+    T previous = CE::DataValueRules::clone(read());
+    write(CE::DataValueRules::clone(*value));
+    deliver(
+        context.observer,
+        [&](ExecutorNotificationObserver& observer) {
+            Value const before(CE::DataValueRules::clone(previous));
+            observer.handleCellPropsChanged(address, before, operation.getNewValue(), P);
+        },
+        [&] { write(CE::DataValueRules::clone(previous)); });
+    return std::make_unique<CE::SetPropertyOperation>(
+        operation.getAddress(), operation.getNodeType(), operation.getPropertyId(),
+        std::make_unique<Value>(CE::DataValueRules::clone(*value)), std::make_unique<Value>(std::move(previous)));
+}
+
+// The style and the merge of a cell; null for set-property operations on
+// other nodes or of other properties.
+std::unique_ptr<CE::Operation> applyCellProperty(Context const& context, CE::SetPropertyOperation const& operation)
+{
+    if (operation.getNodeType() != toUnderlying(O::Cell))
+        return nullptr;
+    auto const property = static_cast<PropertyId>(operation.getPropertyId());
+    if (property != PropertyId::CellStyle && property != PropertyId::CellMergeProps)
+        return nullptr;
+    std::unique_ptr<OperationNodeAdapter> holder;
+    DOM::Cell& cell =
+        open<GenericCellNodeAdapter<OperationTag, unsigned long, false>>(context, operation, holder).getCell();
+    auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
+    if (property == PropertyId::CellStyle)
+        return setCellProperty<PropertyId::CellStyle>(
+            context, operation, address, [&] { return cell.getSharedStyle(); },
+            [&](DOM::SharedStylePtr<DOM::CellStyle> style) { cell.setSharedStyle(std::move(style)); });
+    return setCellProperty<PropertyId::CellMergeProps>(
+        context, operation, address, [&] { return cell.getMergeProps(); },
+        [&](DOM::CellMergeProps merge) { cell.setMergeProps(merge); });
+}
+
+// ---- Frame and conditional-format lists
+
+template <typename Element>
+struct AtomList;
+
+template <>
+struct AtomList<DOM::Frame>
+{
+    using Adapter = GenericFrameCollectionNodeAdapter<OperationTag, unsigned long, false>;
+    static constexpr O Plain = O::FrameCollection;
+    static constexpr O Revert = O::FrameCollectionRevert;
+
+    static std::vector<std::unique_ptr<DOM::Frame>>& elements(DOM::Table& table) { return table.getFrames(); }
+    static CollaborationUtils::TombstonesStorage& slots(DOM::Table& table) { return table.getFrameTombstones(); }
+    static void inserted(ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address,
+                         Range const& range)
+    {
+        observer.handleFramesInserted(address, range);
+    }
+    static void removed(ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address, Live index,
+                        std::vector<std::unique_ptr<DOM::Frame>> const& frames)
+    {
+        observer.handleFramesRemoved(address, index, RemovedObjects<DOM::Frame>(frames));
+    }
+};
+
+template <>
+struct AtomList<DOM::ConditionalFormat>
+{
+    using Adapter = GenericConditionalFormatCollectionNodeAdapter<OperationTag, unsigned long, false>;
+    static constexpr O Plain = O::ConditionalFormatCollection;
+    static constexpr O Revert = O::ConditionalFormatCollectionRevert;
+
+    static std::vector<std::unique_ptr<DOM::ConditionalFormat>>& elements(DOM::Table& table)
+    {
+        return table.getConditionalFormats();
+    }
+    static CollaborationUtils::TombstonesStorage& slots(DOM::Table& table)
+    {
+        return table.getConditionalFormatTombstones();
+    }
+    static void inserted(ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address,
+                         Range const& range)
+    {
+        observer.handleConditionalFormatsInserted(address, range);
+    }
+    static void removed(ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address, Live index,
+                        std::vector<std::unique_ptr<DOM::ConditionalFormat>> const& formats)
+    {
+        observer.handleConditionalFormatsRemoved(address, index, RemovedObjects<DOM::ConditionalFormat>(formats));
+    }
+};
+
+// The slots of the range that are live, as stretches of consecutive slots.
+std::vector<Range> liveStretches(CollaborationUtils::TombstonesStorage const& slots, Range const& range)
+{
+    std::vector<Range> stretches;
+    for (unsigned long slot = range.getBegin(); slot < range.getEnd(); ++slot)
+    {
+        if (slots.isRemoved(Slot(slot)))
+            continue;
+        if (!stretches.empty() && stretches.back().getEnd() == slot)
+            stretches.back() = Range::fromBeginEnd(stretches.back().getBegin(), slot + 1);
+        else
+            stretches.emplace_back(slot, 1);
+    }
+    return stretches;
+}
+
+template <typename Element>
+class AtomListApplier
+{
+public:
+    using L = AtomList<Element>;
+    using Elements = std::vector<std::unique_ptr<Element>>;
+
+    AtomListApplier(Context const& context, CE::HierarchicalOperation const& operation)
+        : _context(context)
+        , _operation(operation)
+        , _reverts(operation.getNodeType() == toUnderlying(L::Revert))
+    {
+        DOM::Table& table = open<typename L::Adapter>(context, operation, _adapter).getTable();
+        _elements = &L::elements(table);
+        _slots = &L::slots(table);
+        _address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
+    }
+
+    std::unique_ptr<CE::Operation> insert(CE::ListInsertOperation const& insertion)
+    {
+        auto const* items = CE::getSimpleItems<std::unique_ptr<Element>>(insertion.getItems());
+        Range const& range = insertion.getRange();
+        if (items == nullptr || items->size() != range.getCount())
+            malformed(insertion, "its items are not one element per slot of its range");
+        for (auto const& item : *items)
+            if (!item)
+                malformed(insertion, "it inserts an empty element");
+        if (_reverts ? !(range.getEnd() <= _slots->getTotalCount() &&
+                         DOM::ListWithTombstones::liveCount(*_slots, range) == 0)
+                     : range.getBegin() > _slots->getTotalCount())
+            malformed(insertion, _reverts ? "it restores what is not removed" : "it inserts beyond the list");
+        Elements copies = CE::DataValueRules::clone(*items);
+        if (_reverts)
+            DOM::ListWithTombstones::restore(*_elements, *_slots, range, std::move(copies));
+        else
+            DOM::ListWithTombstones::insert(*_elements, *_slots, Slot(range.getBegin()), std::move(copies));
+        Range const live(_slots->convertToLiveIndex(Slot(range.getBegin())).get(), range.getCount());
+        deliver(
+            _context.observer, [&](ExecutorNotificationObserver& observer) { L::inserted(observer, _address, live); },
+            [&] {
+                if (_reverts)
+                    DOM::ListWithTombstones::markAsRemoved(*_elements, *_slots, range);
+                else
+                    DOM::ListWithTombstones::erase(*_elements, *_slots, range);
+            });
+        return std::make_unique<CE::ListMarkAsRemovedOperation>(insertion.getAddress(),
+                                                                toUnderlying(_reverts ? L::Plain : L::Revert), range);
+    }
+
+    std::unique_ptr<CE::Operation> markAsRemoved(CE::ListMarkAsRemovedOperation const& removal)
+    {
+        Range const& range = removal.getRange();
+        if (!(range.getEnd() <= _slots->getTotalCount()))
+            malformed(removal, "it removes beyond the list");
+        unsigned long const liveInRange = DOM::ListWithTombstones::liveCount(*_slots, range);
+        if (_reverts && liveInRange != range.getCount())
+            malformed(removal, "it erases what is removed already");
+        if (liveInRange == 0)
+            return nothingToTakeBack();
+        Live const live = _slots->convertToLiveIndex(Slot(range.getBegin()));
+        std::vector<Range> const stretches = liveStretches(*_slots, range);
+        Elements removed = _reverts ? DOM::ListWithTombstones::erase(*_elements, *_slots, range)
+                                    : DOM::ListWithTombstones::markAsRemoved(*_elements, *_slots, range);
+        deliver(
+            _context.observer,
+            [&](ExecutorNotificationObserver& observer) { L::removed(observer, _address, live, removed); },
+            [&] { putBack(range, stretches, CE::DataValueRules::clone(removed)); });
+
+        if (_reverts)
+            return insertion(L::Plain, range, std::move(removed));
+        // Each stretch of live elements comes back in its own slots.
+        std::vector<CE::ListInsertOperation> restores;
+        std::size_t next = 0;
+        for (Range const& stretch : stretches)
+        {
+            Elements part(
+                std::make_move_iterator(removed.begin() + static_cast<std::ptrdiff_t>(next)),
+                std::make_move_iterator(removed.begin() + static_cast<std::ptrdiff_t>(next + stretch.getCount())));
+            next += stretch.getCount();
+            restores.emplace_back(removal.getAddress(), toUnderlying(L::Revert), itemsOf(std::move(part)), stretch);
+        }
+        if (restores.size() == 1)
+            return std::make_unique<CE::ListInsertOperation>(std::move(restores.front()));
+        return std::make_unique<CE::ListMultirangeOperationImpl<CE::InsertTag>>(std::move(restores));
+    }
+
+private:
+    static SharedConstPtr<CE::ItemsCollection> itemsOf(Elements elements)
+    {
+        return SharedConstPtr<CE::ItemsCollection>(
+            std::make_shared<CE::SimpleItemsCollection<std::unique_ptr<Element>>>(std::move(elements)));
+    }
+
+    std::unique_ptr<CE::Operation> insertion(O nodeType, Range const& range, Elements elements) const
+    {
+        return std::make_unique<CE::ListInsertOperation>(_operation.getAddress(), toUnderlying(nodeType),
+                                                         itemsOf(std::move(elements)), range);
+    }
+
+    void putBack(Range const& range, std::vector<Range> const& stretches, Elements elements)
+    {
+        if (_reverts)
+        {
+            DOM::ListWithTombstones::insert(*_elements, *_slots, Slot(range.getBegin()), std::move(elements));
+            return;
+        }
+        std::size_t next = 0;
+        for (Range const& stretch : stretches)
+        {
+            Elements part(
+                std::make_move_iterator(elements.begin() + static_cast<std::ptrdiff_t>(next)),
+                std::make_move_iterator(elements.begin() + static_cast<std::ptrdiff_t>(next + stretch.getCount())));
+            next += stretch.getCount();
+            DOM::ListWithTombstones::restore(*_elements, *_slots, stretch, std::move(part));
+        }
+    }
+
+    Context const& _context;
+    CE::HierarchicalOperation const& _operation;
+    bool _reverts;
+    std::unique_ptr<OperationNodeAdapter> _adapter;
+    Elements* _elements = nullptr;
+    CollaborationUtils::TombstonesStorage* _slots = nullptr;
+    DOM::NativeNodeAddress _address;
+};
+
+template <typename Element, typename ListOperation>
+std::unique_ptr<CE::Operation> applyToAtoms(Context const& context, ListOperation const& operation)
+{
+    AtomListApplier<Element> applier(context, operation);
+    if constexpr (std::is_same<ListOperation, CE::ListInsertOperation>::value)
+        return applier.insert(operation);
+    else
+        return applier.markAsRemoved(operation);
+}
+
+// Frames or conditional formats by the operation's node type; null for any
+// other list.
+template <typename ListOperation>
+std::unique_ptr<CE::Operation> applyListOperation(Context const& context, ListOperation const& operation)
+{
+    unsigned long const type = operation.getNodeType();
+    if (type == toUnderlying(O::FrameCollection) || type == toUnderlying(O::FrameCollectionRevert))
+        return applyToAtoms<DOM::Frame>(context, operation);
+    if (type == toUnderlying(O::ConditionalFormatCollection) ||
+        type == toUnderlying(O::ConditionalFormatCollectionRevert))
+        return applyToAtoms<DOM::ConditionalFormat>(context, operation);
+    return nullptr;
+}
+
+// ---- Worksheets
+
+// The worksheets of a workbook are the blocks of its main text, one element
+// of its plane each. An insertion of worksheets goes in as their Block
+// elements, through the text path.
+std::unique_ptr<CE::Operation> applyWorksheetInsertion(Context const& context, CE::ListInsertOperation const& insertion)
+{
+    auto const* sheets = CE::getSimpleItems<std::unique_ptr<DOM::Table>>(insertion.getItems());
+    if (sheets == nullptr)
+        return nullptr;
+    TextElements elements;
+    elements.reserve(sheets->size());
+    for (auto const& sheet : *sheets)
+    {
+        if (!sheet)
+            malformed(insertion, "it inserts an empty worksheet");
+        elements.emplace_back(SharedConstPtr<DOM::Block>(std::make_shared<DOM::Table>(*sheet)));
+    }
+    CE::ListInsertOperation const asText(
+        insertion.getAddress(), insertion.getNodeType(),
+        SharedConstPtr<CE::ItemsCollection>(
+            std::make_shared<CE::SimpleItemsCollection<TextElement>>(std::move(elements))),
+        insertion.getRange());
+    return context.applyToText(asText);
+}
+
+// ---- Moves
+
+// Takes the live slot out and puts it back at slot + offset of the list
+// without it; taken back by the opposite move.
+template <typename T, typename Report>
+std::unique_ptr<CE::Operation> move(Context const& context, CE::ListMoveOperation const& operation,
+                                    std::vector<std::unique_ptr<T>>& elements,
+                                    CollaborationUtils::TombstonesStorage& slots, Report report)
+{
+    unsigned long const from = operation.getIndex();
+    long const target = static_cast<long>(from) + operation.getOffset();
+    if (!(from < slots.getTotalCount()) || slots.isRemoved(Slot(from)))
+        malformed(operation, "it moves no live member");
+    if (target < 0 || !(static_cast<unsigned long>(target) < slots.getTotalCount()))
+        malformed(operation, "it moves beyond the list");
+    Slot const to(static_cast<unsigned long>(target));
+    Live const liveFrom = slots.convertToLiveIndex(Slot(from));
+    DOM::ListWithTombstones::move(elements, slots, Slot(from), to);
+    Live const liveTo = slots.convertToLiveIndex(to);
+    auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
+    deliver(
+        context.observer, [&](ExecutorNotificationObserver& observer) { report(observer, address, liveFrom, liveTo); },
+        [&] { DOM::ListWithTombstones::move(elements, slots, to, Slot(from)); });
+    return std::make_unique<CE::ListMoveOperation>(operation.getAddress(), operation.getNodeType(), to.get(),
+                                                   static_cast<int>(static_cast<long>(from) - target));
+}
+
+// A worksheet moves as its block and its slot. Every worksheet is one
+// element of the main text's plane, so a move leaves the plane sizes of the
+// blocks, and with them the text's plane index, as they were.
+std::unique_ptr<CE::Operation> moveWorksheet(Context const& context, CE::ListMoveOperation const& operation)
+{
+    std::unique_ptr<OperationNodeAdapter> holder;
+    DOM::TextWithTombstones& text =
+        open<GenericTextWithTombstonesNodeAdapter<false>>(context, operation, holder).getTextWithTombstones();
+    if (holder->getNodeType() != toUnderlying(O::WorksheetCollection))
+        malformed(operation, "its address names no worksheets");
+    auto& blocks = text.getBlocks();
+    auto& slots = text.getTombstones();
+    if (operation.getIndex() < slots.getTotalCount() && !slots.isRemoved(Slot(operation.getIndex())) &&
+        cast<DOM::Table>(blocks[slots.convertToLiveIndex(Slot(operation.getIndex())).get()].get()) == nullptr)
+        malformed(operation, "it moves a block that is no worksheet");
+    return move(context, operation, blocks, slots,
+                [](ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address, Live from, Live to) {
+                    observer.handleBlockMoved(address, from, to);
+                });
+}
+
+std::unique_ptr<CE::Operation> applyMove(Context const& context, CE::ListMoveOperation const& operation)
+{
+    if (operation.getNodeType() == toUnderlying(O::WorksheetCollection))
+        return moveWorksheet(context, operation);
+    if (operation.getNodeType() == toUnderlying(O::ConditionalFormatCollection))
+    {
+        std::unique_ptr<OperationNodeAdapter> holder;
+        using Adapter = AtomList<DOM::ConditionalFormat>::Adapter;
+        DOM::Table& table = open<Adapter>(context, operation, holder).getTable();
+        return move(context, operation, table.getConditionalFormats(), table.getConditionalFormatTombstones(),
+                    [](ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address, Live from,
+                       Live to) { observer.handleConditionalFormatMoved(address, from, to); });
+    }
+    return nullptr;
+}
+} // namespace
+
+std::unique_ptr<CE::Operation> applyTableOperation(Context const& context, CE::Operation const& operation)
+{
+    if (auto const* row = cast<CE::TableRowOperation>(&operation))
+        return LineApplier<CE::RowAxisTag>(context, *row).apply();
+    if (auto const* column = cast<CE::TableColumnOperation>(&operation))
+        return LineApplier<CE::ColumnAxisTag>(context, *column).apply();
+    if (auto const* insertion = cast<CE::ListInsertOperation>(&operation))
+    {
+        if (insertion->getNodeType() == toUnderlying(O::WorksheetCollection))
+            return applyWorksheetInsertion(context, *insertion);
+        return applyListOperation(context, *insertion);
+    }
+    if (auto const* removal = cast<CE::ListMarkAsRemovedOperation>(&operation))
+        return applyListOperation(context, *removal);
+    if (auto const* moving = cast<CE::ListMoveOperation>(&operation))
+        return applyMove(context, *moving);
+    if (auto const* setting = cast<CE::SetPropertyOperation>(&operation))
+        return applyCellProperty(context, *setting);
+    return nullptr;
+}
+} // namespace ExecutorFamilies
+} // namespace DOMCollaboration
+} // namespace Vorn

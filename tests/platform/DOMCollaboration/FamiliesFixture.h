@@ -1,0 +1,278 @@
+#pragma once
+
+// A document behind the real executor and a local server, for the operation
+// families other than text: the operations of a unit are built against the
+// document as the ones before them left it, and every report of the
+// executor is recorded as a line of text.
+
+#include "CollaborationEngine/Public/CE_DataValue.h"
+#include "CollaborationEngine/Public/CE_Executable.h"
+#include "CollaborationEngine/Public/CE_HistoryStorage.h"
+#include "CollaborationEngine/Public/CE_LocalServer.h"
+#include "CollaborationEngine/Public/CE_Operation.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_NamedStyles.h"
+#include "DOM/Public/DOM_Table.h"
+#include "DOMCollaboration/Public/DC_DOMEditingStateTransformer.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_DocumentOperationExecutor.h"
+#include "DOMCollaboration/Public/DC_DocumentOperationTransformer.h"
+#include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace FamilyTest
+{
+namespace CE = Vorn::CollaborationEngine;
+namespace DC = Vorn::DOMCollaboration;
+namespace DOM = Vorn::DOM;
+using Native = DOM::NativeNodeAddress;
+using Live = Vorn::CollaborationUtils::IndexExcludingTombstones;
+using LiveRange = Vorn::CollaborationUtils::IndexRange<unsigned long>;
+
+inline std::string printed(Native const& address)
+{
+    std::ostringstream stream;
+    stream << address;
+    return stream.str();
+}
+
+// Records the reports of the families as text; an observer that should fail
+// throws from the next report.
+class Recorder final : public DC::ExecutorNotificationObserver
+{
+public:
+    std::vector<std::string> events;
+    bool throwNext = false;
+
+    void handleRowInserted(Native const& address, Live row) override { note("RowInserted", address, row.get()); }
+    void handleRowRemoved(Native const& address, Live row, DOM::RowData const& data) override
+    {
+        note("RowRemoved", address, row.get(), " cells " + std::to_string(data.getCells().size()));
+    }
+    void handleRowPropsChanged(Native const& address, Live row, DC::PropertyId property) override
+    {
+        note("RowProps", address, row.get(), " " + std::to_string(static_cast<int>(property)));
+    }
+    void handleColInserted(Native const& address, Live column) override { note("ColInserted", address, column.get()); }
+    void handleColRemoved(Native const& address, Live column, DOM::ColumnData const& data) override
+    {
+        note("ColRemoved", address, column.get(), " cells " + std::to_string(data.getCells().size()));
+    }
+    void handleColPropsChanged(Native const& address, Live column, DC::PropertyId property) override
+    {
+        note("ColProps", address, column.get(), " " + std::to_string(static_cast<int>(property)));
+    }
+    void handleFramesInserted(Native const& address, LiveRange const& range) override
+    {
+        note("FramesInserted", address, range.getBegin(), " x" + std::to_string(range.getCount()));
+    }
+    void handleFramesRemoved(Native const& address, Live index, DC::RemovedObjects<DOM::Frame> const& frames) override
+    {
+        std::string names;
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            names += " " + frames.at(i).getName();
+        note("FramesRemoved", address, index.get(), names);
+    }
+    void handleConditionalFormatsInserted(Native const& address, LiveRange const& range) override
+    {
+        note("FormatsInserted", address, range.getBegin(), " x" + std::to_string(range.getCount()));
+    }
+    void handleConditionalFormatsRemoved(Native const& address, Live index,
+                                         DC::RemovedObjects<DOM::ConditionalFormat> const& formats) override
+    {
+        note("FormatsRemoved", address, index.get(), " x" + std::to_string(formats.size()));
+    }
+    void handleConditionalFormatMoved(Native const& address, Live from, Live to) override
+    {
+        note("FormatMoved", address, from.get(), " to " + std::to_string(to.get()));
+    }
+    void handleBlockMoved(Native const& address, Live from, Live to) override
+    {
+        note("BlockMoved", address, from.get(), " to " + std::to_string(to.get()));
+    }
+    void handleBlocksInserted(Native const& address, LiveRange const& range) override
+    {
+        note("BlocksInserted", address, range.getBegin(), " x" + std::to_string(range.getCount()));
+    }
+    void handleBlocksRemoved(Native const& address, Live index, DC::RemovedObjects<DOM::Block> const& blocks) override
+    {
+        note("BlocksRemoved", address, index.get(), " x" + std::to_string(blocks.size()));
+    }
+    void handleHeaderFooterPairInserted(Vorn::UUID const&) override { keyed("PairInserted"); }
+    void handleHeaderFooterPairRemoved(DOM::HeaderFooterPair const& pair) override
+    {
+        keyed("PairRemoved", pair.getNextUUID().isNil() ? "" : " with next");
+    }
+    void handleScriptInserted(std::string const& name) override { keyed("ScriptInserted " + name); }
+    void handleScriptRemoved(std::string const& name) override { keyed("ScriptRemoved " + name); }
+    void handleCommentInserted(Vorn::UUID const&) override { keyed("CommentInserted"); }
+    void handleCommentRemoved(DOM::Comment const& comment) override
+    {
+        keyed("CommentRemoved", comment.isResolved() ? " resolved" : "");
+    }
+    void handleNoteInserted(Vorn::UUID const&) override { keyed("NoteInserted"); }
+    void handleNoteRemoved(DOM::Note const&) override { keyed("NoteRemoved"); }
+    void handleTextStyleInserted(Vorn::UUID const&) override { keyed("TextStyleInserted"); }
+    void handleTextStyleRemoved(DOM::NamedTextStyle const& style) override
+    {
+        keyed("TextStyleRemoved " + style.getName());
+    }
+    void handleTableStyleInserted(Vorn::UUID const&) override { keyed("TableStyleInserted"); }
+    void handleTableStyleRemoved(DOM::NamedTableStyle const&) override { keyed("TableStyleRemoved"); }
+    void handleCellPropsChanged(Native const& address, CE::DataValue const& before, CE::DataValue const& after,
+                                DC::PropertyId property) override
+    {
+        note("CellProps", address, static_cast<unsigned long>(property), before.isEqual(after) ? " same" : "");
+    }
+
+    // Reports of the other families are only named.
+    void handleRunPropsChanged(Native const&, DC::PropertyId) override { keyed("RunProps"); }
+    void handleParaPropsChanged(Native const&, DC::PropertyId) override { keyed("ParaProps"); }
+    void handleFramePropsChanged(Native const&, DC::PropertyId) override { keyed("FrameProps"); }
+    void handleHeaderFooterPairPropsChanged(Native const&, DC::PropertyId) override { keyed("PairProps"); }
+    void handleDocumentPropsChanged(DC::PropertyId) override { keyed("DocumentProps"); }
+    void handleCharactersRemoved(Native const&, Live, std::string const&) override { keyed("CharsRemoved"); }
+    void handleCharactersInserted(Native const&, LiveRange const&) override { keyed("CharsInserted"); }
+    void handleRunsRemoved(Native const&, Live, DC::RemovedObjects<DOM::Run> const&) override { keyed("RunsRemoved"); }
+    void handleRunsInserted(Native const&, LiveRange const&) override { keyed("RunsInserted"); }
+    void handleConditionalFormatChanged(Native const&, DC::PropertyId) override { keyed("FormatChanged"); }
+    void handleTablePropsChanged(Native const&, DC::PropertyId, CE::DataValue const&, CE::DataValue const&) override
+    {
+        keyed("TableProps");
+    }
+    void handleCommentPropsChanged(Vorn::UUID const&, DC::PropertyId) override { keyed("CommentProps"); }
+    void handleNotePropsChanged(Vorn::UUID const&, DC::PropertyId) override { keyed("NoteProps"); }
+    void handleFieldBlockPropsChanged(Native const&, DC::PropertyId) override { keyed("FieldBlockProps"); }
+    void handleSectionPropsChanged(Native const&, DC::PropertyId) override { keyed("SectionProps"); }
+    void handleTextStylePropsChanged(Vorn::UUID const&, DC::PropertyId) override { keyed("TextStyleProps"); }
+    void handleTableStylePropsChanged(Vorn::UUID const&) override { keyed("TableStyleProps"); }
+
+private:
+    void record(std::string event)
+    {
+        if (throwNext)
+        {
+            throwNext = false;
+            throw std::runtime_error("observer failed");
+        }
+        events.push_back(std::move(event));
+    }
+    void note(char const* what, Native const& address, unsigned long index, std::string const& rest = "")
+    {
+        record(std::string(what) + " " + printed(address) + " @" + std::to_string(index) + rest);
+    }
+    void keyed(std::string const& what, std::string const& rest = "") { record(what + rest); }
+};
+
+using Step = std::function<std::unique_ptr<CE::Operation>(DC::DocumentAdapterWithNodeAdapter const&)>;
+
+inline Step fixed(std::shared_ptr<CE::Operation const> operation)
+{
+    return [operation](DC::DocumentAdapterWithNodeAdapter const&) { return operation->cloneUnique(); };
+}
+
+// Runs steps as one unit; a step that throws has the ones before it taken
+// back, newest first.
+class Unit final : public CE::Executable
+{
+public:
+    Unit(DC::DocumentAdapterWithNodeAdapter const& document, std::vector<Step> steps)
+        : _document(document)
+        , _steps(std::move(steps))
+    {
+    }
+
+    CE::ExecutionResult run(CE::OperationExecutor& executor) override
+    {
+        std::vector<std::unique_ptr<CE::Operation>> applied;
+        std::vector<std::unique_ptr<CE::Operation>> reverting;
+        try
+        {
+            for (auto const& step : _steps)
+            {
+                auto operation = step(_document);
+                std::unique_ptr<CE::Operation> changed;
+                executor.execute(*operation, changed);
+                reverting.push_back(executor.takeRevertingOperation());
+                applied.push_back(std::move(operation));
+            }
+        }
+        catch (...)
+        {
+            for (auto it = reverting.rbegin(); it != reverting.rend(); ++it)
+            {
+                std::unique_ptr<CE::Operation> changed;
+                executor.execute(**it, changed);
+            }
+            throw;
+        }
+        return CE::ExecutionResult{std::make_unique<CE::CompositeOperation>(std::move(applied)), false};
+    }
+
+private:
+    DC::DocumentAdapterWithNodeAdapter const& _document;
+    std::vector<Step> _steps;
+};
+
+template <typename Adapter>
+struct Engine
+{
+    explicit Engine(std::shared_ptr<DOM::Document> content)
+        : document(std::move(content))
+        , adapter(std::make_shared<Adapter>(document))
+        , recorder(std::make_shared<Recorder>())
+        , executor(std::make_shared<DC::DocumentOperationExecutor>(
+              adapter, std::make_shared<DC::DocumentOperationTransformer>(), recorder))
+        , server(CE::LocalServer::makeServer(executor, executor->getTransformer(),
+                                             std::make_shared<DC::DOMEditingStateTransformer>(),
+                                             CE::HistoryStorage<CE::OperationInfo>::createMemoryOnlyStorage()))
+    {
+    }
+
+    void run(std::vector<Step> steps) { server->execute(std::make_unique<Unit>(*adapter, std::move(steps))); }
+
+    // Undoing the units gives the document it started from, tombstones
+    // included; redoing them the one they left.
+    void expectUndoAndRedoExact(DOM::Document const& before, unsigned long units)
+    {
+        DOM::Document const after = *document;
+        for (unsigned long i = 0; i < units; ++i)
+            ASSERT_TRUE(server->undo());
+        EXPECT_TRUE(*document == before);
+        for (unsigned long i = 0; i < units; ++i)
+            ASSERT_TRUE(server->redo());
+        EXPECT_TRUE(*document == after);
+    }
+
+    std::shared_ptr<DOM::Document> document;
+    std::shared_ptr<Adapter> adapter;
+    std::shared_ptr<Recorder> recorder;
+    std::shared_ptr<DC::DocumentOperationExecutor> executor;
+    std::shared_ptr<CE::LocalServer> server;
+};
+
+inline std::shared_ptr<DOM::Document> workbook(std::vector<std::unique_ptr<DOM::Table>> sheets)
+{
+    auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Workbook);
+    DOM::BlockVector blocks;
+    for (auto& sheet : sheets)
+        blocks.push_back(std::move(sheet));
+    document->getMainText() = DC::Utils::makeTextWithTombstones(std::move(blocks));
+    return document;
+}
+
+inline DOM::Table& sheetOf(DOM::Document& document, std::size_t live)
+{
+    return dynamic_cast<DOM::Table&>(*document.getMainText().getBlocks().at(live));
+}
+} // namespace FamilyTest
