@@ -28,7 +28,8 @@ CE::ListInsertOperation insertionErasedBy(CE::ListMarkAsRemovedOperation const& 
     TextElements placeholders(erasing.getRange().getCount(), TextElement(ParagraphMark()));
     return CE::ListInsertOperation(
         erasing.getAddress(), toUnderlying(OperationDOMNodeType::TextWithTombstones),
-        SharedConstPtr<CE::ItemsCollection>(std::make_shared<CE::SimpleItemsCollection<TextElement>>(std::move(placeholders))),
+        SharedConstPtr<CE::ItemsCollection>(
+            std::make_shared<CE::SimpleItemsCollection<TextElement>>(std::move(placeholders))),
         erasing.getRange());
 }
 } // namespace

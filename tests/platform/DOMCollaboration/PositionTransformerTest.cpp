@@ -20,7 +20,8 @@ TEST(DocumentPositionTransformer, RevertingOperationsGivePositionsBackTheirPlace
 
     std::vector<std::unique_ptr<CE::Operation>> applied;
     std::vector<std::unique_ptr<CE::Operation>> reverting;
-    auto apply = [&](Step const& step) {
+    auto apply = [&](Step const& step)
+    {
         applied.push_back(step(*session.adapter));
         reverting.push_back(session.apply(*applied.back()));
         transformer.include(*applied.back(), position);
