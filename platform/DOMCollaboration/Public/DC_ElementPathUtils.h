@@ -60,7 +60,9 @@ public:
 namespace ElementPathUtils
 {
 // Native to operation address of the same node of the live document, and back.
-// O(depth · log n) plus the runs of the paragraphs the address passes.
+// Each level costs O(log n) in the blocks of its text (an index of block
+// starts kept with the text), plus the runs of the paragraph it passes and
+// the tombstone storage's own index conversion.
 CollaborationEngine::OperationNodeAddress convertNodeAddress(DocumentAdapterWithNodeAdapter const& document,
                                                              DOM::NativeNodeAddress const& address);
 DOM::NativeNodeAddress convertNodeAddress(DocumentAdapterWithNodeAdapter const& document,
