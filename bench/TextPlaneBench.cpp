@@ -71,10 +71,11 @@ Position planePosition(DC::DocumentAdapterWithNodeAdapter const& document, DOM::
     DOM::NativeNodeAddress const prefix = address.getSubAddr(0, k + 1);
     auto const blocks = DC::ElementPathUtils::createDOMNodeAdapter(document, prefix);
     auto it = address.begin() + static_cast<std::ptrdiff_t>(k + 1);
-    auto const planeIndex = DC::ElementPathUtils::getPlaneIndexAndMoveToNextOperationElement(*blocks, it, address.end());
+    auto const planeIndex =
+        DC::ElementPathUtils::getPlaneIndexAndMoveToNextOperationElement(*blocks, it, address.end());
     CE::OperationNodeAddress planeAddress = DC::ElementPathUtils::convertNodeAddress(document, prefix);
-    auto const text =
-        DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextWithTombstonesNodeAdapter<false>>(document, planeAddress);
+    auto const text = DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextWithTombstonesNodeAdapter<false>>(
+        document, planeAddress);
     return {std::move(planeAddress), &text.getTextWithTombstones(), planeIndex.get()};
 }
 
@@ -132,11 +133,12 @@ void keystroke(benchmark::State& state, bool removes)
 {
     unsigned long const paragraphs = static_cast<unsigned long>(state.range(0));
     auto const adapter = std::make_shared<DC::TextDocumentAdapter>(makeDocument(paragraphs));
-    auto const executor = std::make_shared<DC::DocumentOperationExecutor>(
-        adapter, std::make_shared<DC::DocumentOperationTransformer>(), std::weak_ptr<DC::ExecutorNotificationObserver>());
-    auto const server =
-        CE::LocalServer::makeServer(executor, executor->getTransformer(), std::make_shared<DC::DOMEditingStateTransformer>(),
-                                    CE::HistoryStorage<CE::OperationInfo>::createMemoryOnlyStorage());
+    auto const executor =
+        std::make_shared<DC::DocumentOperationExecutor>(adapter, std::make_shared<DC::DocumentOperationTransformer>(),
+                                                        std::weak_ptr<DC::ExecutorNotificationObserver>());
+    auto const server = CE::LocalServer::makeServer(executor, executor->getTransformer(),
+                                                    std::make_shared<DC::DOMEditingStateTransformer>(),
+                                                    CE::HistoryStorage<CE::OperationInfo>::createMemoryOnlyStorage());
     unsigned long const target = paragraphs / 2;
     for (auto _ : state)
     {
