@@ -6,4 +6,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$1; shift
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${VORN_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
+
+# One compile job per core, but no more than the memory holds: a sanitized
+# translation unit of this code base can take close to 2 GiB.
+jobs=$(nproc)
+available_kib=$(awk '/MemAvailable/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+if [ "${available_kib:-0}" -gt 0 ]; then
+  by_memory=$(( available_kib / (2 * 1024 * 1024) ))
+  [ "$by_memory" -lt 1 ] && by_memory=1
+  [ "$by_memory" -lt "$jobs" ] && jobs=$by_memory
+fi
+cmake --build "$build_dir" --parallel "${VORN_BUILD_JOBS:-$jobs}"
