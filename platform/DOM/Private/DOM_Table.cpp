@@ -1,5 +1,7 @@
 #include "DOM/Public/DOM_Table.h"
 
+#include "DOM/Public/DOM_Blocks.h"
+
 #include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Compare/DeepCompare.h"
 #include "Utils/Public/Compare/DeepCopy.h"
@@ -33,6 +35,22 @@ bool areRowsEqual(CellsRow const& a, CellsRow const& b)
     });
 }
 } // namespace
+
+bool Cell::isContentEmpty(CollaborationUtils::WithTombstones withTombstones) const
+{
+    if (!_text.getBlocks().empty())
+        return false;
+    return withTombstones == CollaborationUtils::WithTombstones::No || _text.getTombstones().getTotalCount() == 0;
+}
+
+bool Cell::containsFormulaOrValue() const
+{
+    BlockVector const& blocks = _text.getBlocks();
+    if (blocks.size() != 1 || !blocks.front())
+        return false;
+    auto const* field = dynamic_cast<FieldBlock const*>(blocks.front().get());
+    return field != nullptr && boost::get<TableOfContentsInfo>(&field->getFieldInfo()) == nullptr;
+}
 
 Table::Table(unsigned long rows, unsigned long columns, UUID uuid)
     : UUIDable(std::move(uuid))

@@ -143,6 +143,64 @@ NativeNodeAddress makeAddress(Parts&&... parts)
     (Details::appendPart(result, std::forward<Parts>(parts)), ...);
     return result;
 }
+// Cutting an address after a collection. With toCollection the address ends
+// with the collection's fixed item; without, it keeps the one element item
+// after it too (when there is one). An address without a fixed item of the
+// type is left as it is, and the result is false.
+
+namespace Details
+{
+inline bool cutAfterPosition(NativeNodeAddress& address, boost::optional<std::size_t> const& found, bool toCollection)
+{
+    if (!found)
+        return false;
+    std::size_t const keep = *found + (toCollection ? 1 : 2);
+    address.cutToPosition(keep < address.getItemsCount() ? keep : address.getItemsCount());
+    return true;
+}
+} // namespace Details
+
+// Cuts after the last fixed item of the type.
+inline bool cutAfterLast(NativeNodeAddress& address, NativeDOMNodeType type, bool toCollection)
+{
+    return Details::cutAfterPosition(address, getLastFixedAddrIndex(address, 0, type), toCollection);
+}
+
+// Cuts after the fixed item of the type that is the index-th one counted from
+// the front (0 for the first, the outermost).
+inline bool cutAfter(NativeNodeAddress& address, NativeDOMNodeType type, std::size_t index, bool toCollection)
+{
+    return Details::cutAfterPosition(address, getFirstFixedAddrIndex(address, index, type), toCollection);
+}
+
+// Cuts after the last fixed item of the type, keeping that item.
+inline void cutAfterLastCollection(NativeNodeAddress& address, NativeDOMNodeType type)
+{
+    cutAfterLast(address, type, true);
+}
+
+// A copy cut after the last fixed item of the type; none without one.
+inline boost::optional<NativeNodeAddress> getCutAfterLastCollection(NativeNodeAddress const& address,
+                                                                    NativeDOMNodeType type)
+{
+    NativeNodeAddress result(address);
+    if (!cutAfterLast(result, type, true))
+        return boost::none;
+    return result;
+}
+
+// A copy that ends with the element item after the last fixed item of the
+// type; none when there is no such item or no element item after it.
+inline boost::optional<NativeNodeAddress> getCutAfterLastCollectionElement(NativeNodeAddress const& address,
+                                                                           NativeDOMNodeType type)
+{
+    auto const found = getLastFixedAddrIndex(address, 0, type);
+    if (!found || *found + 1 >= address.getItemsCount())
+        return boost::none;
+    NativeNodeAddress result(address);
+    result.cutToPosition(*found + 2);
+    return result;
+}
 } // namespace NodeAddressUtils
 } // namespace DOM
 } // namespace Vorn

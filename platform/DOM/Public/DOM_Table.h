@@ -3,6 +3,7 @@
 #include "CollaborationUtils/Public/CU_IndexRange.h"
 #include "CollaborationUtils/Public/CU_IndexTags.h"
 #include "CollaborationUtils/Public/CU_TombstonesStorage.h"
+#include "CollaborationUtils/Public/CU_WithTombstones.h"
 #include "DOM/Public/DOM_Block.h"
 #include "DOM/Public/DOM_ChartSpace.h"
 #include "DOM/Public/DOM_PivotTable.h"
@@ -44,6 +45,10 @@ public:
     TextWithTombstones& getTextWithTombstones() { return _text; }
     void setTextWithTombstones(TextWithTombstones text) { _text = std::move(text); }
     BlockVector const& getRawBlocks() const { return _text.getBlocks(); }
+    // No live block; with tombstones, also nothing removed from its text.
+    bool isContentEmpty(CollaborationUtils::WithTombstones withTombstones) const;
+    // The cell holds a formula or a value (one field block) instead of text.
+    bool containsFormulaOrValue() const;
 
     CellMergeProps const& getMergeProps() const { return _mergeProps; }
     void setMergeProps(CellMergeProps mergeProps) { _mergeProps = mergeProps; }

@@ -1,0 +1,73 @@
+#include "Adapter/Public/Adp_EditorIteratorImpl.h"
+
+#include "Utils/Public/Assert/Assert.h"
+
+namespace Vorn
+{
+namespace Adapter
+{
+std::size_t EditorIteratorImpl::getParagraphLevel() const
+{
+    return getBlockIterator().getParagraphLevel();
+}
+
+RTE::BlockType EditorIteratorImpl::getBlockType(std::size_t level) const
+{
+    return getBlockIterator().getBlockType(level);
+}
+
+TableCellIteratorImpl<true> const& EditorIteratorImpl::getTableCellIterator(std::size_t level) const
+{
+    return getBlockIterator().getTableCellIterator(level);
+}
+
+RTE::CharIterator EditorIteratorImpl::getBlockBegin(std::size_t level) const
+{
+    return RTE::CharIterator(makeAtBlock(level, false));
+}
+
+RTE::CharIterator EditorIteratorImpl::getBlockEnd(std::size_t level) const
+{
+    std::shared_ptr<EditorIteratorImpl> end = makeAtBlock(level, true);
+    bool const moved = end->next();
+    VORN_ASSERT(moved);
+    return RTE::CharIterator(std::move(end));
+}
+
+RTE::CharIterator EditorIteratorImpl::getCellBegin(std::size_t tableLevel) const
+{
+    VORN_ASSERT(getBlockType(tableLevel) == RTE::BlockType::Table);
+    return RTE::CharIterator(makeAtCell(tableLevel, false));
+}
+
+RTE::CharIterator EditorIteratorImpl::getCellEnd(std::size_t tableLevel) const
+{
+    VORN_ASSERT(getBlockType(tableLevel) == RTE::BlockType::Table);
+    std::shared_ptr<EditorIteratorImpl> end = makeAtCell(tableLevel, true);
+    bool const moved = end->next();
+    VORN_ASSERT(moved);
+    return RTE::CharIterator(std::move(end));
+}
+
+bool EditorIteratorImpl::isBegin() const
+{
+    std::unique_ptr<RTE::CharIteratorImpl> copy = clone();
+    return !copy->prev();
+}
+
+bool EditorIteratorImpl::equals(RTE::CharIteratorImpl const& other) const
+{
+    auto const* editor = dynamic_cast<EditorIteratorImpl const*>(&other);
+    return editor != nullptr && getKindRank() == editor->getKindRank() && compareSameKind(*editor) == 0;
+}
+
+int EditorIteratorImpl::compare(RTE::CharIteratorImpl const& other) const
+{
+    auto const* editor = dynamic_cast<EditorIteratorImpl const*>(&other);
+    VORN_ASSERT_MSG(editor != nullptr, "Only positions of the editor compare with the editor's positions");
+    if (getKindRank() != editor->getKindRank())
+        return getKindRank() < editor->getKindRank() ? -1 : 1;
+    return compareSameKind(*editor);
+}
+} // namespace Adapter
+} // namespace Vorn
