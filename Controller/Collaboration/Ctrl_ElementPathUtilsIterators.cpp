@@ -513,10 +513,8 @@ public:
             _pathInfo.runIndex = listIndex(_item);
             break;
         case NativeDOMNodeType::CellCollection:
-        {
             setCell();
             break;
-        }
         case NativeDOMNodeType::CharacterCollection:
             _pathInfo.byteIndex = listIndex(_item);
             break;
@@ -613,9 +611,9 @@ RTE::CharIterator makeTextCharIterator(DOMCollaboration::DocumentAdapterWithNode
                                        DOM::Document const& document, NativeNodeAddress const& address,
                                        PathToCharacterInfo& pathInfo, Adapter::EditorIteratorFactory const& factory)
 {
-    auto const blockCollection =
-        DOMCollaboration::ElementPathUtils::createDOMNodeAdapter<DOMCollaboration::GenericBlockCollectionNodeAdapter<true>>(
-            adapter, derefOpt(AddressUtils::getCutAfterLastCollection(address, NativeDOMNodeType::BlockCollection)));
+    using BlockCollection = DOMCollaboration::GenericBlockCollectionNodeAdapter<true>;
+    auto const blockCollection = DOMCollaboration::ElementPathUtils::createDOMNodeAdapter<BlockCollection>(
+        adapter, derefOpt(AddressUtils::getCutAfterLastCollection(address, NativeDOMNodeType::BlockCollection)));
     BlockList const list = blockCollection.getBlocks();
     std::uint64_t const size = list.size();
     if (!pathInfo.tableIters.empty())

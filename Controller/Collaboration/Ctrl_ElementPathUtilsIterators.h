@@ -11,11 +11,13 @@
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "DOM/Public/DOM_NodeAddress.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_NodeAdapters.h"
 #include "RTE/Public/RTE_CharIterator.h"
 
 #include <boost/optional.hpp>
 
 #include <cstdint>
+#include <memory>
 
 namespace Vorn
 {
@@ -89,5 +91,48 @@ RTE::CharIterator convertPathToCharacterInRun(DOMCollaboration::DocumentAdapterW
                                               Adapter::EditorIteratorFactory const& factory,
                                               WorkbookIteratorIteratorType iteratorType);
 } // namespace ElementPathUtils
+
+// Node adapters and document objects at a position or an address.
+
+using NativeBlockCollectionAdapter = DOMCollaboration::GenericBlockCollectionNodeAdapter<false>;
+using NativeCellCollectionAdapter =
+    DOMCollaboration::GenericCellCollectionNodeAdapter<DOM::NativeNodeAddressTag, DOM::NativeDOMNodeType, false>;
+using NativeCellAdapter =
+    DOMCollaboration::GenericCellNodeAdapter<DOM::NativeNodeAddressTag, DOM::NativeDOMNodeType, false>;
+
+// The adapters of the innermost block collection, cell collection and cell
+// at a position, and of the block collection at a nesting level (0: the
+// outermost); fatal when the position has none.
+std::unique_ptr<NativeBlockCollectionAdapter>
+getLastBlockCollectionAdapter(DOMCollaboration::DocumentAdapterWithNodeAdapter& document, RTE::CharIterator const& it);
+std::unique_ptr<NativeCellCollectionAdapter>
+getLastCellCollectionAdapter(DOMCollaboration::DocumentAdapterWithNodeAdapter& document, RTE::CharIterator const& it);
+std::unique_ptr<NativeCellAdapter> getLastCellAdapter(DOMCollaboration::DocumentAdapterWithNodeAdapter& document,
+                                                      RTE::CharIterator const& it);
+std::unique_ptr<NativeBlockCollectionAdapter>
+getBlockCollectionAdapter(DOMCollaboration::DocumentAdapterWithNodeAdapter& document, RTE::CharIterator const& it,
+                          std::uint64_t level);
+
+// The table of the level-th table on the path of an address (0: the
+// outermost); null when the path passes fewer tables.
+DOM::Table* getTable(DOMCollaboration::DocumentAdapterWithNodeAdapter& document, DOM::NativeNodeAddress const& address,
+                     std::uint64_t level);
+DOM::Table const* getTable(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
+                           DOM::NativeNodeAddress const& address, std::uint64_t level);
+
+// The paragraph, field block or table that an address lies in: the element
+// of its innermost block collection; null when that element is of another
+// kind or does not exist. The objects are the document's.
+DOM::Paragraph* getParagraph(DOMCollaboration::DocumentAdapterWithNodeAdapter& document,
+                             DOM::NativeNodeAddress address);
+DOM::Paragraph const* getParagraph(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
+                                   DOM::NativeNodeAddress address);
+DOM::FieldBlock* getFieldBlock(DOMCollaboration::DocumentAdapterWithNodeAdapter& document,
+                               DOM::NativeNodeAddress address);
+DOM::FieldBlock const* getFieldBlock(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
+                                     DOM::NativeNodeAddress address);
+DOM::Table* getTable(DOMCollaboration::DocumentAdapterWithNodeAdapter& document, DOM::NativeNodeAddress address);
+DOM::Table const* getTable(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
+                           DOM::NativeNodeAddress address);
 } // namespace Controller
 } // namespace Vorn

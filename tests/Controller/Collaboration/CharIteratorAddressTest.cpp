@@ -370,7 +370,8 @@ TEST_F(CharIteratorAddressTest, EveryPositionComesBackFromItsAddress)
              sheets->getMainText().getBlocks(), false)))
         roundTrip(sheetsAdapter, it, WorkbookIteratorIteratorType::Blocks);
     // A worksheet position is a cell or a frame.
-    for (RTE::CharIterator const& it : {sheetCell(0, 0), sheetCell(2, 1), sheetCell(0, 2), sheetFrame(0), sheetFrame(1)})
+    for (RTE::CharIterator const& it :
+         {sheetCell(0, 0), sheetCell(2, 1), sheetCell(0, 2), sheetFrame(0), sheetFrame(1)})
         roundTrip(sheetsAdapter, it, WorkbookIteratorIteratorType::Worksheet);
 }
 
@@ -408,14 +409,15 @@ TEST_F(CharIteratorAddressTest, TheEndOfABlockListEndingWithAShapeIsTheShape)
                                                              factory, WorkbookIteratorIteratorType::Blocks);
     EXPECT_EQ(getAddress(it), A({F(5), L(0), F(13), T(0, 0), F(5), L(1)}));
     EXPECT_EQ(it.getCharType(), RTE::CharType::Block);
-    EXPECT_EQ(it.getPrev(), convertPathToCharacterInRun(document, A({F(5), L(0), F(13), T(0, 0), F(5), L(0), F(17), L(1)}),
-                                                        factory, WorkbookIteratorIteratorType::Blocks));
+    EXPECT_EQ(it.getPrev(),
+              convertPathToCharacterInRun(document, A({F(5), L(0), F(13), T(0, 0), F(5), L(0), F(17), L(1)}), factory,
+                                          WorkbookIteratorIteratorType::Blocks));
 }
 
 TEST_F(CharIteratorAddressTest, ByteOffsetInTheRunOfACharacterCollection)
 {
-    RTE::CharIterator const it = convertPathToCharacterInRun(bodyAdapter, A({F(5), L(3), F(17), L(2), F(19)}), 5, factory,
-                                                             WorkbookIteratorIteratorType::Blocks);
+    RTE::CharIterator const it = convertPathToCharacterInRun(bodyAdapter, A({F(5), L(3), F(17), L(2), F(19)}), 5,
+                                                             factory, WorkbookIteratorIteratorType::Blocks);
     EXPECT_EQ(getAddress(it), A({F(5), L(3), F(17), L(2), F(19), L(5)}));
     EXPECT_DEATH(convertPathToCharacterInRun(bodyAdapter, A({}), 5, factory, WorkbookIteratorIteratorType::Blocks),
                  report("!addressToCharCollection.isEmpty()"));
@@ -429,12 +431,14 @@ TEST_F(CharIteratorAddressTest, WorkbookAddressesAsWorksheetPositions)
     auto const firstSheet = factory.makeCharIterator<Adapter::WorksheetIteratorImpl>(
         *sheets, tableAt(sheets->getMainText().getBlocks(), 0), false);
     EXPECT_EQ(convert(A({})), firstSheet);
-    EXPECT_EQ(convertPathToCharacterInRun(sheetsAdapter, A({}), factory, WorkbookIteratorIteratorType::Blocks), firstSheet);
+    EXPECT_EQ(convertPathToCharacterInRun(sheetsAdapter, A({}), factory, WorkbookIteratorIteratorType::Blocks),
+              firstSheet);
     EXPECT_EQ(convert(A({F(4), L(1), F(13), T(2, 1)})), sheetCell(2, 1));
     EXPECT_EQ(convert(A({F(4), L(1), F(9), L(1)})), sheetFrame(1));
     // Inside a cell's text the worksheet position is the cell.
     EXPECT_EQ(convert(A({F(4), L(1), F(13), T(0, 2), F(5), L(0), F(17), L(0), F(19), L(2)})), sheetCell(0, 2));
-    EXPECT_EQ(convertPathToCharacterInRun(sheetsAdapter, A({F(4), L(2)}), factory, WorkbookIteratorIteratorType::Blocks),
+    EXPECT_EQ(convertPathToCharacterInRun(sheetsAdapter, A({F(4), L(2)}), factory,
+                                          WorkbookIteratorIteratorType::Blocks),
               (factory.makeCharIterator<Adapter::WorkbookBlocksEditorIteratorImpl>(sheets->getMainText().getBlocks(),
                                                                                   true)));
     EXPECT_DEATH(convertPathToCharacterInRun(sheetsAdapter, A({F(4), L(1)}), factory,
@@ -466,7 +470,8 @@ TEST(BlocksDocumentAddressTest, ABareBlockListHasTopLevelPositionsOnly)
         return convertPathToCharacterInRun(items, address, factory, WorkbookIteratorIteratorType::Blocks);
     };
     EXPECT_EQ(getAddress(convert(A({}))), A({F(5), L(0), F(17), L(0), F(19), L(0)}));
-    EXPECT_EQ(getAddress(convert(A({F(5), L(0), F(17), L(0), F(19), L(1)}))), A({F(5), L(0), F(17), L(0), F(19), L(1)}));
+    NativeNodeAddress const second = A({F(5), L(0), F(17), L(0), F(19), L(1)});
+    EXPECT_EQ(getAddress(convert(second)), second);
     EXPECT_TRUE(convert(A({F(5), L(2)})).isEnd());
     EXPECT_DEATH(convert(A({F(5), L(1), F(13), T(0, 0)})), report("0 == pathInfo.tableIters.size()"));
 }
@@ -475,7 +480,8 @@ TEST_F(CharIteratorAddressTest, OperationAddressesAreConvertedFirst)
 {
     for (RTE::CharIterator const& it : {bodyAt(3, 2, 5), inNestedCell(1, 1, 0, 1), headerAt(1, 1, 1)})
     {
-        auto const operationAddress = DOMCollaboration::ElementPathUtils::convertNodeAddress(bodyAdapter, getAddress(it));
+        auto const operationAddress =
+            DOMCollaboration::ElementPathUtils::convertNodeAddress(bodyAdapter, getAddress(it));
         EXPECT_EQ(convertPathToCharacterInRun(bodyAdapter, operationAddress, factory,
                                               WorkbookIteratorIteratorType::Blocks),
                   it);
