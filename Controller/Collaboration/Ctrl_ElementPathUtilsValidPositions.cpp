@@ -86,7 +86,10 @@ public:
     }
 
     // Document roots.
-    void handle(DC::GenericTextDocumentNodeAdapter<OperationTag, OperationType, false>& adapter) { documentStep(adapter); }
+    void handle(DC::GenericTextDocumentNodeAdapter<OperationTag, OperationType, false>& adapter)
+    {
+        documentStep(adapter);
+    }
     void handle(DC::GenericWorkbookDocumentNodeAdapter<OperationTag, OperationType, false>& adapter)
     {
         documentStep(adapter);
@@ -133,7 +136,10 @@ public:
         listStep(adapter);
     }
 
-    void handle(DC::GenericCellCollectionNodeAdapter<OperationTag, OperationType, false>& adapter) { cellStep(adapter); }
+    void handle(DC::GenericCellCollectionNodeAdapter<OperationTag, OperationType, false>& adapter)
+    {
+        cellStep(adapter);
+    }
 
     // Keyed collections.
     void handle(DC::GenericHeaderFooterPairCollectionNodeAdapter<OperationTag, OperationType, false>& adapter)

@@ -184,7 +184,8 @@ std::pair<unsigned long, unsigned long> NodeIterator::getParentContainerSize() c
 bool NodeIterator::isOnTableStart(unsigned long level) const
 {
     checkInvariants();
-    auto const tableIndex = DOM::NodeAddressUtils::getFirstFixedAddrIndex(_address, level, NativeDOMNodeType::CellCollection);
+    auto const tableIndex =
+        DOM::NodeAddressUtils::getFirstFixedAddrIndex(_address, level, NativeDOMNodeType::CellCollection);
     if (!tableIndex)
         return false;
     for (auto it = _address.begin() + static_cast<std::ptrdiff_t>(*tableIndex); it != _address.end(); ++it)
@@ -206,7 +207,8 @@ bool NodeIterator::isOnTableStart(unsigned long level) const
 bool NodeIterator::isOnTableEnd(unsigned long level, MergedCellsPolicy policy) const
 {
     checkInvariants();
-    auto const tableIndex = DOM::NodeAddressUtils::getFirstFixedAddrIndex(_address, level, NativeDOMNodeType::CellCollection);
+    auto const tableIndex =
+        DOM::NodeAddressUtils::getFirstFixedAddrIndex(_address, level, NativeDOMNodeType::CellCollection);
     if (!tableIndex)
         return false;
     unsigned long const count = _address.getItemsCount();
@@ -273,7 +275,8 @@ DOM::Run* NodeIterator::getRun() const
     if (auto const* textRun =
             getAdapterForLastCollectionAddressAs<Adapters::TextRun>(*this, NativeDOMNodeType::RunCollection, false))
         return &textRun->getTextRun();
-    auto const* run = getAdapterForLastCollectionAddressAs<Adapters::Run>(*this, NativeDOMNodeType::RunCollection, false);
+    auto const* run =
+        getAdapterForLastCollectionAddressAs<Adapters::Run>(*this, NativeDOMNodeType::RunCollection, false);
     return run ? &run->getRun() : nullptr;
 }
 
@@ -293,11 +296,12 @@ DOM::Table* NodeIterator::getLastTable() const
 
 boost::optional<ReadonlyVector<DOM::BlockVector>> NodeIterator::getLastBlocks() const
 {
+    using BlockCollection = Adapters::BlockCollection;
     auto const* adapter =
-        getAdapterForLastCollectionAddressAs<Adapters::BlockCollection>(*this, NativeDOMNodeType::BlockCollection, true);
+        getAdapterForLastCollectionAddressAs<BlockCollection>(*this, NativeDOMNodeType::BlockCollection, true);
     if (adapter == nullptr)
-        adapter = getAdapterForLastCollectionAddressAs<Adapters::BlockCollection>(
-            *this, NativeDOMNodeType::WorksheetCollection, true);
+        adapter = getAdapterForLastCollectionAddressAs<BlockCollection>(*this, NativeDOMNodeType::WorksheetCollection,
+                                                                        true);
     if (adapter == nullptr)
         return boost::none;
     return adapter->getBlocks();

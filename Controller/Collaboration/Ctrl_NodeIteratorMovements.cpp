@@ -168,7 +168,8 @@ bool NodeIterator::goToPrevItemEnd()
         if (auto* leafCell = getAddressFromEndAs<AddressInTable>(*this, 0))
         {
             auto const& cells = required(getAdapterAs<Adapters::CellCollection>(*this, getIndexFromEnd(1)));
-            if (auto const previous = getPreviousCellAddress(cells.getTable(), leafCell->getRow(), leafCell->getColumn()))
+            auto const previous = getPreviousCellAddress(cells.getTable(), leafCell->getRow(), leafCell->getColumn());
+            if (previous)
             {
                 *leafCell = *previous;
                 rebuildLeaf();
@@ -176,7 +177,8 @@ bool NodeIterator::goToPrevItemEnd()
                 return true;
             }
         }
-        else if (auto* leafList = getAddressFromEndAs<AddressInList>(*this, 0); leafList && leafList->getIndex() != 0)
+        else if (auto* leafList = getAddressFromEndAs<AddressInList>(*this, 0);
+                 leafList && leafList->getIndex() != 0)
         {
             unsigned long const index = leafList->getIndex();
             auto const* blocks = getAdapterAs<Adapters::BlockCollection>(*this, getIndexFromEnd(1));
@@ -294,7 +296,8 @@ bool NodeIterator::tryGoToPreviousAtomicElement()
         if (auto* leafCell = getAddressFromEndAs<AddressInTable>(*this, 0))
         {
             auto const& cells = required(getAdapterAs<Adapters::CellCollection>(*this, getIndexFromEnd(1)));
-            if (auto const previous = getPreviousCellAddress(cells.getTable(), leafCell->getRow(), leafCell->getColumn()))
+            auto const previous = getPreviousCellAddress(cells.getTable(), leafCell->getRow(), leafCell->getColumn());
+            if (previous)
             {
                 *leafCell = *previous;
                 rebuildLeaf();
@@ -302,7 +305,8 @@ bool NodeIterator::tryGoToPreviousAtomicElement()
                 return true;
             }
         }
-        else if (auto const* leafList = getAddressFromEndAs<AddressInList>(*this, 0); leafList && leafList->getIndex() != 0)
+        else if (auto const* leafList = getAddressFromEndAs<AddressInList>(*this, 0);
+                 leafList && leafList->getIndex() != 0)
         {
             unsigned long const index = leafList->getIndex();
             removeLeaf();

@@ -292,7 +292,8 @@ TEST_F(NodeIteratorTest, GettersFindTheInnermostNodes)
     EXPECT_EQ(nested.getLastTable(), &inner);
     EXPECT_EQ(nested.getLastCell(), inner.getCell(0, 0));
     EXPECT_EQ(nested.getParagraph(), inner.getCell(0, 0)->getRawBlocks()[0].get());
-    EXPECT_EQ(nested.getRun(), dynamic_cast<DOM::Paragraph&>(*inner.getCell(0, 0)->getRawBlocks()[0]).getRuns()[0].get());
+    auto& innerParagraph = dynamic_cast<DOM::Paragraph&>(*inner.getCell(0, 0)->getRawBlocks()[0]);
+    EXPECT_EQ(nested.getRun(), innerParagraph.getRuns()[0].get());
     ASSERT_TRUE(nested.getLastBlocks());
     EXPECT_EQ(nested.getLastBlocks()->size(), 1u);
 
