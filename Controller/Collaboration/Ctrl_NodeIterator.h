@@ -85,7 +85,6 @@ public:
     DOMNodeAdapter& getRootAdapter() const;
     // The adapter of item i; past the end throws std::out_of_range.
     DOMNodeAdapter& getDOMNodeAdapter(unsigned long i) const;
-    DOMCollaboration::DocumentAdapterWithNodeAdapter& getDOM() const { return _dom.get(); }
 
     // Equal addresses are equal iterators; both must walk the same document
     // adapter object.
