@@ -22,6 +22,9 @@ namespace TextPlaneUtils
 {
 void appendTextElements(std::string const& text, TextElements& elements);
 
+// A paragraph or text run that a change applied in pieces left without its
+// start or end (DOM's isStartRemoved, isEndRemoved) gives only what it has.
+
 // Copies: the given run or block is left as it is.
 void appendTextElements(DOM::Run const& run, TextElements& elements);
 void appendTextElements(DOM::Block const& block, TextElements& elements);

@@ -11,8 +11,8 @@ using DC::ElementPathUtils::convertNodeAddress;
 
 AddressInMap uuidItem(Vorn::UUID const& uuid)
 {
-    return AddressInMap(Vorn::SharedConstPtr<Vorn::NodeAddressing::MapKey>(
-        std::make_shared<Vorn::NodeAddressing::UUIDMapKey>(uuid)));
+    return AddressInMap(
+        Vorn::SharedConstPtr<Vorn::NodeAddressing::MapKey>(std::make_shared<Vorn::NodeAddressing::UUIDMapKey>(uuid)));
 }
 
 Op op(std::vector<Op::Item> items)
@@ -36,11 +36,12 @@ struct Fixture
         auto grid = std::make_unique<DOM::Table>(2, 2);
         for (unsigned long row = 0; row < 2; ++row)
             for (unsigned long column = 0; column < 2; ++column)
-                grid->setCell(row, column,
-                              std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun("xy"))))));
+                grid->setCell(
+                    row, column,
+                    std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun("xy"))))));
         grid->markRowsAsRemoved(CE::ListRange(0, 1));
-        document = textDocument(blocks(paragraph(textRun("ab")), paragraph(textRun("cd")), paragraph(textRun("ef")),
-                                       std::move(grid)));
+        document = textDocument(
+            blocks(paragraph(textRun("ab")), paragraph(textRun("cd")), paragraph(textRun("ef")), std::move(grid)));
         auto& text = document->getMainText();
         text.getBlocks().erase(text.getBlocks().begin() + 1);
         text.getTombstones().markAsRemoved(CE::ListRange(5, 5));
@@ -116,7 +117,8 @@ void collect(DC::NativeNodeAdapter const& adapter, Native const& address, DOM::D
                        N::NoteCollection, N::NamedTextStyleCollection, N::NamedTableStyleCollection})
             fixed(type);
     }
-    else if (auto const* list = dynamic_cast<DC::GenericListNodeAdapter<DOM::NativeNodeAddressTag, N, false> const*>(&adapter))
+    else if (auto const* list =
+                 dynamic_cast<DC::GenericListNodeAdapter<DOM::NativeNodeAddressTag, N, false> const*>(&adapter))
     {
         for (unsigned long i = 0; i <= list->getChildrenCount(); ++i)
             items.emplace_back(AddressInList(i));
@@ -132,7 +134,8 @@ void collect(DC::NativeNodeAdapter const& adapter, Native const& address, DOM::D
         fixed(N::ConditionalFormatCollection);
     }
     else if (auto const* cells =
-                 dynamic_cast<DC::GenericCellCollectionNodeAdapter<DOM::NativeNodeAddressTag, N, false> const*>(&adapter))
+                 dynamic_cast<DC::GenericCellCollectionNodeAdapter<DOM::NativeNodeAddressTag, N, false> const*>(
+                     &adapter))
     {
         for (unsigned long r = 0; r < cells->getTable().getLiveRowsCount().get(); ++r)
             for (unsigned long c = 0; c < cells->getTable().getLiveColsCount().get(); ++c)
@@ -153,7 +156,8 @@ void collect(DC::NativeNodeAdapter const& adapter, Native const& address, DOM::D
         fixed(N::Header);
         fixed(N::Footer);
     }
-    else if (dynamic_cast<DC::GenericCommentCollectionNodeAdapter<DOM::NativeNodeAddressTag, N, false> const*>(&adapter))
+    else if (dynamic_cast<DC::GenericCommentCollectionNodeAdapter<DOM::NativeNodeAddressTag, N, false> const*>(
+                 &adapter))
     {
         for (auto const& entry : document.getComments())
             items.push_back(uuidItem(entry.first));
@@ -171,11 +175,13 @@ TEST(AddressConversion, EveryNodeConvertsThereAndBack)
 {
     Fixture f;
     // A shape with text and a section tag too.
-    auto shape = std::make_unique<DOM::Shape>(DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun("in"), tab()))));
+    auto shape =
+        std::make_unique<DOM::Shape>(DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun("in"), tab()))));
     auto& text = f.document->getMainText();
     text.getBlocks().push_back(std::move(shape));
     text.getBlocks().push_back(std::make_unique<DOM::SectionTag>());
-    text.getTombstones().insert(Vorn::CollaborationUtils::IndexIncludingTombstones(text.getTombstones().getTotalCount()), 2);
+    text.getTombstones().insert(
+        Vorn::CollaborationUtils::IndexIncludingTombstones(text.getTombstones().getTotalCount()), 2);
 
     std::vector<Native> nodes;
     collect(*f.adapter->createRootNodeAdapter(), Native(), *f.document, nodes);
@@ -187,10 +193,11 @@ TEST(AddressConversion, EveryNodeConvertsThereAndBack)
         // The end of a run's bytes is the element after them: it converts
         // back as that element.
         auto const* last = native.isEmpty() ? nullptr : native.getItemFromEndAs<AddressInList>(0);
-        bool const bytesEnd = last != nullptr && native.getItemsCount() > 1 &&
-                              native.getItemFromEnd(1) == Native::Item(DOM::NativeFixedNodeAddress(N::CharacterCollection)) &&
-                              Vorn::cast<DC::GenericCollectionEndMarkNodeAdapter<DOM::NativeNodeAddressTag, N, false>>(
-                                  DC::ElementPathUtils::createDOMNodeAdapter(*f.adapter, native).get()) != nullptr;
+        bool const bytesEnd =
+            last != nullptr && native.getItemsCount() > 1 &&
+            native.getItemFromEnd(1) == Native::Item(DOM::NativeFixedNodeAddress(N::CharacterCollection)) &&
+            Vorn::cast<DC::GenericCollectionEndMarkNodeAdapter<DOM::NativeNodeAddressTag, N, false>>(
+                DC::ElementPathUtils::createDOMNodeAdapter(*f.adapter, native).get()) != nullptr;
         if (bytesEnd)
             continue;
         EXPECT_EQ(convertNodeAddress(*f.adapter, operation), native) << native << " -> " << operation;
@@ -202,13 +209,13 @@ TEST(AddressConversion, EveryNodeConvertsThereAndBack)
 TEST(AddressConversion, AddressesThatNameNothingThrow)
 {
     Fixture const f;
-    for (auto const& native : {blockAt(5), runAt(0, 3), byteAt(0, 0, 2), makeAddress(byteAt(0, 0, 0), N::RunCollection),
-                               makeAddress(blockAt(2), N::CellCollection, AddressInTable(1, 0)),
-                               makeAddress(runAt(0, 0), N::RunCollection)})
+    for (auto const& native :
+         {blockAt(5), runAt(0, 3), byteAt(0, 0, 2), makeAddress(byteAt(0, 0, 0), N::RunCollection),
+          makeAddress(blockAt(2), N::CellCollection, AddressInTable(1, 0)), makeAddress(runAt(0, 0), N::RunCollection)})
         EXPECT_THROW(convertNodeAddress(*f.adapter, native), DC::InvalidAddressError) << native;
     // Tombstones name no live node.
-    for (auto const& operation : {planeItem(2), planeItem(7), planeItem(17),
-                                  op({F(34), AddressInList(15), F(12), AddressInTable(0, 0)})})
+    for (auto const& operation :
+         {planeItem(2), planeItem(7), planeItem(17), op({F(34), AddressInList(15), F(12), AddressInTable(0, 0)})})
         EXPECT_THROW(convertNodeAddress(*f.adapter, operation), DC::InvalidAddressError) << operation;
 }
 

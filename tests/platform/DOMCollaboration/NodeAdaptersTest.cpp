@@ -18,7 +18,8 @@ struct Fixture
 {
     Fixture()
     {
-        auto shape = std::make_unique<DOM::Shape>(DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun("inside")))));
+        auto shape =
+            std::make_unique<DOM::Shape>(DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun("inside")))));
         document = textDocument(blocks(paragraph(textRun("ab"), tab()), table({"left", "right"}),
                                        std::make_unique<DOM::SectionTag>(), std::move(shape),
                                        std::make_unique<DOM::FieldBlock>()));
@@ -93,7 +94,8 @@ TEST(NodeAdapters, EachAddressReachesTheAdapterOfItsKind)
         {blockAt(4), kind<DC::GenericAtomicBlockNodeAdapter<DOM::NativeNodeAddressTag, N, false>>()},
         {blockAt(5), kind<DC::GenericCollectionEndMarkNodeAdapter<DOM::NativeNodeAddressTag, N, false>>()},
         {headerText(f.pairUUID), kind<DC::GenericBlockCollectionNodeAdapter<false>>()},
-        {makeAddress(N::DocumentProperties), kind<DC::GenericDocumentPropsNodeAdapter<DOM::NativeNodeAddressTag, N, false>>()},
+        {makeAddress(N::DocumentProperties),
+         kind<DC::GenericDocumentPropsNodeAdapter<DOM::NativeNodeAddressTag, N, false>>()},
         // Nothing there:
         {blockAt(6), "none"},
         {makeAddress(blockAt(1), N::CellCollection, AddressInTable(1, 0)), "none"},
@@ -109,23 +111,28 @@ TEST(NodeAdapters, GettersGiveTheLiveNodes)
 {
     Fixture const f;
     auto& main = f.document->getMainText();
-    auto const blocks = DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericBlockCollectionNodeAdapter<false>>(*f.adapter, body());
+    auto const blocks =
+        DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericBlockCollectionNodeAdapter<false>>(*f.adapter, body());
     EXPECT_EQ(&blocks.getTextWithTombstones(), &main);
     EXPECT_EQ(blocks.getBlocks().size(), 5u);
     EXPECT_EQ(blocks.getChildrenCountExcludingTombstones().get(), 5u);
     EXPECT_EQ(blocks.getNodeType(), N::BlockCollection);
 
     auto const& paragraph = *cast<DOM::Paragraph>(main.getBlocks()[0].get());
-    auto const runs = DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericRunCollectionNodeAdapter<false>>(*f.adapter, runsOf(0));
+    auto const runs =
+        DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericRunCollectionNodeAdapter<false>>(*f.adapter, runsOf(0));
     EXPECT_EQ(&runs.getParagraph(), &paragraph);
     EXPECT_EQ(runs.getRuns().size(), 2u);
-    auto const textRun = DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextRunNodeAdapter<false>>(*f.adapter, runAt(0, 0));
+    auto const textRun =
+        DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextRunNodeAdapter<false>>(*f.adapter, runAt(0, 0));
     EXPECT_EQ(&textRun.getTextRun(), paragraph.getRuns()[0].get());
-    auto const chars = DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericCharCollectionNodeAdapter<false>>(*f.adapter, charsOf(0, 0));
+    auto const chars = DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericCharCollectionNodeAdapter<false>>(
+        *f.adapter, charsOf(0, 0));
     EXPECT_EQ(chars.getChildrenCountExcludingTombstones().get(), 2u);
 
-    auto const cell = DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericCellNodeAdapter<DOM::NativeNodeAddressTag, N, false>>(
-        *f.adapter, makeAddress(blockAt(1), N::CellCollection, AddressInTable(0, 1)));
+    auto const cell =
+        DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericCellNodeAdapter<DOM::NativeNodeAddressTag, N, false>>(
+            *f.adapter, makeAddress(blockAt(1), N::CellCollection, AddressInTable(0, 1)));
     auto& table = *cast<DOM::Table>(main.getBlocks()[1].get());
     EXPECT_EQ(&cell.getTable(), &table);
     EXPECT_EQ(&cell.getCell(), table.getCell(0, 1));
@@ -153,8 +160,9 @@ TEST_F(NodeAdaptersDeathTest, AMissingChildOrAnAdapterOfAnotherKindIsFatal)
     using Table = DC::GenericTableNodeAdapter<DOM::NativeNodeAddressTag, N, false>;
     EXPECT_DEATH(DC::ElementPathUtils::createDOMNodeAdapter<Table>(*f.adapter, blockAt(0)),
                  "Utils/Public/Ptr/PtrUtils:246: condition \"plainPtr\"");
-    EXPECT_DEATH(DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericParagraphNodeAdapter<false>>(*f.adapter, blockAt(9)),
-                 "Utils/Public/Ptr/PtrUtils:246: condition \"plainPtr\"");
+    EXPECT_DEATH(
+        DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericParagraphNodeAdapter<false>>(*f.adapter, blockAt(9)),
+        "Utils/Public/Ptr/PtrUtils:246: condition \"plainPtr\"");
 }
 
 TEST(NodeAdapters, TheOperationFormListsEveryElementOfAPlaneTombstonesIncluded)
@@ -241,7 +249,8 @@ TEST(DocumentAdapters, EachKindHasItsRootAndVisit)
     std::vector<std::pair<std::shared_ptr<DC::DocumentAdapterWithNodeAdapter>, std::string>> const adapters{
         {std::make_shared<DC::TextDocumentAdapter>(textDocument(std::vector<std::string>{"x"})), "text"},
         {std::make_shared<DC::WorkbookDocumentAdapter>(workbook), "workbook"},
-        {std::make_shared<DC::PresentationDocumentAdapter>(std::make_shared<DOM::Document>(DOM::DocumentType::Presentation)),
+        {std::make_shared<DC::PresentationDocumentAdapter>(
+             std::make_shared<DOM::Document>(DOM::DocumentType::Presentation)),
          "presentation"},
         {std::make_shared<DC::BlocksAdapterWithNodeAdapter>(std::make_shared<DOM::TextWithTombstones>(
              DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun("x")))))),
@@ -259,8 +268,9 @@ TEST(DocumentAdapters, EachKindHasItsRootAndVisit)
 
     // Worksheets are the tables of a workbook's main text, under F4 in both forms.
     DC::WorkbookDocumentAdapter const& book = static_cast<DC::WorkbookDocumentAdapter const&>(*adapters[1].first);
-    auto const sheet = DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTableNodeAdapter<DOM::NativeNodeAddressTag, N, false>>(
-        book, makeAddress(N::WorksheetCollection, AddressInList(1)));
+    auto const sheet =
+        DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTableNodeAdapter<DOM::NativeNodeAddressTag, N, false>>(
+            book, makeAddress(N::WorksheetCollection, AddressInList(1)));
     EXPECT_EQ(&sheet.getTable(), workbook->getMainText().getBlocks()[1].get());
     Op sheetOperation(CE::OperationFixedNodeAddress(4), AddressInList(1));
     auto const readOnly = DC::ElementPathUtils::createDOMNodeAdapter<

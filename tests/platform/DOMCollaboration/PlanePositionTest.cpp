@@ -45,7 +45,8 @@ TEST(TextElements, BytesAreSignedAndBlocksAndRunsComeWithoutTheirContent)
     for (auto const* elements : {&copied, &consumed})
     {
         ASSERT_EQ(shapeOf(*elements), "BRabrM");
-        auto const& block = *Vorn::cast<DOM::Paragraph>(boost::get<Vorn::SharedConstPtr<DOM::Block>>((*elements)[0]).get());
+        auto const& block =
+            *Vorn::cast<DOM::Paragraph>(boost::get<Vorn::SharedConstPtr<DOM::Block>>((*elements)[0]).get());
         EXPECT_TRUE(block.getRuns().empty());
         EXPECT_EQ(block.getSharedParaMarkStyle(), copy.getSharedParaMarkStyle());
         auto const& run = *Vorn::cast<DOM::TextRun>(boost::get<Vorn::SharedConstPtr<DOM::Run>>((*elements)[1]).get());
@@ -108,26 +109,21 @@ TEST_F(PositionFixture, PositionsAreThoseTheSplitAndInsertGeneratorsCountOn)
         unsigned long expected;
     };
     std::vector<Case> const cases{
-        {body(), 0, 0},
-        {body(), 1, 8},
-        {body(), 3, 11},           // the block count: the end of the plane
-        {runsOf(0), 0, 1},
-        {runsOf(0), 1, 4},
-        {runsOf(0), 3, 7},         // the run count: the paragraph's mark
-        {charsOf(0, 0), 0, 2},     // byte 0 of a text run: its first byte
-        {charsOf(0, 0), 2, 4},     // past its last byte: what follows
-        {charsOf(0, 1), 0, 4},     // byte 0 of another run: the run itself
-        {charsOf(0, 3), 0, 7},     // a run at the run count: the mark
-        {runsOf(2), 0, 10},        // an empty paragraph's runs end at its mark
+        {body(), 0, 0},        {body(), 1, 8},    {body(), 3, 11},   // the block count: the end of the plane
+        {runsOf(0), 0, 1},     {runsOf(0), 1, 4}, {runsOf(0), 3, 7}, // the run count: the paragraph's mark
+        {charsOf(0, 0), 0, 2},                                       // byte 0 of a text run: its first byte
+        {charsOf(0, 0), 2, 4},                                       // past its last byte: what follows
+        {charsOf(0, 1), 0, 4},                                       // byte 0 of another run: the run itself
+        {charsOf(0, 3), 0, 7},                                       // a run at the run count: the mark
+        {runsOf(2), 0, 10},                                          // an empty paragraph's runs end at its mark
     };
     for (auto const& c : cases)
         EXPECT_EQ(planeIndex(c.collection, c.child), c.expected) << c.collection << " " << c.child;
 
     // Inside a cell, the cell's own plane.
     Native const cell = makeAddress(blockAt(1), N::CellCollection, AddressInTable(0, 0), N::BlockCollection);
-    auto const position = planePosition(adapter, makeAddress(cell, AddressInList(0), N::RunCollection, AddressInList(0),
-                                                             N::CharacterCollection),
-                                        1);
+    auto const position = planePosition(
+        adapter, makeAddress(cell, AddressInList(0), N::RunCollection, AddressInList(0), N::CharacterCollection), 1);
     EXPECT_EQ(position.planeIndex, 3u);
     EXPECT_EQ(position.planeAddress,
               Op(Op::Items{CE::OperationFixedNodeAddress(34), AddressInList(8), CE::OperationFixedNodeAddress(12),
@@ -145,7 +141,8 @@ TEST_F(PositionFixture, TheIteratorStopsAtTheItemsOfTheBlockItself)
 
     Native const byte = byteAt(0, 2, 1);
     it = byte.begin() + 1;
-    EXPECT_EQ(DC::ElementPathUtils::getPlaneIndexAndMoveToNextOperationElement(*blocksAdapter, it, byte.end()).get(), 7u);
+    EXPECT_EQ(DC::ElementPathUtils::getPlaneIndexAndMoveToNextOperationElement(*blocksAdapter, it, byte.end()).get(),
+              7u);
     EXPECT_EQ(it, byte.end());
 }
 
