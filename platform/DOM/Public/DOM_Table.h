@@ -273,6 +273,9 @@ public:
     // The top-left cell of the merged area that covers the cell; none when
     // the cell is not merged.
     boost::optional<CellIndex> getMergedCellRoot(unsigned long row, unsigned long column) const;
+    // The merged area that covers the cell (its root included), cut to the
+    // live rows and columns; none when the cell is not merged.
+    boost::optional<TableRange> getMergedRange(unsigned long row, unsigned long column) const;
 
     // Inserts rows of empty cells before the row at an operation index.
     void insertRows(FullIndex at, unsigned long count);

@@ -1,0 +1,30 @@
+#include "DOM/Public/DOM_Table.h"
+
+#include <boost/optional/optional_io.hpp>
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace Vorn;
+using DOM::CellMergeProps;
+using DOM::Table;
+using IndexRange = CollaborationUtils::IndexRange<unsigned long>;
+
+TEST(TableMergesTest, EveryCellOfAMergeReportsTheWholeArea)
+{
+    Table table(3, 3);
+    table.getCell(0, 1)->setMergeProps(CellMergeProps{2, 2});
+    for (auto const& cell : {CellIndex(0, 1), CellIndex(0, 2), CellIndex(1, 1), CellIndex(1, 2)})
+        EXPECT_EQ(table.getMergedRange(cell.row, cell.column), TableRange(0, 1, 2, 3)) << cell;
+    EXPECT_EQ(table.getMergedRange(0, 0), boost::none);
+    EXPECT_EQ(table.getMergedRange(2, 1), boost::none);
+}
+
+TEST(TableMergesTest, AMergeEndsWithTheTable)
+{
+    Table table(3, 2);
+    table.getCell(1, 0)->setMergeProps(CellMergeProps{2, 2});
+    table.markRowsAsRemoved(IndexRange(2, 1));
+    EXPECT_EQ(table.getMergedRange(1, 1), TableRange(1, 0, 2, 2));
+}
+} // namespace
