@@ -23,7 +23,13 @@ struct TranslatorEnvironment
 {
     std::unique_ptr<Vorn::Controller::ActionTranslator> makeTranslator()
     {
-        containers.push_back(Vorn::Controller::prepareClientServerContainer(nullptr, 1, nullptr, true));
+        return makeTranslator(Vorn::Controller::prepareClientServerContainer(nullptr, 1, nullptr, true));
+    }
+
+    // Over a container of the test's own (a spy client, say).
+    std::unique_ptr<Vorn::Controller::ActionTranslator> makeTranslator(std::shared_ptr<Hypodermic::Container> container)
+    {
+        containers.push_back(std::move(container));
         return std::make_unique<Vorn::Controller::ActionTranslator>(
             document, Vorn::Controller::getEmptyPageInfoProvider(), Vorn::UUID::generate(), userInfo, iteratorFactory,
             *containers.back(), formulaEngine, [] { return boost::optional<Vorn::DOM::DateTime>(); },
