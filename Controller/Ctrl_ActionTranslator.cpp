@@ -9,6 +9,7 @@
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
 #include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Compare/DeepCopy.h"
 #include "Utils/Public/Opt/OptUtils.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
@@ -86,6 +87,35 @@ CheckedPtrImpl<ActionTranslator::DocumentAdapter const, false> ActionTranslator:
 AddressTransformer const& ActionTranslator::getAddressTransformer() const
 {
     return derefPtr(_addressTransformer);
+}
+
+DOM::CellStyle ActionTranslator::getUpdatedStyle(DOM::CellStyle const& style,
+                                                 std::shared_ptr<DOM::RunProps const> const& currentProps,
+                                                 std::shared_ptr<DOM::RunProps const> const& newProps)
+{
+    std::shared_ptr<DOM::RunProps> props = deepCopy(currentProps);
+    DOM::override(props, newProps);
+    DOM::CellStyle result(style);
+    DOM::setPropsTo(result, std::shared_ptr<DOM::RunProps const>(std::move(props)));
+    return result;
+}
+
+DOM::CellStyle ActionTranslator::getUpdatedStyle(DOM::CellStyle const& style,
+                                                 std::shared_ptr<DOM::RunProps const> const& currentProps,
+                                                 PropertyUpdateData<std::shared_ptr<DOM::RunProps const>> const& update)
+{
+    switch (update.updateKind)
+    {
+    case PropertyUpdateKind::Merge:
+        return getUpdatedStyle(style, currentProps, update.props);
+    case PropertyUpdateKind::Replace:
+    {
+        DOM::CellStyle result(style);
+        DOM::setPropsTo(result, update.props);
+        return result;
+    }
+    }
+    getUpdatedStyleInvalidPropsHolder();
 }
 
 void ActionTranslator::getUpdatedStyleInvalidPropsHolder()

@@ -11,6 +11,7 @@
 #include "Controller/Notifications/Ctrl_NewDocumentActionObserver.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
 #include "DOM/Public/DOM_NodeAddress.h"
+#include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOM/Public/DOM_Styles.h"
 #include "DOM/Public/DOM_TrackChanges.h"
@@ -22,6 +23,8 @@
 
 #include <boost/optional.hpp>
 #include <boost/signals2/connection.hpp>
+
+#include <cstdint>
 
 #include <functional>
 #include <memory>
@@ -57,6 +60,23 @@ class AddressTransformer;
 class AutoFillHelper;
 class DOMChangesProxy;
 class DOMValidator;
+
+// How new properties apply to the current ones.
+enum class PropertyUpdateKind : std::uint8_t
+{
+    // The members set in the new props override the current ones.
+    Merge = 0,
+    // The new props replace the current ones as they are.
+    Replace = 1,
+};
+
+// New properties (a shared pointer to const props) and how they apply.
+template <typename PropsPtr>
+struct PropertyUpdateData
+{
+    PropsPtr props;
+    PropertyUpdateKind updateKind = PropertyUpdateKind::Merge;
+};
 
 // The per-document facade the host builds once for every open document. It
 // owns the services that turn editor actions into operations and run them
@@ -147,6 +167,18 @@ public:
     boost::optional<DOM::UserInfo> const& getUserInfo() const { return _userInfo; }
     void setUserInfo(boost::optional<DOM::UserInfo> const& info) { _userInfo = info; }
     void setDateTimeGenerator(DateTimeGenerator generator) { _dateTimeGenerator = std::move(generator); }
+
+    // A copy of the cell style whose run props are the current ones with the
+    // members set in the new ones overriding them. The result never shares
+    // its run props with the current ones.
+    static DOM::CellStyle getUpdatedStyle(DOM::CellStyle const& style,
+                                          std::shared_ptr<DOM::RunProps const> const& currentProps,
+                                          std::shared_ptr<DOM::RunProps const> const& newProps);
+    // The same for a merge; a replacement takes the update's props as they
+    // are (shared) and ignores the current ones.
+    static DOM::CellStyle getUpdatedStyle(DOM::CellStyle const& style,
+                                          std::shared_ptr<DOM::RunProps const> const& currentProps,
+                                          PropertyUpdateData<std::shared_ptr<DOM::RunProps const>> const& update);
 
     // The failure of a style update asked for with a kind it does not know.
     [[noreturn]] static void getUpdatedStyleInvalidPropsHolder();

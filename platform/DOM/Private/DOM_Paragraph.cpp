@@ -23,6 +23,14 @@ Paragraph& Paragraph::operator=(Paragraph const& other)
     return *this;
 }
 
+std::unique_ptr<Paragraph> Paragraph::cloneWithoutRuns() const
+{
+    auto copy = std::make_unique<Paragraph>(RunVector(), _style);
+    copy->_paraMarkStyle = _paraMarkStyle;
+    copy->_numRef = deepCopy(_numRef);
+    return copy;
+}
+
 void Paragraph::clone(std::unique_ptr<Block>& destination) const
 {
     destination = std::make_unique<Paragraph>(*this);

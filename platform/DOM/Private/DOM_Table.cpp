@@ -64,6 +64,7 @@ Table::Table(Table const& other)
     , _settings(other._settings)
     , _headerRowsCols(other._headerRowsCols)
     , _worksheet(other._worksheet)
+    , _filterInfo(other._filterInfo)
 {
     _rows.reserve(other._rows.size());
     for (auto const& row : other._rows)
@@ -220,7 +221,8 @@ bool operator==(Table const& a, Table const& b)
            ComparisonDetails::areVectorsDeeplyEqual(a._conditionalFormats, b._conditionalFormats) &&
            a._conditionalFormatTombstones == b._conditionalFormatTombstones && a._name == b._name &&
            ComparisonDetails::arePointersDeeplyEqual(a._props, b._props) && a._settings == b._settings &&
-           a._headerRowsCols == b._headerRowsCols && a._worksheet == b._worksheet;
+           a._headerRowsCols == b._headerRowsCols && a._worksheet == b._worksheet &&
+           a._filterInfo == b._filterInfo;
 }
 } // namespace DOM
 

@@ -52,6 +52,10 @@ public:
         _numRef = numRef ? std::make_unique<NumberingRef>(*numRef) : nullptr;
     }
 
+    // A copy with everything but the runs (the paragraph as one element of a
+    // text plane).
+    std::unique_ptr<Paragraph> cloneWithoutRuns() const;
+
     void clone(std::unique_ptr<Block>& destination) const override;
     using Block::clone;
     void accept(BlockVisitor& visitor) const override { visitor.visit(*this); }

@@ -107,5 +107,22 @@ void setToSharedStyleVariadicImpl(SharedObjectFactory const& factory, SharedStyl
     style = factory.create(X(value));
 }
 } // namespace SetToSharedStyleDetails
+
+// The same with the shared-object factory of a document adapter (any type
+// with getSharedObjectFactory(); the document model does not know adapters).
+template <typename Adapter, typename X, typename... Args>
+auto setToSharedStyle(Adapter const& adapter, SharedStylePtr<X>& style, Args&&... args)
+    -> decltype(static_cast<SharedObjectFactory const&>(adapter.getSharedObjectFactory()), void())
+{
+    SetToSharedStyleDetails::setToSharedStyleVariadicImpl(adapter.getSharedObjectFactory(), style,
+                                                          std::forward<Args>(args)...);
+}
+
+template <typename Adapter, typename X>
+auto setStyleTo(Adapter const& adapter, SharedStylePtr<X>& style, X const& value)
+    -> decltype(static_cast<SharedObjectFactory const&>(adapter.getSharedObjectFactory()), void())
+{
+    setStyleTo(adapter.getSharedObjectFactory(), style, value);
+}
 } // namespace DOM
 } // namespace Vorn

@@ -4,9 +4,12 @@
 #include "CollaborationUtils/Public/CU_IndexTags.h"
 #include "CollaborationUtils/Public/CU_TombstonesStorage.h"
 #include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_ChartSpace.h"
+#include "DOM/Public/DOM_PivotTable.h"
 #include "DOM/Public/DOM_Records.h"
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOM/Public/DOM_Styles.h"
+#include "DOM/Public/DOM_TableFilterInfo.h"
 #include "DOM/Public/DOM_TextWithTombstones.h"
 #include "Utils/Public/TableIndices/CellIndex.h"
 #include "Utils/Public/TableIndices/TableRange.h"
@@ -49,9 +52,14 @@ public:
     CellStyle const& getStyle() const { return derefSharedStyle(_style); }
     void setSharedStyle(SharedStylePtr<CellStyle> style) { _style = std::move(style); }
 
+    // The pivot table whose top-left corner this cell is; none for most cells.
+    boost::optional<PivotTable> const& getPivotTable() const { return _pivotTable; }
+    void setPivotTable(boost::optional<PivotTable> pivotTable) { _pivotTable = std::move(pivotTable); }
+
     friend bool operator==(Cell const& a, Cell const& b)
     {
-        return a._text == b._text && a._mergeProps == b._mergeProps && StyleDetails::same(a._style, b._style);
+        return a._text == b._text && a._mergeProps == b._mergeProps && StyleDetails::same(a._style, b._style) &&
+               a._pivotTable == b._pivotTable;
     }
     friend bool operator!=(Cell const& a, Cell const& b) { return !(a == b); }
 
@@ -59,6 +67,7 @@ private:
     TextWithTombstones _text;
     CellMergeProps _mergeProps;
     SharedStylePtr<CellStyle> _style;
+    boost::optional<PivotTable> _pivotTable;
 };
 
 // A picture or chart floating over a worksheet.
@@ -81,10 +90,15 @@ public:
     void setAnchor(FrameAnchor anchor) { _anchor = std::move(anchor); }
     void setExtent(boost::optional<Size2D<float>> extent) { _extent = extent; }
     void setMediaID(std::string mediaID) { _mediaID = std::move(mediaID); }
+    // The chart a chart frame shows; null for a picture. Immutable once set,
+    // so copies of the frame share it.
+    std::shared_ptr<ChartSpace const> const& getChartSpace() const { return _chartSpace; }
+    void setChartSpace(std::shared_ptr<ChartSpace const> chartSpace) { _chartSpace = std::move(chartSpace); }
 
     friend bool operator==(Frame const& a, Frame const& b)
     {
-        return a._name == b._name && a._anchor == b._anchor && a._extent == b._extent && a._mediaID == b._mediaID;
+        return a._name == b._name && a._anchor == b._anchor && a._extent == b._extent && a._mediaID == b._mediaID &&
+               ComparisonDetails::arePointersDeeplyEqual(a._chartSpace, b._chartSpace);
     }
     friend bool operator!=(Frame const& a, Frame const& b) { return !(a == b); }
 
@@ -93,6 +107,7 @@ private:
     FrameAnchor _anchor;
     boost::optional<Size2D<float>> _extent;
     std::string _mediaID;
+    std::shared_ptr<ChartSpace const> _chartSpace;
 };
 
 // A style applied to the cells of some ranges where a formula holds.
@@ -220,6 +235,8 @@ public:
     void setHeaderRowsCols(boost::optional<HeaderRowsCols> headerRowsCols) { _headerRowsCols = headerRowsCols; }
     boost::optional<Worksheet> const& getWorksheet() const { return _worksheet; }
     void setWorksheet(boost::optional<Worksheet> worksheet) { _worksheet = std::move(worksheet); }
+    boost::optional<TableFilterInfo> const& getFilterInfo() const { return _filterInfo; }
+    void setFilterInfo(boost::optional<TableFilterInfo> filterInfo) { _filterInfo = std::move(filterInfo); }
 
     std::vector<std::unique_ptr<Frame>> const& getFrames() const { return _frames; }
     std::vector<std::unique_ptr<Frame>>& getFrames() { return _frames; }
@@ -271,6 +288,7 @@ private:
     TableSettings _settings;
     boost::optional<HeaderRowsCols> _headerRowsCols;
     boost::optional<Worksheet> _worksheet;
+    boost::optional<TableFilterInfo> _filterInfo;
 };
 } // namespace DOM
 
