@@ -13,6 +13,8 @@ Paragraph::Paragraph(Paragraph const& other)
     , _paraMarkStyle(other._paraMarkStyle)
     , _runs(deepCopyImpl(other._runs))
     , _numRef(deepCopy(other._numRef))
+    , _startRemoved(other._startRemoved)
+    , _endRemoved(other._endRemoved)
 {
 }
 
@@ -28,6 +30,8 @@ std::unique_ptr<Paragraph> Paragraph::cloneWithoutRuns() const
     auto copy = std::make_unique<Paragraph>(RunVector(), _style);
     copy->_paraMarkStyle = _paraMarkStyle;
     copy->_numRef = deepCopy(_numRef);
+    copy->_startRemoved = _startRemoved;
+    copy->_endRemoved = _endRemoved;
     return copy;
 }
 
@@ -40,7 +44,8 @@ bool operator==(Paragraph const& a, Paragraph const& b)
 {
     return StyleDetails::same(a._style, b._style) && StyleDetails::same(a._paraMarkStyle, b._paraMarkStyle) &&
            ComparisonDetails::areVectorsDeeplyEqual(a._runs, b._runs) &&
-           ComparisonDetails::arePointersDeeplyEqual(a._numRef, b._numRef);
+           ComparisonDetails::arePointersDeeplyEqual(a._numRef, b._numRef) && a._startRemoved == b._startRemoved &&
+           a._endRemoved == b._endRemoved;
 }
 } // namespace DOM
 } // namespace Vorn

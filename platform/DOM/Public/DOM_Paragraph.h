@@ -56,6 +56,16 @@ public:
     // text plane).
     std::unique_ptr<Paragraph> cloneWithoutRuns() const;
 
+    // In the flat form of a text (the text plane) a paragraph is an element
+    // that starts it, its runs and a mark that ends it. A change applied in
+    // several pieces may take away the start or the end before the rest, and
+    // the paragraph stays without it until the rest follows; it is whole
+    // otherwise.
+    bool isStartRemoved() const { return _startRemoved; }
+    bool isEndRemoved() const { return _endRemoved; }
+    void setStartRemoved(bool removed) { _startRemoved = removed; }
+    void setEndRemoved(bool removed) { _endRemoved = removed; }
+
     void clone(std::unique_ptr<Block>& destination) const override;
     using Block::clone;
     void accept(BlockVisitor& visitor) const override { visitor.visit(*this); }
@@ -71,6 +81,8 @@ private:
     SharedStylePtr<RunStyle> _paraMarkStyle;
     RunVector _runs;
     std::unique_ptr<NumberingRef> _numRef;
+    bool _startRemoved = false;
+    bool _endRemoved = false;
 };
 } // namespace DOM
 } // namespace Vorn

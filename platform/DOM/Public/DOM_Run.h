@@ -89,6 +89,7 @@ public:
     TextRun(TextRun const& other, CopyStrategy strategy)
         : Run(other)
         , _text(strategy == CopyStrategy::All ? other._text : std::string())
+        , _startRemoved(strategy == CopyStrategy::All && other._startRemoved)
     {
     }
     TextRun(TextRun const&) = default;
@@ -99,11 +100,20 @@ public:
     // Moves the text out; the run is left empty.
     std::string takeText() { return std::exchange(_text, std::string()); }
 
+    // In the flat form of a text a text run is an element that starts it and
+    // its bytes. A change applied in several pieces may take away the start
+    // before the bytes, and the run stays without it until they follow.
+    bool isStartRemoved() const { return _startRemoved; }
+    void setStartRemoved(bool removed) { _startRemoved = removed; }
+
     void clone(std::unique_ptr<Run>& destination) const override { destination = std::make_unique<TextRun>(*this); }
     using Run::clone;
     void accept(RunVisitor& visitor) const override { visitor.visit(*this); }
 
-    friend bool operator==(TextRun const& a, TextRun const& b) { return a.hasSameStyle(b) && a._text == b._text; }
+    friend bool operator==(TextRun const& a, TextRun const& b)
+    {
+        return a.hasSameStyle(b) && a._text == b._text && a._startRemoved == b._startRemoved;
+    }
     friend bool operator!=(TextRun const& a, TextRun const& b) { return !(a == b); }
 
 protected:
@@ -111,6 +121,7 @@ protected:
 
 private:
     std::string _text;
+    bool _startRemoved = false;
 };
 
 class TabRun final : public Run

@@ -1,14 +1,468 @@
 #include "DOMCollaboration/Public/DC_DocumentOperationExecutor.h"
 
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
+#include "CollaborationEngine/Public/CE_ListOperations.h"
+#include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
+#include "DOM/Public/DOM_DataValueRules.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
+#include "DOMCollaboration/Private/DC_PlaneEdits.h"
+#include "DOMCollaboration/Private/DC_PlaneIndex.h"
+#include "DOMCollaboration/Public/DC_DataValueRules.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_ElementPathUtils.h"
+#include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
+#include "DOMCollaboration/Public/DC_NodeAdapters.h"
+#include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
+#include "DOMCollaboration/Public/DC_PropertyIdToTypeMapper.h"
+#include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
+#include <functional>
 #include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace Vorn
 {
 namespace DOMCollaboration
 {
+namespace
+{
+namespace CE = CollaborationEngine;
+using CollaborationUtils::IndexExcludingTombstones;
+using CollaborationUtils::IndexIncludingTombstones;
+using O = OperationDOMNodeType;
+using Range = CollaborationUtils::IndexRange<unsigned long>;
+
+[[noreturn]] void unsupported(CE::Operation const& operation)
+{
+    std::ostringstream message;
+    message << "The document cannot apply " << operation << " yet";
+    throw OperationNotSupportedError(message.str());
+}
+
+[[noreturn]] void malformed(CE::Operation const& operation, char const* why)
+{
+    std::ostringstream message;
+    message << operation << " does not fit the document: " << why;
+    throw MalformedOperationError(message.str());
+}
+
+// Runs the report; an observer that throws has the change taken back first.
+template <typename Report, typename TakeBack>
+void deliver(std::weak_ptr<ExecutorNotificationObserver> const& observer, Report report, TakeBack takeBack)
+{
+    std::shared_ptr<ExecutorNotificationObserver> const locked = observer.lock();
+    if (!locked)
+        return;
+    try
+    {
+        report(*locked);
+    }
+    catch (...)
+    {
+        takeBack();
+        throw;
+    }
+}
+
+std::unique_ptr<OperationNodeAdapter> openNode(DocumentAdapterWithNodeAdapter const& document,
+                                               CE::HierarchicalOperation const& operation)
+{
+    if (!document.createOperationRootNodeAdapter())
+        unsupported(operation);
+    auto adapter = ElementPathUtils::createDOMNodeAdapter(document, operation.getAddress());
+    if (!adapter)
+        malformed(operation, "its address names no node");
+    return adapter;
+}
+
+struct Text
+{
+    DOM::TextWithTombstones& text;
+    // The node type of its plain list operations: 34, or 4 for worksheets.
+    unsigned long listType;
+    DOM::NativeNodeAddress address;
+};
+
+// The text plane a list operation works on, and whether the operation takes
+// back an earlier one.
+std::pair<Text, bool> openText(DocumentAdapterWithNodeAdapter const& document, CE::HierarchicalOperation const& operation)
+{
+    unsigned long const type = operation.getNodeType();
+    if (type != toUnderlying(O::TextWithTombstones) && type != toUnderlying(O::WorksheetCollection) &&
+        type != toUnderlying(O::TextWithTombstonesRevert))
+        unsupported(operation);
+    auto const adapter = openNode(document, operation);
+    auto* plane = cast<GenericTextWithTombstonesNodeAdapter<false>>(adapter.get());
+    if (plane == nullptr)
+        malformed(operation, "its address names no text");
+    return {Text{plane->getTextWithTombstones(), plane->getNodeType(),
+                 ElementPathUtils::convertNodeAddress(document, operation.getAddress())},
+            type == toUnderlying(O::TextWithTombstonesRevert)};
+}
+
+unsigned long liveCountIn(CollaborationUtils::TombstonesStorage const& tombstones, Range const& range)
+{
+    return tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getEnd())).get() -
+           tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getBegin())).get();
+}
+
+// The operation indices of the live elements [begin, end), as stretches of
+// consecutive indices.
+std::vector<Range> liveStretches(CollaborationUtils::TombstonesStorage const& tombstones, unsigned long begin,
+                                 unsigned long end)
+{
+    std::vector<Range> stretches;
+    if (begin == end)
+        return stretches;
+    auto const toFull = [&tombstones](unsigned long live) {
+        return tombstones.convertIndex(IndexExcludingTombstones(live)).get();
+    };
+    unsigned long const first = toFull(begin);
+    if (toFull(end - 1) - first == end - 1 - begin)
+    {
+        stretches.emplace_back(first, end - begin);
+        return stretches;
+    }
+    unsigned long stretchBegin = first;
+    unsigned long stretchEnd = first + 1;
+    for (unsigned long live = begin + 1; live < end; ++live)
+    {
+        unsigned long const full = toFull(live);
+        if (full != stretchEnd)
+        {
+            stretches.push_back(Range::fromBeginEnd(stretchBegin, stretchEnd));
+            stretchBegin = full;
+        }
+        stretchEnd = full + 1;
+    }
+    stretches.push_back(Range::fromBeginEnd(stretchBegin, stretchEnd));
+    return stretches;
+}
+
+SharedConstPtr<CE::ItemsCollection> itemsOf(TextElements elements)
+{
+    return SharedConstPtr<CE::ItemsCollection>(
+        std::make_shared<CE::SimpleItemsCollection<TextElement>>(std::move(elements)));
+}
+
+class Applier
+{
+public:
+    Applier(DocumentAdapterWithNodeAdapter& document, std::weak_ptr<ExecutorNotificationObserver> const& observer)
+        : _document(document)
+        , _observer(observer)
+    {
+    }
+
+    std::unique_ptr<CE::Operation> insert(CE::ListInsertOperation const& operation)
+    {
+        auto opened = openText(_document, operation);
+        Text& text = opened.first;
+        bool const restores = opened.second;
+        auto const* items = CE::getSimpleItems<TextElement>(operation.getItems());
+        if (items == nullptr)
+            malformed(operation, "its items are not text elements");
+        Range const& range = operation.getRange();
+        if (items->size() != range.getCount())
+            malformed(operation, "its range does not hold its items");
+        auto& tombstones = text.text.getTombstones();
+        if (restores ? range.getEnd() > tombstones.getTotalCount() || liveCountIn(tombstones, range) != 0
+                     : range.getBegin() > tombstones.getTotalCount())
+            malformed(operation, restores ? "it restores what is not removed" : "it inserts beyond the text");
+
+        unsigned long const planeIndex =
+            tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getBegin())).get();
+        PlaneIndex& index = getPlaneIndex(text.text);
+        CollaborationUtils::TombstonesStorage const before = tombstones;
+        auto edit = PlaneEdits::insertElements(text.text, index, text.address, planeIndex, *items);
+        if (restores)
+            tombstones.erase(range);
+        tombstones.insert(IndexIncludingTombstones(range.getBegin()), range.getCount());
+        index.stamp(text.text);
+        deliver(
+            _observer, [&edit](ExecutorNotificationObserver& observer) { edit->notify(observer); },
+            [&] {
+                edit->rollback(text.text);
+                tombstones = before;
+            });
+        unsigned long const revertingType = restores ? text.listType : toUnderlying(O::TextWithTombstonesRevert);
+        return std::make_unique<CE::ListMarkAsRemovedOperation>(operation.getAddress(), revertingType, range);
+    }
+
+    std::unique_ptr<CE::Operation> markAsRemoved(CE::ListMarkAsRemovedOperation const& operation)
+    {
+        auto opened = openText(_document, operation);
+        Text& text = opened.first;
+        bool const erases = opened.second;
+        Range const& range = operation.getRange();
+        auto& tombstones = text.text.getTombstones();
+        if (range.getEnd() > tombstones.getTotalCount())
+            malformed(operation, "it removes beyond the text");
+        unsigned long const begin = tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getBegin())).get();
+        unsigned long const end = tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getEnd())).get();
+        std::vector<Range> const stretches = liveStretches(tombstones, begin, end);
+
+        PlaneIndex& index = getPlaneIndex(text.text);
+        CollaborationUtils::TombstonesStorage const before = tombstones;
+        std::unique_ptr<PlaneEdits::Edit> edit;
+        if (begin != end)
+            edit = PlaneEdits::removeElements(text.text, index, text.address, begin, end);
+        if (erases)
+            tombstones.erase(range);
+        else
+            tombstones.markAsRemoved(range);
+        index.stamp(text.text);
+        if (!edit)
+            return std::make_unique<CE::CompositeOperation>();
+        deliver(
+            _observer, [&edit](ExecutorNotificationObserver& observer) { edit->notify(observer); },
+            [&] {
+                edit->rollback(text.text);
+                tombstones = before;
+            });
+
+        TextElements removed = edit->takeRemovedElements();
+        if (erases)
+        {
+            unsigned long const count = removed.size();
+            return std::make_unique<CE::ListInsertOperation>(operation.getAddress(), text.listType,
+                                                             itemsOf(std::move(removed)),
+                                                             Range(range.getBegin(), count));
+        }
+        // Each stretch of live elements comes back at its own indices.
+        std::vector<CE::ListInsertOperation> restores;
+        restores.reserve(stretches.size());
+        std::size_t next = 0;
+        for (Range const& stretch : stretches)
+        {
+            auto const first = removed.begin() + static_cast<std::ptrdiff_t>(next);
+            next += stretch.getCount();
+            restores.emplace_back(operation.getAddress(), toUnderlying(O::TextWithTombstonesRevert),
+                                  itemsOf(TextElements(first, removed.begin() + static_cast<std::ptrdiff_t>(next))),
+                                  stretch);
+        }
+        if (restores.size() == 1)
+            return std::make_unique<CE::ListInsertOperation>(std::move(restores.front()));
+        return std::make_unique<CE::ListMultirangeOperationImpl<CE::InsertTag>>(std::move(restores));
+    }
+
+    std::unique_ptr<CE::Operation> setProperty(CE::SetPropertyOperation const& operation)
+    {
+        unsigned long const type = operation.getNodeType();
+        if (type != toUnderlying(O::Paragraph) && type != toUnderlying(O::Run))
+            unsupported(operation);
+        if (!isSupported(static_cast<PropertyId>(operation.getPropertyId()), type == toUnderlying(O::Paragraph)))
+            unsupported(operation);
+        auto const adapter = openNode(_document, operation);
+        DOM::NativeNodeAddress const address = ElementPathUtils::convertNodeAddress(_document, operation.getAddress());
+        if (type == toUnderlying(O::Paragraph))
+        {
+            auto* paragraph = cast<GenericParagraphTagNodeAdapter<false>>(adapter.get());
+            if (paragraph == nullptr)
+                malformed(operation, "its address names no paragraph");
+            return setParagraphProperty(operation, paragraph->getParagraph(), address);
+        }
+        auto* run = cast<GenericRunTagNodeAdapter<false>>(adapter.get());
+        if (run == nullptr)
+            malformed(operation, "its address names no run");
+        return setRunProperty(operation, run->getRun(), address);
+    }
+
+private:
+    static bool isSupported(PropertyId property, bool paragraph)
+    {
+        switch (property)
+        {
+        case PropertyId::RunProps:
+        case PropertyId::TrackedRunProps:
+        case PropertyId::TrackedAction:
+        case PropertyId::ParentUUID:
+        case PropertyId::TrackedParent:
+        case PropertyId::Hyperlink:
+        case PropertyId::CommentUUIDs:
+            return true;
+        case PropertyId::ParaProps:
+        case PropertyId::TrackedParaProps:
+        case PropertyId::ParagraphRunProps:
+        case PropertyId::NumberingRef:
+            return paragraph;
+        default:
+            return false;
+        }
+    }
+
+    // A style equal to the default one is kept as none, so that taking a
+    // change back gives the node the style pointer state it had.
+    template <typename Style>
+    DOM::SharedStylePtr<Style> share(Style style) const
+    {
+        if (style == Style())
+            return nullptr;
+        return _document.getSharedObjectFactory().create(std::move(style));
+    }
+
+    // Sets the value of property P through read and write, reports it and
+    // returns what restores the value read.
+    template <PropertyId P, typename Read, typename Write, typename Report>
+    std::unique_ptr<CE::Operation> set(CE::SetPropertyOperation const& operation, Read read, Write write,
+                                       Report report)
+    {
+        using T = PropertyType<P>;
+        using Value = CE::SimpleDataValue<T>;
+        T const* value = CE::getSimpleDataValue<T>(operation.getNewValue());
+        if (value == nullptr || CE::getSimpleDataValue<T>(operation.getOldValue()) == nullptr)
+            malformed(operation, "its values are not of the property's type");
+        T previous = CE::DataValueRules::clone(read());
+        write(CE::DataValueRules::clone(*value));
+        deliver(_observer, report, [&] { write(CE::DataValueRules::clone(previous)); });
+        return std::make_unique<CE::SetPropertyOperation>(operation.getAddress(), operation.getNodeType(),
+                                                          operation.getPropertyId(),
+                                                          std::make_unique<Value>(CE::DataValueRules::clone(*value)),
+                                                          std::make_unique<Value>(std::move(previous)));
+    }
+
+    // Properties kept in a run style: that of a run, or of a paragraph mark.
+    template <typename Node>
+    std::unique_ptr<CE::Operation> setRunStyleProperty(CE::SetPropertyOperation const& operation, Node& node,
+                                                       DOM::RunStyle const& (Node::*getStyle)() const,
+                                                       void (Node::*setStyle)(DOM::SharedStylePtr<DOM::RunStyle>),
+                                                       std::function<void(ExecutorNotificationObserver&)> const& report)
+    {
+        auto const edit = [&](auto change) {
+            DOM::RunStyle style = (node.*getStyle)();
+            change(style);
+            (node.*setStyle)(share(std::move(style)));
+        };
+        auto const style = [&]() -> DOM::RunStyle const& { return (node.*getStyle)(); };
+        switch (static_cast<PropertyId>(operation.getPropertyId()))
+        {
+        case PropertyId::RunProps:
+            return set<PropertyId::RunProps>(
+                operation, [&] { return style().getRunProps(); },
+                [&](std::shared_ptr<DOM::RunProps const> v) { edit([&](DOM::RunStyle& s) { s.setRunProps(v); }); },
+                report);
+        case PropertyId::TrackedRunProps:
+            return set<PropertyId::TrackedRunProps>(
+                operation, [&] { return style().getTrackedRunProps(); },
+                [&](std::shared_ptr<DOM::TrackedRunProps const> v) {
+                    edit([&](DOM::RunStyle& s) { s.setTrackedRunProps(v); });
+                },
+                report);
+        case PropertyId::TrackedAction:
+            return set<PropertyId::TrackedAction>(
+                operation, [&] { return style().getTrackedAction(); },
+                [&](std::shared_ptr<DOM::TrackedAction const> v) {
+                    edit([&](DOM::RunStyle& s) { s.setTrackedAction(v); });
+                },
+                report);
+        case PropertyId::ParentUUID:
+            return set<PropertyId::ParentUUID>(
+                operation, [&] { return style().getParentUUID().get(); },
+                [&](UUID v) { edit([&](DOM::RunStyle& s) { s.setParentUUID(DOM::ParentUUID(v)); }); }, report);
+        case PropertyId::TrackedParent:
+            return set<PropertyId::TrackedParent>(
+                operation, [&] { return style().getTrackedParent(); },
+                [&](std::shared_ptr<DOM::TrackedParent const> v) {
+                    edit([&](DOM::RunStyle& s) { s.setTrackedParent(v); });
+                },
+                report);
+        case PropertyId::Hyperlink:
+            return set<PropertyId::Hyperlink>(
+                operation, [&] { return style().getHyperlink(); },
+                [&](std::shared_ptr<DOM::Hyperlink const> v) { edit([&](DOM::RunStyle& s) { s.setHyperlink(v); }); },
+                report);
+        case PropertyId::CommentUUIDs:
+            return set<PropertyId::CommentUUIDs>(
+                operation, [&] { return style().getCommentUUIDs(); },
+                [&](std::vector<UUID> v) { edit([&](DOM::RunStyle& s) { s.setCommentUUIDs(v); }); }, report);
+        default:
+            unsupported(operation);
+        }
+    }
+
+    std::unique_ptr<CE::Operation> setRunProperty(CE::SetPropertyOperation const& operation, DOM::Run& run,
+                                                  DOM::NativeNodeAddress const& address)
+    {
+        auto const property = static_cast<PropertyId>(operation.getPropertyId());
+        return setRunStyleProperty<DOM::Run>(
+            operation, run, &DOM::Run::getStyle, &DOM::Run::setSharedStyle,
+            [&](ExecutorNotificationObserver& observer) { observer.handleRunPropsChanged(address, property); });
+    }
+
+    std::unique_ptr<CE::Operation> setParagraphProperty(CE::SetPropertyOperation const& operation,
+                                                        DOM::Paragraph& paragraph,
+                                                        DOM::NativeNodeAddress const& address)
+    {
+        auto const property = static_cast<PropertyId>(operation.getPropertyId());
+        auto const report = [&](ExecutorNotificationObserver& observer) {
+            observer.handleParaPropsChanged(address, property);
+        };
+        auto const edit = [&](auto change) {
+            DOM::ParagraphStyle style = paragraph.getStyle();
+            change(style);
+            paragraph.setSharedStyle(share(std::move(style)));
+        };
+        auto const style = [&]() -> DOM::ParagraphStyle const& { return paragraph.getStyle(); };
+        switch (property)
+        {
+        case PropertyId::ParaProps:
+            return set<PropertyId::ParaProps>(
+                operation, [&] { return style().getParaProps(); },
+                [&](std::shared_ptr<DOM::ParaProps const> v) {
+                    edit([&](DOM::ParagraphStyle& s) { s.setParaProps(v); });
+                },
+                report);
+        case PropertyId::TrackedParaProps:
+            return set<PropertyId::TrackedParaProps>(
+                operation, [&] { return style().getTrackedParaProps(); },
+                [&](std::shared_ptr<DOM::TrackedParaProps const> v) {
+                    edit([&](DOM::ParagraphStyle& s) { s.setTrackedParaProps(v); });
+                },
+                report);
+        case PropertyId::ParagraphRunProps:
+            return set<PropertyId::ParagraphRunProps>(
+                operation, [&] { return style().getRunProps(); },
+                [&](std::shared_ptr<DOM::RunProps const> v) {
+                    edit([&](DOM::ParagraphStyle& s) { s.setRunProps(v); });
+                },
+                report);
+        case PropertyId::ParentUUID:
+            return set<PropertyId::ParentUUID>(
+                operation, [&] { return style().getParentUUID().get(); },
+                [&](UUID v) { edit([&](DOM::ParagraphStyle& s) { s.setParentUUID(DOM::ParentUUID(v)); }); },
+                report);
+        case PropertyId::TrackedParent:
+            return set<PropertyId::TrackedParent>(
+                operation, [&] { return style().getTrackedParent(); },
+                [&](std::shared_ptr<DOM::TrackedParent const> v) {
+                    edit([&](DOM::ParagraphStyle& s) { s.setTrackedParent(v); });
+                },
+                report);
+        case PropertyId::NumberingRef:
+            return set<PropertyId::NumberingRef>(
+                operation,
+                [&] {
+                    auto const& numRef = paragraph.getNumRef();
+                    return numRef ? boost::optional<DOM::NumberingRef>(*numRef) : boost::none;
+                },
+                [&](boost::optional<DOM::NumberingRef> v) { paragraph.setNumRef(v); }, report);
+        default:
+            // The rest belongs to the style of the paragraph mark.
+            return setRunStyleProperty<DOM::Paragraph>(operation, paragraph, &DOM::Paragraph::getParaMarkStyle,
+                                                       &DOM::Paragraph::setSharedParaMarkStyle, report);
+        }
+    }
+
+    DocumentAdapterWithNodeAdapter& _document;
+    std::weak_ptr<ExecutorNotificationObserver> const& _observer;
+};
+} // namespace
+
 DocumentOperationExecutor::DocumentOperationExecutor(std::shared_ptr<DocumentAdapterWithNodeAdapter> document,
                                                      std::shared_ptr<DocumentOperationTransformer> transformer,
                                                      std::weak_ptr<ExecutorNotificationObserver> observer)
@@ -24,9 +478,14 @@ DocumentOperationExecutor::~DocumentOperationExecutor() = default;
 std::unique_ptr<CollaborationEngine::Operation> DocumentOperationExecutor::applyOperation(
     CollaborationEngine::Operation const& operation)
 {
-    std::ostringstream message;
-    message << "The document cannot apply " << operation << " yet";
-    throw OperationNotSupportedError(message.str());
+    Applier applier(*_document, _observer);
+    if (auto const* insertion = cast<CE::ListInsertOperation>(&operation))
+        return applier.insert(*insertion);
+    if (auto const* removal = cast<CE::ListMarkAsRemovedOperation>(&operation))
+        return applier.markAsRemoved(*removal);
+    if (auto const* setting = cast<CE::SetPropertyOperation>(&operation))
+        return applier.setProperty(*setting);
+    unsupported(operation);
 }
 } // namespace DOMCollaboration
 } // namespace Vorn

@@ -133,7 +133,7 @@ namespace TextWithTombstonesPositionUtils
 unsigned long getPlaneSize(DOM::Run const& run)
 {
     if (auto const* text = cast<DOM::TextRun>(&run))
-        return 1 + text->getText().size();
+        return (text->isStartRemoved() ? 0 : 1) + text->getText().size();
     return 1;
 }
 
@@ -148,7 +148,8 @@ unsigned long getPlaneSize(DOM::RunVector const& runs)
 unsigned long getPlaneSize(DOM::Block const& block)
 {
     if (auto const* paragraph = cast<DOM::Paragraph>(&block))
-        return 2 + getPlaneSize(paragraph->getRuns());
+        return (paragraph->isStartRemoved() ? 0 : 1) + getPlaneSize(paragraph->getRuns()) +
+               (paragraph->isEndRemoved() ? 0 : 1);
     return 1;
 }
 

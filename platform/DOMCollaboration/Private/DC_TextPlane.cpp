@@ -47,12 +47,12 @@ ElementLocation locateElement(DOM::TextWithTombstones const& text, unsigned long
     auto const* paragraph = cast<DOM::Paragraph>(&block);
     if (paragraph == nullptr)
         return location;
-    if (found.second == 0)
+    if (found.second == 0 && !paragraph->isStartRemoved())
     {
         location.kind = ElementKind::ParagraphBlock;
         return location;
     }
-    unsigned long offset = found.second - 1;
+    unsigned long offset = found.second - (paragraph->isStartRemoved() ? 0 : 1);
     auto const& runs = paragraph->getRuns();
     for (unsigned long r = 0; r < runs.size(); ++r)
     {
@@ -61,13 +61,14 @@ ElementLocation locateElement(DOM::TextWithTombstones const& text, unsigned long
         if (offset < size)
         {
             location.run = r;
-            bool const isText = cast<DOM::TextRun>(&run) != nullptr;
-            if (offset == 0)
-                location.kind = isText ? ElementKind::TextRunElement : ElementKind::OtherRunElement;
+            auto const* text = cast<DOM::TextRun>(&run);
+            unsigned long const head = text != nullptr && text->isStartRemoved() ? 0 : 1;
+            if (offset < head)
+                location.kind = text != nullptr ? ElementKind::TextRunElement : ElementKind::OtherRunElement;
             else
             {
                 location.kind = ElementKind::Byte;
-                location.byte = offset - 1;
+                location.byte = offset - head;
             }
             return location;
         }
@@ -82,7 +83,7 @@ unsigned long getRunStart(DOM::Paragraph const& paragraph, unsigned long blockSt
 {
     auto const& runs = paragraph.getRuns();
     VORN_ASSERT(run <= runs.size());
-    unsigned long start = blockStart + 1;
+    unsigned long start = blockStart + (paragraph.isStartRemoved() ? 0 : 1);
     for (unsigned long r = 0; r < run; ++r)
         start += TextWithTombstonesPositionUtils::getPlaneSize(derefPtr(runs[r]));
     return start;
@@ -138,7 +139,7 @@ NativePosition getNativePosition(DOM::TextWithTombstones const& text, Item const
     }
     if (byte > textRun->getText().size())
         beyond("Byte", byte, textRun->getText().size());
-    return {runStart + 1 + byte, 5, Stop::Element};
+    return {runStart + (textRun->isStartRemoved() ? 0 : 1) + byte, 5, Stop::Element};
 }
 } // namespace TextPlane
 } // namespace DOMCollaboration

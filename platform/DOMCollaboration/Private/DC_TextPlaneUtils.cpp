@@ -80,6 +80,8 @@ public:
         if (!paragraph->getRuns().empty())
             return nullptr;
         auto copy = paragraph->cloneWithoutRuns();
+        copy->setStartRemoved(false);
+        copy->setEndRemoved(false);
         while (true)
         {
             if (atEnd())
@@ -113,7 +115,9 @@ void appendTextElements(DOM::Run const& run, TextElements& elements)
 {
     if (auto const* textRun = cast<DOM::TextRun>(&run))
     {
-        elements.push_back(runElement(std::make_unique<DOM::TextRun>(*textRun, DOM::TextRun::CopyStrategy::StyleOnly)));
+        if (!textRun->isStartRemoved())
+            elements.push_back(
+                runElement(std::make_unique<DOM::TextRun>(*textRun, DOM::TextRun::CopyStrategy::StyleOnly)));
         appendTextElements(textRun->getText(), elements);
         return;
     }
@@ -124,10 +128,16 @@ void appendTextElements(DOM::Block const& block, TextElements& elements)
 {
     if (auto const* paragraph = cast<DOM::Paragraph>(&block))
     {
-        elements.push_back(blockElement(paragraph->cloneWithoutRuns()));
+        if (!paragraph->isStartRemoved())
+        {
+            auto head = paragraph->cloneWithoutRuns();
+            head->setEndRemoved(false);
+            elements.push_back(blockElement(std::move(head)));
+        }
         for (auto const& run : paragraph->getRuns())
             appendTextElements(derefPtr(run), elements);
-        elements.emplace_back(ParagraphMark());
+        if (!paragraph->isEndRemoved())
+            elements.emplace_back(ParagraphMark());
         return;
     }
     elements.push_back(blockElement(block.cloneUnique()));
@@ -139,7 +149,8 @@ void appendTextElements(std::unique_ptr<DOM::Run> run, TextElements& elements)
     if (auto* textRun = cast<DOM::TextRun>(run.get()))
     {
         std::string text = textRun->takeText();
-        elements.push_back(runElement(std::move(run)));
+        if (!textRun->isStartRemoved())
+            elements.push_back(runElement(std::move(run)));
         appendTextElements(text, elements);
         return;
     }
@@ -152,10 +163,15 @@ void appendTextElements(std::unique_ptr<DOM::Block> block, TextElements& element
     if (auto* paragraph = cast<DOM::Paragraph>(block.get()))
     {
         DOM::RunVector runs = std::exchange(paragraph->getRuns(), DOM::RunVector());
-        elements.push_back(blockElement(std::move(block)));
+        bool const withStart = !paragraph->isStartRemoved();
+        bool const withEnd = !paragraph->isEndRemoved();
+        paragraph->setEndRemoved(false);
+        if (withStart)
+            elements.push_back(blockElement(std::move(block)));
         for (auto& run : runs)
             appendTextElements(std::move(run), elements);
-        elements.emplace_back(ParagraphMark());
+        if (withEnd)
+            elements.emplace_back(ParagraphMark());
         return;
     }
     elements.push_back(blockElement(std::move(block)));

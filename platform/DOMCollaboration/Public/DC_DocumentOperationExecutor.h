@@ -20,16 +20,46 @@ public:
     using std::logic_error::logic_error;
 };
 
+// An operation of a kind the executor knows that does not fit the document:
+// its address names no node of the right kind, its range lies beyond the
+// list or does not hold its items, its items are not text elements or hold
+// what their kind cannot (a paragraph's Block element that still has runs,
+// a text run's Run element that still has text), or a value is not of its
+// property's type.
+class MalformedOperationError : public std::invalid_argument
+{
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
 // Applies operations to the document tree behind the adapter, reports every
 // change to the observer (held weakly: the observer may go first) and hands
 // back the operation that reverts each one it applied; composites and
 // multiranges are split by the engine's base.
 //
-// This is the seam the text-plane work fills in: applyOperation learns one
-// operation kind at a time, each with its change reports and its reverting
-// operation. A kind it does not know yet is refused with
-// OperationNotSupportedError before anything is touched, so nothing is ever
-// recorded as applied that was not.
+// What it applies:
+// - list insertions and mark-as-removed on a text plane (node type 34, or 4
+//   for the worksheets of a workbook): the elements go into the live tree
+//   and the text's tombstones, removed ones stay as tombstones. Whatever
+//   the elements, the tree flattens to exactly the live plane: a piece of a
+//   paragraph or run whose start or end is gone (as between the ranges of
+//   one removal) is kept as such, never joined into a neighbour it does not
+//   belong to (a table is never merged into a paragraph);
+// - set-property on a paragraph (15) or run (16): run, paragraph and
+//   paragraph-mark properties, numbering, parent style, tracked changes,
+//   hyperlink and comment marks.
+//
+// Reverting operations are exact, so that any sequence of them undoes a unit
+// however its operations shifted each other's indices: an insertion is taken
+// back by a mark-as-removed of node type 35 (TextWithTombstonesRevert), which
+// erases the inserted elements altogether; a mark-as-removed is taken back by
+// insertions of node type 35, which make the removed elements live again at
+// their own indices. Taking those back gives the plain operations again.
+// A set-property is taken back by one that restores the value the node held.
+//
+// Each operation is all or nothing: a malformed one changes nothing, and an
+// observer that throws has the change taken back before the exception
+// leaves. Kinds it does not know are refused with OperationNotSupportedError.
 class DocumentOperationExecutor final : public CollaborationEngine::BaseOperationExecutor
 {
 public:

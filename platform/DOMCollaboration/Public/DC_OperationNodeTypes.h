@@ -46,6 +46,12 @@ enum class OperationDOMNodeType : unsigned long
     // Every list operation on a text plane (blocks, runs and characters of
     // one text body) carries this type.
     TextWithTombstones = 34,
+    // A list operation of this type on a text plane takes back an earlier
+    // one exactly: a mark-as-removed erases the elements an insertion added,
+    // an insertion makes elements a mark-as-removed removed live again at
+    // their own indices. The document executor hands these out as the
+    // reverting operations of plain text list operations.
+    TextWithTombstonesRevert = 35,
 };
 
 constexpr unsigned long toUnderlying(OperationDOMNodeType type)

@@ -19,6 +19,8 @@ unsigned long getPlaneSize(DOM::Block const& block);
 // A text run is its Run element and one element per byte; any other run is
 // one Run element.
 unsigned long getPlaneSize(DOM::Run const& run);
+// (A paragraph or text run left without its start or end by a change applied
+// in pieces does not count what it lacks.)
 unsigned long getPlaneSize(DOM::BlockVector const& blocks);
 unsigned long getPlaneSize(DOM::RunVector const& runs);
 } // namespace TextWithTombstonesPositionUtils

@@ -1,0 +1,467 @@
+#include "platform/DOMCollaboration/TextEditing.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+
+namespace
+{
+using namespace DCTest;
+using O = DC::OperationDOMNodeType;
+using Strings = std::vector<std::string>;
+
+// Undoing everything gives the document it started from, tombstones
+// included; redoing everything the one it ended with.
+void expectUndoAndRedoExact(Session& session, DOM::Document const& before, unsigned long units)
+{
+    DOM::Document const after = *session.document;
+    for (unsigned long i = 0; i < units; ++i)
+        ASSERT_TRUE(session.server->undo());
+    EXPECT_EQ(*session.document, before);
+    for (unsigned long i = 0; i < units; ++i)
+        ASSERT_TRUE(session.server->redo());
+    EXPECT_EQ(*session.document, after);
+}
+
+std::unique_ptr<DOM::Paragraph> styledParagraph(std::string text)
+{
+    auto result = paragraph(textRun(std::move(text)));
+    DOM::ParaProps props;
+    props.setKeepWithNext(true);
+    DOM::ParagraphStyle style;
+    style.setParaProps(std::make_shared<DOM::ParaProps const>(props));
+    result->setSharedStyle(factory().create(style));
+    result->setNumRef(boost::optional<DOM::NumberingRef>(DOM::NumberingRef(Vorn::UUID::generate(), 1ul)));
+    return result;
+}
+
+TEST(ExecutorText, TwoInsertionsOfOneActionReadTheRunAsTheSecondFoundIt)
+{
+    Session session(textDocument(Strings{"xy"}));
+    DOM::Document const before = *session.document;
+    session.run({insertText(0, 0, 0, "ab"), insertText(0, 0, 1, "c")});
+    EXPECT_EQ(session.lines(), Strings{"acbxy"});
+    EXPECT_EQ(session.observer->events,
+              (Strings{"CharsInserted [F5, L0, F17, L0, F19] [0, 2)", "CharsInserted [F5, L0, F17, L0, F19] [1, 2)"}));
+    expectUndoAndRedoExact(session, before, 1);
+}
+
+TEST(ExecutorText, RemovingTextReportsTheRemovedBytesAndComesBackAtItsIndices)
+{
+    Session session(textDocument(Strings{"hello world"}));
+    DOM::Document const before = *session.document;
+    session.run({removeText(0, 0, 2, 3)});
+    session.run({removeText(0, 0, 1, 3)}); // "he wo" less "e w": across the first removal's tombstones
+    EXPECT_EQ(session.lines(), Strings{"horld"});
+    // The second removal goes round the first one's tombstones: two ranges.
+    EXPECT_EQ(session.observer->events, (Strings{"CharsRemoved [F5, L0, F17, L0, F19] @2 'llo'",
+                                                 "CharsRemoved [F5, L0, F17, L0, F19] @1 'e'",
+                                                 "CharsRemoved [F5, L0, F17, L0, F19] @1 ' w'"}));
+    expectUndoAndRedoExact(session, before, 2);
+}
+
+TEST(ExecutorText, SplittingARunMovesTheBytesAfterTheNewRunElementIntoIt)
+{
+    Session session(textDocument(Strings{"hello"}));
+    DOM::Document const before = *session.document;
+    session.run({splitRun(0, 0, 2)});
+    EXPECT_EQ(session.lines(), Strings{"he|llo"});
+    auto const& runs = Vorn::cast<DOM::Paragraph>(session.document->getMainText().getBlocks()[0].get())->getRuns();
+    EXPECT_EQ(runs[0]->getStyle(), runs[1]->getStyle());
+    EXPECT_EQ(session.observer->events, (Strings{"BlocksRemoved [F5] @0 x1", "BlocksInserted [F5] [0, 1)"}));
+    EXPECT_EQ(session.observer->removedTexts, Strings{"hello"});
+    expectUndoAndRedoExact(session, before, 1);
+}
+
+TEST(ExecutorText, RunsGoInAndOutWholeAtRunBoundaries)
+{
+    Session session(textDocument(Strings{"ab"}));
+    DOM::Document const before = *session.document;
+    session.run({insertAt(runsOf(0), 1, [] { return runElements(tab()); })});
+    session.run({insertAt(runsOf(0), 0, [] { return runElements(textRun("cd", true)); })});
+    EXPECT_EQ(session.lines(), Strings{"cd|ab|<tab>"});
+    session.run({removeChildren(runsOf(0), 1, 2)});
+    EXPECT_EQ(session.lines(), Strings{"cd|<tab>"});
+    EXPECT_EQ(session.observer->events,
+              (Strings{"RunsInserted [F5, L0, F17] [1, 2)", "RunsInserted [F5, L0, F17] [0, 1)",
+                       "RunsRemoved [F5, L0, F17] @1 x1"}));
+    expectUndoAndRedoExact(session, before, 3);
+}
+
+TEST(ExecutorText, RemovingARunWithRemovedBytesTakesItsLiveElementsInSeveralRanges)
+{
+    Session session(textDocument(blocks(paragraph(textRun("abcdef"), textRun("gh")))));
+    DOM::Document const before = *session.document;
+    session.run({removeText(0, 0, 2, 2)});
+    auto const removal = removeChildren(runsOf(0), 0, 1)(*session.adapter);
+    auto const& parts = dynamic_cast<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag> const&>(*removal);
+    ASSERT_EQ(parts.getOperations().size(), 2u);
+    EXPECT_EQ(parts.getOperations()[0].getRange(), CE::ListRange(1, 3));
+    EXPECT_EQ(parts.getOperations()[1].getRange(), CE::ListRange(6, 2));
+    session.run({removeChildren(runsOf(0), 0, 1)});
+    EXPECT_EQ(session.lines(), Strings{"gh"});
+    expectUndoAndRedoExact(session, before, 2);
+}
+
+TEST(ExecutorBlocks, SplittingAParagraphBeforeARunGivesTheRestToTheNewParagraph)
+{
+    Session session(textDocument(blocks(paragraph(textRun("ab"), tab(), textRun("cd")))));
+    DOM::Document const before = *session.document;
+    session.run({splitParagraphAtRun(0, 1, [] { return paragraph(); })});
+    EXPECT_EQ(session.lines(), (Strings{"ab", "<tab>|cd"}));
+    EXPECT_EQ(session.observer->events, (Strings{"BlocksRemoved [F5] @0 x1", "BlocksInserted [F5] [0, 2)"}));
+    // At the end: an empty paragraph after the split one.
+    session.run({splitParagraphAtRun(1, 2, [] { return paragraph(); })});
+    EXPECT_EQ(session.lines(), (Strings{"ab", "<tab>|cd", ""}));
+    expectUndoAndRedoExact(session, before, 2);
+}
+
+TEST(ExecutorBlocks, JoiningParagraphsKeepsTheFirstOnesPropertiesAndUndoGivesBothBackExactly)
+{
+    Session session(textDocument(blocks(paragraph(textRun("zero")), styledParagraph("one"),
+                                        styledParagraph("two"), paragraph(textRun("three")))));
+    DOM::Document const before = *session.document;
+    auto const& original = *Vorn::cast<DOM::Paragraph>(before.getMainText().getBlocks()[1].get());
+    session.run({joinParagraphs(1)});
+    EXPECT_EQ(session.lines(), (Strings{"zero", "one|two", "three"}));
+    auto const& joined = *Vorn::cast<DOM::Paragraph>(session.document->getMainText().getBlocks()[1].get());
+    EXPECT_EQ(*joined.getNumRef(), *original.getNumRef());
+    EXPECT_EQ(joined.getStyle(), original.getStyle());
+    expectUndoAndRedoExact(session, before, 1);
+}
+
+TEST(ExecutorBlocks, JoiningAcrossTheTombstonesOfARemovedBlockTakesTwoRanges)
+{
+    Session session(textDocument(Strings{"a", "b", "c"}));
+    DOM::Document const before = *session.document;
+    session.run({removeChildren(body(), 1, 2)});
+    auto const join = joinParagraphs(0)(*session.adapter);
+    EXPECT_EQ(dynamic_cast<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag> const&>(*join).getOperations().size(),
+              2u);
+    session.run({joinParagraphs(0)});
+    EXPECT_EQ(session.lines(), Strings{"a|c"});
+    expectUndoAndRedoExact(session, before, 2);
+}
+
+TEST(ExecutorBlocks, WholeBlocksGoInAndOutAsTheyAre)
+{
+    Session session(textDocument(Strings{"a", "b"}));
+    DOM::Document const before = *session.document;
+    session.run({insertAt(body(), 1, [] { return elementsOf(table({"x", "y"}), paragraph(textRun("new"))); })});
+    session.run({insertAt(body(), 4, [] { return elementsOf(paragraph(textRun("last"))); })});
+    EXPECT_EQ(session.lines(), (Strings{"a", "#", "new", "b", "last"}));
+    session.run({removeChildren(body(), 0, 2)});
+    EXPECT_EQ(session.lines(), (Strings{"new", "b", "last"}));
+    EXPECT_EQ(session.observer->events,
+              (Strings{"BlocksInserted [F5] [1, 3)", "BlocksInserted [F5] [4, 5)", "BlocksRemoved [F5] @0 x2"}));
+    EXPECT_EQ(session.observer->removedTexts, (Strings{"a", "#"}));
+    expectUndoAndRedoExact(session, before, 3);
+}
+
+TEST(ExecutorBlocks, TextOfATableCellIsATextOfItsOwn)
+{
+    Session session(textDocument(blocks(paragraph(textRun("a")), table({"left", "right"}))));
+    DOM::Document const before = *session.document;
+    Native const cellBlocks = makeAddress(blockAt(1), N::CellCollection, AddressInTable(0, 1), N::BlockCollection);
+    session.run({insertAt(makeAddress(cellBlocks, AddressInList(0), N::RunCollection, AddressInList(0),
+                                      N::CharacterCollection),
+                          5, [] { return bytes("!"); })});
+    auto const& table = *Vorn::cast<DOM::Table>(session.document->getMainText().getBlocks()[1].get());
+    EXPECT_EQ(texts(table.getCell(0, 1)->getRawBlocks()), Strings{"right!"});
+    EXPECT_EQ(session.observer->events,
+              Strings{"CharsInserted [F5, L1, F13, T(0,1), F5, L0, F17, L0, F19] [5, 6)"});
+    expectUndoAndRedoExact(session, before, 1);
+}
+
+// The tree flattens to exactly the live plane: its plane size is what the
+// tombstones count as live.
+void expectTreeMatchesPlane(DOM::TextWithTombstones const& text)
+{
+    EXPECT_EQ(DC::TextWithTombstonesPositionUtils::getPlaneSize(text.getBlocks()), text.getTombstones().getLiveCount());
+}
+
+// One range of a removal applied alone leaves a piece of a paragraph; the
+// range after it completes the change.
+TEST(ExecutorPieces, AParagraphMarkTakenAloneLeavesAParagraphWithoutEndUntilTheNextBlockElementFollows)
+{
+    // Plane: 0 Block, 1 Run, 2 'a', 3 'b', 4 mark, 5 table, 6 Block, 7 Run, 8 'c', 9 'd', 10 mark.
+    Session session(textDocument(blocks(paragraph(textRun("ab")), table({"x"}), paragraph(textRun("cd")))));
+    DOM::Document const before = *session.document;
+    auto const& blocks = session.document->getMainText().getBlocks();
+
+    // The mark with the table after it: the table goes, the paragraphs stay apart.
+    auto const reverting = session.apply(*removeOperation(plane(), {CE::ListRange(4, 2)}));
+    EXPECT_EQ(session.lines(), (Strings{"ab", "cd"}));
+    EXPECT_TRUE(Vorn::cast<DOM::Paragraph>(blocks[0].get())->isEndRemoved());
+    expectTreeMatchesPlane(session.document->getMainText());
+
+    // The next paragraph's Block element: now the two are one.
+    auto const joining = session.apply(*removeOperation(plane(), {CE::ListRange(6, 1)}));
+    EXPECT_EQ(session.lines(), Strings{"ab|cd"});
+    auto const& joined = *Vorn::cast<DOM::Paragraph>(blocks[0].get());
+    EXPECT_FALSE(joined.isStartRemoved() || joined.isEndRemoved());
+    expectTreeMatchesPlane(session.document->getMainText());
+
+    session.apply(*joining);
+    session.apply(*reverting);
+    EXPECT_EQ(*session.document, before);
+}
+
+TEST(ExecutorPieces, ABlockElementTakenAloneLeavesItsRunsAsAParagraphWithoutStart)
+{
+    // Plane: 0 Block, 1 Run, 2 'a', 3 'b', 4 mark, 5 Block, 6 Run, 7 'c', 8 'd', 9 mark.
+    Session session(textDocument(Strings{"ab", "cd"}));
+    DOM::Document const before = *session.document;
+    auto const& blocks = session.document->getMainText().getBlocks();
+    std::vector<std::unique_ptr<CE::Operation>> reverting;
+
+    reverting.push_back(session.apply(*removeOperation(plane(), {CE::ListRange(5, 2)})));
+    auto const& second = *Vorn::cast<DOM::Paragraph>(blocks[1].get());
+    EXPECT_TRUE(second.isStartRemoved());
+    EXPECT_TRUE(Vorn::cast<DOM::TextRun>(second.getRuns()[0].get())->isStartRemoved());
+    EXPECT_EQ(session.lines(), (Strings{"ab", "cd"}));
+    expectTreeMatchesPlane(session.document->getMainText());
+
+    // Typing into the run without its start lands in it.
+    reverting.push_back(session.apply(*insertOperation(plane(), 8, bytes("!"))));
+    EXPECT_EQ(session.lines(), (Strings{"ab", "c!d"}));
+    // Without the first paragraph's mark, the bytes left of the second one
+    // follow those of the first run: they are its bytes now.
+    reverting.push_back(session.apply(*removeOperation(plane(), {CE::ListRange(4, 1)})));
+    EXPECT_EQ(session.lines(), Strings{"abc!d"});
+    expectTreeMatchesPlane(session.document->getMainText());
+
+    for (auto it = reverting.rbegin(); it != reverting.rend(); ++it)
+        session.apply(**it);
+    EXPECT_EQ(*session.document, before);
+}
+
+// What a malformed operation leaves: the document as it was, nothing reported.
+struct Malformed
+{
+    char const* name;
+    std::function<std::unique_ptr<CE::Operation>(Session&)> make;
+};
+
+class ExecutorRejects : public ::testing::TestWithParam<Malformed>
+{
+};
+
+TEST_P(ExecutorRejects, AMalformedOperationAndChangesNothing)
+{
+    Session session(textDocument(blocks(paragraph(textRun("ab")), table({"x"}), paragraph(textRun("cd")))));
+    DOM::Document const before = *session.document;
+    auto const operation = GetParam().make(session);
+    EXPECT_THROW(session.apply(*operation), DC::MalformedOperationError);
+    EXPECT_EQ(*session.document, before);
+    EXPECT_TRUE(session.observer->events.empty());
+}
+
+// Plane of the fixture: 0 Block, 1 Run, 2 'a', 3 'b', 4 mark, 5 table, 6 Block, 7 Run, 8 'c', 9 'd', 10 mark.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExecutorRejects,
+    ::testing::Values(
+        Malformed{"RemovalBeyondTheText", [](Session&) { return removeOperation(plane(), {CE::ListRange(10, 2)}); }},
+        Malformed{"BlockElementStillHoldingRuns",
+                  [](Session&) {
+                      DC::TextElements elements;
+                      elements.emplace_back(Vorn::SharedConstPtr<DOM::Block>(
+                          std::shared_ptr<DOM::Block const>(paragraph(textRun("x")))));
+                      elements.emplace_back(DC::ParagraphMark());
+                      return insertOperation(plane(), 5, std::move(elements));
+                  }},
+        Malformed{"RunElementStillHoldingText",
+                  [](Session&) {
+                      DC::TextElements elements;
+                      elements.emplace_back(
+                          Vorn::SharedConstPtr<DOM::Run>(std::shared_ptr<DOM::Run const>(textRun("x"))));
+                      return insertOperation(plane(), 4, std::move(elements));
+                  }},
+        Malformed{"InsertionBeyondTheText", [](Session&) { return insertOperation(plane(), 12, bytes("x")); }},
+        Malformed{"ItemsThatAreNoTextElements",
+                  [](Session&) {
+                      return std::make_unique<CE::ListInsertOperation>(
+                          plane(), 34,
+                          Vorn::SharedConstPtr<CE::ItemsCollection>(
+                              std::make_shared<CE::SimpleItemsCollection<std::string>>(std::vector<std::string>{"x"})),
+                          CE::ListRange(2, 1));
+                  }},
+        Malformed{"AddressOfNoText", [](Session&) { return insertOperation(planeItem(0), 0, bytes("x")); }},
+        Malformed{"RestoringLiveElements",
+                  [](Session&) { return insertOperation(plane(), 2, bytes("x"), DC::toUnderlying(O::TextWithTombstonesRevert)); }},
+        Malformed{"PropertyOfARunSentToAByte",
+                  [](Session&) {
+                      return setPropertyOperation<DC::PropertyId::ParentUUID>(planeItem(2), O::Run, Vorn::UUID(),
+                                                                              Vorn::UUID::generate());
+                  }},
+        Malformed{"PropertyValueOfAnotherType", [](Session&) {
+                      return setPropertyOperation<DC::PropertyId::ParaProps>(planeItem(0), O::Paragraph, Vorn::UUID(),
+                                                                             Vorn::UUID::generate());
+                  }}),
+    [](::testing::TestParamInfo<Malformed> const& info) { return std::string(info.param.name); });
+
+TEST(ExecutorRefuses, OperationsItDoesNotKnow)
+{
+    Session session(textDocument(Strings{"ab"}));
+    EXPECT_THROW(session.apply(CE::ListMarkAsRemovedOperation(plane(), DC::toUnderlying(O::FrameCollection),
+                                                               CE::ListRange(0, 1))),
+                 DC::OperationNotSupportedError);
+    EXPECT_THROW(session.apply(*setPropertyOperation<DC::PropertyId::TableName>(planeItem(0), O::Table, std::string(),
+                                                                                  std::string("t"))),
+                 DC::OperationNotSupportedError);
+    EXPECT_THROW(session.apply(*setPropertyOperation<DC::PropertyId::ParaProps>(
+                     planeItem(1), O::Run, std::shared_ptr<DOM::ParaProps const>(), std::shared_ptr<DOM::ParaProps const>())),
+                 DC::OperationNotSupportedError);
+}
+
+TEST(ExecutorProperties, SetPropertyChangesTheNodeReportsItAndIsTakenBackToTheValueItHeld)
+{
+    Session session(textDocument(Strings{"ab", "cd"}));
+    DOM::Document const before = *session.document;
+    DOM::ParaProps paraProps;
+    paraProps.setKeepWithNext(true);
+    auto const props = std::make_shared<DOM::ParaProps const>(paraProps);
+    Vorn::UUID const parent = Vorn::UUID::generate();
+    std::vector<Vorn::UUID> const comments{Vorn::UUID::generate()};
+    auto const numbering = boost::optional<DOM::NumberingRef>(DOM::NumberingRef(Vorn::UUID::generate(), 2ul));
+    Op const secondParagraph = planeItem(5);
+    Op const secondRun = planeItem(6);
+    session.run({
+        [&](auto const&) {
+            return setPropertyOperation<DC::PropertyId::ParaProps>(secondParagraph, O::Paragraph,
+                                                                   std::shared_ptr<DOM::ParaProps const>(), props);
+        },
+        [&](auto const&) {
+            return setPropertyOperation<DC::PropertyId::NumberingRef>(secondParagraph, O::Paragraph,
+                                                                      boost::optional<DOM::NumberingRef>(), numbering);
+        },
+        [&](auto const&) {
+            return setPropertyOperation<DC::PropertyId::CommentUUIDs>(secondParagraph, O::Paragraph,
+                                                                      std::vector<Vorn::UUID>(), comments);
+        },
+        [&](auto const&) {
+            return setPropertyOperation<DC::PropertyId::ParentUUID>(secondRun, O::Run, Vorn::UUID(), parent);
+        },
+    });
+    auto const& changed = *Vorn::cast<DOM::Paragraph>(session.document->getMainText().getBlocks()[1].get());
+    EXPECT_EQ(*changed.getStyle().getParaProps(), paraProps);
+    EXPECT_EQ(*changed.getNumRef(), *numbering);
+    EXPECT_EQ(changed.getParaMarkStyle().getCommentUUIDs(), comments);
+    EXPECT_TRUE(changed.getParaMarkStyle().getRunProps()); // the rest of the mark style stays
+    EXPECT_EQ(changed.getRuns()[0]->getStyle().getParentUUID().get(), parent);
+    EXPECT_EQ(session.observer->events, (Strings{"ParaProps [F5, L1] P38", "ParaProps [F5, L1] P41",
+                                                 "ParaProps [F5, L1] P61", "RunProps [F5, L1, F17, L0] P42"}));
+    expectUndoAndRedoExact(session, before, 1);
+}
+
+TEST(ExecutorProperties, TheRevertingOperationRestoresWhatTheNodeHeldEvenWhenTheOldValueWasWrong)
+{
+    Session session(textDocument(Strings{"ab"}));
+    Vorn::UUID const held = Vorn::UUID::generate();
+    session.apply(*setPropertyOperation<DC::PropertyId::ParentUUID>(planeItem(1), O::Run, Vorn::UUID(), held));
+    auto const reverting = session.apply(*setPropertyOperation<DC::PropertyId::ParentUUID>(
+        planeItem(1), O::Run, Vorn::UUID::generate(), Vorn::UUID::generate()));
+    session.apply(*reverting);
+    auto const& run = *Vorn::cast<DOM::Paragraph>(session.document->getMainText().getBlocks()[0].get())->getRuns()[0];
+    EXPECT_EQ(run.getStyle().getParentUUID().get(), held);
+}
+
+class ThrowingObserver : public RecordingObserver
+{
+public:
+    void handleBlocksInserted(Native const&, Vorn::CollaborationUtils::IndexRange<unsigned long> const&) override
+    {
+        throw std::runtime_error("observer failed");
+    }
+    void handleParaPropsChanged(Native const&, DC::PropertyId) override { throw std::runtime_error("observer failed"); }
+};
+
+TEST(ExecutorObserver, AnObserverThatThrowsHasTheChangeTakenBackFirst)
+{
+    Session session(textDocument(Strings{"ab", "cd"}));
+    auto const observer = std::make_shared<ThrowingObserver>();
+    DC::DocumentOperationExecutor executor(session.adapter, nullptr, observer);
+    DOM::Document const before = *session.document;
+    std::unique_ptr<CE::Operation> changed;
+    auto const join = joinParagraphs(0)(*session.adapter);
+    EXPECT_THROW(executor.execute(*join, changed), std::runtime_error);
+    EXPECT_EQ(*session.document, before);
+    EXPECT_THROW(executor.execute(*setPropertyOperation<DC::PropertyId::ParentUUID>(planeItem(0), O::Paragraph,
+                                                                                    Vorn::UUID(), Vorn::UUID::generate()),
+                                  changed),
+                 std::runtime_error);
+    EXPECT_EQ(*session.document, before);
+    // The text is still consistent: later edits apply.
+    session.run({insertText(1, 0, 2, "!")});
+    EXPECT_EQ(session.lines(), (Strings{"ab", "cd!"}));
+}
+
+TEST(ExecutorObserver, AGoneObserverIsNotReported)
+{
+    Session session(textDocument(Strings{"ab"}));
+    session.observer.reset();
+    session.run({insertText(0, 0, 1, "x")});
+    EXPECT_EQ(session.lines(), Strings{"axb"});
+}
+
+// Random edits of all kinds, each a unit of its own, then everything undone
+// and redone: any reverting operation that does not give back the index
+// space its operation found breaks the ones taken back after it.
+TEST(ExecutorUndo, RandomUnitsUndoAndRedoExactly)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < 12; ++i)
+        texts.push_back("paragraph" + std::to_string(i));
+    Session session(textDocument(texts));
+    DOM::Document const before = *session.document;
+    std::mt19937 random(7);
+    auto pick = [&random](unsigned long count) { return std::uniform_int_distribution<unsigned long>(0, count - 1)(random); };
+    unsigned long units = 0;
+    for (int step = 0; step < 300; ++step)
+    {
+        auto const& blocks = session.document->getMainText().getBlocks();
+        unsigned long const p = pick(blocks.size());
+        auto const& target = *Vorn::cast<DOM::Paragraph>(blocks[p].get());
+        if (target.getRuns().empty())
+            continue;
+        unsigned long const r = pick(target.getRuns().size());
+        auto const* run = Vorn::cast<DOM::TextRun>(target.getRuns()[r].get());
+        unsigned long const length = run->getText().size();
+        std::vector<Step> unit;
+        switch (pick(6))
+        {
+        case 0:
+            unit = {insertText(p, r, pick(length + 1), "xy"), insertText(p, r, 0, "z")};
+            break;
+        case 1:
+            if (length < 2)
+                continue;
+            unit = {removeText(p, r, pick(length - 1), 1), removeText(p, r, 0, 1)};
+            break;
+        case 2:
+            if (length < 2)
+                continue;
+            unit = {splitRun(p, r, 1 + pick(length - 1))};
+            break;
+        case 3:
+            unit = {splitParagraphAtRun(p, r, [] { return paragraph(); })};
+            break;
+        case 4:
+            if (p + 1 == blocks.size())
+                continue;
+            unit = {joinParagraphs(p)};
+            break;
+        default:
+            if (blocks.size() < 3)
+                continue;
+            unit = {removeChildren(body(), p, p + 1), insertAt(body(), 0, [] { return elementsOf(paragraph(textRun("n"))); })};
+            break;
+        }
+        session.run(std::move(unit));
+        ++units;
+        expectTreeMatchesPlane(session.document->getMainText());
+    }
+    expectUndoAndRedoExact(session, before, units);
+}
+} // namespace

@@ -1,0 +1,421 @@
+#pragma once
+
+// Small documents and helpers for the document-collaboration tests: builders
+// of paragraphs and runs, addresses in both forms, plane positions found the
+// way the operations factory finds them, and an observer that writes down
+// what the executor reports.
+
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
+#include "CollaborationEngine/Public/CE_ListOperations.h"
+#include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
+#include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_DataValueRules.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_NodeAddressUtils.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
+#include "DOMCollaboration/Public/DC_DataValueRules.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_ElementPathUtils.h"
+#include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
+#include "DOMCollaboration/Public/DC_NodeAdapters.h"
+#include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
+#include "DOMCollaboration/Public/DC_TextPlaneUtils.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
+
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace DCTest
+{
+namespace DOM = Vorn::DOM;
+namespace DC = Vorn::DOMCollaboration;
+namespace CE = Vorn::CollaborationEngine;
+using Vorn::NodeAddressing::AddressInList;
+using Vorn::NodeAddressing::AddressInMap;
+using Vorn::NodeAddressing::AddressInTable;
+using Native = DOM::NativeNodeAddress;
+using Op = CE::OperationNodeAddress;
+using N = DOM::NativeDOMNodeType;
+using DOM::NodeAddressUtils::makeAddress;
+
+inline DOM::SharedObjectFactory const& factory()
+{
+    static DOM::SharedObjectFactory const instance;
+    return instance;
+}
+
+inline DOM::SharedStylePtr<DOM::RunStyle> runStyle(bool bold)
+{
+    DOM::RunProps props;
+    props.setBold(bold);
+    DOM::RunStyle style;
+    style.setRunProps(std::make_shared<DOM::RunProps const>(props));
+    return factory().create(style);
+}
+
+inline std::unique_ptr<DOM::Run> textRun(std::string text, bool bold = false)
+{
+    return std::make_unique<DOM::TextRun>(std::move(text), runStyle(bold));
+}
+
+inline std::unique_ptr<DOM::Run> tab()
+{
+    return std::make_unique<DOM::TabRun>();
+}
+
+template <typename... Runs>
+std::unique_ptr<DOM::Paragraph> paragraph(Runs... runs)
+{
+    DOM::RunVector vector;
+    (vector.push_back(std::move(runs)), ...);
+    auto result = std::make_unique<DOM::Paragraph>(std::move(vector));
+    result->setSharedParaMarkStyle(runStyle(false));
+    return result;
+}
+
+template <typename... Blocks>
+DOM::BlockVector blocks(Blocks... items)
+{
+    DOM::BlockVector vector;
+    (vector.push_back(std::move(items)), ...);
+    return vector;
+}
+
+// A one-row table whose cells hold the given texts, one paragraph each.
+inline std::unique_ptr<DOM::Table> table(std::vector<std::string> const& cells)
+{
+    auto result = std::make_unique<DOM::Table>(1, cells.size());
+    for (unsigned long column = 0; column < cells.size(); ++column)
+        result->setCell(0, column,
+                        std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun(cells[column]))))));
+    return result;
+}
+
+inline std::shared_ptr<DOM::Document> textDocument(DOM::BlockVector content)
+{
+    auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Text);
+    document->getMainText() = DC::Utils::makeTextWithTombstones(std::move(content));
+    return document;
+}
+
+// Paragraphs of the given texts, one text run each.
+inline std::shared_ptr<DOM::Document> textDocument(std::vector<std::string> const& texts)
+{
+    DOM::BlockVector content;
+    for (auto const& text : texts)
+        content.push_back(paragraph(textRun(text)));
+    return textDocument(std::move(content));
+}
+
+inline DOM::TextWithTombstones& mainText(DOM::Document& document)
+{
+    return document.getMainText();
+}
+
+// Native addresses in the main text.
+inline Native body()
+{
+    return makeAddress(N::BlockCollection);
+}
+inline Native blockAt(unsigned long p)
+{
+    return makeAddress(N::BlockCollection, AddressInList(p));
+}
+inline Native runsOf(unsigned long p)
+{
+    return makeAddress(blockAt(p), N::RunCollection);
+}
+inline Native runAt(unsigned long p, unsigned long r)
+{
+    return makeAddress(runsOf(p), AddressInList(r));
+}
+inline Native charsOf(unsigned long p, unsigned long r)
+{
+    return makeAddress(runAt(p, r), N::CharacterCollection);
+}
+inline Native byteAt(unsigned long p, unsigned long r, unsigned long b)
+{
+    return makeAddress(charsOf(p, r), AddressInList(b));
+}
+
+inline Op opFixed(DC::OperationDOMNodeType type)
+{
+    return Op(CE::OperationFixedNodeAddress(DC::toUnderlying(type)));
+}
+inline Op plane()
+{
+    return opFixed(DC::OperationDOMNodeType::TextWithTombstones);
+}
+inline Op planeItem(unsigned long index)
+{
+    Op result = plane();
+    result.appendItems(AddressInList(index));
+    return result;
+}
+
+// Where the child of a collection stands in its text's plane, found as the
+// operations factory finds it: the plane index of the child, converted to an
+// operation index by the text's tombstones, and the text's operation address.
+struct PlanePosition
+{
+    Op planeAddress;
+    unsigned long planeIndex;
+    unsigned long operationIndex;
+};
+
+inline PlanePosition planePosition(DC::DocumentAdapterWithNodeAdapter const& document, Native const& collection,
+                                   unsigned long child)
+{
+    Native address = makeAddress(collection, AddressInList(child));
+    auto const found = DOM::NodeAddressUtils::getLastFixedAddrIndex(address, 0, N::BlockCollection);
+    std::size_t const k = *found;
+    Native const prefix = address.getSubAddr(0, k + 1);
+    auto const adapter = DC::ElementPathUtils::createDOMNodeAdapter(document, prefix);
+    auto it = address.begin() + static_cast<std::ptrdiff_t>(k + 1);
+    auto const planeIndex = DC::ElementPathUtils::getPlaneIndexAndMoveToNextOperationElement(*adapter, it, address.end());
+    Op const planeAddress = DC::ElementPathUtils::convertNodeAddress(document, prefix);
+    auto const text =
+        DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextWithTombstonesNodeAdapter<false>>(document, planeAddress);
+    unsigned long const operationIndex = text.getTextWithTombstones().getTombstones().convertIndex(planeIndex).get();
+    return {planeAddress, planeIndex.get(), operationIndex};
+}
+
+inline DC::TextElements bytes(std::string const& text)
+{
+    DC::TextElements elements;
+    DC::TextPlaneUtils::appendTextElements(text, elements);
+    return elements;
+}
+
+template <typename... Blocks>
+DC::TextElements elementsOf(Blocks... items)
+{
+    DC::TextElements elements;
+    (DC::TextPlaneUtils::appendTextElements(std::unique_ptr<DOM::Block>(std::move(items)), elements), ...);
+    return elements;
+}
+
+inline DC::TextElements runElements(std::unique_ptr<DOM::Run> run)
+{
+    DC::TextElements elements;
+    DC::TextPlaneUtils::appendTextElements(std::move(run), elements);
+    return elements;
+}
+
+inline std::unique_ptr<CE::Operation> insertOperation(Op address, unsigned long at, DC::TextElements elements,
+                                                      unsigned long type = 34)
+{
+    unsigned long const count = elements.size();
+    return std::make_unique<CE::ListInsertOperation>(
+        std::move(address), type,
+        Vorn::SharedConstPtr<CE::ItemsCollection>(
+            std::make_shared<CE::SimpleItemsCollection<DC::TextElement>>(std::move(elements))),
+        CE::ListRange(at, count));
+}
+
+inline std::unique_ptr<CE::Operation> removeOperation(Op address, std::vector<CE::ListRange> const& ranges)
+{
+    std::vector<CE::ListMarkAsRemovedOperation> parts;
+    for (auto const& range : ranges)
+        parts.emplace_back(address, 34, range);
+    return std::make_unique<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag>>(std::move(parts));
+}
+
+template <DC::PropertyId P, typename T>
+std::unique_ptr<CE::Operation> setPropertyOperation(Op address, DC::OperationDOMNodeType nodeType, T oldValue,
+                                                    T newValue)
+{
+    return CE::SetPropertyOperation::makeNewSetPropertyOperation(
+        std::move(address), DC::toUnderlying(nodeType), P, std::make_unique<CE::SimpleDataValue<T>>(std::move(oldValue)),
+        std::make_unique<CE::SimpleDataValue<T>>(std::move(newValue)));
+}
+
+// The texts of the runs of each paragraph of a block list, '|' between
+// runs, '<tab>' for a tab, '#' for any other block.
+inline std::vector<std::string> texts(DOM::BlockVector const& content)
+{
+    std::vector<std::string> result;
+    for (auto const& block : content)
+    {
+        auto const* p = Vorn::cast<DOM::Paragraph>(block.get());
+        if (p == nullptr)
+        {
+            result.emplace_back("#");
+            continue;
+        }
+        std::string line;
+        bool first = true;
+        for (auto const& run : p->getRuns())
+        {
+            if (!first)
+                line += '|';
+            first = false;
+            if (auto const* text = Vorn::cast<DOM::TextRun>(run.get()))
+                line += text->getText();
+            else
+                line += "<tab>";
+        }
+        result.push_back(line);
+    }
+    return result;
+}
+
+// Writes down the reports of the text lists and of run and paragraph
+// properties; any other report is written as its name alone.
+class RecordingObserver : public DC::ExecutorNotificationObserver
+{
+public:
+    std::vector<std::string> events;
+    // The removed objects as the reports showed them.
+    std::vector<std::string> removedTexts;
+
+    void handleRunPropsChanged(Native const& address, DC::PropertyId property) override
+    {
+        record() << "RunProps " << address << " P" << static_cast<int>(property);
+    }
+    void handleParaPropsChanged(Native const& address, DC::PropertyId property) override
+    {
+        record() << "ParaProps " << address << " P" << static_cast<int>(property);
+    }
+    void handleCharactersRemoved(Native const& address, Vorn::CollaborationUtils::IndexExcludingTombstones index,
+                                 std::string const& removed) override
+    {
+        record() << "CharsRemoved " << address << " @" << index.get() << " '" << removed << "'";
+    }
+    void handleCharactersInserted(Native const& address, Vorn::CollaborationUtils::IndexRange<unsigned long> const& range) override
+    {
+        record() << "CharsInserted " << address << ' ' << range;
+    }
+    void handleRunsRemoved(Native const& address, Vorn::CollaborationUtils::IndexExcludingTombstones index,
+                           DC::RemovedObjects<DOM::Run> const& runs) override
+    {
+        record() << "RunsRemoved " << address << " @" << index.get() << " x" << runs.size();
+    }
+    void handleRunsInserted(Native const& address, Vorn::CollaborationUtils::IndexRange<unsigned long> const& range) override
+    {
+        record() << "RunsInserted " << address << ' ' << range;
+    }
+    void handleBlocksRemoved(Native const& address, Vorn::CollaborationUtils::IndexExcludingTombstones index,
+                             DC::RemovedObjects<DOM::Block> const& removed) override
+    {
+        record() << "BlocksRemoved " << address << " @" << index.get() << " x" << removed.size();
+        DOM::BlockVector copies;
+        for (std::size_t i = 0; i < removed.size(); ++i)
+            copies.push_back(removed.at(i).cloneUnique());
+        for (auto const& line : texts(copies))
+            removedTexts.push_back(line);
+    }
+    void handleBlocksInserted(Native const& address, Vorn::CollaborationUtils::IndexRange<unsigned long> const& range) override
+    {
+        record() << "BlocksInserted " << address << ' ' << range;
+    }
+
+    void handleFramePropsChanged(Native const&, DC::PropertyId) override { other("FrameProps"); }
+    void handleCellPropsChanged(Native const&, CE::DataValue const&, CE::DataValue const&, DC::PropertyId) override
+    {
+        other("CellProps");
+    }
+    void handleHeaderFooterPairPropsChanged(Native const&, DC::PropertyId) override { other("PairProps"); }
+    void handleDocumentPropsChanged(DC::PropertyId) override { other("DocumentProps"); }
+    void handleBlockMoved(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
+                          Vorn::CollaborationUtils::IndexExcludingTombstones) override
+    {
+        other("BlockMoved");
+    }
+    void handleRowPropsChanged(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones, DC::PropertyId) override
+    {
+        other("RowProps");
+    }
+    void handleRowRemoved(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
+                          DOM::SparseData<DOM::RowStyle> const&) override
+    {
+        other("RowRemoved");
+    }
+    void handleRowInserted(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones) override
+    {
+        other("RowInserted");
+    }
+    void handleColPropsChanged(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones, DC::PropertyId) override
+    {
+        other("ColProps");
+    }
+    void handleColRemoved(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
+                          DOM::SparseData<DOM::ColumnStyle> const&) override
+    {
+        other("ColRemoved");
+    }
+    void handleColInserted(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones) override
+    {
+        other("ColInserted");
+    }
+    void handleHeaderFooterPairRemoved(DOM::HeaderFooterPair const&) override { other("PairRemoved"); }
+    void handleHeaderFooterPairInserted(Vorn::UUID const&) override { other("PairInserted"); }
+    void handleConditionalFormatMoved(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
+                                      Vorn::CollaborationUtils::IndexExcludingTombstones) override
+    {
+        other("FormatMoved");
+    }
+    void handleConditionalFormatsRemoved(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
+                                         DC::RemovedObjects<DOM::ConditionalFormat> const&) override
+    {
+        other("FormatsRemoved");
+    }
+    void handleConditionalFormatsInserted(Native const&, Vorn::CollaborationUtils::IndexRange<unsigned long> const&) override
+    {
+        other("FormatsInserted");
+    }
+    void handleConditionalFormatChanged(Native const&, DC::PropertyId) override { other("FormatChanged"); }
+    void handleFramesRemoved(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
+                             DC::RemovedObjects<DOM::Frame> const&) override
+    {
+        other("FramesRemoved");
+    }
+    void handleFramesInserted(Native const&, Vorn::CollaborationUtils::IndexRange<unsigned long> const&) override
+    {
+        other("FramesInserted");
+    }
+    void handleTablePropsChanged(Native const&, DC::PropertyId, CE::DataValue const&, CE::DataValue const&) override
+    {
+        other("TableProps");
+    }
+    void handleScriptRemoved(std::string const&) override { other("ScriptRemoved"); }
+    void handleScriptInserted(std::string const&) override { other("ScriptInserted"); }
+    void handleCommentInserted(Vorn::UUID const&) override { other("CommentInserted"); }
+    void handleCommentRemoved(DOM::Comment const&) override { other("CommentRemoved"); }
+    void handleCommentPropsChanged(Vorn::UUID const&, DC::PropertyId) override { other("CommentProps"); }
+    void handleNoteInserted(Vorn::UUID const&) override { other("NoteInserted"); }
+    void handleNoteRemoved(DOM::Note const&) override { other("NoteRemoved"); }
+    void handleNotePropsChanged(Vorn::UUID const&, DC::PropertyId) override { other("NoteProps"); }
+    void handleFieldBlockPropsChanged(Native const&, DC::PropertyId) override { other("FieldBlockProps"); }
+    void handleSectionPropsChanged(Native const&, DC::PropertyId) override { other("SectionProps"); }
+    void handleTextStyleInserted(Vorn::UUID const&) override { other("TextStyleInserted"); }
+    void handleTextStyleRemoved(DOM::NamedTextStyle const&) override { other("TextStyleRemoved"); }
+    void handleTextStylePropsChanged(Vorn::UUID const&, DC::PropertyId) override { other("TextStyleProps"); }
+    void handleTableStyleInserted(Vorn::UUID const&) override { other("TableStyleInserted"); }
+    void handleTableStyleRemoved(DOM::NamedTableStyle const&) override { other("TableStyleRemoved"); }
+    void handleTableStylePropsChanged(Vorn::UUID const&) override { other("TableStyleProps"); }
+
+private:
+    struct Line
+    {
+        std::vector<std::string>& events;
+        std::ostringstream stream;
+        ~Line() { events.push_back(stream.str()); }
+        template <typename T>
+        Line& operator<<(T const& value)
+        {
+            stream << value;
+            return *this;
+        }
+    };
+
+    Line record() { return Line{events, {}}; }
+    void other(char const* name) { events.emplace_back(name); }
+};
+} // namespace DCTest
