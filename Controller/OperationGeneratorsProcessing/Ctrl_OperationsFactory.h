@@ -61,8 +61,8 @@ public:
                                           OperationGeneratorsSink& sink);
     // Removes count bytes from the offset; they must lie inside the run's
     // text ("offset + count <= text.size()"). A count of 0 appends nothing.
-    static void addRemoveTextOpGenerators(DOM::NativeNodeAddress const& run, unsigned long offset,
-                                          unsigned long count, OperationGeneratorsSink& sink);
+    static void addRemoveTextOpGenerators(DOM::NativeNodeAddress const& run, unsigned long offset, unsigned long count,
+                                          OperationGeneratorsSink& sink);
     static void addInsertRunOpGenerators(DOM::NativeNodeAddress const& paragraph, unsigned long runIndex,
                                          std::unique_ptr<DOM::Run> run, OperationGeneratorsSink& sink);
     // Removes one whole run: its Run element and its live bytes.
@@ -118,11 +118,12 @@ public:
     // level outside 0 to 8 appends nothing; a step of 0 is fatal.
     static void addAdvanceParagraphOpGenerators(DOM::NativeNodeAddress const& paragraph, int step,
                                                 DOM::NumberingRef const& numRef, OperationGeneratorsSink& sink);
-    static void addUpdateParentStyleOpGenerators(DOM::NativeNodeAddress const& address,
-                                                 DOM::NativeDOMNodeType nodeType, UUID const& oldParent,
-                                                 UUID const& newParent, OperationGeneratorsSink& sink);
+    static void addUpdateParentStyleOpGenerators(DOM::NativeNodeAddress const& address, DOM::NativeDOMNodeType nodeType,
+                                                 UUID const& oldParent, UUID const& newParent,
+                                                 OperationGeneratorsSink& sink);
     // Drops the run's direct properties; none append nothing.
-    static void addRemovePropsOpGenerators(DOM::NativeNodeAddress run, std::shared_ptr<DOM::RunProps const> const& props,
+    static void addRemovePropsOpGenerators(DOM::NativeNodeAddress run,
+                                           std::shared_ptr<DOM::RunProps const> const& props,
                                            OperationGeneratorsSink& sink);
     // Drops the paragraph's direct properties, as they are when the
     // generator runs.

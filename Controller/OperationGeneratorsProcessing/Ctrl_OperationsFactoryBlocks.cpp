@@ -69,8 +69,8 @@ void updateSplitParagraphMark(DC::DocumentAdapterWithNodeAdapter const& document
             address, NativeDOMNodeType::Paragraph, tracked,
             std::make_shared<DOM::TrackedAction const>(*trackChanges, DOM::TrackChangesType::Inserted), sink);
     else if (tracked)
-        OperationsFactory::addSetPropsOpGenerators<DC::PropertyId::TrackedAction>(
-            address, NativeDOMNodeType::Paragraph, tracked, nullptr, sink);
+        OperationsFactory::addSetPropsOpGenerators<DC::PropertyId::TrackedAction>(address, NativeDOMNodeType::Paragraph,
+                                                                                  tracked, nullptr, sink);
 }
 } // namespace
 
@@ -79,9 +79,9 @@ void OperationsFactory::addSplitParagraphOpGenerators(DOM::NativeNodeAddress con
                                                       boost::optional<DOM::TrackChangesInfo> const& trackChanges,
                                                       OperationGeneratorsSink& sink)
 {
-    sink.add(makeFuncOperationGenerator([paragraph, runIndex, offset, trackChanges](
-                                            DC::DocumentAdapterWithNodeAdapter const& document,
-                                            OperationExecutor& executor) {
+    sink.add(makeFuncOperationGenerator([paragraph, runIndex, offset,
+                                         trackChanges](DC::DocumentAdapterWithNodeAdapter const& document,
+                                                       OperationExecutor& executor) {
         std::unique_ptr<DOM::Paragraph> newParagraph;
         {
             DOM::Paragraph const& original = openParagraph(document, paragraph);
@@ -142,10 +142,11 @@ void OperationsFactory::addJoinParagraphsOpGenerators(DOM::NativeNodeAddress con
             // Any other block after the first would lose its Block element and
             // with it the block itself.
             {
-                auto const& blocks = DC::ElementPathUtils::createDOMNodeAdapter<
-                                         DC::GenericBlockCollectionNodeAdapter<false>>(document, blockCollection)
-                                         .getTextWithTombstones()
-                                         .getBlocks();
+                auto const& blocks =
+                    DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericBlockCollectionNodeAdapter<false>>(
+                        document, blockCollection)
+                        .getTextWithTombstones()
+                        .getBlocks();
                 if (!(index + 1 < blocks.size() && cast<DOM::Paragraph>(blocks[index].get()) != nullptr &&
                       cast<DOM::Paragraph>(blocks[index + 1].get()) != nullptr))
                     doFailAssert(OperationsFactoryDetails::sourceName, __LINE__,
@@ -153,8 +154,8 @@ void OperationsFactory::addJoinParagraphsOpGenerators(DOM::NativeNodeAddress con
             }
             PlanePosition const position = getPlanePosition(document, blockCollection, index + 1);
             unsigned long const next = position.planeIndex.get();
-            auto const ranges = CollaborationEngine::convertAndSplitRange(
-                Range(next - 1, numCast<unsigned long>(2)), position.textWithTombstones->getTombstones());
+            auto const ranges = CollaborationEngine::convertAndSplitRange(Range(next - 1, numCast<unsigned long>(2)),
+                                                                          position.textWithTombstones->getTombstones());
             executor.execute(makeMarkAsRemovedOperation(position.planeAddress, ranges));
         }));
 }
@@ -192,7 +193,7 @@ void OperationsFactory::addReplaceBlocksOpGenerators(DOM::NativeNodeAddress cons
             auto const collection = DOM::NodeAddressUtils::makeAddress(owner, NativeDOMNodeType::BlockCollection);
             std::size_t const count =
                 DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericBlockCollectionNodeAdapter<false>>(document,
-                                                                                                        collection)
+                                                                                                         collection)
                     .getBlocks()
                     .size();
             ImmediateExecuteOperationGeneratorsSink sink(document, executor);

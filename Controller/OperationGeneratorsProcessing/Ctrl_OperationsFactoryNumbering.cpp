@@ -73,8 +73,7 @@ void OperationsFactory::addResetParaPropsOpGenerators(DOM::NativeNodeAddress con
     sink.add(makeFuncOperationGenerator(
         [paragraph](DC::DocumentAdapterWithNodeAdapter const& document, OperationExecutor& executor) {
             DOM::Paragraph const& current =
-                DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericParagraphNodeAdapter<false>>(document,
-                                                                                                   paragraph)
+                DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericParagraphNodeAdapter<false>>(document, paragraph)
                     .getParagraph();
             ImmediateExecuteOperationGeneratorsSink immediate(document, executor);
             auto const& props = current.getStyle().getParaProps();

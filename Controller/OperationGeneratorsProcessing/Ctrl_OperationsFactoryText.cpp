@@ -22,8 +22,7 @@ using Range = CollaborationUtils::IndexRange<unsigned long>;
 
 DOM::TextRun& openTextRun(DC::DocumentAdapterWithNodeAdapter const& document, DOM::NativeNodeAddress const& run)
 {
-    return DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextRunNodeAdapter<false>>(document, run)
-        .getTextRun();
+    return DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextRunNodeAdapter<false>>(document, run).getTextRun();
 }
 } // namespace
 

@@ -40,8 +40,7 @@ using RunTypes = TypeList<DOM::TextRun const, DOM::TabRun const, DOM::BreakRun c
                           DOM::BookmarkRun const, DOM::FieldRun const, DOM::AnchorRun const>;
 using BlockTypes =
     TypeList<DOM::Paragraph const, DOM::Table const, DOM::SectionTag const, DOM::Shape const, DOM::FieldBlock const>;
-using NativeAdapterTypes =
-    DC::NodeAdapterTypes<DOM::NativeNodeAddressTag, NativeDOMNodeType, false>::Type;
+using NativeAdapterTypes = DC::NodeAdapterTypes<DOM::NativeNodeAddressTag, NativeDOMNodeType, false>::Type;
 using NativeAdapterVisitor = DC::DOMNodeAdapterVisitor<DOM::NativeNodeAddressTag, NativeDOMNodeType, false>;
 
 // The element holding an object it now owns; the shared owner destroys it
@@ -181,8 +180,8 @@ void executeInsertOperation(PlanePosition const& position, DC::TextElements elem
     unsigned long const count = items->getSize();
     unsigned long const at = position.textWithTombstones->getTombstones().convertIndex(position.planeIndex).get();
     Range const range(at, count);
-    executor.execute(makeInsertOperation(position.planeAddress,
-                                         SharedConstPtr<CE::ItemsCollection>(std::move(items)), range));
+    executor.execute(
+        makeInsertOperation(position.planeAddress, SharedConstPtr<CE::ItemsCollection>(std::move(items)), range));
 }
 
 void executeMarkAsRemovedOperation(DC::DocumentAdapterWithNodeAdapter const& document,

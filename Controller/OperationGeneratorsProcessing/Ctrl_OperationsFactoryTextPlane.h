@@ -62,18 +62,20 @@ PlanePosition getPlanePosition(DOMCollaboration::DocumentAdapterWithNodeAdapter 
 // How many plane elements the children [begin, end) of a block, run or
 // character collection take. A collection of another kind fails with
 // "Unsupported node adapter".
-CollaborationUtils::IndexExcludingTombstones getPlaneSize(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
-                                                          DOM::NativeNodeAddress const& collection,
-                                                          CollaborationUtils::IndexRange<unsigned long> const& children);
+CollaborationUtils::IndexExcludingTombstones
+getPlaneSize(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document, DOM::NativeNodeAddress const& collection,
+             CollaborationUtils::IndexRange<unsigned long> const& children);
 
 // Every text list operation carries node type 34. An insertion is one range
 // at one operation index; a removal is a multirange operation even for a
 // single range.
-std::unique_ptr<CollaborationEngine::Operation> makeInsertOperation(
-    CollaborationEngine::OperationNodeAddress address, SharedConstPtr<CollaborationEngine::ItemsCollection> items,
-    CollaborationUtils::IndexRange<unsigned long> const& range);
-std::unique_ptr<CollaborationEngine::Operation> makeMarkAsRemovedOperation(
-    CollaborationEngine::OperationNodeAddress const& address, std::vector<CollaborationUtils::IndexRange<unsigned long>> const& ranges);
+std::unique_ptr<CollaborationEngine::Operation>
+makeInsertOperation(CollaborationEngine::OperationNodeAddress address,
+                    SharedConstPtr<CollaborationEngine::ItemsCollection> items,
+                    CollaborationUtils::IndexRange<unsigned long> const& range);
+std::unique_ptr<CollaborationEngine::Operation>
+makeMarkAsRemovedOperation(CollaborationEngine::OperationNodeAddress const& address,
+                           std::vector<CollaborationUtils::IndexRange<unsigned long>> const& ranges);
 
 // Inserts the elements before the live element at the position. No
 // elements asserts "count > UnsignedIndex{0}".
@@ -84,7 +86,8 @@ void executeInsertOperation(PlanePosition const& position, DOMCollaboration::Tex
 // paragraph with its runs and mark), in one operation split around the
 // tombstones among them.
 void executeMarkAsRemovedOperation(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
-                                   DOM::NativeNodeAddress const& collection, CollaborationUtils::IndexRange<unsigned long> const& children,
+                                   DOM::NativeNodeAddress const& collection,
+                                   CollaborationUtils::IndexRange<unsigned long> const& children,
                                    OperationExecutor& executor);
 } // namespace Controller
 } // namespace Vorn

@@ -1,21 +1,27 @@
 // Builds a small text document and prints every node with its native
-// address; then edits it the way a host does: a container with a local
-// server, one translator for the document, an observer of every change, an
-// action that types text, undo and redo.
+// address; then types into it through the operations factory and the
+// operations handler on a local server, prints it again, undoes what it
+// typed and prints it once more. Last it edits a fresh copy the way a host
+// does: one translator for the document, an observer of every change, an
+// action that types text and sets the cursor, undo and redo.
 
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "CalculationEngine/Public/CalcE_CellValueProvider.h"
+#include "CollaborationEngine/Public/CE_ClientBase.h"
+#include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "Controller/Ctrl_OperationsWithSelectionRange.h"
 #include "Controller/Ctrl_PageInfoProvider.h"
 #include "Controller/Notifications/Ctrl_DOMChangedObserver.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
 #include "Formulas/Public/Frm_FormulaEngine.h"
 #include "Hypodermic/Public/Hyp_Container.h"
 
@@ -192,6 +198,33 @@ void printBlocks(BlockVector const& blocks, NativeNodeAddress const& owner)
     }
 }
 
+void printDocument(char const* title, Document const& document)
+{
+    auto const& tombstones = document.getMainText().getTombstones();
+    std::cout << title << ", " << tombstones.getLiveCount() << " elements in its text plane";
+    // Removed elements stay in the plane as tombstones.
+    if (tombstones.getTotalCount() != tombstones.getLiveCount())
+        std::cout << " and " << tombstones.getTotalCount() - tombstones.getLiveCount() << " removed ones";
+    std::cout << '\n';
+    printBlocks(document.getMainText().getBlocks(), NativeNodeAddress());
+}
+
+NativeNodeAddress paragraphAddress(unsigned long index)
+{
+    return NativeNodeAddress(NativeFixedNodeAddress(NativeDOMNodeType::BlockCollection), AddressInList(index));
+}
+
+// One editor action: the generators that the action's factory calls
+// appended, run as one unit of the client.
+template <typename Action>
+void act(char const* description, Controller::OperationsHandler& handler, Action action)
+{
+    Controller::StoreToVectorOperationGeneratorsSink sink;
+    action(sink);
+    handler.handleOperations(sink.takeOperationGenerators());
+    std::cout << "- " << description << '\n';
+}
+
 // Prints every fine-grained change the translator reports.
 class PrintingObserver final : public Controller::DOMChangedObserver
 {
@@ -301,15 +334,9 @@ private:
     static void named(std::string const& change) { std::cout << "  " << change << '\n'; }
 };
 
-void printText(Document const& document)
+void editThroughTheTranslator()
 {
-    std::cout << "Text document, " << document.getMainText().getTombstones().getLiveCount()
-              << " elements in its text plane\n";
-    printBlocks(document.getMainText().getBlocks(), NativeNodeAddress());
-}
-
-void editThroughTheTranslator(std::shared_ptr<Document> const& document)
-{
+    auto const document = std::make_shared<Document>(makeDocument());
     // What a host lends its translators for as long as they live.
     Adapter::EditorIteratorFactory const iteratorFactory;
     Formulas::FormulaEngine const formulaEngine;
@@ -340,32 +367,83 @@ void editThroughTheTranslator(std::shared_ptr<Document> const& document)
     };
     Controller::executeOperationsAndSetSelection(translator.getOperationsHandler(), operations,
                                                  makeCallableRef<void(Controller::NativeAddressPair&)>(setSelection));
-    printText(*document);
+    printDocument("Text document", *document);
 
     std::cout << "\nUndo\n";
     translator.undo();
-    printText(*document);
+    printDocument("Text document", *document);
 
     std::cout << "\nRedo\n";
     translator.redo();
-    printText(*document);
+    printDocument("Text document", *document);
     std::cout << "\ncan undo: " << translator.canUndo() << ", can redo: " << translator.canRedo()
               << ", local revision " << translator.getLocalRevision() << '\n';
+}
+int run()
+{
+    auto const document = std::make_shared<Document>(makeDocument());
+    Document const original = *document;
+    printDocument("Text document", *document);
+
+    auto const container = Controller::prepareClientServerContainer(nullptr, 1, nullptr, true);
+    SharedPtr<DOMCollaboration::DocumentAdapterWithNodeAdapter> const adapter(
+        std::make_shared<DOMCollaboration::TextDocumentAdapter>(document));
+    Controller::OperationsHandler handler(adapter, *container,
+                                          std::weak_ptr<DOMCollaboration::ExecutorNotificationObserver>());
+
+    using Controller::OperationsFactory;
+    namespace Paths = Controller::ElementPathUtils;
+    std::cout << "\nTyping:\n";
+    act("type \"!\" after \"reader\"", handler, [](auto& sink) {
+        OperationsFactory::addInsertTextOpGenerators(Paths::getAddressOfChildRunFromParagraph(paragraphAddress(0), 1),
+                                                     6, "!", sink);
+    });
+    act("delete \"ell\" and type \"i\" in its place", handler, [](auto& sink) {
+        auto const hello = Paths::getAddressOfChildRunFromParagraph(paragraphAddress(1), 0);
+        OperationsFactory::addRemoveTextOpGenerators(hello, 1, 3, sink);
+        OperationsFactory::addInsertTextOpGenerators(hello, 1, "i", sink);
+    });
+    act("press Enter before the tab", handler, [](auto& sink) {
+        OperationsFactory::addSplitParagraphOpGenerators(paragraphAddress(1), 1, 0, boost::none, sink);
+    });
+    act("add a paragraph \"Bye\" at the end and join it to the empty one before it", handler, [](auto& sink) {
+        auto const blocks = Controller::getBlockNodeAddressPrefix();
+        OperationsFactory::addInsertBlockOpGenerators(
+            blocks, 5, std::make_unique<Paragraph>(makeRuns(std::make_unique<TextRun>("Bye"))), sink);
+        OperationsFactory::addJoinParagraphsOpGenerators(blocks, 4, sink);
+    });
+    std::cout << '\n';
+    printDocument("After typing", *document);
+
+    auto& client = handler.getClient();
+    unsigned long undone = 0;
+    while (client.undo())
+        ++undone;
+    std::cout << '\n';
+    printDocument("After undoing every action", *document);
+    std::cout << undone << " actions undone; the text is "
+              << (document->getMainText().getBlocks().size() == original.getMainText().getBlocks().size() &&
+                          ComparisonDetails::areVectorsDeeplyEqual(document->getMainText().getBlocks(),
+                                                                   original.getMainText().getBlocks())
+                      ? "as it was"
+                      : "NOT as it was")
+              << '\n';
+
+    std::cout << "\nThrough a translator, on a fresh copy:\n";
+    editThroughTheTranslator();
+    return 0;
 }
 } // namespace
 
 int main()
 {
-    auto const document = std::make_shared<Document>(makeDocument());
-    printText(*document);
     try
     {
-        editThroughTheTranslator(document);
+        return run();
     }
     catch (std::exception const& error)
     {
-        std::cerr << "editing failed: " << error.what() << '\n';
+        std::cerr << "The example stopped: " << error.what() << '\n';
         return 1;
     }
-    return 0;
 }
