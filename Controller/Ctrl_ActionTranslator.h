@@ -90,10 +90,10 @@ class ActionTranslator : private Observable<NewDocumentActionObserver>, private 
 public:
     using DocumentAdapter = DOMCollaboration::DocumentAdapterWithNodeAdapter;
 
-    // The container is only passed on; the borrowed references must outlive
-    // the translator.
     using DateTimeGenerator = std::function<boost::optional<DOM::DateTime>()>;
 
+    // The container is only passed on; the borrowed references must outlive
+    // the translator.
     ActionTranslator(std::shared_ptr<DocumentAdapter> const& adapter, PageInfoProvider const& pageInfo,
                      UUID const& editingSessionID, boost::optional<DOM::UserInfo> userInfo,
                      Adapter::EditorIteratorFactory const& iteratorFactory, Hypodermic::Container& container,
