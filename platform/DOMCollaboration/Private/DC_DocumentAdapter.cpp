@@ -81,9 +81,7 @@ std::unique_ptr<ConstOperationNodeAdapter> DocumentAdapterWithNodeAdapter::creat
     return nullptr;
 }
 
-void DocumentAdapterWithNodeAdapter::accept(DocumentAdapterVisitor&) const
-{
-}
+void DocumentAdapterWithNodeAdapter::accept(DocumentAdapterVisitor&) const {}
 
 DOM::TextWithTombstones* DocumentAdapterWithNodeAdapter::getMainTextWithTombstones() const
 {
@@ -96,26 +94,26 @@ DocumentAdapter::DocumentAdapter(std::shared_ptr<DOM::Document> document)
     derefPtr(_document);
 }
 
-#define VORN_DC_DOCUMENT_ROOTS(Adapter, RootKind)                                                      \
-    std::unique_ptr<NativeNodeAdapter> Adapter::createRootNodeAdapter() const                          \
-    {                                                                                                  \
-        return Roots<RootKind, DOM::Document>::native(*this, getDocument());                           \
-    }                                                                                                  \
-    std::unique_ptr<ConstNativeNodeAdapter> Adapter::createConstRootNodeAdapter() const                \
-    {                                                                                                  \
-        return Roots<RootKind, DOM::Document>::constNative(*this, getDocument());                      \
-    }                                                                                                  \
-    std::unique_ptr<OperationNodeAdapter> Adapter::createOperationRootNodeAdapter() const              \
-    {                                                                                                  \
-        return Roots<RootKind, DOM::Document>::operation(*this, getDocument());                        \
-    }                                                                                                  \
-    std::unique_ptr<ConstOperationNodeAdapter> Adapter::createConstOperationRootNodeAdapter() const    \
-    {                                                                                                  \
-        return Roots<RootKind, DOM::Document>::constOperation(*this, getDocument());                   \
-    }                                                                                                  \
-    DOM::TextWithTombstones* Adapter::getMainTextWithTombstones() const                                \
-    {                                                                                                  \
-        return &getDocument().getMainText();                                                           \
+#define VORN_DC_DOCUMENT_ROOTS(Adapter, RootKind)                                                                      \
+    std::unique_ptr<NativeNodeAdapter> Adapter::createRootNodeAdapter() const                                          \
+    {                                                                                                                  \
+        return Roots<RootKind, DOM::Document>::native(*this, getDocument());                                           \
+    }                                                                                                                  \
+    std::unique_ptr<ConstNativeNodeAdapter> Adapter::createConstRootNodeAdapter() const                                \
+    {                                                                                                                  \
+        return Roots<RootKind, DOM::Document>::constNative(*this, getDocument());                                      \
+    }                                                                                                                  \
+    std::unique_ptr<OperationNodeAdapter> Adapter::createOperationRootNodeAdapter() const                              \
+    {                                                                                                                  \
+        return Roots<RootKind, DOM::Document>::operation(*this, getDocument());                                        \
+    }                                                                                                                  \
+    std::unique_ptr<ConstOperationNodeAdapter> Adapter::createConstOperationRootNodeAdapter() const                    \
+    {                                                                                                                  \
+        return Roots<RootKind, DOM::Document>::constOperation(*this, getDocument());                                   \
+    }                                                                                                                  \
+    DOM::TextWithTombstones* Adapter::getMainTextWithTombstones() const                                                \
+    {                                                                                                                  \
+        return &getDocument().getMainText();                                                                           \
     }
 
 TextDocumentAdapter::TextDocumentAdapter(std::shared_ptr<DOM::Document> document)
@@ -178,7 +176,7 @@ std::unique_ptr<OperationNodeAdapter> BlocksAdapterWithNodeAdapter::createOperat
 std::unique_ptr<ConstOperationNodeAdapter> BlocksAdapterWithNodeAdapter::createConstOperationRootNodeAdapter() const
 {
     return Roots<GenericTemporaryDOMNodeAdapter, DOM::TextWithTombstones>::constOperation(*this,
-                                                                                         getTextWithTombstones());
+                                                                                          getTextWithTombstones());
 }
 
 DOM::TextWithTombstones* BlocksAdapterWithNodeAdapter::getMainTextWithTombstones() const

@@ -90,7 +90,8 @@ struct Text
 
 // The text plane a list operation works on, and whether the operation takes
 // back an earlier one.
-std::pair<Text, bool> openText(DocumentAdapterWithNodeAdapter const& document, CE::HierarchicalOperation const& operation)
+std::pair<Text, bool> openText(DocumentAdapterWithNodeAdapter const& document,
+                               CE::HierarchicalOperation const& operation)
 {
     unsigned long const type = operation.getNodeType();
     if (type != toUnderlying(O::TextWithTombstones) && type != toUnderlying(O::WorksheetCollection) &&
@@ -119,9 +120,8 @@ std::vector<Range> liveStretches(CollaborationUtils::TombstonesStorage const& to
     std::vector<Range> stretches;
     if (begin == end)
         return stretches;
-    auto const toFull = [&tombstones](unsigned long live) {
-        return tombstones.convertIndex(IndexExcludingTombstones(live)).get();
-    };
+    auto const toFull = [&tombstones](unsigned long live)
+    { return tombstones.convertIndex(IndexExcludingTombstones(live)).get(); };
     unsigned long const first = toFull(begin);
     if (toFull(end - 1) - first == end - 1 - begin)
     {
@@ -186,7 +186,8 @@ public:
         index.stamp(text.text);
         deliver(
             _observer, [&edit](ExecutorNotificationObserver& observer) { edit->notify(observer); },
-            [&] {
+            [&]
+            {
                 edit->rollback(text.text);
                 tombstones = before;
             });
@@ -221,7 +222,8 @@ public:
             return std::make_unique<CE::CompositeOperation>();
         deliver(
             _observer, [&edit](ExecutorNotificationObserver& observer) { edit->notify(observer); },
-            [&] {
+            [&]
+            {
                 edit->rollback(text.text);
                 tombstones = before;
             });
@@ -230,9 +232,8 @@ public:
         if (erases)
         {
             unsigned long const count = removed.size();
-            return std::make_unique<CE::ListInsertOperation>(operation.getAddress(), text.listType,
-                                                             itemsOf(std::move(removed)),
-                                                             Range(range.getBegin(), count));
+            return std::make_unique<CE::ListInsertOperation>(
+                operation.getAddress(), text.listType, itemsOf(std::move(removed)), Range(range.getBegin(), count));
         }
         // Each stretch of live elements comes back at its own indices.
         std::vector<CE::ListInsertOperation> restores;
@@ -284,15 +285,12 @@ private:
         case PropertyId::ParentUUID:
         case PropertyId::TrackedParent:
         case PropertyId::Hyperlink:
-        case PropertyId::CommentUUIDs:
-            return true;
+        case PropertyId::CommentUUIDs: return true;
         case PropertyId::ParaProps:
         case PropertyId::TrackedParaProps:
         case PropertyId::ParagraphRunProps:
-        case PropertyId::NumberingRef:
-            return paragraph;
-        default:
-            return false;
+        case PropertyId::NumberingRef: return paragraph;
+        default: return false;
         }
     }
 
@@ -309,8 +307,7 @@ private:
     // Sets the value of property P through read and write, reports it and
     // returns what restores the value read.
     template <PropertyId P, typename Read, typename Write, typename Report>
-    std::unique_ptr<CE::Operation> set(CE::SetPropertyOperation const& operation, Read read, Write write,
-                                       Report report)
+    std::unique_ptr<CE::Operation> set(CE::SetPropertyOperation const& operation, Read read, Write write, Report report)
     {
         using T = PropertyType<P>;
         using Value = CE::SimpleDataValue<T>;
@@ -320,10 +317,9 @@ private:
         T previous = CE::DataValueRules::clone(read());
         write(CE::DataValueRules::clone(*value));
         deliver(_observer, report, [&] { write(CE::DataValueRules::clone(previous)); });
-        return std::make_unique<CE::SetPropertyOperation>(operation.getAddress(), operation.getNodeType(),
-                                                          operation.getPropertyId(),
-                                                          std::make_unique<Value>(CE::DataValueRules::clone(*value)),
-                                                          std::make_unique<Value>(std::move(previous)));
+        return std::make_unique<CE::SetPropertyOperation>(
+            operation.getAddress(), operation.getNodeType(), operation.getPropertyId(),
+            std::make_unique<Value>(CE::DataValueRules::clone(*value)), std::make_unique<Value>(std::move(previous)));
     }
 
     // Properties kept in a run style: that of a run, or of a paragraph mark.
@@ -333,7 +329,8 @@ private:
                                                        void (Node::*setStyle)(DOM::SharedStylePtr<DOM::RunStyle>),
                                                        std::function<void(ExecutorNotificationObserver&)> const& report)
     {
-        auto const edit = [&](auto change) {
+        auto const edit = [&](auto change)
+        {
             DOM::RunStyle style = (node.*getStyle)();
             change(style);
             (node.*setStyle)(share(std::move(style)));
@@ -349,16 +346,14 @@ private:
         case PropertyId::TrackedRunProps:
             return set<PropertyId::TrackedRunProps>(
                 operation, [&] { return style().getTrackedRunProps(); },
-                [&](std::shared_ptr<DOM::TrackedRunProps const> v) {
-                    edit([&](DOM::RunStyle& s) { s.setTrackedRunProps(v); });
-                },
+                [&](std::shared_ptr<DOM::TrackedRunProps const> v)
+                { edit([&](DOM::RunStyle& s) { s.setTrackedRunProps(v); }); },
                 report);
         case PropertyId::TrackedAction:
             return set<PropertyId::TrackedAction>(
                 operation, [&] { return style().getTrackedAction(); },
-                [&](std::shared_ptr<DOM::TrackedAction const> v) {
-                    edit([&](DOM::RunStyle& s) { s.setTrackedAction(v); });
-                },
+                [&](std::shared_ptr<DOM::TrackedAction const> v)
+                { edit([&](DOM::RunStyle& s) { s.setTrackedAction(v); }); },
                 report);
         case PropertyId::ParentUUID:
             return set<PropertyId::ParentUUID>(
@@ -367,9 +362,8 @@ private:
         case PropertyId::TrackedParent:
             return set<PropertyId::TrackedParent>(
                 operation, [&] { return style().getTrackedParent(); },
-                [&](std::shared_ptr<DOM::TrackedParent const> v) {
-                    edit([&](DOM::RunStyle& s) { s.setTrackedParent(v); });
-                },
+                [&](std::shared_ptr<DOM::TrackedParent const> v)
+                { edit([&](DOM::RunStyle& s) { s.setTrackedParent(v); }); },
                 report);
         case PropertyId::Hyperlink:
             return set<PropertyId::Hyperlink>(
@@ -380,8 +374,7 @@ private:
             return set<PropertyId::CommentUUIDs>(
                 operation, [&] { return style().getCommentUUIDs(); },
                 [&](std::vector<UUID> v) { edit([&](DOM::RunStyle& s) { s.setCommentUUIDs(v); }); }, report);
-        default:
-            unsupported(operation);
+        default: unsupported(operation);
         }
     }
 
@@ -389,9 +382,9 @@ private:
                                                   DOM::NativeNodeAddress const& address)
     {
         auto const property = static_cast<PropertyId>(operation.getPropertyId());
-        return setRunStyleProperty<DOM::Run>(
-            operation, run, &DOM::Run::getStyle, &DOM::Run::setSharedStyle,
-            [&](ExecutorNotificationObserver& observer) { observer.handleRunPropsChanged(address, property); });
+        return setRunStyleProperty<DOM::Run>(operation, run, &DOM::Run::getStyle, &DOM::Run::setSharedStyle,
+                                             [&](ExecutorNotificationObserver& observer)
+                                             { observer.handleRunPropsChanged(address, property); });
     }
 
     std::unique_ptr<CE::Operation> setParagraphProperty(CE::SetPropertyOperation const& operation,
@@ -399,10 +392,10 @@ private:
                                                         DOM::NativeNodeAddress const& address)
     {
         auto const property = static_cast<PropertyId>(operation.getPropertyId());
-        auto const report = [&](ExecutorNotificationObserver& observer) {
-            observer.handleParaPropsChanged(address, property);
-        };
-        auto const edit = [&](auto change) {
+        auto const report = [&](ExecutorNotificationObserver& observer)
+        { observer.handleParaPropsChanged(address, property); };
+        auto const edit = [&](auto change)
+        {
             DOM::ParagraphStyle style = paragraph.getStyle();
             change(style);
             paragraph.setSharedStyle(share(std::move(style)));
@@ -413,40 +406,36 @@ private:
         case PropertyId::ParaProps:
             return set<PropertyId::ParaProps>(
                 operation, [&] { return style().getParaProps(); },
-                [&](std::shared_ptr<DOM::ParaProps const> v) {
-                    edit([&](DOM::ParagraphStyle& s) { s.setParaProps(v); });
-                },
+                [&](std::shared_ptr<DOM::ParaProps const> v)
+                { edit([&](DOM::ParagraphStyle& s) { s.setParaProps(v); }); },
                 report);
         case PropertyId::TrackedParaProps:
             return set<PropertyId::TrackedParaProps>(
                 operation, [&] { return style().getTrackedParaProps(); },
-                [&](std::shared_ptr<DOM::TrackedParaProps const> v) {
-                    edit([&](DOM::ParagraphStyle& s) { s.setTrackedParaProps(v); });
-                },
+                [&](std::shared_ptr<DOM::TrackedParaProps const> v)
+                { edit([&](DOM::ParagraphStyle& s) { s.setTrackedParaProps(v); }); },
                 report);
         case PropertyId::ParagraphRunProps:
             return set<PropertyId::ParagraphRunProps>(
                 operation, [&] { return style().getRunProps(); },
-                [&](std::shared_ptr<DOM::RunProps const> v) {
-                    edit([&](DOM::ParagraphStyle& s) { s.setRunProps(v); });
-                },
+                [&](std::shared_ptr<DOM::RunProps const> v)
+                { edit([&](DOM::ParagraphStyle& s) { s.setRunProps(v); }); },
                 report);
         case PropertyId::ParentUUID:
             return set<PropertyId::ParentUUID>(
                 operation, [&] { return style().getParentUUID().get(); },
-                [&](UUID v) { edit([&](DOM::ParagraphStyle& s) { s.setParentUUID(DOM::ParentUUID(v)); }); },
-                report);
+                [&](UUID v) { edit([&](DOM::ParagraphStyle& s) { s.setParentUUID(DOM::ParentUUID(v)); }); }, report);
         case PropertyId::TrackedParent:
             return set<PropertyId::TrackedParent>(
                 operation, [&] { return style().getTrackedParent(); },
-                [&](std::shared_ptr<DOM::TrackedParent const> v) {
-                    edit([&](DOM::ParagraphStyle& s) { s.setTrackedParent(v); });
-                },
+                [&](std::shared_ptr<DOM::TrackedParent const> v)
+                { edit([&](DOM::ParagraphStyle& s) { s.setTrackedParent(v); }); },
                 report);
         case PropertyId::NumberingRef:
             return set<PropertyId::NumberingRef>(
                 operation,
-                [&] {
+                [&]
+                {
                     auto const& numRef = paragraph.getNumRef();
                     return numRef ? boost::optional<DOM::NumberingRef>(*numRef) : boost::none;
                 },
@@ -475,8 +464,8 @@ DocumentOperationExecutor::DocumentOperationExecutor(std::shared_ptr<DocumentAda
 
 DocumentOperationExecutor::~DocumentOperationExecutor() = default;
 
-std::unique_ptr<CollaborationEngine::Operation> DocumentOperationExecutor::applyOperation(
-    CollaborationEngine::Operation const& operation)
+std::unique_ptr<CollaborationEngine::Operation>
+DocumentOperationExecutor::applyOperation(CollaborationEngine::Operation const& operation)
 {
     Applier applier(*_document, _observer);
     if (auto const* insertion = cast<CE::ListInsertOperation>(&operation))

@@ -24,11 +24,11 @@ using N = DOM::NativeDOMNodeType;
 using O = OperationDOMNodeType;
 using NativeTag = DOM::NativeNodeAddressTag;
 using OperationTag = CollaborationEngine::OperationNodeAddressTag;
+using CollaborationUtils::IndexExcludingTombstones;
+using CollaborationUtils::IndexIncludingTombstones;
 using NodeAddressing::AddressInList;
 using NodeAddressing::AddressInMap;
 using NodeAddressing::AddressInTable;
-using CollaborationUtils::IndexExcludingTombstones;
-using CollaborationUtils::IndexIncludingTombstones;
 
 template <typename Address>
 [[noreturn]] void noSuchNode(Address const& address, std::size_t position)
@@ -85,8 +85,8 @@ public:
     {
         auto const& item = openChild(adapter);
         if (auto const* fixed = boost::get<DOM::NativeFixedNodeAddress>(&item))
-            _result.appendItems(
-                CollaborationEngine::OperationFixedNodeAddress(toUnderlying(getCorrespondingNodeType(fixed->getNodeType()))));
+            _result.appendItems(CollaborationEngine::OperationFixedNodeAddress(
+                toUnderlying(getCorrespondingNodeType(fixed->getNodeType()))));
         else if (auto const* map = boost::get<AddressInMap>(&item))
             _result.appendItems(*map);
         else
@@ -96,8 +96,8 @@ public:
     void handle(GenericBlockCollectionNodeAdapter<true>& adapter)
     {
         DOM::TextWithTombstones const& text = adapter.getTextWithTombstones();
-        auto const position = TextPlane::getNativePosition(text, &_address.getItems()[_position],
-                                                           _address.getItemsCount() - _position);
+        auto const position =
+            TextPlane::getNativePosition(text, &_address.getItems()[_position], _address.getItemsCount() - _position);
         _result.appendItems(
             AddressInList(text.getTombstones().convertIndex(IndexExcludingTombstones(position.planeIndex)).get()));
         if (position.stop == TextPlane::Stop::Block)
@@ -158,7 +158,8 @@ private:
     std::unique_ptr<ConstNativeNodeAdapter> _next;
 };
 
-class OperationToNative final : public DOMNodeAdapterForwardingVisitor<OperationToNative, OperationTag, unsigned long, true>
+class OperationToNative final
+    : public DOMNodeAdapterForwardingVisitor<OperationToNative, OperationTag, unsigned long, true>
 {
 public:
     OperationToNative(OperationNodeAddress const& address, NativeNodeAddress& result)
@@ -319,9 +320,8 @@ Result convert(Root root, Address const& address)
 }
 
 template <typename Adapter>
-std::pair<IndexExcludingTombstones, std::size_t> planeIndexOf(Adapter const& adapter,
-                                                              DOM::NativeNodeAddress::Item const* items,
-                                                              std::size_t count)
+std::pair<IndexExcludingTombstones, std::size_t>
+planeIndexOf(Adapter const& adapter, DOM::NativeNodeAddress::Item const* items, std::size_t count)
 {
     auto const* blocks = dynamic_cast<GenericBlockCollectionNodeAdapter<Adapter::IsConstForm> const*>(&adapter);
     VORN_ASSERT_MSG(blocks != nullptr, "Plane positions are counted below a block collection");
@@ -363,9 +363,8 @@ std::pair<IndexExcludingTombstones, std::size_t> getPlaneIndex(ConstNativeNodeAd
     return planeIndexOf(blockCollection, items, count);
 }
 
-std::pair<IndexExcludingTombstones, std::size_t> getPlaneIndex(NativeNodeAdapter const& blockCollection,
-                                                               DOM::NativeNodeAddress::Item const* items,
-                                                               std::size_t count)
+std::pair<IndexExcludingTombstones, std::size_t>
+getPlaneIndex(NativeNodeAdapter const& blockCollection, DOM::NativeNodeAddress::Item const* items, std::size_t count)
 {
     return planeIndexOf(blockCollection, items, count);
 }

@@ -117,8 +117,7 @@ Ptr<Tag, NodeType, IsConst> createDocumentChild(DocumentAdapterWithNodeAdapter c
         return std::make_unique<GenericCommentCollectionNodeAdapter<Tag, NodeType, IsConst>>(adapter,
                                                                                              document.getComments());
     if (isFixed<Tag, NodeType>(item, N::NoteCollection, O::NoteCollection))
-        return std::make_unique<GenericNoteCollectionNodeAdapter<Tag, NodeType, IsConst>>(adapter,
-                                                                                          document.getNotes());
+        return std::make_unique<GenericNoteCollectionNodeAdapter<Tag, NodeType, IsConst>>(adapter, document.getNotes());
     if (isFixed<Tag, NodeType>(item, N::NamedTextStyleCollection, O::TextStyleCollection))
         return std::make_unique<GenericTextStyleCollectionNodeAdapter<Tag, NodeType, IsConst>>(
             adapter, document.getStyles().getTextStyles());
@@ -129,7 +128,7 @@ Ptr<Tag, NodeType, IsConst> createDocumentChild(DocumentAdapterWithNodeAdapter c
     {
         if (isFixed<Tag, NodeType>(item, N::DocumentProperties, O::ScriptCollection))
             return std::make_unique<GenericScriptCollectionNodeAdapter<Tag, NodeType, IsConst>>(adapter,
-                                                                                               document.getScripts());
+                                                                                                document.getScripts());
     }
     return nullptr;
 }
@@ -177,7 +176,7 @@ NodeType GenericTextDocumentNodeAdapter<Tag, NodeType, IsConst>::getNodeType() c
 
 template <typename Tag, typename NodeType, bool IsConst>
 auto GenericWorkbookDocumentNodeAdapter<Tag, NodeType, IsConst>::createChildAdapterIfPossible(Item const& item,
-                                                                                               bool) const -> Ptr
+                                                                                              bool) const -> Ptr
 {
     return createDocumentChild<Tag, NodeType, IsConst>(this->getDocumentAdapter(), this->node(), item, true);
 }
@@ -190,7 +189,7 @@ NodeType GenericWorkbookDocumentNodeAdapter<Tag, NodeType, IsConst>::getNodeType
 
 template <typename Tag, typename NodeType, bool IsConst>
 auto GenericPresentationDocumentNodeAdapter<Tag, NodeType, IsConst>::createChildAdapterIfPossible(Item const& item,
-                                                                                                   bool) const -> Ptr
+                                                                                                  bool) const -> Ptr
 {
     return createDocumentChild<Tag, NodeType, IsConst>(this->getDocumentAdapter(), this->node(), item, false);
 }
@@ -234,8 +233,7 @@ auto GenericTableNodeAdapter<Tag, NodeType, IsConst>::createChildAdapterIfPossib
     if (isFixed<Tag, NodeType>(item, N::FrameCollection, O::FrameCollection))
         return std::make_unique<GenericFrameCollectionNodeAdapter<Tag, NodeType, IsConst>>(document, table);
     if (isFixed<Tag, NodeType>(item, N::ConditionalFormatCollection, O::ConditionalFormatCollection))
-        return std::make_unique<GenericConditionalFormatCollectionNodeAdapter<Tag, NodeType, IsConst>>(document,
-                                                                                                        table);
+        return std::make_unique<GenericConditionalFormatCollectionNodeAdapter<Tag, NodeType, IsConst>>(document, table);
     return nullptr;
 }
 
@@ -286,7 +284,7 @@ auto GenericCellCollectionNodeAdapter<Tag, NodeType, IsConst>::createChildAdapte
     if (cell == nullptr)
         return nullptr;
     return std::make_unique<GenericCellNodeAdapter<Tag, NodeType, IsConst>>(this->getDocumentAdapter(), table, row,
-                                                                           column, *cell);
+                                                                            column, *cell);
 }
 
 template <typename Tag, typename NodeType, bool IsConst>
@@ -299,7 +297,8 @@ template <typename Tag, typename NodeType, bool IsConst>
 auto GenericCellNodeAdapter<Tag, NodeType, IsConst>::createChildAdapterIfPossible(Item const& item, bool) const -> Ptr
 {
     if (isFixed<Tag, NodeType>(item, N::BlockCollection, O::TextWithTombstones))
-        return makeTextAdapter<Tag, NodeType, IsConst>(this->getDocumentAdapter(), this->node().getTextWithTombstones());
+        return makeTextAdapter<Tag, NodeType, IsConst>(this->getDocumentAdapter(),
+                                                       this->node().getTextWithTombstones());
     return nullptr;
 }
 
@@ -350,7 +349,7 @@ NodeType GenericHeaderFooterPairCollectionNodeAdapter<Tag, NodeType, IsConst>::g
 
 template <typename Tag, typename NodeType, bool IsConst>
 auto GenericHeaderFooterPairNodeAdapter<Tag, NodeType, IsConst>::createChildAdapterIfPossible(Item const& item,
-                                                                                               bool) const -> Ptr
+                                                                                              bool) const -> Ptr
 {
     using Part = GenericHeaderOrFooterNodeAdapter<Tag, NodeType, IsConst>;
     if (isFixed<Tag, NodeType>(item, N::Header, O::Header))
@@ -368,7 +367,7 @@ NodeType GenericHeaderFooterPairNodeAdapter<Tag, NodeType, IsConst>::getNodeType
 
 template <typename Tag, typename NodeType, bool IsConst>
 auto GenericHeaderOrFooterNodeAdapter<Tag, NodeType, IsConst>::createChildAdapterIfPossible(Item const& item,
-                                                                                             bool) const -> Ptr
+                                                                                            bool) const -> Ptr
 {
     if (isFixed<Tag, NodeType>(item, N::BlockCollection, O::TextWithTombstones))
         return makeTextAdapter<Tag, NodeType, IsConst>(this->getDocumentAdapter(), this->node());
@@ -397,7 +396,7 @@ NodeType GenericScriptCollectionNodeAdapter<Tag, NodeType, IsConst>::getNodeType
 
 template <typename Tag, typename NodeType, bool IsConst>
 auto GenericCommentCollectionNodeAdapter<Tag, NodeType, IsConst>::createChildAdapterIfPossible(Item const& item,
-                                                                                                bool) const -> Ptr
+                                                                                               bool) const -> Ptr
 {
     return createKeyedChild<GenericCommentNodeAdapter<Tag, NodeType, IsConst>, Tag, NodeType, IsConst>(
         this->getDocumentAdapter(), this->node(), item);
@@ -417,7 +416,7 @@ NodeType GenericCommentNodeAdapter<Tag, NodeType, IsConst>::getNodeType() const
 
 template <typename Tag, typename NodeType, bool IsConst>
 auto GenericNoteCollectionNodeAdapter<Tag, NodeType, IsConst>::createChildAdapterIfPossible(Item const& item,
-                                                                                             bool) const -> Ptr
+                                                                                            bool) const -> Ptr
 {
     return createKeyedChild<GenericNoteNodeAdapter<Tag, NodeType, IsConst>, Tag, NodeType, IsConst>(
         this->getDocumentAdapter(), this->node(), item);
@@ -437,7 +436,7 @@ NodeType GenericNoteNodeAdapter<Tag, NodeType, IsConst>::getNodeType() const
 
 template <typename Tag, typename NodeType, bool IsConst>
 auto GenericTextStyleCollectionNodeAdapter<Tag, NodeType, IsConst>::createChildAdapterIfPossible(Item const& item,
-                                                                                                  bool) const -> Ptr
+                                                                                                 bool) const -> Ptr
 {
     return createKeyedChild<GenericTextStyleNodeAdapter<Tag, NodeType, IsConst>, Tag, NodeType, IsConst>(
         this->getDocumentAdapter(), this->node(), item);
@@ -457,7 +456,7 @@ NodeType GenericTextStyleNodeAdapter<Tag, NodeType, IsConst>::getNodeType() cons
 
 template <typename Tag, typename NodeType, bool IsConst>
 auto GenericTableStyleCollectionNodeAdapter<Tag, NodeType, IsConst>::createChildAdapterIfPossible(Item const& item,
-                                                                                                   bool) const -> Ptr
+                                                                                                  bool) const -> Ptr
 {
     return createKeyedChild<GenericTableStyleNodeAdapter<Tag, NodeType, IsConst>, Tag, NodeType, IsConst>(
         this->getDocumentAdapter(), this->node(), item);
@@ -483,8 +482,7 @@ template <typename Element, typename Tag, typename NodeType, bool IsConst, typen
 Ptr<Tag, NodeType, IsConst> createTombstonedListChild(DocumentAdapterWithNodeAdapter const& document,
                                                       Elements& elements,
                                                       CollaborationUtils::TombstonesStorage const& tombstones,
-                                                      NodeType collectionType, Item const& item,
-                                                      bool includeTombstones)
+                                                      NodeType collectionType, Item const& item, bool includeTombstones)
 {
     auto const* list = listItem(item);
     if (list == nullptr)
@@ -493,16 +491,16 @@ Ptr<Tag, NodeType, IsConst> createTombstonedListChild(DocumentAdapterWithNodeAda
     unsigned long const count = isNative<Tag>() ? elements.size() : tombstones.getTotalCount();
     if (index == count)
         return std::make_unique<GenericCollectionEndMarkNodeAdapter<Tag, NodeType, IsConst>>(document, collectionType,
-                                                                                            count);
+                                                                                             count);
     if (index > count)
         return nullptr;
     if constexpr (!isNative<Tag>())
     {
         CollaborationUtils::IndexIncludingTombstones const full(index);
         if (tombstones.isRemoved(full))
-            return includeTombstones ? std::make_unique<GenericTombstoneNodeAdapter<Tag, NodeType, IsConst>>(
-                                           document, collectionType)
-                                     : nullptr;
+            return includeTombstones
+                       ? std::make_unique<GenericTombstoneNodeAdapter<Tag, NodeType, IsConst>>(document, collectionType)
+                       : nullptr;
         index = tombstones.convertToLiveIndex(full).get();
     }
     if (index >= elements.size() || !elements[index])
@@ -637,7 +635,7 @@ auto GenericCharCollectionNodeAdapter<IsConst>::createChildAdapterIfPossible(Ite
     if (index > size)
         return nullptr;
     return std::make_unique<GenericCharNodeAdapter<NativeTag, NativeType, IsConst>>(this->getDocumentAdapter(),
-                                                                                   this->node(), index);
+                                                                                    this->node(), index);
 }
 
 // The operation-form plane.
@@ -652,7 +650,7 @@ GenericTextWithTombstonesNodeAdapter<IsConst>::GenericTextWithTombstonesNodeAdap
 
 template <bool IsConst>
 auto GenericTextWithTombstonesNodeAdapter<IsConst>::createChildAdapterIfPossible(Item const& item,
-                                                                                bool includeTombstones) const -> Ptr
+                                                                                 bool includeTombstones) const -> Ptr
 {
     auto const* list = listItem(item);
     if (list == nullptr)
@@ -668,10 +666,9 @@ auto GenericTextWithTombstonesNodeAdapter<IsConst>::createChildAdapterIfPossible
         return nullptr;
     CollaborationUtils::IndexIncludingTombstones const full(index);
     if (tombstones.isRemoved(full))
-        return includeTombstones
-                   ? std::make_unique<GenericTombstoneNodeAdapter<OperationTag, OperationType, IsConst>>(document,
-                                                                                                      _nodeType)
-                   : nullptr;
+        return includeTombstones ? std::make_unique<GenericTombstoneNodeAdapter<OperationTag, OperationType, IsConst>>(
+                                       document, _nodeType)
+                                 : nullptr;
     auto const location = TextPlane::locateElement(text, tombstones.convertToLiveIndex(full).get());
     NodeOf<DOM::Block, IsConst>& block = derefPtr(text.getBlocks()[location.block]);
     using TextPlane::ElementKind;
@@ -692,8 +689,7 @@ auto GenericTextWithTombstonesNodeAdapter<IsConst>::createChildAdapterIfPossible
         return std::make_unique<GenericCharNodeAdapter<OperationTag, OperationType, IsConst>>(
             document, static_cast<NodeOf<DOM::TextRun, IsConst>&>(derefPtr(paragraph.getRuns()[location.run])),
             location.byte);
-    case ElementKind::OtherBlock:
-        break;
+    case ElementKind::OtherBlock: break;
     }
     return nullptr;
 }
@@ -716,10 +712,10 @@ unsigned long GenericRunTagNodeAdapter<IsConst>::getNodeType() const
     return toUnderlying(O::Run);
 }
 
-#define VORN_DC_INSTANTIATE_BOTH_FORMS(Kind)                               \
-    template class Kind<NativeTag, NativeType, false>;                     \
-    template class Kind<NativeTag, NativeType, true>;                      \
-    template class Kind<OperationTag, OperationType, false>;               \
+#define VORN_DC_INSTANTIATE_BOTH_FORMS(Kind)                                                                           \
+    template class Kind<NativeTag, NativeType, false>;                                                                 \
+    template class Kind<NativeTag, NativeType, true>;                                                                  \
+    template class Kind<OperationTag, OperationType, false>;                                                           \
     template class Kind<OperationTag, OperationType, true>;
 
 template class DOMNodeAdapter<NativeTag, NativeType, false>;

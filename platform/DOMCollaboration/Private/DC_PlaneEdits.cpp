@@ -394,7 +394,8 @@ void flatten(DOM::Block const& block, TextElements& elements, std::vector<Origin
         auto const* text = Vorn::cast<DOM::TextRun>(run.get());
         std::size_t const size = TextWithTombstonesPositionUtils::getPlaneSize(*run);
         for (std::size_t i = 0; i < size; ++i)
-            origins[next + i] = Origin{paragraph, text != nullptr && (text->isStartRemoved() || i > 0) ? text : nullptr};
+            origins[next + i] =
+                Origin{paragraph, text != nullptr && (text->isStartRemoved() || i > 0) ? text : nullptr};
         next += size;
     }
     if (!paragraph->isEndRemoved())
@@ -610,7 +611,8 @@ std::unique_ptr<Edit> insertElements(DOM::TextWithTombstones& text, PlaneIndex& 
     // The block the position is in, and its offset there; past the last
     // block for the end of the text.
     std::pair<unsigned long, unsigned long> const found =
-        planeIndex == total ? std::make_pair(static_cast<unsigned long>(blocks.size()), 0ul) : index.findBlock(planeIndex);
+        planeIndex == total ? std::make_pair(static_cast<unsigned long>(blocks.size()), 0ul)
+                            : index.findBlock(planeIndex);
     unsigned long const block = found.first;
     bool const afterWholeBlock = block == 0 || !isOpen(*blocks[block - 1]);
     bool const beforeWholeBlock = block == blocks.size() || !isHeadless(*blocks[block]);
@@ -638,8 +640,8 @@ std::unique_ptr<Edit> insertElements(DOM::TextWithTombstones& text, PlaneIndex& 
                 unsigned long const added = runs->size();
                 putBack(paragraph.getRuns(), location.run, *runs);
                 index.setSize(location.block, index.getSize(location.block) + count);
-                return std::make_unique<InsertRuns>(runsAddress(textAddress, location.block), paragraph,
-                                                    location.run, added);
+                return std::make_unique<InsertRuns>(runsAddress(textAddress, location.block), paragraph, location.run,
+                                                    added);
             }
         }
     }
@@ -652,8 +654,7 @@ std::unique_ptr<Edit> insertElements(DOM::TextWithTombstones& text, PlaneIndex& 
 }
 
 std::unique_ptr<Edit> removeElements(DOM::TextWithTombstones& text, PlaneIndex& index,
-                                     DOM::NativeNodeAddress const& textAddress, unsigned long begin,
-                                     unsigned long end)
+                                     DOM::NativeNodeAddress const& textAddress, unsigned long begin, unsigned long end)
 {
     VORN_ASSERT(begin < end && end <= index.getTotal());
     auto& blocks = text.getBlocks();
@@ -696,8 +697,8 @@ std::unique_ptr<Edit> removeElements(DOM::TextWithTombstones& text, PlaneIndex& 
     {
         DOM::Paragraph& paragraph = paragraphAt(text, first.block);
         auto const& runs = paragraph.getRuns();
-        bool const leavesNothing = paragraph.isStartRemoved() && paragraph.isEndRemoved() && first.run == 0 &&
-                                   last.run + 1 == runs.size();
+        bool const leavesNothing =
+            paragraph.isStartRemoved() && paragraph.isEndRemoved() && first.run == 0 && last.run + 1 == runs.size();
         bool const runsIntoPrevious = last.run + 1 < runs.size() && isHeadlessRun(*runs[last.run + 1]);
         if (end == TextPlane::getRunStart(paragraph, first.blockStart, last.run + 1) && !leavesNothing &&
             !runsIntoPrevious)
@@ -708,8 +709,8 @@ std::unique_ptr<Edit> removeElements(DOM::TextWithTombstones& text, PlaneIndex& 
                                                 std::move(removed));
         }
     }
-    return rebuildBlocks(text, index, textAddress, first.block, last.block + 1, begin - first.blockStart,
-                         end - begin, nullptr);
+    return rebuildBlocks(text, index, textAddress, first.block, last.block + 1, begin - first.blockStart, end - begin,
+                         nullptr);
 }
 } // namespace PlaneEdits
 } // namespace DOMCollaboration

@@ -60,8 +60,7 @@ std::unique_ptr<Edit> insertElements(DOM::TextWithTombstones& text, PlaneIndex& 
 
 // Takes out the live elements [begin, end), end above begin.
 std::unique_ptr<Edit> removeElements(DOM::TextWithTombstones& text, PlaneIndex& index,
-                                     DOM::NativeNodeAddress const& textAddress, unsigned long begin,
-                                     unsigned long end);
+                                     DOM::NativeNodeAddress const& textAddress, unsigned long begin, unsigned long end);
 } // namespace PlaneEdits
 } // namespace DOMCollaboration
 } // namespace Vorn

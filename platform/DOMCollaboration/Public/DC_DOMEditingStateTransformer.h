@@ -7,11 +7,27 @@ namespace Vorn
 {
 namespace DOMCollaboration
 {
-// The engine's position transformation for document operations.
+// The engine's position transformation for document operations. The
+// reverting forms of text list operations (node type 35) move positions as
+// what they take back: erasing inserted elements as taking the insertion
+// back, making removed elements live again as nothing (they keep their
+// indices); every other operation as the engine moves positions.
 class DocumentPositionTransformer : public CollaborationEngine::PositionTransformer
 {
 public:
     DocumentPositionTransformer() = default;
+
+    void include(CollaborationEngine::Operation const& operation,
+                 CollaborationEngine::NodeAddressWithTransformationData& position) const override;
+    void exclude(CollaborationEngine::Operation const& operation,
+                 CollaborationEngine::NodeAddressWithTransformationData& position) const override;
+
+private:
+    void carry(CollaborationEngine::Operation const& operation,
+               CollaborationEngine::NodeAddressWithTransformationData& position, bool include) const;
+    template <typename Parts>
+    void carryParts(Parts const& parts, CollaborationEngine::NodeAddressWithTransformationData& position,
+                    bool include) const;
 };
 
 // Carries editing states across document changes through the position

@@ -74,7 +74,8 @@ public:
     std::weak_ptr<ExecutorNotificationObserver> const& getObserver() const { return _observer; }
 
 private:
-    std::unique_ptr<CollaborationEngine::Operation> applyOperation(CollaborationEngine::Operation const& operation) override;
+    std::unique_ptr<CollaborationEngine::Operation>
+    applyOperation(CollaborationEngine::Operation const& operation) override;
 
     std::shared_ptr<DocumentAdapterWithNodeAdapter> _document;
     std::shared_ptr<DocumentOperationTransformer> _transformer;

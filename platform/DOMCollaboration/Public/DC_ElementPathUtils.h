@@ -96,11 +96,12 @@ inline std::unique_ptr<NativeNodeAdapter> createDOMNodeAdapter(DocumentAdapterWi
     return createDOMNodeAdapterOfForm<DOM::NativeNodeAddressTag, DOM::NativeDOMNodeType, false>(document, address);
 }
 
-inline std::unique_ptr<OperationNodeAdapter> createDOMNodeAdapter(DocumentAdapterWithNodeAdapter const& document,
-                                                                  CollaborationEngine::OperationNodeAddress const& address)
+inline std::unique_ptr<OperationNodeAdapter>
+createDOMNodeAdapter(DocumentAdapterWithNodeAdapter const& document,
+                     CollaborationEngine::OperationNodeAddress const& address)
 {
     return createDOMNodeAdapterOfForm<CollaborationEngine::OperationNodeAddressTag, unsigned long, false>(document,
-                                                                                                         address);
+                                                                                                          address);
 }
 
 // The adapter of the address as exactly an A (its form and constness are
@@ -134,9 +135,8 @@ getPlaneIndex(NativeNodeAdapter const& blockCollection, DOM::NativeNodeAddress::
 // that is not a block collection asserts; indices beyond the content throw
 // InvalidAddressError.
 template <typename Adapter, typename Iterator>
-CollaborationUtils::IndexExcludingTombstones getPlaneIndexAndMoveToNextOperationElement(Adapter const& blockCollection,
-                                                                                       Iterator& itemIterator,
-                                                                                       Iterator end)
+CollaborationUtils::IndexExcludingTombstones
+getPlaneIndexAndMoveToNextOperationElement(Adapter const& blockCollection, Iterator& itemIterator, Iterator end)
 {
     VORN_ASSERT_MSG(itemIterator != end, "A position below a block collection starts with a block index");
     auto const count = static_cast<std::size_t>(std::distance(itemIterator, end));

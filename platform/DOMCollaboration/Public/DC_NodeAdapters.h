@@ -97,18 +97,18 @@ private:
 };
 } // namespace NodeAdapterDetails
 
-#define VORN_DC_ADAPTER_ALIASES(Name)             \
-    using Impl = typename Name::NodeAdapterImpl; \
-    using typename Impl::Node;                   \
-    using typename Impl::Ptr;                    \
+#define VORN_DC_ADAPTER_ALIASES(Name)                                                                                  \
+    using Impl = typename Name::NodeAdapterImpl;                                                                       \
+    using typename Impl::Node;                                                                                         \
+    using typename Impl::Ptr;                                                                                          \
     using typename Impl::Item
 
 // Kinds of both forms.
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericTextDocumentNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericTextDocumentNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::Document>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericTextDocumentNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::Document>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericTextDocumentNodeAdapter);
@@ -123,8 +123,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericWorkbookDocumentNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericWorkbookDocumentNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::Document>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericWorkbookDocumentNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::Document>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericWorkbookDocumentNodeAdapter);
@@ -139,8 +139,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericPresentationDocumentNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericPresentationDocumentNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::Document>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericPresentationDocumentNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::Document>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericPresentationDocumentNodeAdapter);
@@ -155,8 +155,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericTemporaryDOMNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericTemporaryDOMNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::TextWithTombstones>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericTemporaryDOMNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::TextWithTombstones>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericTemporaryDOMNodeAdapter);
@@ -171,8 +171,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericSectionTagNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericSectionTagNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::SectionTag>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericSectionTagNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::SectionTag>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericSectionTagNodeAdapter);
@@ -188,8 +188,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericTableNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericTableNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::Table>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericTableNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::Table>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericTableNodeAdapter);
@@ -205,8 +205,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericCellCollectionNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericCellCollectionNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::Table>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericCellCollectionNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::Table>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericCellCollectionNodeAdapter);
@@ -221,8 +221,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericShapeNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericShapeNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::Shape>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericShapeNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::Shape>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericShapeNodeAdapter);
@@ -238,7 +238,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericHeaderFooterPairCollectionNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericHeaderFooterPairCollectionNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericHeaderFooterPairCollectionNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>,
                                                  DOM::UUIDContainer<DOM::HeaderFooterPair>>
 {
 public:
@@ -254,8 +255,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericHeaderFooterPairNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericHeaderFooterPairNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::HeaderFooterPair>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericHeaderFooterPairNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::HeaderFooterPair>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericHeaderFooterPairNodeAdapter);
@@ -270,8 +271,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericDocumentPropsNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericDocumentPropsNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::DocumentProps>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericDocumentPropsNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::DocumentProps>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericDocumentPropsNodeAdapter);
@@ -286,7 +287,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericScriptCollectionNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericScriptCollectionNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericScriptCollectionNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>,
                                                  std::map<std::string, std::string>>
 {
 public:
@@ -302,7 +304,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericCommentCollectionNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericCommentCollectionNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericCommentCollectionNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>,
                                                  DOM::UUIDContainer<DOM::Comment>>
 {
 public:
@@ -318,8 +321,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericCommentNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericCommentNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::Comment>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericCommentNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::Comment>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericCommentNodeAdapter);
@@ -334,8 +337,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericNoteCollectionNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericNoteCollectionNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::UUIDContainer<DOM::Note>>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericNoteCollectionNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::UUIDContainer<DOM::Note>>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericNoteCollectionNodeAdapter);
@@ -350,8 +353,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericNoteNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericNoteNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::Note>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericNoteNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::Note>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericNoteNodeAdapter);
@@ -366,8 +369,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericFrameNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericFrameNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::Frame>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericFrameNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::Frame>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericFrameNodeAdapter);
@@ -382,8 +385,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericConditionalFormatNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericConditionalFormatNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::ConditionalFormat>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericConditionalFormatNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::ConditionalFormat>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericConditionalFormatNodeAdapter);
@@ -398,7 +401,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericTextStyleCollectionNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericTextStyleCollectionNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericTextStyleCollectionNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>,
                                                  DOM::UUIDContainer<DOM::NamedTextStyle>>
 {
 public:
@@ -414,8 +418,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericTextStyleNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericTextStyleNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::NamedTextStyle>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericTextStyleNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::NamedTextStyle>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericTextStyleNodeAdapter);
@@ -430,7 +434,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericTableStyleCollectionNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericTableStyleCollectionNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericTableStyleCollectionNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>,
                                                  DOM::UUIDContainer<DOM::NamedTableStyle>>
 {
 public:
@@ -446,8 +451,8 @@ public:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericTableStyleNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericTableStyleNodeAdapter<Tag, NodeType, IsConst>, DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOM::NamedTableStyle>
+    : public NodeAdapterDetails::NodeAdapterImpl<GenericTableStyleNodeAdapter<Tag, NodeType, IsConst>,
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::NamedTableStyle>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericTableStyleNodeAdapter);
@@ -614,7 +619,8 @@ template <typename Derived, typename Tag, typename NodeType, bool IsConst, typen
 class TombstonedListAdapterImpl
     : public NodeAdapterDetails::NodeAdapterImpl<Derived, GenericListNodeAdapter<Tag, NodeType, IsConst>, DOM::Table>
 {
-    using Impl = NodeAdapterDetails::NodeAdapterImpl<Derived, GenericListNodeAdapter<Tag, NodeType, IsConst>, DOM::Table>;
+    using Impl =
+        NodeAdapterDetails::NodeAdapterImpl<Derived, GenericListNodeAdapter<Tag, NodeType, IsConst>, DOM::Table>;
 
 public:
     using Elements = std::vector<std::unique_ptr<Element>>;
@@ -634,8 +640,8 @@ protected:
 
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericFrameCollectionNodeAdapter final
-    : public TombstonedListAdapterImpl<GenericFrameCollectionNodeAdapter<Tag, NodeType, IsConst>, Tag, NodeType, IsConst,
-                                       DOM::Frame>
+    : public TombstonedListAdapterImpl<GenericFrameCollectionNodeAdapter<Tag, NodeType, IsConst>, Tag, NodeType,
+                                       IsConst, DOM::Frame>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericFrameCollectionNodeAdapter);
@@ -692,10 +698,10 @@ private:
 // footer; the worksheets of a workbook under F4).
 template <bool IsConst>
 class GenericBlockCollectionNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericBlockCollectionNodeAdapter<IsConst>,
-                                                 GenericListNodeAdapter<NodeAdapterDetails::NativeTag,
-                                                                        NodeAdapterDetails::NativeType, IsConst>,
-                                                 DOM::TextWithTombstones>
+    : public NodeAdapterDetails::NodeAdapterImpl<
+          GenericBlockCollectionNodeAdapter<IsConst>,
+          GenericListNodeAdapter<NodeAdapterDetails::NativeTag, NodeAdapterDetails::NativeType, IsConst>,
+          DOM::TextWithTombstones>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericBlockCollectionNodeAdapter);
@@ -705,7 +711,10 @@ public:
         , _nodeType(nodeType)
     {
     }
-    ReadonlyVector<DOM::BlockVector> getBlocks() const { return ReadonlyVector<DOM::BlockVector>(this->node().getBlocks()); }
+    ReadonlyVector<DOM::BlockVector> getBlocks() const
+    {
+        return ReadonlyVector<DOM::BlockVector>(this->node().getBlocks());
+    }
     Node& getTextWithTombstones() const { return this->node(); }
     CollaborationUtils::IndexExcludingTombstones getChildrenCountExcludingTombstones() const override
     {
@@ -739,10 +748,10 @@ public:
 
 template <bool IsConst>
 class GenericRunCollectionNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericRunCollectionNodeAdapter<IsConst>,
-                                                 GenericListNodeAdapter<NodeAdapterDetails::NativeTag,
-                                                                        NodeAdapterDetails::NativeType, IsConst>,
-                                                 DOM::Paragraph>
+    : public NodeAdapterDetails::NodeAdapterImpl<
+          GenericRunCollectionNodeAdapter<IsConst>,
+          GenericListNodeAdapter<NodeAdapterDetails::NativeTag, NodeAdapterDetails::NativeType, IsConst>,
+          DOM::Paragraph>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericRunCollectionNodeAdapter);
@@ -799,10 +808,9 @@ public:
 
 template <bool IsConst>
 class GenericCharCollectionNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericCharCollectionNodeAdapter<IsConst>,
-                                                 GenericListNodeAdapter<NodeAdapterDetails::NativeTag,
-                                                                        NodeAdapterDetails::NativeType, IsConst>,
-                                                 DOM::TextRun>
+    : public NodeAdapterDetails::NodeAdapterImpl<
+          GenericCharCollectionNodeAdapter<IsConst>,
+          GenericListNodeAdapter<NodeAdapterDetails::NativeTag, NodeAdapterDetails::NativeType, IsConst>, DOM::TextRun>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericCharCollectionNodeAdapter);
@@ -824,10 +832,10 @@ public:
 
 template <bool IsConst>
 class GenericTextWithTombstonesNodeAdapter final
-    : public NodeAdapterDetails::NodeAdapterImpl<GenericTextWithTombstonesNodeAdapter<IsConst>,
-                                                 GenericListNodeAdapter<NodeAdapterDetails::OperationTag,
-                                                                        NodeAdapterDetails::OperationType, IsConst>,
-                                                 DOM::TextWithTombstones>
+    : public NodeAdapterDetails::NodeAdapterImpl<
+          GenericTextWithTombstonesNodeAdapter<IsConst>,
+          GenericListNodeAdapter<NodeAdapterDetails::OperationTag, NodeAdapterDetails::OperationType, IsConst>,
+          DOM::TextWithTombstones>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericTextWithTombstonesNodeAdapter);
@@ -835,7 +843,10 @@ public:
     GenericTextWithTombstonesNodeAdapter(DocumentAdapterWithNodeAdapter const& document, Node& text,
                                          unsigned long nodeType);
     Node& getTextWithTombstones() const { return this->node(); }
-    ReadonlyVector<DOM::BlockVector> getBlocks() const { return ReadonlyVector<DOM::BlockVector>(this->node().getBlocks()); }
+    ReadonlyVector<DOM::BlockVector> getBlocks() const
+    {
+        return ReadonlyVector<DOM::BlockVector>(this->node().getBlocks());
+    }
     CollaborationUtils::IndexExcludingTombstones getChildrenCountExcludingTombstones() const override
     {
         return CollaborationUtils::IndexExcludingTombstones(this->node().getTombstones().getLiveCount());

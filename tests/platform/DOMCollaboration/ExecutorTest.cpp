@@ -9,7 +9,6 @@ namespace
 {
 using namespace DCTest;
 using O = DC::OperationDOMNodeType;
-using Strings = std::vector<std::string>;
 
 // Undoing everything gives the document it started from, tombstones
 // included; redoing everything the one it ended with.
@@ -55,9 +54,9 @@ TEST(ExecutorText, RemovingTextReportsTheRemovedBytesAndComesBackAtItsIndices)
     session.run({removeText(0, 0, 1, 3)}); // "he wo" less "e w": across the first removal's tombstones
     EXPECT_EQ(session.lines(), Strings{"horld"});
     // The second removal goes round the first one's tombstones: two ranges.
-    EXPECT_EQ(session.observer->events, (Strings{"CharsRemoved [F5, L0, F17, L0, F19] @2 'llo'",
-                                                 "CharsRemoved [F5, L0, F17, L0, F19] @1 'e'",
-                                                 "CharsRemoved [F5, L0, F17, L0, F19] @1 ' w'"}));
+    EXPECT_EQ(session.observer->events,
+              (Strings{"CharsRemoved [F5, L0, F17, L0, F19] @2 'llo'", "CharsRemoved [F5, L0, F17, L0, F19] @1 'e'",
+                       "CharsRemoved [F5, L0, F17, L0, F19] @1 ' w'"}));
     expectUndoAndRedoExact(session, before, 2);
 }
 
@@ -119,8 +118,8 @@ TEST(ExecutorBlocks, SplittingAParagraphBeforeARunGivesTheRestToTheNewParagraph)
 
 TEST(ExecutorBlocks, JoiningParagraphsKeepsTheFirstOnesPropertiesAndUndoGivesBothBackExactly)
 {
-    Session session(textDocument(blocks(paragraph(textRun("zero")), styledParagraph("one"),
-                                        styledParagraph("two"), paragraph(textRun("three")))));
+    Session session(textDocument(blocks(paragraph(textRun("zero")), styledParagraph("one"), styledParagraph("two"),
+                                        paragraph(textRun("three")))));
     DOM::Document const before = *session.document;
     auto const& original = *Vorn::cast<DOM::Paragraph>(before.getMainText().getBlocks()[1].get());
     session.run({joinParagraphs(1)});
@@ -164,13 +163,12 @@ TEST(ExecutorBlocks, TextOfATableCellIsATextOfItsOwn)
     Session session(textDocument(blocks(paragraph(textRun("a")), table({"left", "right"}))));
     DOM::Document const before = *session.document;
     Native const cellBlocks = makeAddress(blockAt(1), N::CellCollection, AddressInTable(0, 1), N::BlockCollection);
-    session.run({insertAt(makeAddress(cellBlocks, AddressInList(0), N::RunCollection, AddressInList(0),
-                                      N::CharacterCollection),
-                          5, [] { return bytes("!"); })});
+    session.run(
+        {insertAt(makeAddress(cellBlocks, AddressInList(0), N::RunCollection, AddressInList(0), N::CharacterCollection),
+                  5, [] { return bytes("!"); })});
     auto const& table = *Vorn::cast<DOM::Table>(session.document->getMainText().getBlocks()[1].get());
     EXPECT_EQ(texts(table.getCell(0, 1)->getRawBlocks()), Strings{"right!"});
-    EXPECT_EQ(session.observer->events,
-              Strings{"CharsInserted [F5, L1, F13, T(0,1), F5, L0, F17, L0, F19] [5, 6)"});
+    EXPECT_EQ(session.observer->events, Strings{"CharsInserted [F5, L1, F13, T(0,1), F5, L0, F17, L0, F19] [5, 6)"});
     expectUndoAndRedoExact(session, before, 1);
 }
 
@@ -264,15 +262,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Malformed{"RemovalBeyondTheText", [](Session&) { return removeOperation(plane(), {CE::ListRange(10, 2)}); }},
         Malformed{"BlockElementStillHoldingRuns",
-                  [](Session&) {
+                  [](Session&)
+                  {
                       DC::TextElements elements;
-                      elements.emplace_back(Vorn::SharedConstPtr<DOM::Block>(
-                          std::shared_ptr<DOM::Block const>(paragraph(textRun("x")))));
+                      elements.emplace_back(
+                          Vorn::SharedConstPtr<DOM::Block>(std::shared_ptr<DOM::Block const>(paragraph(textRun("x")))));
                       elements.emplace_back(DC::ParagraphMark());
                       return insertOperation(plane(), 5, std::move(elements));
                   }},
         Malformed{"RunElementStillHoldingText",
-                  [](Session&) {
+                  [](Session&)
+                  {
                       DC::TextElements elements;
                       elements.emplace_back(
                           Vorn::SharedConstPtr<DOM::Run>(std::shared_ptr<DOM::Run const>(textRun("x"))));
@@ -280,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         Malformed{"InsertionBeyondTheText", [](Session&) { return insertOperation(plane(), 12, bytes("x")); }},
         Malformed{"ItemsThatAreNoTextElements",
-                  [](Session&) {
+                  [](Session&)
+                  {
                       return std::make_unique<CE::ListInsertOperation>(
                           plane(), 34,
                           Vorn::SharedConstPtr<CE::ItemsCollection>(
@@ -288,14 +289,17 @@ INSTANTIATE_TEST_SUITE_P(
                           CE::ListRange(2, 1));
                   }},
         Malformed{"AddressOfNoText", [](Session&) { return insertOperation(planeItem(0), 0, bytes("x")); }},
-        Malformed{"RestoringLiveElements",
-                  [](Session&) { return insertOperation(plane(), 2, bytes("x"), DC::toUnderlying(O::TextWithTombstonesRevert)); }},
+        Malformed{"RestoringLiveElements", [](Session&)
+                  { return insertOperation(plane(), 2, bytes("x"), DC::toUnderlying(O::TextWithTombstonesRevert)); }},
         Malformed{"PropertyOfARunSentToAByte",
-                  [](Session&) {
+                  [](Session&)
+                  {
                       return setPropertyOperation<DC::PropertyId::ParentUUID>(planeItem(2), O::Run, Vorn::UUID(),
                                                                               Vorn::UUID::generate());
                   }},
-        Malformed{"PropertyValueOfAnotherType", [](Session&) {
+        Malformed{"PropertyValueOfAnotherType",
+                  [](Session&)
+                  {
                       return setPropertyOperation<DC::PropertyId::ParaProps>(planeItem(0), O::Paragraph, Vorn::UUID(),
                                                                              Vorn::UUID::generate());
                   }}),
@@ -305,14 +309,15 @@ TEST(ExecutorRefuses, OperationsItDoesNotKnow)
 {
     Session session(textDocument(Strings{"ab"}));
     EXPECT_THROW(session.apply(CE::ListMarkAsRemovedOperation(plane(), DC::toUnderlying(O::FrameCollection),
-                                                               CE::ListRange(0, 1))),
+                                                              CE::ListRange(0, 1))),
                  DC::OperationNotSupportedError);
     EXPECT_THROW(session.apply(*setPropertyOperation<DC::PropertyId::TableName>(planeItem(0), O::Table, std::string(),
-                                                                                  std::string("t"))),
+                                                                                std::string("t"))),
                  DC::OperationNotSupportedError);
-    EXPECT_THROW(session.apply(*setPropertyOperation<DC::PropertyId::ParaProps>(
-                     planeItem(1), O::Run, std::shared_ptr<DOM::ParaProps const>(), std::shared_ptr<DOM::ParaProps const>())),
-                 DC::OperationNotSupportedError);
+    EXPECT_THROW(
+        session.apply(*setPropertyOperation<DC::PropertyId::ParaProps>(
+            planeItem(1), O::Run, std::shared_ptr<DOM::ParaProps const>(), std::shared_ptr<DOM::ParaProps const>())),
+        DC::OperationNotSupportedError);
 }
 
 TEST(ExecutorProperties, SetPropertyChangesTheNodeReportsItAndIsTakenBackToTheValueItHeld)
@@ -328,21 +333,23 @@ TEST(ExecutorProperties, SetPropertyChangesTheNodeReportsItAndIsTakenBackToTheVa
     Op const secondParagraph = planeItem(5);
     Op const secondRun = planeItem(6);
     session.run({
-        [&](auto const&) {
+        [&](auto const&)
+        {
             return setPropertyOperation<DC::PropertyId::ParaProps>(secondParagraph, O::Paragraph,
                                                                    std::shared_ptr<DOM::ParaProps const>(), props);
         },
-        [&](auto const&) {
+        [&](auto const&)
+        {
             return setPropertyOperation<DC::PropertyId::NumberingRef>(secondParagraph, O::Paragraph,
                                                                       boost::optional<DOM::NumberingRef>(), numbering);
         },
-        [&](auto const&) {
+        [&](auto const&)
+        {
             return setPropertyOperation<DC::PropertyId::CommentUUIDs>(secondParagraph, O::Paragraph,
                                                                       std::vector<Vorn::UUID>(), comments);
         },
-        [&](auto const&) {
-            return setPropertyOperation<DC::PropertyId::ParentUUID>(secondRun, O::Run, Vorn::UUID(), parent);
-        },
+        [&](auto const&)
+        { return setPropertyOperation<DC::PropertyId::ParentUUID>(secondRun, O::Run, Vorn::UUID(), parent); },
     });
     auto const& changed = *Vorn::cast<DOM::Paragraph>(session.document->getMainText().getBlocks()[1].get());
     EXPECT_EQ(*changed.getStyle().getParaProps(), paraProps);
@@ -387,8 +394,8 @@ TEST(ExecutorObserver, AnObserverThatThrowsHasTheChangeTakenBackFirst)
     auto const join = joinParagraphs(0)(*session.adapter);
     EXPECT_THROW(executor.execute(*join, changed), std::runtime_error);
     EXPECT_EQ(*session.document, before);
-    EXPECT_THROW(executor.execute(*setPropertyOperation<DC::PropertyId::ParentUUID>(planeItem(0), O::Paragraph,
-                                                                                    Vorn::UUID(), Vorn::UUID::generate()),
+    EXPECT_THROW(executor.execute(*setPropertyOperation<DC::PropertyId::ParentUUID>(
+                                      planeItem(0), O::Paragraph, Vorn::UUID(), Vorn::UUID::generate()),
                                   changed),
                  std::runtime_error);
     EXPECT_EQ(*session.document, before);
@@ -416,9 +423,10 @@ TEST(ExecutorUndo, RandomUnitsUndoAndRedoExactly)
     Session session(textDocument(texts));
     DOM::Document const before = *session.document;
     std::mt19937 random(7);
-    auto pick = [&random](unsigned long count) { return std::uniform_int_distribution<unsigned long>(0, count - 1)(random); };
+    auto pick = [&random](unsigned long count)
+    { return std::uniform_int_distribution<unsigned long>(0, count - 1)(random); };
     unsigned long units = 0;
-    for (int step = 0; step < 300; ++step)
+    for (int step = 0; step < 400; ++step)
     {
         auto const& blocks = session.document->getMainText().getBlocks();
         unsigned long const p = pick(blocks.size());
@@ -429,11 +437,25 @@ TEST(ExecutorUndo, RandomUnitsUndoAndRedoExactly)
         auto const* run = Vorn::cast<DOM::TextRun>(target.getRuns()[r].get());
         unsigned long const length = run->getText().size();
         std::vector<Step> unit;
-        switch (pick(6))
+        switch (pick(8))
         {
-        case 0:
-            unit = {insertText(p, r, pick(length + 1), "xy"), insertText(p, r, 0, "z")};
+        case 6:
+            if (target.getRuns().size() < 2)
+                continue;
+            unit = {removeChildren(runsOf(p), r, r + 1)};
             break;
+        case 7:
+        {
+            // From inside this paragraph to inside the next one's first run.
+            if (p + 1 == blocks.size())
+                continue;
+            auto const& next = *Vorn::cast<DOM::Paragraph>(blocks[p + 1].get());
+            if (next.getRuns().empty() || Vorn::cast<DOM::TextRun>(next.getRuns()[0].get())->getText().empty())
+                continue;
+            unit = {removeBetween(charsOf(p, r), pick(length + 1), charsOf(p + 1, 0), 1)};
+            break;
+        }
+        case 0: unit = {insertText(p, r, pick(length + 1), "xy"), insertText(p, r, 0, "z")}; break;
         case 1:
             if (length < 2)
                 continue;
@@ -444,9 +466,7 @@ TEST(ExecutorUndo, RandomUnitsUndoAndRedoExactly)
                 continue;
             unit = {splitRun(p, r, 1 + pick(length - 1))};
             break;
-        case 3:
-            unit = {splitParagraphAtRun(p, r, [] { return paragraph(); })};
-            break;
+        case 3: unit = {splitParagraphAtRun(p, r, [] { return paragraph(); })}; break;
         case 4:
             if (p + 1 == blocks.size())
                 continue;
@@ -455,7 +475,8 @@ TEST(ExecutorUndo, RandomUnitsUndoAndRedoExactly)
         default:
             if (blocks.size() < 3)
                 continue;
-            unit = {removeChildren(body(), p, p + 1), insertAt(body(), 0, [] { return elementsOf(paragraph(textRun("n"))); })};
+            unit = {removeChildren(body(), p, p + 1),
+                    insertAt(body(), 0, [] { return elementsOf(paragraph(textRun("n"))); })};
             break;
         }
         session.run(std::move(unit));

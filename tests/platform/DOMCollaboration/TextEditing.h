@@ -43,7 +43,8 @@ inline std::vector<CE::ListRange> splitOverTombstones(DOM::TextWithTombstones co
 
 inline DOM::TextWithTombstones const& textOf(DC::DocumentAdapterWithNodeAdapter const& document, Op const& address)
 {
-    return DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextWithTombstonesNodeAdapter<false>>(document, address)
+    return DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextWithTombstonesNodeAdapter<false>>(document,
+                                                                                                       address)
         .getTextWithTombstones();
 }
 
@@ -53,17 +54,16 @@ inline std::shared_ptr<DOM::Document> documentOf(DC::DocumentAdapterWithNodeAdap
 }
 
 // Inserts elements before the child of a collection.
-inline Step insertAt(Native collection, unsigned long child, std::function<DC::TextElements()> elements,
-                     long shift = 0)
+inline Step insertAt(Native collection, unsigned long child, std::function<DC::TextElements()> elements, long shift = 0)
 {
-    return [=](DC::DocumentAdapterWithNodeAdapter const& document) {
+    return [=](DC::DocumentAdapterWithNodeAdapter const& document)
+    {
         auto const position = planePosition(document, collection, child);
         auto const& tombstones = textOf(document, position.planeAddress).getTombstones();
-        unsigned long const at =
-            tombstones
-                .convertIndex(Vorn::CollaborationUtils::IndexExcludingTombstones(
-                    static_cast<unsigned long>(static_cast<long>(position.planeIndex) + shift)))
-                .get();
+        unsigned long const at = tombstones
+                                     .convertIndex(Vorn::CollaborationUtils::IndexExcludingTombstones(
+                                         static_cast<unsigned long>(static_cast<long>(position.planeIndex) + shift)))
+                                     .get();
         return insertOperation(position.planeAddress, at, elements());
     };
 }
@@ -76,7 +76,8 @@ inline Step insertText(unsigned long p, unsigned long r, unsigned long offset, s
 // Marks the plane elements that children [begin, end) of a collection take.
 inline Step removeChildren(Native collection, unsigned long begin, unsigned long end)
 {
-    return [=](DC::DocumentAdapterWithNodeAdapter const& document) {
+    return [=](DC::DocumentAdapterWithNodeAdapter const& document)
+    {
         auto const position = planePosition(document, collection, begin);
         auto const adapter = DC::ElementPathUtils::createDOMNodeAdapter(document, collection);
         unsigned long size = end - begin;
@@ -103,10 +104,24 @@ inline Step removeText(unsigned long p, unsigned long r, unsigned long offset, u
     return removeChildren(charsOf(p, r), offset, offset + count);
 }
 
+// Marks the plane elements from one place to another of the same text, as a
+// removal of a range that spans blocks does.
+inline Step removeBetween(Native fromCollection, unsigned long fromChild, Native toCollection, unsigned long toChild)
+{
+    return [=](DC::DocumentAdapterWithNodeAdapter const& document)
+    {
+        auto const from = planePosition(document, fromCollection, fromChild);
+        auto const to = planePosition(document, toCollection, toChild);
+        auto const& text = textOf(document, from.planeAddress);
+        return removeOperation(from.planeAddress, splitOverTombstones(text, from.planeIndex, to.planeIndex));
+    };
+}
+
 // The ParagraphMark of paragraph i and the Block element of i + 1.
 inline Step joinParagraphs(unsigned long i)
 {
-    return [=](DC::DocumentAdapterWithNodeAdapter const& document) {
+    return [=](DC::DocumentAdapterWithNodeAdapter const& document)
+    {
         auto const position = planePosition(document, body(), i + 1);
         auto const& text = textOf(document, position.planeAddress);
         return removeOperation(position.planeAddress,
@@ -119,7 +134,8 @@ inline Step joinParagraphs(unsigned long i)
 // ParagraphMark, after the paragraph's own mark).
 inline Step splitParagraphAtRun(unsigned long p, unsigned long r, std::function<std::unique_ptr<DOM::Paragraph>()> make)
 {
-    return [=](DC::DocumentAdapterWithNodeAdapter const& document) {
+    return [=](DC::DocumentAdapterWithNodeAdapter const& document)
+    {
         auto const& paragraph = *Vorn::cast<DOM::Paragraph>(mainText(*documentOf(document)).getBlocks()[p].get());
         bool const atEnd = r == paragraph.getRuns().size();
         auto const position = planePosition(document, runsOf(p), r);
@@ -142,7 +158,8 @@ inline Step splitParagraphAtRun(unsigned long p, unsigned long r, std::function<
 // A copy of run r's style, empty, before byte s: the bytes from s on belong to it.
 inline Step splitRun(unsigned long p, unsigned long r, unsigned long s)
 {
-    return [=](DC::DocumentAdapterWithNodeAdapter const& document) {
+    return [=](DC::DocumentAdapterWithNodeAdapter const& document)
+    {
         auto const& paragraph = *Vorn::cast<DOM::Paragraph>(mainText(*documentOf(document)).getBlocks()[p].get());
         auto const& run = *Vorn::cast<DOM::TextRun>(paragraph.getRuns()[r].get());
         auto copy = std::make_unique<DOM::TextRun>(run, DOM::TextRun::CopyStrategy::StyleOnly);

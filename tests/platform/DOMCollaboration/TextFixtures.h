@@ -43,6 +43,7 @@ using Native = DOM::NativeNodeAddress;
 using Op = CE::OperationNodeAddress;
 using N = DOM::NativeDOMNodeType;
 using DOM::NodeAddressUtils::makeAddress;
+using Strings = std::vector<std::string>;
 
 inline DOM::SharedObjectFactory const& factory()
 {
@@ -92,8 +93,9 @@ inline std::unique_ptr<DOM::Table> table(std::vector<std::string> const& cells)
 {
     auto result = std::make_unique<DOM::Table>(1, cells.size());
     for (unsigned long column = 0; column < cells.size(); ++column)
-        result->setCell(0, column,
-                        std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun(cells[column]))))));
+        result->setCell(
+            0, column,
+            std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun(cells[column]))))));
     return result;
 }
 
@@ -178,10 +180,11 @@ inline PlanePosition planePosition(DC::DocumentAdapterWithNodeAdapter const& doc
     Native const prefix = address.getSubAddr(0, k + 1);
     auto const adapter = DC::ElementPathUtils::createDOMNodeAdapter(document, prefix);
     auto it = address.begin() + static_cast<std::ptrdiff_t>(k + 1);
-    auto const planeIndex = DC::ElementPathUtils::getPlaneIndexAndMoveToNextOperationElement(*adapter, it, address.end());
+    auto const planeIndex =
+        DC::ElementPathUtils::getPlaneIndexAndMoveToNextOperationElement(*adapter, it, address.end());
     Op const planeAddress = DC::ElementPathUtils::convertNodeAddress(document, prefix);
-    auto const text =
-        DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextWithTombstonesNodeAdapter<false>>(document, planeAddress);
+    auto const text = DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextWithTombstonesNodeAdapter<false>>(
+        document, planeAddress);
     unsigned long const operationIndex = text.getTextWithTombstones().getTombstones().convertIndex(planeIndex).get();
     return {planeAddress, planeIndex.get(), operationIndex};
 }
@@ -232,7 +235,8 @@ std::unique_ptr<CE::Operation> setPropertyOperation(Op address, DC::OperationDOM
                                                     T newValue)
 {
     return CE::SetPropertyOperation::makeNewSetPropertyOperation(
-        std::move(address), DC::toUnderlying(nodeType), P, std::make_unique<CE::SimpleDataValue<T>>(std::move(oldValue)),
+        std::move(address), DC::toUnderlying(nodeType), P,
+        std::make_unique<CE::SimpleDataValue<T>>(std::move(oldValue)),
         std::make_unique<CE::SimpleDataValue<T>>(std::move(newValue)));
 }
 
@@ -288,7 +292,8 @@ public:
     {
         record() << "CharsRemoved " << address << " @" << index.get() << " '" << removed << "'";
     }
-    void handleCharactersInserted(Native const& address, Vorn::CollaborationUtils::IndexRange<unsigned long> const& range) override
+    void handleCharactersInserted(Native const& address,
+                                  Vorn::CollaborationUtils::IndexRange<unsigned long> const& range) override
     {
         record() << "CharsInserted " << address << ' ' << range;
     }
@@ -297,7 +302,8 @@ public:
     {
         record() << "RunsRemoved " << address << " @" << index.get() << " x" << runs.size();
     }
-    void handleRunsInserted(Native const& address, Vorn::CollaborationUtils::IndexRange<unsigned long> const& range) override
+    void handleRunsInserted(Native const& address,
+                            Vorn::CollaborationUtils::IndexRange<unsigned long> const& range) override
     {
         record() << "RunsInserted " << address << ' ' << range;
     }
@@ -311,7 +317,8 @@ public:
         for (auto const& line : texts(copies))
             removedTexts.push_back(line);
     }
-    void handleBlocksInserted(Native const& address, Vorn::CollaborationUtils::IndexRange<unsigned long> const& range) override
+    void handleBlocksInserted(Native const& address,
+                              Vorn::CollaborationUtils::IndexRange<unsigned long> const& range) override
     {
         record() << "BlocksInserted " << address << ' ' << range;
     }
@@ -328,7 +335,8 @@ public:
     {
         other("BlockMoved");
     }
-    void handleRowPropsChanged(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones, DC::PropertyId) override
+    void handleRowPropsChanged(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
+                               DC::PropertyId) override
     {
         other("RowProps");
     }
@@ -341,7 +349,8 @@ public:
     {
         other("RowInserted");
     }
-    void handleColPropsChanged(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones, DC::PropertyId) override
+    void handleColPropsChanged(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
+                               DC::PropertyId) override
     {
         other("ColProps");
     }
@@ -366,7 +375,8 @@ public:
     {
         other("FormatsRemoved");
     }
-    void handleConditionalFormatsInserted(Native const&, Vorn::CollaborationUtils::IndexRange<unsigned long> const&) override
+    void handleConditionalFormatsInserted(Native const&,
+                                          Vorn::CollaborationUtils::IndexRange<unsigned long> const&) override
     {
         other("FormatsInserted");
     }

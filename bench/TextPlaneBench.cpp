@@ -1,0 +1,164 @@
+// One keystroke through the engine: a local server running one unit that
+// finds the plane position of a byte of a run the way the operations factory
+// does and has the document executor apply a one-byte insertion (or a
+// one-byte removal). Documents of 10, 1,000 and 100,000 paragraphs of one
+// short run each; the keystroke goes into the middle paragraph. After each
+// keystroke, untimed, the server undoes it, so every keystroke meets the
+// same document.
+
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
+#include "CollaborationEngine/Public/CE_Executable.h"
+#include "CollaborationEngine/Public/CE_ListOperations.h"
+#include "CollaborationEngine/Public/CE_LocalServer.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_NodeAddressUtils.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
+#include "DOMCollaboration/Public/DC_DOMEditingStateTransformer.h"
+#include "DOMCollaboration/Public/DC_DataValueRules.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_DocumentOperationExecutor.h"
+#include "DOMCollaboration/Public/DC_DocumentOperationTransformer.h"
+#include "DOMCollaboration/Public/DC_ElementPathUtils.h"
+#include "DOMCollaboration/Public/DC_NodeAdapters.h"
+#include "DOMCollaboration/Public/DC_TextPlaneUtils.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+namespace CE = Vorn::CollaborationEngine;
+namespace DC = Vorn::DOMCollaboration;
+namespace DOM = Vorn::DOM;
+using DOM::NativeDOMNodeType;
+using DOM::NodeAddressUtils::makeAddress;
+using Vorn::NodeAddressing::AddressInList;
+
+std::shared_ptr<DOM::Document> makeDocument(unsigned long paragraphs)
+{
+    DOM::BlockVector blocks;
+    blocks.reserve(paragraphs);
+    for (unsigned long i = 0; i < paragraphs; ++i)
+    {
+        DOM::RunVector runs;
+        runs.push_back(std::make_unique<DOM::TextRun>("Lorem ipsum"));
+        blocks.push_back(std::make_unique<DOM::Paragraph>(std::move(runs)));
+    }
+    auto document = std::make_shared<DOM::Document>();
+    document->getMainText() = DC::Utils::makeTextWithTombstones(std::move(blocks));
+    return document;
+}
+
+struct Position
+{
+    CE::OperationNodeAddress planeAddress;
+    DOM::TextWithTombstones const* text;
+    unsigned long planeIndex;
+};
+
+// The plane position of a child of a collection, as the operations factory finds it.
+Position planePosition(DC::DocumentAdapterWithNodeAdapter const& document, DOM::NativeNodeAddress const& collection,
+                       unsigned long child)
+{
+    DOM::NativeNodeAddress address = makeAddress(collection, AddressInList(child));
+    std::size_t const k = *DOM::NodeAddressUtils::getLastFixedAddrIndex(address, 0, NativeDOMNodeType::BlockCollection);
+    DOM::NativeNodeAddress const prefix = address.getSubAddr(0, k + 1);
+    auto const blocks = DC::ElementPathUtils::createDOMNodeAdapter(document, prefix);
+    auto it = address.begin() + static_cast<std::ptrdiff_t>(k + 1);
+    auto const planeIndex =
+        DC::ElementPathUtils::getPlaneIndexAndMoveToNextOperationElement(*blocks, it, address.end());
+    CE::OperationNodeAddress planeAddress = DC::ElementPathUtils::convertNodeAddress(document, prefix);
+    auto const text = DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextWithTombstonesNodeAdapter<false>>(
+        document, planeAddress);
+    return {std::move(planeAddress), &text.getTextWithTombstones(), planeIndex.get()};
+}
+
+// Types one byte, or removes one, at byte 1 of the run of a paragraph.
+class Keystroke final : public CE::Executable
+{
+public:
+    Keystroke(DC::DocumentAdapterWithNodeAdapter const& document, unsigned long paragraph, bool removes)
+        : _document(document)
+        , _characters(makeAddress(NativeDOMNodeType::BlockCollection, AddressInList(paragraph),
+                                  NativeDOMNodeType::RunCollection, AddressInList(0),
+                                  NativeDOMNodeType::CharacterCollection))
+        , _removes(removes)
+    {
+    }
+
+    CE::ExecutionResult run(CE::OperationExecutor& executor) override
+    {
+        Position const position = planePosition(_document, _characters, 1);
+        unsigned long const at =
+            position.text->getTombstones()
+                .convertIndex(Vorn::CollaborationUtils::IndexExcludingTombstones(position.planeIndex))
+                .get();
+        std::unique_ptr<CE::Operation> operation;
+        if (_removes)
+        {
+            std::vector<CE::ListMarkAsRemovedOperation> parts;
+            parts.emplace_back(position.planeAddress, 34, CE::ListRange(at, 1));
+            operation = std::make_unique<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag>>(std::move(parts));
+        }
+        else
+        {
+            DC::TextElements elements;
+            DC::TextPlaneUtils::appendTextElements(std::string("x"), elements);
+            operation = std::make_unique<CE::ListInsertOperation>(
+                position.planeAddress, 34,
+                Vorn::SharedConstPtr<CE::ItemsCollection>(
+                    std::make_shared<CE::SimpleItemsCollection<DC::TextElement>>(std::move(elements))),
+                CE::ListRange(at, 1));
+        }
+        std::unique_ptr<CE::Operation> changed;
+        executor.execute(*operation, changed);
+        std::vector<std::unique_ptr<CE::Operation>> applied;
+        applied.push_back(std::move(operation));
+        return CE::ExecutionResult{std::make_unique<CE::CompositeOperation>(std::move(applied)), false};
+    }
+
+private:
+    DC::DocumentAdapterWithNodeAdapter const& _document;
+    DOM::NativeNodeAddress _characters;
+    bool _removes;
+};
+
+void keystroke(benchmark::State& state, bool removes)
+{
+    unsigned long const paragraphs = static_cast<unsigned long>(state.range(0));
+    auto const adapter = std::make_shared<DC::TextDocumentAdapter>(makeDocument(paragraphs));
+    auto const executor =
+        std::make_shared<DC::DocumentOperationExecutor>(adapter, std::make_shared<DC::DocumentOperationTransformer>(),
+                                                        std::weak_ptr<DC::ExecutorNotificationObserver>());
+    auto const server = CE::LocalServer::makeServer(executor, executor->getTransformer(),
+                                                    std::make_shared<DC::DOMEditingStateTransformer>(),
+                                                    CE::HistoryStorage<CE::OperationInfo>::createMemoryOnlyStorage());
+    unsigned long const target = paragraphs / 2;
+    for (auto _ : state)
+    {
+        server->execute(std::make_unique<Keystroke>(*adapter, target, removes));
+        state.PauseTiming();
+        server->undo();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::to_string(paragraphs) + " paragraphs");
+}
+
+void typeOneCharacter(benchmark::State& state)
+{
+    keystroke(state, false);
+}
+BENCHMARK(typeOneCharacter)->Arg(10)->Arg(1000)->Arg(100000);
+
+void removeOneCharacter(benchmark::State& state)
+{
+    keystroke(state, true);
+}
+BENCHMARK(removeOneCharacter)->Arg(10)->Arg(1000)->Arg(100000);
+} // namespace
