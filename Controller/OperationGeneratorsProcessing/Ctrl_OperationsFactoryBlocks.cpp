@@ -62,7 +62,7 @@ void updateSplitParagraphMark(DC::DocumentAdapterWithNodeAdapter const& document
     }
 
     DOM::Paragraph const& updated = openParagraph(document, address);
-    auto const& tracked = updated.getParaMarkStyle().getTrackedAction();
+    std::shared_ptr<DOM::TrackedAction const> const tracked = updated.getParaMarkStyle().getTrackedAction();
     ImmediateExecuteOperationGeneratorsSink sink(document, executor);
     if (trackChanges)
         OperationsFactory::addSetPropsOpGenerators<DC::PropertyId::TrackedAction>(

@@ -137,17 +137,17 @@ IndexExcludingTombstones getPlaneSize(DC::DocumentAdapterWithNodeAdapter const& 
     return visitWith<NativeAdapterVisitor, NativeAdapterTypes, IndexExcludingTombstones>(
         derefPtr(adapter),
         [&](DC::GenericBlockCollectionNodeAdapter<false>& blocks) {
-            auto const& all = blocks.getTextWithTombstones().getBlocks();
+            auto const all = blocks.getBlocks();
             unsigned long size = 0;
             for (unsigned long index = children.getBegin(); index < children.getEnd(); ++index)
-                size += DC::TextWithTombstonesPositionUtils::getPlaneSize(derefPtr(all.at(index)));
+                size += DC::TextWithTombstonesPositionUtils::getPlaneSize(all.at(index));
             return IndexExcludingTombstones(size);
         },
         [&](DC::GenericRunCollectionNodeAdapter<false>& runs) {
-            auto const& all = runs.getParagraph().getRuns();
+            auto const all = runs.getRuns();
             unsigned long size = 0;
             for (unsigned long index = children.getBegin(); index < children.getEnd(); ++index)
-                size += DC::TextWithTombstonesPositionUtils::getPlaneSize(derefPtr(all.at(index)));
+                size += DC::TextWithTombstonesPositionUtils::getPlaneSize(all.at(index));
             return IndexExcludingTombstones(size);
         },
         // One element per byte; the run itself is not consulted.

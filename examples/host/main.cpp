@@ -214,8 +214,8 @@ NativeNodeAddress paragraphAddress(unsigned long index)
     return NativeNodeAddress(NativeFixedNodeAddress(NativeDOMNodeType::BlockCollection), AddressInList(index));
 }
 
-// One editor action: the generators that the action's factory calls
-// appended, run as one unit of the client.
+// One editor action: the generators its factory calls append, run as one
+// unit of the client (one undo step).
 template <typename Action>
 void act(char const* description, Controller::OperationsHandler& handler, Action action)
 {
@@ -395,8 +395,8 @@ int run()
     namespace Paths = Controller::ElementPathUtils;
     std::cout << "\nTyping:\n";
     act("type \"!\" after \"reader\"", handler, [](auto& sink) {
-        OperationsFactory::addInsertTextOpGenerators(Paths::getAddressOfChildRunFromParagraph(paragraphAddress(0), 1),
-                                                     6, "!", sink);
+        auto const reader = Paths::getAddressOfChildRunFromParagraph(paragraphAddress(0), 1);
+        OperationsFactory::addInsertTextOpGenerators(reader, 6, "!", sink);
     });
     act("delete \"ell\" and type \"i\" in its place", handler, [](auto& sink) {
         auto const hello = Paths::getAddressOfChildRunFromParagraph(paragraphAddress(1), 0);
@@ -421,13 +421,8 @@ int run()
         ++undone;
     std::cout << '\n';
     printDocument("After undoing every action", *document);
-    std::cout << undone << " actions undone; the text is "
-              << (document->getMainText().getBlocks().size() == original.getMainText().getBlocks().size() &&
-                          ComparisonDetails::areVectorsDeeplyEqual(document->getMainText().getBlocks(),
-                                                                   original.getMainText().getBlocks())
-                      ? "as it was"
-                      : "NOT as it was")
-              << '\n';
+    std::cout << undone << " actions undone; the document is " << (*document == original ? "" : "NOT ")
+              << "as it was\n";
 
     std::cout << "\nThrough a translator, on a fresh copy:\n";
     editThroughTheTranslator();

@@ -136,6 +136,19 @@ TEST(FactoryRoundTrip, GeneratorsOfOneActionSeeEachOther)
         EXPECT_NE(cast<CE::ListMultirangeOperationImpl<CE::InsertTag>>(operation.get()), nullptr);
 }
 
+TEST(FactoryRoundTrip, TextTypedAtTheEndOfARunStaysInIt)
+{
+    Session session(makeSample());
+    session.act([](OperationGeneratorsSink& sink) {
+        // After its last live byte, where removed ones lie before the tab.
+        OperationsFactory::addRemoveTextOpGenerators(runAddress(1, 0), 3, 2, sink);
+        OperationsFactory::addInsertTextOpGenerators(runAddress(1, 0), 3, "p", sink);
+        // Before the paragraph's mark.
+        OperationsFactory::addInsertTextOpGenerators(runAddress(1, 2), 5, "!", sink);
+    });
+    EXPECT_EQ(runsOf(session.text.paragraphAt(1)), "help|<tab>|world!");
+}
+
 TEST(FactoryRoundTrip, SplitRunKeepsTheTextAndTheStyle)
 {
     Session session(blocks(paragraph(runs(text("hello", boldStyle())))));
