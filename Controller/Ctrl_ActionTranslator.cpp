@@ -2,6 +2,7 @@
 
 #include "CollaborationEngine/Public/CE_ActionInfo.h"
 #include "CollaborationEngine/Public/CE_ClientBase.h"
+#include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
 #include "Controller/Collaboration/Ctrl_AddressTransformer.h"
 #include "Controller/Ctrl_DOMValidator.h"
 #include "Controller/Notifications/Ctrl_DOMChangesProxy.h"
@@ -9,6 +10,7 @@
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
 #include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Compare/DeepCopy.h"
+#include "Utils/Public/Opt/OptUtils.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
 namespace Vorn
@@ -138,6 +140,88 @@ void ActionTranslator::handleAfterDocumentChanged()
 {
     Observable<DocumentChangedObserver>::notify(
         [&](DocumentChangedObserver& observer) { observer.handleAfterDocumentChanged(*this); });
+}
+
+CollaborationEngine::ClientBase::CollaboratorEditingStateChangedSignal&
+ActionTranslator::getCollaboratorEditingStateChanged()
+{
+    return _operationsHandler.getClient().getCollaboratorEditingStateChanged();
+}
+
+void ActionTranslator::updateEditingState(std::unique_ptr<CollaborationEngine::ClientEditingState> state,
+                                          CollaborationEngine::EditingStateChangeSource source)
+{
+    _operationsHandler.getClient().updateEditingState(std::move(state), source);
+}
+
+bool ActionTranslator::executeOperationsAndKeepEditingStateForRedo(OperationGenerators generators)
+{
+    bool const executed = _operationsHandler.handleOperations(std::move(generators));
+    if (executed)
+        _operationsHandler.getClient().keepLastEditingStateForRedo();
+    return executed;
+}
+
+bool ActionTranslator::canUndo() const
+{
+    return _operationsHandler.getClient().canUndo();
+}
+
+bool ActionTranslator::canRedo() const
+{
+    return _operationsHandler.getClient().canRedo();
+}
+
+bool ActionTranslator::undo()
+{
+    if (!canUndo())
+        return false;
+    return _operationsHandler.getClient().undo();
+}
+
+bool ActionTranslator::redo()
+{
+    if (!canRedo())
+        return false;
+    return _operationsHandler.getClient().redo();
+}
+
+bool ActionTranslator::hasLocalChanges() const
+{
+    return canUndo() || canRedo();
+}
+
+unsigned long ActionTranslator::getLocalRevision() const
+{
+    return _operationsHandler.getClient().getLocalRevision();
+}
+
+bool ActionTranslator::areAllChangesSavedOnServer() const
+{
+    return _operationsHandler.getClient().areAllChangesSavedOnServer();
+}
+
+void ActionTranslator::setCombineOperationForUndo(bool combine)
+{
+    _operationsHandler.getClient().setCombineOperationForUndo(combine);
+}
+
+std::unique_ptr<AutoFillHelper> ActionTranslator::createAutoFillHelper(NativeAddress const& table,
+                                                                       TableRange const& source,
+                                                                       AutoFillSelectionCallback onSelection)
+{
+    return std::make_unique<AutoFillHelper>(_formulaEngine, *this, _operationsHandler, std::move(onSelection), table,
+                                            source);
+}
+
+bool areSameTrackedActions(std::shared_ptr<DOM::TrackedAction const> const& a,
+                           std::shared_ptr<DOM::TrackedAction const> const& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    if (a == b)
+        return true;
+    return DOM::areSameWithoutDate(derefOpt(a->getInfo()), derefOpt(b->getInfo())) && a->getValue() == b->getValue();
 }
 } // namespace Controller
 } // namespace Vorn

@@ -1,18 +1,24 @@
 #pragma once
 
+#include "CollaborationEngine/Public/CE_ClientBase.h"
+#include "CollaborationEngine/Public/CE_EditingState.h"
 #include "CollaborationEngine/Public/CE_Types.h"
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
+#include "Controller/Ctrl_ModifyingCapabilities.h"
 #include "Controller/Ctrl_PageInfoProvider.h"
 #include "Controller/Notifications/Ctrl_DOMChangedObserver.h"
 #include "Controller/Notifications/Ctrl_DocumentChangedObserver.h"
 #include "Controller/Notifications/Ctrl_NewDocumentActionObserver.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
+#include "DOM/Public/DOM_NodeAddress.h"
 #include "DOM/Public/DOM_Props.h"
+#include "DOM/Public/DOM_SharedStyle.h"
 #include "DOM/Public/DOM_Styles.h"
 #include "DOM/Public/DOM_TrackChanges.h"
 #include "Utils/Public/Observable.h"
 #include "Utils/Public/ObserverGroup.h"
 #include "Utils/Public/Ptr/CheckedPtr.h"
+#include "Utils/Public/TableIndices/TableRange.h"
 #include "Utils/Public/UUID/UUID.h"
 
 #include <boost/optional.hpp>
@@ -51,6 +57,7 @@ class FormulaEngine;
 namespace Controller
 {
 class AddressTransformer;
+class AutoFillHelper;
 class DOMChangesProxy;
 class DOMValidator;
 
@@ -83,10 +90,10 @@ class ActionTranslator : private Observable<NewDocumentActionObserver>, private 
 public:
     using DocumentAdapter = DOMCollaboration::DocumentAdapterWithNodeAdapter;
 
-    // The container is only passed on; the borrowed references must outlive
-    // the translator.
     using DateTimeGenerator = std::function<boost::optional<DOM::DateTime>()>;
 
+    // The container is only passed on; the borrowed references must outlive
+    // the translator.
     ActionTranslator(std::shared_ptr<DocumentAdapter> const& adapter, PageInfoProvider const& pageInfo,
                      UUID const& editingSessionID, boost::optional<DOM::UserInfo> userInfo,
                      Adapter::EditorIteratorFactory const& iteratorFactory, Hypodermic::Container& container,
@@ -105,6 +112,50 @@ public:
                    std::shared_ptr<ObserverGroup const> const& group);
     void subscribe(std::shared_ptr<DOMChangedObserver> const& observer,
                    std::shared_ptr<ObserverGroup const> const& group);
+
+    using NativeAddress = DOM::NativeNodeAddress;
+    using AutoFillSelectionCallback = std::function<void(std::pair<NativeAddress, NativeAddress>&)>;
+
+    // The client's report of a collaborator's selection (or of the local one
+    // an undo or redo brings back); none means the collaborator left.
+    CollaborationEngine::ClientBase::CollaboratorEditingStateChangedSignal& getCollaboratorEditingStateChanged();
+    // Hands the local user's selection to the client.
+    void updateEditingState(std::unique_ptr<CollaborationEngine::ClientEditingState> state,
+                            CollaborationEngine::EditingStateChangeSource source);
+
+    // Ends an action that leaves the selection alone: runs the generators as
+    // one undoable step and has the client keep the editing state it left for
+    // redo. False, with the client untouched, when there is nothing to run.
+    bool executeOperationsAndKeepEditingStateForRedo(OperationGenerators generators);
+
+    // Undo and redo are the client's; these only forward. Undo and redo
+    // return false without asking the client when its stack is empty.
+    bool canUndo() const;
+    bool canRedo() const;
+    bool undo();
+    bool redo();
+    bool hasLocalChanges() const;
+    unsigned long getLocalRevision() const;
+    bool areAllChangesSavedOnServer() const;
+    // While on, the actions executed join one undo step.
+    void setCombineOperationForUndo(bool combine);
+
+    // What the kind of document accepts; copy and paste decide by it.
+    ModifyingCapabilities getModifyingCapabilities() const;
+    // Who and when to stamp on new content: none while the document does not
+    // track changes. Tracking is a shared property a collaborator may switch
+    // on, so without a local user the record has no author rather than
+    // stopping the host. Each call asks the date-time source again.
+    boost::optional<DOM::TrackChangesInfo> getTrackInfo() const;
+
+    // The shared, immutable form of a cell style, made by the document.
+    DOM::SharedStylePtr<DOM::CellStyle> createSharedCellStyle(DOM::CellStyle style);
+    // An autofill session over the source range of the table at the address.
+    std::unique_ptr<AutoFillHelper> createAutoFillHelper(NativeAddress const& table, TableRange const& source,
+                                                         AutoFillSelectionCallback onSelection);
+
+    // The handler through which the actions run their generators.
+    OperationsHandler& getOperationsHandler() { return _operationsHandler; }
 
     CheckedPtrImpl<DocumentAdapter, false> getAdapter();
     CheckedPtrImpl<DocumentAdapter const, false> getAdapter() const;
@@ -154,5 +205,10 @@ private:
     std::shared_ptr<DOMValidator> _domValidator;
     std::unique_ptr<AddressTransformer> _addressTransformer;
 };
+
+// Whether two tracked actions are the same change: the same author and kind,
+// whatever their dates. Both present records must carry who made them ("opt").
+bool areSameTrackedActions(std::shared_ptr<DOM::TrackedAction const> const& a,
+                           std::shared_ptr<DOM::TrackedAction const> const& b);
 } // namespace Controller
 } // namespace Vorn

@@ -1,14 +1,24 @@
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
 
+#include "Controller/Ctrl_ActionTranslator.h"
+
 namespace Vorn
 {
 namespace Controller
 {
 namespace Clipboard
 {
-Manager::Manager(ActionTranslator& translator, OperationsHandler&, Adapter::EditorIteratorFactory const&,
-                 PageInfoProvider const&, Formulas::FormulaEngine const&, Hypodermic::Container&)
-    : _translator(translator)
+PasteManager::PasteManager(Context const& context)
+    : _context(context)
+    , _capabilities(context.translator.getModifyingCapabilities())
+{
+}
+
+Manager::Manager(ActionTranslator& translator, OperationsHandler& operationsHandler,
+                 Adapter::EditorIteratorFactory const& iteratorFactory, PageInfoProvider const& pageInfo,
+                 Formulas::FormulaEngine const& formulaEngine, Hypodermic::Container& container)
+    : _context{translator, operationsHandler, iteratorFactory, pageInfo, formulaEngine, container}
+    , _pasteManager(_context)
 {
 }
 } // namespace Clipboard

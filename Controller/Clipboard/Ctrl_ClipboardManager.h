@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Controller/Ctrl_ModifyingCapabilities.h"
+
 namespace Hypodermic
 {
 class Container;
@@ -24,8 +26,36 @@ class PageInfoProvider;
 
 namespace Clipboard
 {
-// Copy, cut and paste for one translator. It will build its context from
-// what it is given here, then its copy and paste managers over that context.
+// What copy and paste work with, lent by the translator that owns them.
+struct Context
+{
+    ActionTranslator& translator;
+    OperationsHandler& operationsHandler;
+    Adapter::EditorIteratorFactory const& iteratorFactory;
+    PageInfoProvider const& pageInfo;
+    Formulas::FormulaEngine const& formulaEngine;
+    Hypodermic::Container& container;
+};
+
+// Pastes into the translator's document. What the document accepts is read
+// once, when the paste manager is made: the kind of a document never changes.
+class PasteManager
+{
+public:
+    explicit PasteManager(Context const& context);
+    PasteManager(PasteManager const&) = delete;
+    PasteManager& operator=(PasteManager const&) = delete;
+
+    // Whether the document accepts every capability asked for.
+    bool can(ModifyingCapabilities capabilities) const { return Controller::can(_capabilities, capabilities); }
+
+private:
+    Context const& _context;
+    ModifyingCapabilities const _capabilities;
+};
+
+// Copy, cut and paste for one translator, over one context. The copy side
+// joins it once the clipboard content exists.
 class Manager
 {
 public:
@@ -35,8 +65,14 @@ public:
     Manager(Manager const&) = delete;
     Manager& operator=(Manager const&) = delete;
 
+    Context const& getContext() const { return _context; }
+    PasteManager const& getPasteManager() const { return _pasteManager; }
+
 private:
-    ActionTranslator& _translator;
+    // The paste manager refers to the context, so it is made after it and
+    // destroyed before it.
+    Context _context;
+    PasteManager _pasteManager;
 };
 } // namespace Clipboard
 } // namespace Controller

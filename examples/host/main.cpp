@@ -1,10 +1,18 @@
 // Builds a small text document and prints every node with its native
 // address; then types into it through the operations factory and the
 // operations handler on a local server, prints it again, undoes what it
-// typed and prints it once more.
+// typed and prints it once more. Last it edits a fresh copy the way a host
+// does: one translator for the document, an observer of every change, an
+// action that types text and sets the cursor, undo and redo.
 
+#include "Adapter/Public/Adp_EditorIteratorFactory.h"
+#include "CalculationEngine/Public/CalcE_CellValueProvider.h"
 #include "CollaborationEngine/Public/CE_ClientBase.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
+#include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_OperationsWithSelectionRange.h"
+#include "Controller/Ctrl_PageInfoProvider.h"
+#include "Controller/Notifications/Ctrl_DOMChangedObserver.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
@@ -14,6 +22,8 @@
 #include "DOM/Public/DOM_Run.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
+#include "Formulas/Public/Frm_FormulaEngine.h"
+#include "Hypodermic/Public/Hyp_Container.h"
 
 #include <exception>
 #include <iostream>
@@ -215,6 +225,160 @@ void act(char const* description, Controller::OperationsHandler& handler, Action
     std::cout << "- " << description << '\n';
 }
 
+// Prints every fine-grained change the translator reports.
+class PrintingObserver final : public Controller::DOMChangedObserver
+{
+public:
+    using T = Controller::ActionTranslator;
+
+    void handleRunPropsChanged(T const&, Address const& a, PropertyId p) override { props("run", a, p); }
+    void handleParaPropsChanged(T const&, Address const& a, PropertyId p) override { props("paragraph", a, p); }
+    void handleFramePropsChanged(T const&, Address const& a, PropertyId p) override { props("frame", a, p); }
+    void handleCellPropsChanged(T const&, Address const& a, DataValue const&, DataValue const&, PropertyId p) override
+    {
+        props("cell", a, p);
+    }
+    void handleHeaderFooterPairPropsChanged(T const&, Address const& a, PropertyId p) override
+    {
+        props("header/footer pair", a, p);
+    }
+    void handleRowPropsChanged(T const&, Address const& a, Index, PropertyId p) override { props("row", a, p); }
+    void handleColPropsChanged(T const&, Address const& a, Index, PropertyId p) override { props("column", a, p); }
+    void handleDocumentPropsChanged(T const&, PropertyId p) override { props("document", NativeNodeAddress(), p); }
+    void handleCharactersRemoved(T const&, Address const& a, Index i, std::string const& removed) override
+    {
+        std::cout << "  characters removed at " << a << " from " << i.get() << ": \"" << removed << "\"\n";
+    }
+    void handleCharactersInserted(T const&, Address const& a, Range const& r) override
+    {
+        std::cout << "  characters inserted at " << a << ": " << r << '\n';
+    }
+    void handleRunsRemoved(T const&, Address const& a, Index i, RemovedObjects<Run> const&) override
+    {
+        std::cout << "  runs removed at " << a << " from " << i.get() << '\n';
+    }
+    void handleRunsInserted(T const&, Address const& a, Range const& r) override
+    {
+        std::cout << "  runs inserted at " << a << ": " << r << '\n';
+    }
+    void handleBlocksRemoved(T const&, Address const& a, Index i, RemovedObjects<Block> const&) override
+    {
+        std::cout << "  blocks removed at " << a << " from " << i.get() << '\n';
+    }
+    void handleBlocksInserted(T const&, Address const& a, Range const& r) override
+    {
+        std::cout << "  blocks inserted at " << a << ": " << r << '\n';
+    }
+    void handleBlockMoved(T const&, Address const& a, Index, Index) override { other("block moved", a); }
+    void handleFramesRemoved(T const&, Address const& a, Index, RemovedObjects<Frame> const&) override
+    {
+        other("frames removed", a);
+    }
+    void handleFramesInserted(T const&, Address const& a, Range const&) override { other("frames inserted", a); }
+    void handleConditionalFormatMoved(T const&, Address const& a, Index, Index) override
+    {
+        other("conditional format moved", a);
+    }
+    void handleConditionalFormatsRemoved(T const&, Address const& a, Index,
+                                         RemovedObjects<ConditionalFormat> const&) override
+    {
+        other("conditional formats removed", a);
+    }
+    void handleConditionalFormatsInserted(T const&, Address const& a, Range const&) override
+    {
+        other("conditional formats inserted", a);
+    }
+    void handleConditionalFormatChanged(T const&, Address const& a, PropertyId p) override
+    {
+        props("conditional format", a, p);
+    }
+    void handleRowRemoved(T const&, Address const& a, Index, RemovedRowStyles const&) override
+    {
+        other("row removed", a);
+    }
+    void handleRowInserted(T const&, Address const& a, Index) override { other("row inserted", a); }
+    void handleColRemoved(T const&, Address const& a, Index, RemovedColumnStyles const&) override
+    {
+        other("column removed", a);
+    }
+    void handleColInserted(T const&, Address const& a, Index) override { other("column inserted", a); }
+    void handleTablePropsChanged(T const&, Address const& a, PropertyId p, DataValue const&, DataValue const&) override
+    {
+        props("table", a, p);
+    }
+    void handleHeaderFooterPairRemoved(T const&, HeaderFooterPair const&) override { named("header/footer removed"); }
+    void handleHeaderFooterPairInserted(T const&, UUID const&) override { named("header/footer inserted"); }
+    void handleScriptRemoved(T const&, std::string const& name) override { named("script removed: " + name); }
+    void handleScriptInserted(T const&, std::string const& name) override { named("script inserted: " + name); }
+    void handleFieldBlockPropsChanged(T const&, Address const& a, PropertyId p) override { props("field", a, p); }
+    void handleSectionPropsChanged(T const&, Address const& a, PropertyId p) override { props("section", a, p); }
+    void handleCommentInserted(T const&, UUID const&) override { named("comment inserted"); }
+    void handleCommentRemoved(T const&, Comment const&) override { named("comment removed"); }
+    void handleCommentPropsChanged(T const&, UUID const&, PropertyId) override { named("comment changed"); }
+    void handleNoteInserted(T const&, UUID const&) override { named("note inserted"); }
+    void handleNoteRemoved(T const&, Note const&) override { named("note removed"); }
+    void handleNotePropsChanged(T const&, UUID const&, PropertyId) override { named("note changed"); }
+    void handleTableStyleInserted(T const&, UUID const&) override { named("table style inserted"); }
+    void handleTableStyleRemoved(T const&, NamedTableStyle const&) override { named("table style removed"); }
+    void handleTableStylePropsChanged(T const&, UUID const&) override { named("table style changed"); }
+    void handleTextStyleInserted(T const&, UUID const&) override { named("text style inserted"); }
+    void handleTextStyleRemoved(T const&, NamedTextStyle const&) override { named("text style removed"); }
+    void handleTextStylePropsChanged(T const&, UUID const&, PropertyId) override { named("text style changed"); }
+
+private:
+    static void props(char const* node, Address const& a, PropertyId p)
+    {
+        std::cout << "  " << node << " property " << static_cast<unsigned long>(p) << " changed at " << a << '\n';
+    }
+    static void other(char const* change, Address const& a) { std::cout << "  " << change << " at " << a << '\n'; }
+    static void named(std::string const& change) { std::cout << "  " << change << '\n'; }
+};
+
+void editThroughTheTranslator()
+{
+    auto const document = std::make_shared<Document>(makeDocument());
+    // What a host lends its translators for as long as they live.
+    Adapter::EditorIteratorFactory const iteratorFactory;
+    Formulas::FormulaEngine const formulaEngine;
+    CalculationEngine::CellValueProvider const cellValueProvider;
+    std::shared_ptr<Hypodermic::Container> const container =
+        Controller::prepareClientServerContainer(nullptr, 1, nullptr, true);
+
+    Controller::ActionTranslator translator(
+        std::make_shared<DOMCollaboration::TextDocumentAdapter>(document), Controller::getEmptyPageInfoProvider(),
+        UUID::generate(), UserInfo{"Host user", "HU", ""}, iteratorFactory, *container, formulaEngine,
+        [] { return boost::make_optional(DateTime{0}); }, cellValueProvider);
+    auto const observer = std::make_shared<PrintingObserver>();
+    translator.subscribe(std::static_pointer_cast<Controller::DOMChangedObserver>(observer), nullptr);
+
+    // Type ", world" after "Dear reader", and put the cursor after it.
+    NativeNodeAddress const secondRun = NodeAddressUtils::makeAddress(
+        NativeNodeAddress(), NativeDOMNodeType::BlockCollection, AddressInList(0), NativeDOMNodeType::RunCollection,
+        AddressInList(1));
+    NativeNodeAddress const cursor =
+        NodeAddressUtils::makeAddress(secondRun, NativeDOMNodeType::CharacterCollection, AddressInList(13));
+    Controller::OperationsWithSelectionRange operations;
+    Controller::OperationsFactory::addInsertTextOpGenerators(secondRun, 6, ", world", operations.sink);
+    operations.selectionRange = Controller::NativeAddressPair(cursor, cursor);
+
+    std::cout << "\nTyping \", world\" at " << secondRun << ", byte 6\n";
+    auto setSelection = [](Controller::NativeAddressPair& selection) {
+        std::cout << "  selection set to " << selection.first << " .. " << selection.second << '\n';
+    };
+    Controller::executeOperationsAndSetSelection(translator.getOperationsHandler(), operations,
+                                                 makeCallableRef<void(Controller::NativeAddressPair&)>(setSelection));
+    printDocument("Text document", *document);
+
+    std::cout << "\nUndo\n";
+    translator.undo();
+    printDocument("Text document", *document);
+
+    std::cout << "\nRedo\n";
+    translator.redo();
+    printDocument("Text document", *document);
+    std::cout << "\ncan undo: " << translator.canUndo() << ", can redo: " << translator.canRedo()
+              << ", local revision " << translator.getLocalRevision() << '\n';
+}
 int run()
 {
     auto const document = std::make_shared<Document>(makeDocument());
@@ -259,6 +423,9 @@ int run()
     printDocument("After undoing every action", *document);
     std::cout << undone << " actions undone; the document is " << (*document == original ? "" : "NOT ")
               << "as it was\n";
+
+    std::cout << "\nThrough a translator, on a fresh copy:\n";
+    editThroughTheTranslator();
     return 0;
 }
 } // namespace

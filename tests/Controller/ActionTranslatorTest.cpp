@@ -3,6 +3,7 @@
 #include "CollaborationEngine/Public/CE_ActionInfo.h"
 #include "CollaborationEngine/Public/CE_Executable.h"
 #include "CollaborationEngine/Public/CE_Operation.h"
+#include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
 #include "Controller/Collaboration/Ctrl_AddressTransformer.h"
 #include "Controller/Ctrl_DOMValidator.h"
 #include "Controller/Notifications/Ctrl_ObserverGroups.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -219,7 +221,85 @@ TEST_F(ActionTranslatorTest, MemoFirstProxyLastSelectionObserversBetween)
     EXPECT_EQ(log, (Log{"selection.before", "later.before", "selection.after", "later.after"}));
 }
 
+// An ungrouped observer subscribed by the host hears of a change after the
+// memo and the proxy: the memo converts directly and the proxy forwards by
+// then; at the end the memo caches again before the observer hears of it.
+TEST_F(ActionTranslatorTest, AHostObserverHearsAfterTheMemoAndTheProxy)
+{
+    auto const reports = std::make_shared<VornTest::RecordingDOMObserver>();
+    translator->subscribe(std::static_pointer_cast<DOMChangedObserver>(reports), nullptr);
+    ExecutorNotificationObserver& proxy = executorObserver();
+    ASSERT_EQ(conversionsOf(address), 1);
+
+    auto const host = probe("host", nullptr);
+    std::vector<int> conversionsSeen;
+    host->onBefore = [&] {
+        conversionsSeen.push_back(conversionsOf(address));
+        conversionsSeen.push_back(conversionsOf(address));
+        proxy.handleScriptInserted("from host.before");
+    };
+    host->onAfter = [&] {
+        conversionsSeen.push_back(conversionsOf(address));
+        conversionsSeen.push_back(conversionsOf(address));
+    };
+    runUnit();
+
+    EXPECT_EQ(conversionsSeen, (std::vector<int>{1, 1, 1, 0}));
+    ASSERT_EQ(reports->calls.size(), 1u);
+    EXPECT_EQ(reports->calls[0].translator, translator.get());
+}
+
+TEST_F(ActionTranslatorTest, EmptyPageInfoProviderIsOneObjectThatKnowsNothing)
+{
+    PageInfoProvider const& provider = getEmptyPageInfoProvider();
+    EXPECT_EQ(&provider, &getEmptyPageInfoProvider());
+    // The provider never looks at the range, so any storage stands for one.
+    alignas(std::max_align_t) unsigned char const rangeStorage[256] = {};
+    auto const& anyRange = *reinterpret_cast<Vorn::RTE::CharRange const*>(rangeStorage);
+    EXPECT_FALSE(provider.getMaxPictureSize(anyRange));
+    EXPECT_EQ(provider.getPageLayoutName(), "");
+    EXPECT_FALSE(provider.getPageContentSize());
+}
+
+TEST_F(ActionTranslatorTest, SettingNoUserEmptiesTheUserInfo)
+{
+    translator->setUserInfo(Vorn::DOM::UserInfo{"Ann", "A", "u1"});
+    ASSERT_TRUE(translator->getUserInfo());
+    EXPECT_EQ(translator->getUserInfo()->name, "Ann");
+    translator->setUserInfo(boost::none);
+    EXPECT_FALSE(translator->getUserInfo());
+}
+
+TEST_F(ActionTranslatorTest, AutoFillSessionsAreMadeForTheGivenTableAndRange)
+{
+    int selectionsSet = 0;
+    auto const helper = translator->createAutoFillHelper(address, Vorn::TableRange(1, 2, 3, 4),
+                                                         [&](std::pair<Native, Native>&) { ++selectionsSet; });
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->getTable(), address);
+    EXPECT_EQ(helper->getSourceRange(), Vorn::TableRange(1, 2, 3, 4));
+    EXPECT_EQ(selectionsSet, 0);
+}
+
 using ActionTranslatorDeathTest = ActionTranslatorTest;
+
+TEST_F(ActionTranslatorDeathTest, AHostObserverFindsTheProxyClosedAtTheEnd)
+{
+    auto const reports = std::make_shared<VornTest::RecordingDOMObserver>();
+    translator->subscribe(std::static_pointer_cast<DOMChangedObserver>(reports), nullptr);
+    ExecutorNotificationObserver& proxy = executorObserver();
+    auto const host = probe("host", nullptr);
+    host->onAfter = [&] { proxy.handleScriptInserted("too late"); };
+
+    EXPECT_DEATH(runUnit(), "condition \"plainPtr\"");
+}
+
+TEST(ActionTranslatorConstructionDeathTest, TheDocumentIsRequired)
+{
+    VornTest::TranslatorEnvironment environment;
+    environment.document = nullptr;
+    EXPECT_DEATH(environment.makeTranslator(), "Utils/Public/Ptr/CheckedPtr:145: condition \"_ptr\"");
+}
 
 TEST_F(ActionTranslatorDeathTest, ProxyHearsOfTheChangeAfterGroupedObservers)
 {

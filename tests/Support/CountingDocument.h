@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DOM/Public/DOM_Document.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 
 #include <boost/variant.hpp>
@@ -13,7 +14,8 @@ namespace VornTest
 // list indices grow by Offset on the way to the operation form (as if removed
 // items lay before them) and shrink on the way back. It counts every
 // conversion, and throws for an address whose first item is a list index of
-// FailingIndex.
+// FailingIndex. To visitors of the document kinds it is an empty text
+// document.
 class CountingDocument : public Vorn::DOMCollaboration::DocumentAdapterWithNodeAdapter
 {
 public:
@@ -35,10 +37,14 @@ public:
         return convert<NativeAddress>(address, 0 - Offset);
     }
 
+    void accept(Vorn::DOMCollaboration::DocumentAdapterVisitor& visitor) const override { _kind.accept(visitor); }
+
     mutable int toOperationCalls = 0;
     mutable int toNativeCalls = 0;
 
 private:
+    Vorn::DOMCollaboration::TextDocumentAdapter _kind{std::make_shared<Vorn::DOM::Document>()};
+
     template <typename Result, typename Address>
     static Result convert(Address const& address, std::uint64_t shift)
     {

@@ -23,11 +23,30 @@ struct TranslatorEnvironment
 {
     std::unique_ptr<Vorn::Controller::ActionTranslator> makeTranslator()
     {
-        containers.push_back(Vorn::Controller::prepareClientServerContainer(nullptr, 1, nullptr, true));
+        return makeTranslator(Vorn::Controller::prepareClientServerContainer(nullptr, 1, nullptr, true));
+    }
+
+    // Over a container of the test's own (a spy client, say).
+    std::unique_ptr<Vorn::Controller::ActionTranslator> makeTranslator(std::shared_ptr<Hypodermic::Container> container)
+    {
+        return makeTranslator(document, std::move(container));
+    }
+
+    // Over another document, with a local server.
+    std::unique_ptr<Vorn::Controller::ActionTranslator> makeTranslator(
+        std::shared_ptr<Vorn::DOMCollaboration::DocumentAdapterWithNodeAdapter> const& adapter)
+    {
+        return makeTranslator(adapter, Vorn::Controller::prepareClientServerContainer(nullptr, 1, nullptr, true));
+    }
+
+    std::unique_ptr<Vorn::Controller::ActionTranslator> makeTranslator(
+        std::shared_ptr<Vorn::DOMCollaboration::DocumentAdapterWithNodeAdapter> const& adapter,
+        std::shared_ptr<Hypodermic::Container> container)
+    {
+        containers.push_back(std::move(container));
         return std::make_unique<Vorn::Controller::ActionTranslator>(
-            document, Vorn::Controller::getEmptyPageInfoProvider(), Vorn::UUID::generate(), userInfo, iteratorFactory,
-            *containers.back(), formulaEngine, [] { return boost::optional<Vorn::DOM::DateTime>(); },
-            cellValueProvider);
+            adapter, Vorn::Controller::getEmptyPageInfoProvider(), Vorn::UUID::generate(), userInfo, iteratorFactory,
+            *containers.back(), formulaEngine, dateTimeGenerator, cellValueProvider);
     }
 
     // The client of the translator made last.
@@ -38,6 +57,9 @@ struct TranslatorEnvironment
 
     std::shared_ptr<CountingDocument> document = std::make_shared<CountingDocument>();
     boost::optional<Vorn::DOM::UserInfo> userInfo;
+    Vorn::Controller::ActionTranslator::DateTimeGenerator dateTimeGenerator = [] {
+        return boost::optional<Vorn::DOM::DateTime>();
+    };
     Vorn::Adapter::EditorIteratorFactory iteratorFactory;
     Vorn::Formulas::FormulaEngine formulaEngine;
     Vorn::CalculationEngine::CellValueProvider cellValueProvider;

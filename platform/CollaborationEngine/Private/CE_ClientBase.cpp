@@ -265,7 +265,10 @@ std::vector<ClientBase::Step> ClientBase::transformStepsPast(std::vector<Step> c
 {
     // The newest step reverts the document as it is now; each older one
     // reverts the document as the newer ones leave it once taken back, so the
-    // collaborator's operation is carried down the chain step by step.
+    // collaborator's operation is carried down the chain step by step. The
+    // editing states kept with a step go along: the one after the step lives
+    // in the document the operation applies to at that step, the one before
+    // it in the document the operation is carried back to.
     std::vector<Step> result(steps.size());
     std::unique_ptr<Operation> incoming = operation.cloneUnique();
     for (std::size_t i = steps.size(); i-- > 0;)
@@ -276,9 +279,15 @@ std::vector<ClientBase::Step> ClientBase::transformStepsPast(std::vector<Step> c
         std::unique_ptr<Operation> past = _transformer->transform(*incoming, *step.reverting);
         transformed.applied = _transformer->transform(*step.applied, *past);
         if (step.stateBefore)
+        {
             transformed.stateBefore = step.stateBefore->cloneUnique();
+            _editingStateTransformer->include(*past, *transformed.stateBefore);
+        }
         if (step.stateAfter)
+        {
             transformed.stateAfter = step.stateAfter->cloneUnique();
+            _editingStateTransformer->include(*incoming, *transformed.stateAfter);
+        }
         incoming = std::move(past);
     }
     return result;
@@ -309,6 +318,9 @@ void ClientBase::applyCollaboratorOperation(ClientID const& clientID, std::uniqu
     _redoSteps = std::move(redoSteps);
     _combineStepStarted = false;
 
+    // The local selection moves with the document just as the collaborators' do.
+    if (_localEditingState)
+        _editingStateTransformer->include(*applied, *_localEditingState);
     carryCollaboratorStates(*applied, true);
     _newDocumentAction(ActionInfo(ActionInfo::OperationApplied, *applied, clientID, ActionOrigin::Remote));
     _afterDocumentChanged();

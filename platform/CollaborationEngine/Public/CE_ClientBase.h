@@ -82,6 +82,7 @@ public:
     // A collaborator's operation, made against the document as this client
     // has it: applied through the same executor and signals as a local unit,
     // kept out of the local undo history, whose steps are transformed past it.
+    // The local editing state, and those kept with the steps, move with it.
     void applyCollaboratorOperation(ClientID const& clientID, std::unique_ptr<Operation> operation);
     // A collaborator's editing state (empty: the collaborator left); stored,
     // carried across later changes, and told through the collaborator signal.

@@ -42,12 +42,27 @@ struct DateTime
         return a.millisecondsSinceEpoch < b.millisecondsSinceEpoch;
     }
 };
+} // namespace DOM
+} // namespace Vorn
 
-// Who made a tracked change, and when.
+// An optional date holds its value directly, always initialised, so copying
+// an empty one never reads unset bytes (GCC's flow analysis otherwise
+// reports the nested optionals of TrackChangesInfo as maybe-uninitialized).
+template <>
+struct boost::optional_config::optional_uses_direct_storage_for<Vorn::DOM::DateTime> : boost::true_type
+{
+};
+
+namespace Vorn
+{
+namespace DOM
+{
+// Who made a tracked change, and when. Either may be unknown: a change made
+// while no local user is set has no author, and a date source may give none.
 struct TrackChangesInfo
 {
-    UserInfo author;
-    DateTime date;
+    boost::optional<UserInfo> author;
+    boost::optional<DateTime> date;
 
     friend bool operator==(TrackChangesInfo const& a, TrackChangesInfo const& b)
     {
@@ -55,6 +70,12 @@ struct TrackChangesInfo
     }
     friend bool operator!=(TrackChangesInfo const& a, TrackChangesInfo const& b) { return !(a == b); }
 };
+
+// The same author (both unknown counts as the same), whatever the dates.
+inline bool areSameWithoutDate(TrackChangesInfo const& a, TrackChangesInfo const& b)
+{
+    return a.author == b.author;
+}
 
 // What a tracked change did to the content it is recorded on.
 enum class TrackChangesType : std::uint8_t

@@ -273,6 +273,45 @@ TEST_F(LocalServerFixture, CollaboratorOperationsTravelTheSameRoadAndShiftTheLoc
     EXPECT_EQ(server->getCollaboratorEditingState(peer), nullptr);
 }
 
+TEST_F(LocalServerFixture, CollaboratorOperationsCarryTheLocalEditingStatesAlong)
+{
+    CE::ClientID const peer(std::string("peer"));
+    server->updateEditingState(std::make_unique<CursorState>(2), CE::EditingStateChangeSource::SetExplicitly);
+    run({shared(insertItems(3, {"d"}))});
+    server->updateEditingState(std::make_unique<CursorState>(4), CE::EditingStateChangeSource::SetExplicitly);
+    server->keepLastEditingStateForRedo();
+
+    server->applyCollaboratorOperation(peer, insertItems(0, {"p"}));
+    EXPECT_EQ(Vorn::castRef<CursorState>(*server->getLocalEditingState()).index, 5u);
+
+    // Undo and redo bring back the selection where it now is, not where it was.
+    SignalLog log(*server);
+    EXPECT_TRUE(server->undo());
+    EXPECT_EQ(document.items, (std::vector<std::string>{"p", "a", "b", "c"}));
+    EXPECT_EQ(log.events.back(), "state local 3");
+    EXPECT_TRUE(server->redo());
+    EXPECT_EQ(log.events.back(), "state local 5");
+
+    // Through the redo stack as well: an insertion before everything, taken
+    // back and redone.
+    EXPECT_TRUE(server->undo());
+    server->applyCollaboratorOperation(peer, insertItems(0, {"q"}));
+    EXPECT_TRUE(server->redo());
+    EXPECT_EQ(document.items, (std::vector<std::string>{"q", "p", "a", "b", "c", "d"}));
+    EXPECT_EQ(log.events.back(), "state local 6");
+}
+
+TEST_F(LocalServerFixture, LocalRevisionsCountTheLocalUserOnly)
+{
+    run({shared(setTitle("old", "new"))});
+    run({});
+    server->undo();
+    server->applyCollaboratorOperation(CE::ClientID(std::string("peer")), insertItems(0, {"p"}));
+    server->redo();
+    // The step, its undo and its redo; neither the empty unit nor the peer's.
+    EXPECT_EQ(server->getLocalRevision(), 3u);
+}
+
 class RecordingConnection final : public CE::ConnectionToServer
 {
 public:

@@ -236,6 +236,6 @@ TEST(TrackedObjectEquality, ComparesRecordedPropsByContent)
     EXPECT_FALSE(a == TrackedRunProps(info, std::make_shared<RunProps const>()));
     EXPECT_FALSE(a == TrackedRunProps(info, nullptr));
     TrackChangesInfo later = info;
-    later.date.millisecondsSinceEpoch = 6;
+    later.date = DateTime{6};
     EXPECT_FALSE(a == TrackedRunProps(later, a.getValue()));
 }

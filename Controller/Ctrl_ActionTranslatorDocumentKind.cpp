@@ -1,0 +1,71 @@
+#include "Controller/Ctrl_ActionTranslator.h"
+
+#include "DOM/Public/DOM_Document.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "Utils/Public/Assert/Assert.h"
+
+namespace Vorn
+{
+namespace Controller
+{
+namespace
+{
+using namespace DOMCollaboration;
+
+class CapabilitiesOfKind final : public DocumentAdapterVisitor
+{
+public:
+    void visit(PresentationDocumentAdapter const&) override { result = ModifyingCapabilities::Presentation; }
+    void visit(TextDocumentAdapter const&) override { result = ModifyingCapabilities::TextDocument; }
+    void visit(WorkbookDocumentAdapter const&) override { result = ModifyingCapabilities::Workbook; }
+    void visit(BlocksAdapterWithNodeAdapter const&) override { result = ModifyingCapabilities::BlockList; }
+
+    boost::optional<ModifyingCapabilities> result;
+};
+
+// The document property that switches tracking; a bare block list has none.
+class TrackChangesSwitch final : public DocumentAdapterVisitor
+{
+public:
+    void visit(PresentationDocumentAdapter const& document) override { readFrom(document); }
+    void visit(TextDocumentAdapter const& document) override { readFrom(document); }
+    void visit(WorkbookDocumentAdapter const& document) override { readFrom(document); }
+    void visit(BlocksAdapterWithNodeAdapter const&) override {}
+
+    bool on = false;
+
+private:
+    void readFrom(DocumentAdapter const& document) { on = document.getDocument().getProps().trackChanges; }
+};
+
+bool tracksChanges(DocumentAdapterWithNodeAdapter const& document)
+{
+    TrackChangesSwitch trackChanges;
+    document.accept(trackChanges);
+    return trackChanges.on;
+}
+} // namespace
+
+ModifyingCapabilities ActionTranslator::getModifyingCapabilities() const
+{
+    CapabilitiesOfKind visitor;
+    _adapter->accept(visitor);
+    boost::optional<ModifyingCapabilities> const& result = visitor.result;
+    VORN_ASSERT(result);
+    return *result;
+}
+
+boost::optional<DOM::TrackChangesInfo> ActionTranslator::getTrackInfo() const
+{
+    if (!tracksChanges(*_adapter))
+        return boost::none;
+    // Without a local user the change is recorded without an author.
+    return DOM::TrackChangesInfo{_userInfo, _dateTimeGenerator()};
+}
+
+DOM::SharedStylePtr<DOM::CellStyle> ActionTranslator::createSharedCellStyle(DOM::CellStyle style)
+{
+    return _adapter->getSharedObjectFactory().create(std::move(style));
+}
+} // namespace Controller
+} // namespace Vorn

@@ -1,0 +1,177 @@
+// The main road end to end over a real text document: a container with a
+// local server, a translator, an action whose generators run as one undoable
+// step, undo and redo through the client, and a collaborator's operation
+// travelling the same executor and signals.
+
+#include "CollaborationEngine/Public/CE_ActionInfo.h"
+#include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_OperationsWithSelectionRange.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
+#include "Support/RecordingDOMObserver.h"
+#include "Support/TranslatorEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Vorn::Controller;
+namespace CE = Vorn::CollaborationEngine;
+namespace DOM = Vorn::DOM;
+using Vorn::NodeAddressing::AddressInList;
+using DOM::NativeDOMNodeType;
+
+std::shared_ptr<DOM::Document> documentReading(std::string const& text)
+{
+    DOM::RunVector runs;
+    runs.push_back(std::make_unique<DOM::TextRun>(text));
+    DOM::BlockVector blocks;
+    blocks.push_back(std::make_unique<DOM::Paragraph>(std::move(runs)));
+    auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Text);
+    document->getMainText() = Vorn::DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks));
+    return document;
+}
+
+// The first run of the first paragraph of the body.
+DOM::NativeNodeAddress const firstRun{DOM::NativeFixedNodeAddress(NativeDOMNodeType::BlockCollection),
+                                      AddressInList(0),
+                                      DOM::NativeFixedNodeAddress(NativeDOMNodeType::RunCollection),
+                                      AddressInList(0)};
+
+class ActionOperations : public NewDocumentActionObserver
+{
+public:
+    void handleNewDocumentAction(ActionTranslator const&, CE::ActionInfo const& info) override
+    {
+        told.push_back({info.getActionType(), info.getClientID().get(), info.getOperation().cloneUnique()});
+    }
+
+    struct Told
+    {
+        int type;
+        std::string clientID;
+        std::unique_ptr<CE::Operation> operation;
+    };
+    std::vector<Told> told;
+};
+
+class TextDocumentRoadTest : public testing::Test
+{
+protected:
+    // The text of the body, paragraph by paragraph.
+    std::vector<std::string> body() const
+    {
+        std::vector<std::string> paragraphs;
+        for (auto const& block : document->getMainText().getBlocks())
+        {
+            auto const& paragraph = dynamic_cast<DOM::Paragraph const&>(*block);
+            std::string text;
+            for (auto const& run : paragraph.getRuns())
+                if (auto const* textRun = dynamic_cast<DOM::TextRun const*>(run.get()))
+                    text += textRun->getText();
+            paragraphs.push_back(text);
+        }
+        return paragraphs;
+    }
+
+    void insertAtStart(std::string text) { insertAtStart(*translator, std::move(text)); }
+    void insertAtStart(ActionTranslator& into, std::string text)
+    {
+        OperationsWithSelectionRange operations;
+        OperationsFactory::addInsertTextOpGenerators(firstRun, 0, std::move(text), operations.sink);
+        auto callback = [this](NativeAddressPair&) { ++selectionsSet; };
+        executeOperationsAndSetSelection(into.getOperationsHandler(), operations,
+                                         Vorn::makeCallableRef<void(NativeAddressPair&)>(callback));
+    }
+
+    // What a collaborator typed at the start of the same document, as its
+    // client would send it.
+    std::unique_ptr<CE::Operation> typedByPeer(std::string text)
+    {
+        VornTest::TranslatorEnvironment peerEnvironment;
+        auto const peer =
+            peerEnvironment.makeTranslator(std::make_shared<Vorn::DOMCollaboration::TextDocumentAdapter>(
+                documentReading("hello")));
+        auto const peerActions = std::make_shared<ActionOperations>();
+        peer->subscribe(std::static_pointer_cast<NewDocumentActionObserver>(peerActions), nullptr);
+        insertAtStart(*peer, std::move(text));
+        return std::move(peerActions->told.at(0).operation);
+    }
+
+    using Body = std::vector<std::string>;
+    std::shared_ptr<DOM::Document> document = documentReading("hello");
+    VornTest::TranslatorEnvironment environment;
+    std::unique_ptr<ActionTranslator> translator =
+        environment.makeTranslator(std::make_shared<Vorn::DOMCollaboration::TextDocumentAdapter>(document));
+    std::shared_ptr<VornTest::RecordingDOMObserver> changes = std::make_shared<VornTest::RecordingDOMObserver>();
+    std::shared_ptr<ActionOperations> actions = std::make_shared<ActionOperations>();
+    int selectionsSet = 0;
+
+    void SetUp() override
+    {
+        translator->subscribe(std::static_pointer_cast<DOMChangedObserver>(changes), nullptr);
+        translator->subscribe(std::static_pointer_cast<NewDocumentActionObserver>(actions), nullptr);
+    }
+};
+
+TEST_F(TextDocumentRoadTest, AnActionIsOneStepThatUndoesAndRedoes)
+{
+    EXPECT_FALSE(translator->undo());
+    EXPECT_FALSE(translator->redo());
+
+    insertAtStart("x");
+    EXPECT_EQ(body(), Body{"xhello"});
+    EXPECT_EQ(selectionsSet, 0);
+    ASSERT_EQ(changes->calls.size(), 1u);
+    EXPECT_EQ(changes->calls[0].operation, "handleCharactersInserted");
+    EXPECT_EQ(changes->calls[0].translator, translator.get());
+    EXPECT_TRUE(translator->canUndo());
+
+    EXPECT_TRUE(translator->undo());
+    EXPECT_EQ(body(), Body{"hello"});
+    EXPECT_EQ(changes->calls.back().operation, "handleCharactersRemoved");
+    EXPECT_FALSE(translator->undo());
+
+    EXPECT_TRUE(translator->redo());
+    EXPECT_EQ(body(), Body{"xhello"});
+    EXPECT_FALSE(translator->redo());
+
+    ASSERT_EQ(actions->told.size(), 3u);
+    EXPECT_EQ(actions->told[0].type, CE::ActionInfo::OperationApplied);
+    EXPECT_EQ(actions->told[1].type, CE::ActionInfo::OperationTakenBack);
+    EXPECT_EQ(actions->told[2].type, CE::ActionInfo::OperationApplied);
+}
+
+TEST_F(TextDocumentRoadTest, ACollaboratorsOperationTravelsTheSameRoad)
+{
+    environment.client().applyCollaboratorOperation(CE::ClientID(std::string("peer")), typedByPeer("x"));
+    EXPECT_EQ(body(), Body{"xhello"});
+    ASSERT_EQ(changes->calls.size(), 1u);
+    EXPECT_EQ(changes->calls[0].operation, "handleCharactersInserted");
+    EXPECT_EQ(actions->told.back().clientID, "peer");
+    // It is not the local user's to undo.
+    EXPECT_FALSE(translator->canUndo());
+}
+// The executor keeps only a weak link to the translator's proxy, and the
+// translator's slots are cut when it goes: a client that outlives it keeps
+// changing the document without calling into it.
+TEST_F(TextDocumentRoadTest, AClientOutlivingItsTranslatorCallsNothingOfIt)
+{
+    std::unique_ptr<CE::Operation> typed = typedByPeer("x");
+    CE::ClientBase& client = environment.client();
+    translator.reset();
+
+    client.applyCollaboratorOperation(CE::ClientID(std::string("peer")), std::move(typed));
+    EXPECT_EQ(body(), Body{"xhello"});
+    EXPECT_TRUE(changes->calls.empty());
+    EXPECT_TRUE(actions->told.empty());
+}
+} // namespace
