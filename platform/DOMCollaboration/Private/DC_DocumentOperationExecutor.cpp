@@ -45,30 +45,8 @@ using Range = CollaborationUtils::IndexRange<unsigned long>;
     throw OperationNotSupportedError(message.str());
 }
 
-[[noreturn]] void malformed(CE::Operation const& operation, char const* why)
-{
-    std::ostringstream message;
-    message << operation << " does not fit the document: " << why;
-    throw MalformedOperationError(message.str());
-}
-
-// Runs the report; an observer that throws has the change taken back first.
-template <typename Report, typename TakeBack>
-void deliver(std::weak_ptr<ExecutorNotificationObserver> const& observer, Report report, TakeBack takeBack)
-{
-    std::shared_ptr<ExecutorNotificationObserver> const locked = observer.lock();
-    if (!locked)
-        return;
-    try
-    {
-        report(*locked);
-    }
-    catch (...)
-    {
-        takeBack();
-        throw;
-    }
-}
+using ExecutorFamilies::deliver;
+using ExecutorFamilies::malformed;
 
 std::unique_ptr<OperationNodeAdapter> openNode(DocumentAdapterWithNodeAdapter const& document,
                                                CE::HierarchicalOperation const& operation)
