@@ -7,6 +7,7 @@
 
 #include "CollaborationEngine/Public/CE_DataValue.h"
 #include "CollaborationEngine/Public/CE_Executable.h"
+#include "platform/DOMCollaboration/StepsUnit.h"
 #include "CollaborationEngine/Public/CE_HistoryStorage.h"
 #include "CollaborationEngine/Public/CE_LocalServer.h"
 #include "CollaborationEngine/Public/CE_Operation.h"
@@ -174,55 +175,14 @@ private:
     void keyed(std::string const& what, std::string const& rest = "") { record(what + rest); }
 };
 
-using Step = std::function<std::unique_ptr<CE::Operation>(DC::DocumentAdapterWithNodeAdapter const&)>;
+using DCTestSupport::Step;
 
 inline Step fixed(std::shared_ptr<CE::Operation const> operation)
 {
     return [operation](DC::DocumentAdapterWithNodeAdapter const&) { return operation->cloneUnique(); };
 }
 
-// Runs steps as one unit; a step that throws has the ones before it taken
-// back, newest first.
-class Unit final : public CE::Executable
-{
-public:
-    Unit(DC::DocumentAdapterWithNodeAdapter const& document, std::vector<Step> steps)
-        : _document(document)
-        , _steps(std::move(steps))
-    {
-    }
-
-    CE::ExecutionResult run(CE::OperationExecutor& executor) override
-    {
-        std::vector<std::unique_ptr<CE::Operation>> applied;
-        std::vector<std::unique_ptr<CE::Operation>> reverting;
-        try
-        {
-            for (auto const& step : _steps)
-            {
-                auto operation = step(_document);
-                std::unique_ptr<CE::Operation> changed;
-                executor.execute(*operation, changed);
-                reverting.push_back(executor.takeRevertingOperation());
-                applied.push_back(std::move(operation));
-            }
-        }
-        catch (...)
-        {
-            for (auto it = reverting.rbegin(); it != reverting.rend(); ++it)
-            {
-                std::unique_ptr<CE::Operation> changed;
-                executor.execute(**it, changed);
-            }
-            throw;
-        }
-        return CE::ExecutionResult{std::make_unique<CE::CompositeOperation>(std::move(applied)), false};
-    }
-
-private:
-    DC::DocumentAdapterWithNodeAdapter const& _document;
-    std::vector<Step> _steps;
-};
+using DCTestSupport::Unit;
 
 template <typename Adapter>
 struct Engine

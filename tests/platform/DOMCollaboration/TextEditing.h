@@ -5,6 +5,7 @@
 // executor and a local server to run them as undoable units.
 
 #include "CollaborationEngine/Public/CE_Executable.h"
+#include "platform/DOMCollaboration/StepsUnit.h"
 #include "CollaborationEngine/Public/CE_LocalServer.h"
 #include "DOMCollaboration/Public/DC_DOMEditingStateTransformer.h"
 #include "DOMCollaboration/Public/DC_DocumentOperationExecutor.h"
@@ -20,7 +21,7 @@
 
 namespace DCTest
 {
-using Step = std::function<std::unique_ptr<CE::Operation>(DC::DocumentAdapterWithNodeAdapter const&)>;
+using DCTestSupport::Step;
 
 // The ranges that the live plane elements [begin, end) occupy among the
 // tombstones, one per stretch of consecutive operation indices.
@@ -169,48 +170,7 @@ inline Step splitRun(unsigned long p, unsigned long r, unsigned long s)
     };
 }
 
-// Runs steps as one unit, each built against the document as the steps
-// before it left it.
-class Unit final : public CE::Executable
-{
-public:
-    Unit(DC::DocumentAdapterWithNodeAdapter const& document, std::vector<Step> steps)
-        : _document(document)
-        , _steps(std::move(steps))
-    {
-    }
-
-    CE::ExecutionResult run(CE::OperationExecutor& executor) override
-    {
-        std::vector<std::unique_ptr<CE::Operation>> applied;
-        std::vector<std::unique_ptr<CE::Operation>> reverting;
-        try
-        {
-            for (auto const& step : _steps)
-            {
-                auto operation = step(_document);
-                std::unique_ptr<CE::Operation> changed;
-                executor.execute(*operation, changed);
-                reverting.push_back(executor.takeRevertingOperation());
-                applied.push_back(std::move(operation));
-            }
-        }
-        catch (...)
-        {
-            for (auto it = reverting.rbegin(); it != reverting.rend(); ++it)
-            {
-                std::unique_ptr<CE::Operation> changed;
-                executor.execute(**it, changed);
-            }
-            throw;
-        }
-        return CE::ExecutionResult{std::make_unique<CE::CompositeOperation>(std::move(applied)), false};
-    }
-
-private:
-    DC::DocumentAdapterWithNodeAdapter const& _document;
-    std::vector<Step> _steps;
-};
+using DCTestSupport::Unit;
 
 // A text document with its executor, reporting to a recording observer, and
 // a local server with undo and redo.
