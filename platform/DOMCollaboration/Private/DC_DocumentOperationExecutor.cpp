@@ -283,22 +283,15 @@ private:
         return _document.getSharedObjectFactory().create(std::move(style));
     }
 
-    // Sets the value of property P through read and write, reports it and
-    // returns what restores the value read.
+    // Sets property P through read and write and reports which property of
+    // the node changed.
     template <PropertyId P, typename Read, typename Write, typename Report>
     std::unique_ptr<CE::Operation> set(CE::SetPropertyOperation const& operation, Read read, Write write, Report report)
     {
-        using T = PropertyType<P>;
-        using Value = CE::SimpleDataValue<T>;
-        T const* value = CE::getSimpleDataValue<T>(operation.getNewValue());
-        if (value == nullptr || CE::getSimpleDataValue<T>(operation.getOldValue()) == nullptr)
-            malformed(operation, "its values are not of the property's type");
-        T previous = CE::DataValueRules::clone(read());
-        write(CE::DataValueRules::clone(*value));
-        deliver(_observer, report, [&] { write(CE::DataValueRules::clone(previous)); });
-        return std::make_unique<CE::SetPropertyOperation>(
-            operation.getAddress(), operation.getNodeType(), operation.getPropertyId(),
-            std::make_unique<Value>(CE::DataValueRules::clone(*value)), std::make_unique<Value>(std::move(previous)));
+        return ExecutorFamilies::setProperty<P>(
+            _observer, operation, read, write,
+            [&report](ExecutorNotificationObserver& observer, CE::DataValue const&, CE::DataValue const&)
+            { report(observer); });
     }
 
     // Properties kept in a run style: that of a run, or of a paragraph mark.

@@ -6,9 +6,14 @@
 // it back exactly. A new family adds one function here and one line to the
 // executor's dispatch.
 
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
 #include "CollaborationEngine/Public/CE_Operation.h"
+#include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
+#include "DOM/Public/DOM_DataValueRules.h"
+#include "DOMCollaboration/Public/DC_DataValueRules.h"
 #include "DOMCollaboration/Public/DC_DocumentOperationExecutor.h"
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
+#include "DOMCollaboration/Public/DC_PropertyIdToTypeMapper.h"
 
 #include <functional>
 #include <memory>
@@ -68,6 +73,33 @@ void deliver(std::weak_ptr<ExecutorNotificationObserver> const& observer, Report
         takeBack();
         throw;
     }
+}
+
+// Sets property P of one node from the operation's new value through read
+// and write, reports it with the values before and after, and returns the
+// set-property operation that restores the value read. The old value the
+// operation carries is not compared with the live one: it is a peer's view.
+template <PropertyId P, typename Read, typename Write, typename Report>
+std::unique_ptr<CollaborationEngine::Operation>
+setProperty(std::weak_ptr<ExecutorNotificationObserver> const& observer,
+            CollaborationEngine::SetPropertyOperation const& operation, Read read, Write write, Report report)
+{
+    namespace CE = CollaborationEngine;
+    using T = PropertyType<P>;
+    using Value = CE::SimpleDataValue<T>;
+    T const* value = CE::getSimpleDataValue<T>(operation.getNewValue());
+    if (value == nullptr || CE::getSimpleDataValue<T>(operation.getOldValue()) == nullptr)
+        malformed(operation, "its values are not of the property's type");
+    auto previous = std::make_unique<Value>(CE::DataValueRules::clone(read()));
+    write(CE::DataValueRules::clone(*value));
+    deliver(
+        observer,
+        [&](ExecutorNotificationObserver& target) { report(target, *previous, operation.getNewValue()); },
+        [&] { write(CE::DataValueRules::clone(previous->getValue())); });
+    return std::make_unique<CE::SetPropertyOperation>(operation.getAddress(), operation.getNodeType(),
+                                                      operation.getPropertyId(),
+                                                      std::make_unique<Value>(CE::DataValueRules::clone(*value)),
+                                                      std::move(previous));
 }
 } // namespace ExecutorFamilies
 } // namespace DOMCollaboration

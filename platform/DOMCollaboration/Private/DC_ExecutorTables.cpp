@@ -254,29 +254,15 @@ private:
 
 // ---- Properties of cells
 
-// Sets property P of the cell through read and write, reports the values
-// before and after, and returns what restores the value read.
+// Sets property P of the cell through read and write and reports the values
+// before and after.
 template <PropertyId P, typename Read, typename Write>
 std::unique_ptr<CE::Operation> setCellProperty(Context const& context, CE::SetPropertyOperation const& operation,
                                                DOM::NativeNodeAddress const& address, Read read, Write write)
 {
-    using T = PropertyType<P>;
-    using Value = CE::SimpleDataValue<T>;
-    T const* value = CE::getSimpleDataValue<T>(operation.getNewValue());
-    if (value == nullptr || CE::getSimpleDataValue<T>(operation.getOldValue()) == nullptr)
-        malformed(operation, "its values are not of the property's type");
-    T previous = CE::DataValueRules::clone(read());
-    write(CE::DataValueRules::clone(*value));
-    deliver(
-        context.observer,
-        [&](ExecutorNotificationObserver& observer) {
-            Value const before(CE::DataValueRules::clone(previous));
-            observer.handleCellPropsChanged(address, before, operation.getNewValue(), P);
-        },
-        [&] { write(CE::DataValueRules::clone(previous)); });
-    return std::make_unique<CE::SetPropertyOperation>(
-        operation.getAddress(), operation.getNodeType(), operation.getPropertyId(),
-        std::make_unique<Value>(CE::DataValueRules::clone(*value)), std::make_unique<Value>(std::move(previous)));
+    return setProperty<P>(context.observer, operation, read, write,
+                          [&](ExecutorNotificationObserver& observer, CE::DataValue const& before,
+                              CE::DataValue const& after) { observer.handleCellPropsChanged(address, before, after, P); });
 }
 
 // The style and the merge of a cell; null for set-property operations on
