@@ -449,6 +449,8 @@ DocumentOperationExecutor::applyOperation(CollaborationEngine::Operation const& 
         return reverting;
     if (auto reverting = ExecutorFamilies::applyCollectionOperation(context, operation))
         return reverting;
+    if (auto reverting = ExecutorFamilies::applyPropertyOperation(context, operation))
+        return reverting;
     if (auto const* insertion = cast<CE::ListInsertOperation>(&operation))
         return applier.insert(*insertion);
     if (auto const* removal = cast<CE::ListMarkAsRemovedOperation>(&operation))

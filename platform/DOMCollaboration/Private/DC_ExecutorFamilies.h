@@ -49,6 +49,12 @@ std::unique_ptr<CollaborationEngine::Operation> applyTableOperation(Context cons
 std::unique_ptr<CollaborationEngine::Operation>
 applyCollectionOperation(Context const& context, CollaborationEngine::Operation const& operation);
 
+// Properties of the document, of sections, header/footer pairs, comments,
+// notes, named text styles and field blocks. Null when the operation is none
+// of these.
+std::unique_ptr<CollaborationEngine::Operation> applyPropertyOperation(Context const& context,
+                                                                       CollaborationEngine::Operation const& operation);
+
 [[noreturn]] inline void malformed(CollaborationEngine::Operation const& operation, char const* why)
 {
     std::ostringstream message;
