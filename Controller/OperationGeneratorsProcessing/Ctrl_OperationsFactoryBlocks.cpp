@@ -168,10 +168,8 @@ void OperationsFactory::addInsertBlockOpGenerators(DOM::NativeNodeAddress const&
     sink.add(makeFuncOperationGenerator(
         [blockCollection, index, blocks = std::move(blocks)](DC::DocumentAdapterWithNodeAdapter const& document,
                                                              OperationExecutor& executor) mutable {
-            PlanePosition const position = getPlanePosition(document, blockCollection, index);
-            DC::TextElements elements;
-            addToTextElements(std::exchange(blocks, DOM::BlockVector()), elements);
-            executeInsertOperation(position, std::move(elements), executor);
+            executeInsertContent(document, blockCollection, index, std::exchange(blocks, DOM::BlockVector()),
+                                 executor);
         }));
 }
 

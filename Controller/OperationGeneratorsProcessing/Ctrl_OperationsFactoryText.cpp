@@ -34,11 +34,8 @@ void OperationsFactory::addInsertTextOpGenerators(DOM::NativeNodeAddress const& 
     sink.add(makeFuncOperationGenerator(
         [run, offset, text = std::move(text)](DC::DocumentAdapterWithNodeAdapter const& document,
                                               OperationExecutor& executor) mutable {
-            auto const chars = ElementPathUtils::getAddressOfCharCollectionFromRun(run);
-            PlanePosition const position = getPlanePosition(document, chars, offset);
-            DC::TextElements elements;
-            addToTextElements(std::exchange(text, std::string()), elements);
-            executeInsertOperation(position, std::move(elements), executor);
+            executeInsertContent(document, ElementPathUtils::getAddressOfCharCollectionFromRun(run), offset,
+                                 std::exchange(text, std::string()), executor);
         }));
 }
 
@@ -67,11 +64,8 @@ void OperationsFactory::addInsertRunOpGenerators(DOM::NativeNodeAddress const& p
     sink.add(makeFuncOperationGenerator(
         [paragraph, runIndex, runs = std::move(runs)](DC::DocumentAdapterWithNodeAdapter const& document,
                                                       OperationExecutor& executor) mutable {
-            auto const runCollection = ElementPathUtils::getAddressOfRunCollectionFromParagraph(paragraph);
-            PlanePosition const position = getPlanePosition(document, runCollection, runIndex);
-            DC::TextElements elements;
-            addToTextElements(std::exchange(runs, DOM::RunVector()), elements);
-            executeInsertOperation(position, std::move(elements), executor);
+            executeInsertContent(document, ElementPathUtils::getAddressOfRunCollectionFromParagraph(paragraph),
+                                 runIndex, std::exchange(runs, DOM::RunVector()), executor);
         }));
 }
 

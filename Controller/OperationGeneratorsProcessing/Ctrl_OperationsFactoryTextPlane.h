@@ -21,6 +21,7 @@
 #include "Utils/Public/Ptr/CheckedPtr.h"
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,19 @@ makeMarkAsRemovedOperation(CollaborationEngine::OperationNodeAddress const& addr
 // elements asserts "count > UnsignedIndex{0}".
 void executeInsertOperation(PlanePosition const& position, DOMCollaboration::TextElements elements,
                             OperationExecutor& executor);
+
+// Inserts the content (text, runs or blocks) before child index of the
+// collection, consuming it; the position is found before anything moves.
+template <typename Content>
+void executeInsertContent(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
+                          DOM::NativeNodeAddress const& collection, unsigned long childIndex, Content content,
+                          OperationExecutor& executor)
+{
+    PlanePosition const position = getPlanePosition(document, collection, childIndex);
+    DOMCollaboration::TextElements elements;
+    addToTextElements(std::move(content), elements);
+    executeInsertOperation(position, std::move(elements), executor);
+}
 
 // Marks the children [begin, end) of the collection as removed, whole (a
 // paragraph with its runs and mark), in one operation split around the
