@@ -102,7 +102,7 @@ std::unique_ptr<CE::Operation> setSectionProperty(Context const& context, CE::Se
         return nullptr;
     std::unique_ptr<OperationNodeAdapter> holder;
     DOM::SectionTag& section = open<Writable<GenericSectionTagNodeAdapter>>(context, operation, holder).getSectionTag();
-    DOM::NativeNodeAddress const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
+    auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
     return set<P::SectionProps>(
         context, operation, [&]() -> DOM::SectionProps const& { return section.getProps(); },
         [&](DOM::SectionProps props) { section.setProps(std::move(props)); },
@@ -116,7 +116,7 @@ std::unique_ptr<CE::Operation> setHeaderFooterPairProperty(Context const& contex
     std::unique_ptr<OperationNodeAdapter> holder;
     DOM::HeaderFooterPair& pair =
         open<Writable<GenericHeaderFooterPairNodeAdapter>>(context, operation, holder).getHeaderFooterPair();
-    DOM::NativeNodeAddress const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
+    auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
     auto const report = [&](ExecutorNotificationObserver& observer)
     { observer.handleHeaderFooterPairPropsChanged(address, property); };
     switch (property)
@@ -228,7 +228,7 @@ std::unique_ptr<CE::Operation> setFieldBlockProperty(Context const& context, CE:
         return nullptr;
     std::unique_ptr<OperationNodeAdapter> holder;
     DOM::FieldBlock& field = open<FieldBlockAdapter>(context, operation, holder).getBlock();
-    DOM::NativeNodeAddress const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
+    auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
     auto const report = [&](ExecutorNotificationObserver& observer)
     { observer.handleFieldBlockPropsChanged(address, property); };
     if (property == P::FieldInfo)
@@ -241,10 +241,11 @@ std::unique_ptr<CE::Operation> setFieldBlockProperty(Context const& context, CE:
 }
 } // namespace
 
-std::unique_ptr<CE::Operation> setRunStyleProperty(Context const& context, CE::SetPropertyOperation const& operation,
-                                                   std::function<DOM::RunStyle const&()> const& style,
-                                                   std::function<void(DOM::SharedStylePtr<DOM::RunStyle>)> const& setStyle,
-                                                   std::function<void(ExecutorNotificationObserver&)> const& report)
+std::unique_ptr<CE::Operation>
+setRunStyleProperty(Context const& context, CE::SetPropertyOperation const& operation,
+                    std::function<DOM::RunStyle const&()> const& style,
+                    std::function<void(DOM::SharedStylePtr<DOM::RunStyle>)> const& setStyle,
+                    std::function<void(ExecutorNotificationObserver&)> const& report)
 {
     auto const edit = [&](auto change)
     {
