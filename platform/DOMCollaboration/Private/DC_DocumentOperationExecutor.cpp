@@ -294,69 +294,14 @@ private:
             { report(observer); });
     }
 
-    // Properties kept in a run style: that of a run, or of a paragraph mark.
-    template <typename Node>
-    std::unique_ptr<CE::Operation> setRunStyleProperty(CE::SetPropertyOperation const& operation, Node& node,
-                                                       DOM::RunStyle const& (Node::*getStyle)() const,
-                                                       void (Node::*setStyle)(DOM::SharedStylePtr<DOM::RunStyle>),
-                                                       std::function<void(ExecutorNotificationObserver&)> const& report)
-    {
-        auto const edit = [&](auto change)
-        {
-            DOM::RunStyle style = (node.*getStyle)();
-            change(style);
-            (node.*setStyle)(share(std::move(style)));
-        };
-        auto const style = [&]() -> DOM::RunStyle const& { return (node.*getStyle)(); };
-        switch (static_cast<PropertyId>(operation.getPropertyId()))
-        {
-        case PropertyId::RunProps:
-            return set<PropertyId::RunProps>(
-                operation, [&] { return style().getRunProps(); },
-                [&](std::shared_ptr<DOM::RunProps const> v) { edit([&](DOM::RunStyle& s) { s.setRunProps(v); }); },
-                report);
-        case PropertyId::TrackedRunProps:
-            return set<PropertyId::TrackedRunProps>(
-                operation, [&] { return style().getTrackedRunProps(); },
-                [&](std::shared_ptr<DOM::TrackedRunProps const> v)
-                { edit([&](DOM::RunStyle& s) { s.setTrackedRunProps(v); }); },
-                report);
-        case PropertyId::TrackedAction:
-            return set<PropertyId::TrackedAction>(
-                operation, [&] { return style().getTrackedAction(); },
-                [&](std::shared_ptr<DOM::TrackedAction const> v)
-                { edit([&](DOM::RunStyle& s) { s.setTrackedAction(v); }); },
-                report);
-        case PropertyId::ParentUUID:
-            return set<PropertyId::ParentUUID>(
-                operation, [&] { return style().getParentUUID().get(); },
-                [&](UUID v) { edit([&](DOM::RunStyle& s) { s.setParentUUID(DOM::ParentUUID(v)); }); }, report);
-        case PropertyId::TrackedParent:
-            return set<PropertyId::TrackedParent>(
-                operation, [&] { return style().getTrackedParent(); },
-                [&](std::shared_ptr<DOM::TrackedParent const> v)
-                { edit([&](DOM::RunStyle& s) { s.setTrackedParent(v); }); },
-                report);
-        case PropertyId::Hyperlink:
-            return set<PropertyId::Hyperlink>(
-                operation, [&] { return style().getHyperlink(); },
-                [&](std::shared_ptr<DOM::Hyperlink const> v) { edit([&](DOM::RunStyle& s) { s.setHyperlink(v); }); },
-                report);
-        case PropertyId::CommentUUIDs:
-            return set<PropertyId::CommentUUIDs>(
-                operation, [&] { return style().getCommentUUIDs(); },
-                [&](std::vector<UUID> v) { edit([&](DOM::RunStyle& s) { s.setCommentUUIDs(v); }); }, report);
-        default: unsupported(operation);
-        }
-    }
-
     std::unique_ptr<CE::Operation> setRunProperty(CE::SetPropertyOperation const& operation, DOM::Run& run,
                                                   DOM::NativeNodeAddress const& address)
     {
         auto const property = static_cast<PropertyId>(operation.getPropertyId());
-        return setRunStyleProperty<DOM::Run>(operation, run, &DOM::Run::getStyle, &DOM::Run::setSharedStyle,
-                                             [&](ExecutorNotificationObserver& observer)
-                                             { observer.handleRunPropsChanged(address, property); });
+        return ExecutorFamilies::setRunStyleProperty(
+            context(), operation, [&run]() -> DOM::RunStyle const& { return run.getStyle(); },
+            [&run](DOM::SharedStylePtr<DOM::RunStyle> style) { run.setSharedStyle(std::move(style)); },
+            [&](ExecutorNotificationObserver& observer) { observer.handleRunPropsChanged(address, property); });
     }
 
     std::unique_ptr<CE::Operation> setParagraphProperty(CE::SetPropertyOperation const& operation,
@@ -414,10 +359,15 @@ private:
                 [&](boost::optional<DOM::NumberingRef> v) { paragraph.setNumRef(v); }, report);
         default:
             // The rest belongs to the style of the paragraph mark.
-            return setRunStyleProperty<DOM::Paragraph>(operation, paragraph, &DOM::Paragraph::getParaMarkStyle,
-                                                       &DOM::Paragraph::setSharedParaMarkStyle, report);
+            return ExecutorFamilies::setRunStyleProperty(
+                context(), operation, [&paragraph]() -> DOM::RunStyle const& { return paragraph.getParaMarkStyle(); },
+                [&paragraph](DOM::SharedStylePtr<DOM::RunStyle> style)
+                { paragraph.setSharedParaMarkStyle(std::move(style)); },
+                report);
         }
     }
+
+    ExecutorFamilies::Context context() const { return {_document, _observer, nullptr}; }
 
     DocumentAdapterWithNodeAdapter& _document;
     std::weak_ptr<ExecutorNotificationObserver> const& _observer;

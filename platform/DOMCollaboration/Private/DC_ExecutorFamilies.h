@@ -107,6 +107,17 @@ setProperty(std::weak_ptr<ExecutorNotificationObserver> const& observer,
                                                       std::make_unique<Value>(CE::DataValueRules::clone(*value)),
                                                       std::move(previous));
 }
+
+// Sets one of the properties kept in a run style (that of a run, of a
+// paragraph mark or of a field block) through the node's style and its
+// setter; a style equal to the default one is stored as none, so that taking
+// a change back gives the node the style pointer state it had. A property no
+// run style keeps is refused.
+std::unique_ptr<CollaborationEngine::Operation>
+setRunStyleProperty(Context const& context, CollaborationEngine::SetPropertyOperation const& operation,
+                    std::function<DOM::RunStyle const&()> const& style,
+                    std::function<void(DOM::SharedStylePtr<DOM::RunStyle>)> const& setStyle,
+                    std::function<void(ExecutorNotificationObserver&)> const& report);
 } // namespace ExecutorFamilies
 } // namespace DOMCollaboration
 } // namespace Vorn

@@ -140,8 +140,11 @@ public:
     void handleRunPropsChanged(Native const&, DC::PropertyId) override { keyed("RunProps"); }
     void handleParaPropsChanged(Native const&, DC::PropertyId) override { keyed("ParaProps"); }
     void handleFramePropsChanged(Native const&, DC::PropertyId) override { keyed("FrameProps"); }
-    void handleHeaderFooterPairPropsChanged(Native const&, DC::PropertyId) override { keyed("PairProps"); }
-    void handleDocumentPropsChanged(DC::PropertyId) override { keyed("DocumentProps"); }
+    void handleHeaderFooterPairPropsChanged(Native const& address, DC::PropertyId property) override
+    {
+        changed("PairProps ", address, property);
+    }
+    void handleDocumentPropsChanged(DC::PropertyId property) override { changed("DocumentProps", "", property); }
     void handleCharactersRemoved(Native const&, Live, std::string const&) override { keyed("CharsRemoved"); }
     void handleCharactersInserted(Native const&, LiveRange const&) override { keyed("CharsInserted"); }
     void handleRunsRemoved(Native const&, Live, DC::RemovedObjects<DOM::Run> const&) override { keyed("RunsRemoved"); }
@@ -151,11 +154,26 @@ public:
     {
         keyed("TableProps");
     }
-    void handleCommentPropsChanged(Vorn::UUID const&, DC::PropertyId) override { keyed("CommentProps"); }
-    void handleNotePropsChanged(Vorn::UUID const&, DC::PropertyId) override { keyed("NoteProps"); }
-    void handleFieldBlockPropsChanged(Native const&, DC::PropertyId) override { keyed("FieldBlockProps"); }
-    void handleSectionPropsChanged(Native const&, DC::PropertyId) override { keyed("SectionProps"); }
-    void handleTextStylePropsChanged(Vorn::UUID const&, DC::PropertyId) override { keyed("TextStyleProps"); }
+    void handleCommentPropsChanged(Vorn::UUID const& uuid, DC::PropertyId property) override
+    {
+        changed("CommentProps ", uuid, property);
+    }
+    void handleNotePropsChanged(Vorn::UUID const& uuid, DC::PropertyId property) override
+    {
+        changed("NoteProps ", uuid, property);
+    }
+    void handleFieldBlockPropsChanged(Native const& address, DC::PropertyId property) override
+    {
+        changed("FieldBlockProps ", address, property);
+    }
+    void handleSectionPropsChanged(Native const& address, DC::PropertyId property) override
+    {
+        changed("SectionProps ", address, property);
+    }
+    void handleTextStylePropsChanged(Vorn::UUID const& uuid, DC::PropertyId property) override
+    {
+        changed("TextStyleProps ", uuid, property);
+    }
     void handleTableStylePropsChanged(Vorn::UUID const&) override { keyed("TableStyleProps"); }
 
 private:
@@ -173,6 +191,14 @@ private:
         record(std::string(what) + " " + printed(address) + " @" + std::to_string(index) + rest);
     }
     void keyed(std::string const& what, std::string const& rest = "") { record(what + rest); }
+    // A property change: what changed, where (an address or a UUID), and the property as "P<id>".
+    template <typename Where>
+    void changed(char const* what, Where const& where, DC::PropertyId property)
+    {
+        std::ostringstream line;
+        line << what << where << " P" << static_cast<int>(property);
+        record(line.str());
+    }
 };
 
 using DCTestSupport::Step;
