@@ -302,7 +302,7 @@ public:
 
     // Takes back what was applied, telling no one: the change as a whole
     // failed.
-    void takeBack() noexcept
+    void takeBack()
     {
         std::weak_ptr<ExecutorNotificationObserver> const nobody;
         Context const silent{_context.document, nobody, _context.applyToText};
