@@ -145,6 +145,15 @@ void Table::setCell(unsigned long row, unsigned long column, std::unique_ptr<Cel
         cells.insert(it, CellEntry(column, std::move(cell)));
 }
 
+void Table::eraseCell(unsigned long row, unsigned long column)
+{
+    VORN_ASSERT(row < _rows.size());
+    CellsRow& cells = _rows[row];
+    auto const it = findColumn(cells, column);
+    if (it != cells.end() && it->first == column)
+        cells.erase(it);
+}
+
 boost::optional<CellIndex> Table::getMergedCellRoot(unsigned long row, unsigned long column) const
 {
     for (unsigned long r = 0; r <= row && r < _rows.size(); ++r)

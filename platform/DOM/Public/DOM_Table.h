@@ -270,6 +270,8 @@ public:
     Cell const* getCell(unsigned long row, unsigned long column) const;
     Cell* getCell(unsigned long row, unsigned long column);
     void setCell(unsigned long row, unsigned long column, std::unique_ptr<Cell> cell);
+    // Drops the cell's entry from its row, so that the row holds no cell there.
+    void eraseCell(unsigned long row, unsigned long column);
     // The top-left cell of the merged area that covers the cell; none when
     // the cell is not merged.
     boost::optional<CellIndex> getMergedCellRoot(unsigned long row, unsigned long column) const;

@@ -20,7 +20,10 @@
 
 #include <boost/variant/static_visitor.hpp>
 
+#include <algorithm>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -252,39 +255,364 @@ private:
     DOM::NativeNodeAddress _address;
 };
 
-// ---- Properties of cells
+// ---- Properties of tables, frames, charts, conditional formats and cells
 
-// Sets property P of the cell through read and write and reports the values
-// before and after.
-template <PropertyId P, typename Read, typename Write>
-std::unique_ptr<CE::Operation> setCellProperty(Context const& context, CE::SetPropertyOperation const& operation,
-                                               DOM::NativeNodeAddress const& address, Read read, Write write)
+// Sets property P of a node through read and write and hands the report the
+// native address with the values before and after.
+template <PropertyId P, typename Read, typename Write, typename Report>
+std::unique_ptr<CE::Operation> setNodeProperty(Context const& context, CE::SetPropertyOperation const& operation,
+                                               Read read, Write write, Report report)
 {
+    auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
     return setProperty<P>(context.observer, operation, read, write,
                           [&](ExecutorNotificationObserver& observer, CE::DataValue const& before,
-                              CE::DataValue const& after) { observer.handleCellPropsChanged(address, before, after, P); });
+                              CE::DataValue const& after) { report(observer, address, before, after); });
 }
 
-// The style and the merge of a cell; null for set-property operations on
-// other nodes or of other properties.
+[[noreturn]] void notCarried(CE::SetPropertyOperation const& operation)
+{
+    std::ostringstream message;
+    message << "The document cannot apply " << operation << ": its node does not carry the property";
+    throw OperationNotSupportedError(message.str());
+}
+
+// The largest grid a table size may ask for, so that a peer's operation
+// cannot make the document allocate without bound.
+constexpr unsigned long MaxTableRows = 1048576;
+constexpr unsigned long MaxTableColumns = 16384;
+
+// Row or column steps of a table size change, applied one at a time through
+// the row and column path; what takes them back exactly is kept newest
+// first.
+class SizeSteps
+{
+public:
+    SizeSteps(Context const& context, CE::OperationNodeAddress cells)
+        : _context(context)
+        , _cells(std::move(cells))
+    {
+    }
+
+    template <typename AxisTag>
+    void apply(CE::TableRowOrColumnInnerOperation inner)
+    {
+        CE::TableRowOrColumnOperation<AxisTag> const step(_cells, toUnderlying(O::CellCollection), std::move(inner));
+        _reverting.insert(_reverting.begin(), LineApplier<AxisTag>(_context, step).apply());
+    }
+
+    // Takes back what was applied, telling no one: the change as a whole
+    // failed.
+    void takeBack()
+    {
+        std::weak_ptr<ExecutorNotificationObserver> const nobody;
+        Context const silent{_context.document, nobody, _context.applyToText};
+        for (auto const& step : _reverting)
+            applyTableOperation(silent, *step);
+        _reverting.clear();
+    }
+
+    std::unique_ptr<CE::Operation> takeReverting() &&
+    {
+        return std::make_unique<CE::CompositeOperation>(std::move(_reverting));
+    }
+
+private:
+    Context const& _context;
+    CE::OperationNodeAddress _cells;
+    std::vector<std::unique_ptr<CE::Operation>> _reverting;
+};
+
+// Makes the table exactly rows by columns live: empty lines are appended
+// after the last slot, the trailing live ones removed with their content.
+// Taken back by the exact reverting operations of those steps.
+std::unique_ptr<CE::Operation> setTableSize(Context const& context, CE::SetPropertyOperation const& operation,
+                                            DOM::Table& table)
+{
+    using Value = CE::SimpleDataValue<CellIndex>;
+    CellIndex const* size = CE::getSimpleDataValue<CellIndex>(operation.getNewValue());
+    if (size == nullptr || CE::getSimpleDataValue<CellIndex>(operation.getOldValue()) == nullptr)
+        malformed(operation, "its values are not of the property's type");
+    if (size->row > MaxTableRows || size->column > MaxTableColumns)
+        malformed(operation, "it asks for a table larger than a table may be");
+    CellIndex const before(table.getLiveRowsCount().get(), table.getLiveColsCount().get());
+    CE::OperationNodeAddress cells = operation.getAddress();
+    cells.appendItems(CE::OperationFixedNodeAddress(toUnderlying(O::CellCollection)));
+    auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
+
+    SizeSteps steps(context, std::move(cells));
+    try
+    {
+        while (table.getLiveRowsCount().get() > size->row)
+            steps.apply<CE::RowAxisTag>(CE::RowOrColumnMarkAsRemovedOperation(
+                table.convertRowIndex(Live(table.getLiveRowsCount().get() - 1)).get()));
+        while (table.getLiveColsCount().get() > size->column)
+            steps.apply<CE::ColumnAxisTag>(CE::RowOrColumnMarkAsRemovedOperation(
+                table.convertColIndex(Live(table.getLiveColsCount().get() - 1)).get()));
+        while (table.getLiveRowsCount().get() < size->row)
+            steps.apply<CE::RowAxisTag>(CE::RowOrColumnInsertOperation(
+                table.getAllRowsCount().get(), Utils::makeRowOrColumn(table, DOM::RowData())));
+        while (table.getLiveColsCount().get() < size->column)
+            steps.apply<CE::ColumnAxisTag>(CE::RowOrColumnInsertOperation(
+                table.getAllColsCount().get(), Utils::makeRowOrColumn(table, DOM::ColumnData())));
+    }
+    catch (...)
+    {
+        steps.takeBack();
+        throw;
+    }
+    Value const previous(before);
+    deliver(
+        context.observer,
+        [&](ExecutorNotificationObserver& observer) {
+            observer.handleTablePropsChanged(address, PropertyId::TableSize, previous, operation.getNewValue());
+        },
+        [&] { steps.takeBack(); });
+    return std::move(steps).takeReverting();
+}
+
+std::unique_ptr<CE::Operation> applyTableProperty(Context const& context, CE::SetPropertyOperation const& operation)
+{
+    std::unique_ptr<OperationNodeAdapter> holder;
+    DOM::Table& table = open<GenericTableNodeAdapter<OperationTag, unsigned long, false>>(context, operation, holder)
+                            .getTable();
+    auto const report = [](auto property) {
+        return [property](ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address,
+                          CE::DataValue const& before, CE::DataValue const& after) {
+            observer.handleTablePropsChanged(address, property, before, after);
+        };
+    };
+    switch (static_cast<PropertyId>(operation.getPropertyId()))
+    {
+    case PropertyId::TableFilterInfo:
+        return setNodeProperty<PropertyId::TableFilterInfo>(
+            context, operation, [&] { return table.getFilterInfo(); },
+            [&](boost::optional<DOM::TableFilterInfo> info) { table.setFilterInfo(std::move(info)); },
+            report(PropertyId::TableFilterInfo));
+    case PropertyId::TableName:
+        return setNodeProperty<PropertyId::TableName>(
+            context, operation, [&] { return table.getName(); },
+            [&](std::string name) { table.setName(std::move(name)); }, report(PropertyId::TableName));
+    case PropertyId::TableProps:
+        return setNodeProperty<PropertyId::TableProps>(
+            context, operation, [&] { return table.getProps(); },
+            [&](std::shared_ptr<DOM::TableProps const> props) { table.setProps(std::move(props)); },
+            report(PropertyId::TableProps));
+    case PropertyId::HeaderRowsCols:
+        return setNodeProperty<PropertyId::HeaderRowsCols>(
+            context, operation, [&] { return table.getHeaderRowsCols(); },
+            [&](boost::optional<DOM::HeaderRowsCols> header) { table.setHeaderRowsCols(header); },
+            report(PropertyId::HeaderRowsCols));
+    case PropertyId::TableSettings:
+        return setNodeProperty<PropertyId::TableSettings>(
+            context, operation, [&] { return table.getSettings(); },
+            [&](DOM::TableSettings settings) { table.setSettings(settings); }, report(PropertyId::TableSettings));
+    case PropertyId::TableSize: return setTableSize(context, operation, table);
+    default: notCarried(operation);
+    }
+}
+
+std::unique_ptr<CE::Operation> applyFrameProperty(Context const& context, CE::SetPropertyOperation const& operation)
+{
+    std::unique_ptr<OperationNodeAdapter> holder;
+    DOM::Frame& frame =
+        open<GenericFrameNodeAdapter<OperationTag, unsigned long, false>>(context, operation, holder).getFrame();
+    auto const property = static_cast<PropertyId>(operation.getPropertyId());
+    auto const reportAs = [property](ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address,
+                                     CE::DataValue const&, CE::DataValue const&) {
+        observer.handleFramePropsChanged(address, property);
+    };
+    if (operation.getNodeType() == toUnderlying(O::Chart))
+    {
+        using Chart = std::unique_ptr<DOM::ChartSpace>;
+        if (!frame.getChartSpace())
+            malformed(operation, "its address names no chart");
+        if (property != PropertyId::ChartSpace)
+            notCarried(operation);
+        Chart const* chart = CE::getSimpleDataValue<Chart>(operation.getNewValue());
+        if (chart != nullptr && !*chart)
+            malformed(operation, "a chart frame keeps a chart");
+        return setNodeProperty<PropertyId::ChartSpace>(
+            context, operation, [&] { return std::make_unique<DOM::ChartSpace>(*frame.getChartSpace()); },
+            [&](Chart value) { frame.setChartSpace(std::shared_ptr<DOM::ChartSpace const>(std::move(value))); },
+            reportAs);
+    }
+    switch (property)
+    {
+    case PropertyId::FrameExtent:
+        return setNodeProperty<PropertyId::FrameExtent>(
+            context, operation, [&] { return frame.getExtent(); },
+            [&](boost::optional<Size2D<float>> extent) { frame.setExtent(extent); }, reportAs);
+    case PropertyId::FrameAnchor:
+        return setNodeProperty<PropertyId::FrameAnchor>(
+            context, operation, [&] { return frame.getAnchor(); },
+            [&](DOM::FrameAnchor anchor) { frame.setAnchor(std::move(anchor)); }, reportAs);
+    default: notCarried(operation);
+    }
+}
+
+std::unique_ptr<CE::Operation> applyConditionalFormatProperty(Context const& context,
+                                                              CE::SetPropertyOperation const& operation)
+{
+    std::unique_ptr<OperationNodeAdapter> holder;
+    DOM::ConditionalFormat& format =
+        open<GenericConditionalFormatNodeAdapter<OperationTag, unsigned long, false>>(context, operation, holder)
+            .getConditionalFormat();
+    if (static_cast<PropertyId>(operation.getPropertyId()) != PropertyId::StopConditionalFormatCalculation)
+        notCarried(operation);
+    return setNodeProperty<PropertyId::StopConditionalFormatCalculation>(
+        context, operation, [&] { return format.isStopCalculation(); },
+        [&](bool stop) { format.setStopCalculation(stop); },
+        [](ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address, CE::DataValue const&,
+           CE::DataValue const&) {
+            observer.handleConditionalFormatChanged(address, PropertyId::StopConditionalFormatCalculation);
+        });
+}
+
+bool isCellProperty(PropertyId property)
+{
+    switch (property)
+    {
+    case PropertyId::CellBlocks:
+    case PropertyId::CellStyle:
+    case PropertyId::CellMergeProps:
+    case PropertyId::PivotTable: return true;
+    default: return false;
+    }
+}
+
+// A live cell position of the table that holds no cell yet (an empty cell):
+// where in the row it would go and how to take its making back.
+struct MissingCell
+{
+    DOM::Table* table = nullptr;
+    unsigned long row = 0;
+    unsigned long column = 0;
+    // Whether the row holds a null entry for the cell rather than none.
+    bool nullEntry = false;
+};
+
+boost::optional<MissingCell> findMissingCell(Context const& context, CE::SetPropertyOperation const& operation)
+{
+    auto const& address = operation.getAddress();
+    auto const* position =
+        address.isEmpty() ? nullptr : address.getItemFromEndAs<NodeAddressing::AddressInTable>(0);
+    if (position == nullptr)
+        return boost::none;
+    std::unique_ptr<OperationNodeAdapter> const parent =
+        ElementPathUtils::createDOMNodeAdapter(context.document, address.getTrimmedAtEnd(1));
+    auto* cells = cast<GenericCellCollectionNodeAdapter<OperationTag, unsigned long, false>>(parent.get());
+    if (cells == nullptr)
+        return boost::none;
+    DOM::Table& table = cells->getTable();
+    auto const row = table.convertRowIndex(DOM::Table::FullIndex(position->getRow().get()));
+    auto const column = table.convertColIndex(DOM::Table::FullIndex(position->getColumn().get()));
+    if (!row || !column || table.getCell(row->get(), column->get()) != nullptr)
+        return boost::none;
+    auto const& entries = table.getRows()[row->get()];
+    bool const nullEntry = std::any_of(entries.begin(), entries.end(), [&](DOM::Table::CellEntry const& entry) {
+        return entry.first == column->get();
+    });
+    return MissingCell{&table, row->get(), column->get(), nullEntry};
+}
+
+std::unique_ptr<CE::Operation> setCellProperty(Context const& context, CE::SetPropertyOperation const& operation,
+                                               DOM::Cell& cell)
+{
+    auto const report = [](PropertyId property) {
+        return [property](ExecutorNotificationObserver& observer, DOM::NativeNodeAddress const& address,
+                          CE::DataValue const& before, CE::DataValue const& after) {
+            observer.handleCellPropsChanged(address, before, after, property);
+        };
+    };
+    switch (static_cast<PropertyId>(operation.getPropertyId()))
+    {
+    case PropertyId::CellBlocks:
+        // The new text comes with no derived data of its own, so nothing
+        // kept for the old text (its plane index) can serve it.
+        return setNodeProperty<PropertyId::CellBlocks>(
+            context, operation, [&]() -> DOM::TextWithTombstones const& { return cell.getTextWithTombstones(); },
+            [&](DOM::TextWithTombstones text) { cell.setTextWithTombstones(std::move(text)); },
+            report(PropertyId::CellBlocks));
+    case PropertyId::CellStyle:
+        return setNodeProperty<PropertyId::CellStyle>(
+            context, operation, [&] { return cell.getSharedStyle(); },
+            [&](DOM::SharedStylePtr<DOM::CellStyle> style) { cell.setSharedStyle(std::move(style)); },
+            report(PropertyId::CellStyle));
+    case PropertyId::CellMergeProps:
+        return setNodeProperty<PropertyId::CellMergeProps>(
+            context, operation, [&] { return cell.getMergeProps(); },
+            [&](DOM::CellMergeProps merge) { cell.setMergeProps(merge); }, report(PropertyId::CellMergeProps));
+    case PropertyId::PivotTable:
+        return setNodeProperty<PropertyId::PivotTable>(
+            context, operation, [&] { return cell.getPivotTable(); },
+            [&](boost::optional<DOM::PivotTable> pivot) { cell.setPivotTable(std::move(pivot)); },
+            report(PropertyId::PivotTable));
+    default: notCarried(operation);
+    }
+}
+
+// A property of a cell that holds nothing yet: the cell is made for it. What
+// takes the change back is the row as it was: removed, then made live again
+// in its slot with the content it had, which leaves no cell there.
+std::unique_ptr<CE::Operation> setMissingCellProperty(Context const& context,
+                                                      CE::SetPropertyOperation const& operation,
+                                                      MissingCell const& missing)
+{
+    DOM::Table& table = *missing.table;
+    RowIndex const row(missing.row);
+    DOM::RowData before(deepCopyImpl(table.getRows()[missing.row]), table.getSharedStyle(row),
+                        table.getRowId(row));
+    unsigned long const slot = table.convertRowIndex(Live(missing.row)).get();
+    table.setCell(missing.row, missing.column, std::make_unique<DOM::Cell>());
+    auto const unmake = [&] {
+        if (missing.nullEntry)
+            table.setCell(missing.row, missing.column, nullptr);
+        else
+            table.eraseCell(missing.row, missing.column);
+    };
+    try
+    {
+        setCellProperty(context, operation, *table.getCell(missing.row, missing.column));
+    }
+    catch (...)
+    {
+        unmake();
+        throw;
+    }
+    CE::OperationNodeAddress cells = operation.getAddress().getTrimmedAtEnd(1);
+    std::vector<std::unique_ptr<CE::Operation>> reverting;
+    reverting.push_back(std::make_unique<CE::TableRowOperation>(cells, toUnderlying(O::CellCollection),
+                                                                CE::RowOrColumnMarkAsRemovedOperation(slot)));
+    reverting.push_back(std::make_unique<CE::TableRowOperation>(
+        cells, toUnderlying(O::CellCollectionRevert),
+        CE::RowOrColumnInsertOperation(slot, Utils::makeRowOrColumn(table, std::move(before)))));
+    return std::make_unique<CE::CompositeOperation>(std::move(reverting));
+}
+
 std::unique_ptr<CE::Operation> applyCellProperty(Context const& context, CE::SetPropertyOperation const& operation)
 {
-    if (operation.getNodeType() != toUnderlying(O::Cell))
-        return nullptr;
-    auto const property = static_cast<PropertyId>(operation.getPropertyId());
-    if (property != PropertyId::CellStyle && property != PropertyId::CellMergeProps)
-        return nullptr;
+    if (isCellProperty(static_cast<PropertyId>(operation.getPropertyId())))
+        if (auto const missing = findMissingCell(context, operation))
+            return setMissingCellProperty(context, operation, *missing);
     std::unique_ptr<OperationNodeAdapter> holder;
     DOM::Cell& cell =
         open<GenericCellNodeAdapter<OperationTag, unsigned long, false>>(context, operation, holder).getCell();
-    auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
-    if (property == PropertyId::CellStyle)
-        return setCellProperty<PropertyId::CellStyle>(
-            context, operation, address, [&] { return cell.getSharedStyle(); },
-            [&](DOM::SharedStylePtr<DOM::CellStyle> style) { cell.setSharedStyle(std::move(style)); });
-    return setCellProperty<PropertyId::CellMergeProps>(
-        context, operation, address, [&] { return cell.getMergeProps(); },
-        [&](DOM::CellMergeProps merge) { cell.setMergeProps(merge); });
+    return setCellProperty(context, operation, cell);
+}
+
+// Properties of the node kinds of this family; null for set-property
+// operations on other nodes.
+std::unique_ptr<CE::Operation> applyPropertyChange(Context const& context, CE::SetPropertyOperation const& operation)
+{
+    switch (static_cast<O>(operation.getNodeType()))
+    {
+    case O::Table: return applyTableProperty(context, operation);
+    case O::Frame:
+    case O::Chart: return applyFrameProperty(context, operation);
+    case O::ConditionalFormat: return applyConditionalFormatProperty(context, operation);
+    case O::Cell: return applyCellProperty(context, operation);
+    default: return nullptr;
+    }
 }
 
 // ---- Frame and conditional-format lists
@@ -614,7 +942,7 @@ std::unique_ptr<CE::Operation> applyTableOperation(Context const& context, CE::O
     if (auto const* moving = cast<CE::ListMoveOperation>(&operation))
         return applyMove(context, *moving);
     if (auto const* setting = cast<CE::SetPropertyOperation>(&operation))
-        return applyCellProperty(context, *setting);
+        return applyPropertyChange(context, *setting);
     return nullptr;
 }
 } // namespace ExecutorFamilies

@@ -311,9 +311,6 @@ TEST(ExecutorRefuses, OperationsItDoesNotKnow)
     EXPECT_THROW(session.apply(CE::ListMarkAsRemovedOperation(plane(), DC::toUnderlying(O::Chart),
                                                               CE::ListRange(0, 1))),
                  DC::OperationNotSupportedError);
-    EXPECT_THROW(session.apply(*setPropertyOperation<DC::PropertyId::TableName>(planeItem(0), O::Table, std::string(),
-                                                                                std::string("t"))),
-                 DC::OperationNotSupportedError);
     EXPECT_THROW(
         session.apply(*setPropertyOperation<DC::PropertyId::ParaProps>(
             planeItem(1), O::Run, std::shared_ptr<DOM::ParaProps const>(), std::shared_ptr<DOM::ParaProps const>())),

@@ -135,11 +135,23 @@ public:
     {
         note("CellProps", address, static_cast<unsigned long>(property), before.isEqual(after) ? " same" : "");
     }
+    void handleTablePropsChanged(Native const& address, DC::PropertyId property, CE::DataValue const& before,
+                                 CE::DataValue const& after) override
+    {
+        note("TableProps", address, static_cast<unsigned long>(property), before.isEqual(after) ? " same" : "");
+    }
+    void handleFramePropsChanged(Native const& address, DC::PropertyId property) override
+    {
+        note("FrameProps", address, static_cast<unsigned long>(property));
+    }
+    void handleConditionalFormatChanged(Native const& address, DC::PropertyId property) override
+    {
+        note("FormatChanged", address, static_cast<unsigned long>(property));
+    }
 
     // Reports of the other families are only named.
     void handleRunPropsChanged(Native const&, DC::PropertyId) override { keyed("RunProps"); }
     void handleParaPropsChanged(Native const&, DC::PropertyId) override { keyed("ParaProps"); }
-    void handleFramePropsChanged(Native const&, DC::PropertyId) override { keyed("FrameProps"); }
     void handleHeaderFooterPairPropsChanged(Native const& address, DC::PropertyId property) override
     {
         changed("PairProps ", address, property);
@@ -149,11 +161,6 @@ public:
     void handleCharactersInserted(Native const&, LiveRange const&) override { keyed("CharsInserted"); }
     void handleRunsRemoved(Native const&, Live, DC::RemovedObjects<DOM::Run> const&) override { keyed("RunsRemoved"); }
     void handleRunsInserted(Native const&, LiveRange const&) override { keyed("RunsInserted"); }
-    void handleConditionalFormatChanged(Native const&, DC::PropertyId) override { keyed("FormatChanged"); }
-    void handleTablePropsChanged(Native const&, DC::PropertyId, CE::DataValue const&, CE::DataValue const&) override
-    {
-        keyed("TableProps");
-    }
     void handleCommentPropsChanged(Vorn::UUID const& uuid, DC::PropertyId property) override
     {
         changed("CommentProps ", uuid, property);
