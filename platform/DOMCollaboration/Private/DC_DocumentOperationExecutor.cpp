@@ -265,6 +265,7 @@ private:
         case PropertyId::TrackedParent:
         case PropertyId::Hyperlink:
         case PropertyId::CommentUUIDs: return true;
+        case PropertyId::FrameExtent: return !paragraph;
         case PropertyId::ParaProps:
         case PropertyId::TrackedParaProps:
         case PropertyId::ParagraphRunProps:
@@ -298,10 +299,21 @@ private:
                                                   DOM::NativeNodeAddress const& address)
     {
         auto const property = static_cast<PropertyId>(operation.getPropertyId());
+        auto const report = [&](ExecutorNotificationObserver& observer)
+        { observer.handleRunPropsChanged(address, property); };
+        if (property == PropertyId::FrameExtent)
+        {
+            // Only an inline picture has an extent.
+            auto* picture = dynamic_cast<DOM::DrawingRun*>(&run);
+            if (picture == nullptr)
+                malformed(operation, "its run is no picture");
+            return set<PropertyId::FrameExtent>(
+                operation, [picture] { return picture->getExtent(); },
+                [picture](boost::optional<Size2D<float>> extent) { picture->setExtent(extent); }, report);
+        }
         return ExecutorFamilies::setRunStyleProperty(
             context(), operation, [&run]() -> DOM::RunStyle const& { return run.getStyle(); },
-            [&run](DOM::SharedStylePtr<DOM::RunStyle> style) { run.setSharedStyle(std::move(style)); },
-            [&](ExecutorNotificationObserver& observer) { observer.handleRunPropsChanged(address, property); });
+            [&run](DOM::SharedStylePtr<DOM::RunStyle> style) { run.setSharedStyle(std::move(style)); }, report);
     }
 
     std::unique_ptr<CE::Operation> setParagraphProperty(CE::SetPropertyOperation const& operation,

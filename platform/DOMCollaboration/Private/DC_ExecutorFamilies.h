@@ -36,10 +36,10 @@ struct Context
     std::function<std::unique_ptr<CollaborationEngine::Operation>(CollaborationEngine::Operation const&)> applyToText;
 };
 
-// Rows and columns of tables (their insertion, removal and styles), the
-// style and merge of cells, frame and conditional-format lists, and moves of
-// conditional formats and worksheets. Null when the operation is none of
-// these.
+// Rows and columns of tables (their insertion, removal and styles), frame
+// and conditional-format lists, moves of conditional formats and worksheets,
+// and the properties of tables (the size among them), frames, charts,
+// conditional formats and cells. Null when the operation is none of these.
 std::unique_ptr<CollaborationEngine::Operation> applyTableOperation(Context const& context,
                                                                     CollaborationEngine::Operation const& operation);
 

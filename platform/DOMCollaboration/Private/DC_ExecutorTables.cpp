@@ -421,13 +421,15 @@ std::unique_ptr<CE::Operation> applyFrameProperty(Context const& context, CE::Se
                                      CE::DataValue const&, CE::DataValue const&) {
         observer.handleFramePropsChanged(address, property);
     };
-    if (operation.getNodeType() == toUnderlying(O::Chart))
+    // Callers name a frame by the chart node type for its extent and anchor
+    // too, so both node types reach every frame property.
+    if (property == PropertyId::ChartSpace)
     {
         using Chart = std::unique_ptr<DOM::ChartSpace>;
+        if (operation.getNodeType() != toUnderlying(O::Chart))
+            notCarried(operation);
         if (!frame.getChartSpace())
             malformed(operation, "its address names no chart");
-        if (property != PropertyId::ChartSpace)
-            notCarried(operation);
         Chart const* chart = CE::getSimpleDataValue<Chart>(operation.getNewValue());
         if (chart != nullptr && !*chart)
             malformed(operation, "a chart frame keeps a chart");

@@ -6,7 +6,9 @@
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
 #include "Controller/OperationGeneratorsProcessing/WorkbookFixture.h"
+#include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_ListWithTombstones.h"
+#include "Utils/Public/NodeAddressing/SimpleValueMapKey.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@ using Vorn::Controller::OperationsFactory;
 using Vorn::Controller::OperationsHandler;
 using Vorn::Controller::StoreToVectorOperationGeneratorsSink;
 using NT = DOM::NativeDOMNodeType;
+using PropertyId = Vorn::DOMCollaboration::PropertyId;
 
 namespace
 {
@@ -161,6 +164,146 @@ TEST(FactoryRoad, KeyedCollectionsAndScripts)
     EXPECT_EQ(document->getStyles().getTableStyles().size(), 1u);
     EXPECT_EQ(document->getHeadersFooters().size(), 1u);
     EXPECT_EQ(document->getScripts().at("Main"), "new");
+
+    road.expectUndoAndRedoExact(before, 1);
+}
+
+namespace
+{
+DOM::NativeNodeAddress keyed(NT collection, UUID const& uuid)
+{
+    return DOM::NativeNodeAddress(
+        DOM::NativeFixedNodeAddress(collection),
+        Vorn::NodeAddressing::AddressInMap(std::make_shared<Vorn::NodeAddressing::UUIDMapKey const>(uuid)));
+}
+
+DOM::NativeNodeAddress block(unsigned long index)
+{
+    return DOM::NativeNodeAddress(DOM::NativeFixedNodeAddress(NT::BlockCollection), AddressInList(index));
+}
+} // namespace
+
+TEST(FactoryRoad, PropertiesOfTheDocumentItsBlocksAndItsRecords)
+{
+    auto document = std::make_shared<DOM::Document>();
+    DOM::BlockVector blocks;
+    blocks.push_back(std::make_unique<DOM::Paragraph>());
+    blocks.push_back(std::make_unique<DOM::SectionTag>());
+    blocks.push_back(std::make_unique<DOM::Table>(2, 2, UUID::generate()));
+    blocks.push_back(std::make_unique<DOM::FieldBlock>(DOM::Formula{"=1"}));
+    document->getMainText() = Vorn::DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks));
+    UUID const pair = UUID::generate();
+    UUID const comment = UUID::generate();
+    UUID const note = UUID::generate();
+    UUID const style = UUID::generate();
+    document->getHeadersFooters().insert(DOM::HeaderFooterPair(pair));
+    document->getComments().insert(DOM::Comment(comment));
+    document->getNotes().insert(DOM::Note(note));
+    document->getStyles().getTextStyles().insert(DOM::NamedTextStyle(style, "Heading"));
+    auto adapter = std::make_shared<Vorn::DOMCollaboration::TextDocumentAdapter>(document);
+    Road road(document, Vorn::SharedPtr<Vorn::DOMCollaboration::DocumentAdapterWithNodeAdapter>(adapter));
+    DOM::Document const before = *document;
+
+    DOM::NativeNodeAddress const props(DOM::NativeFixedNodeAddress(NT::DocumentProperties));
+    DOM::NativeNodeAddress cell = block(2);
+    cell.appendItems(DOM::NativeFixedNodeAddress(NT::CellCollection), Vorn::NodeAddressing::AddressInTable(1, 0));
+    DOM::BlockVector cellBlocks;
+    cellBlocks.push_back(std::make_unique<DOM::Paragraph>());
+    DOM::ParaProps paraProps;
+    paraProps.setKeepWithNext(true);
+    DOM::SectionProps section;
+    section.headerFooterUUID = pair;
+
+    StoreToVectorOperationGeneratorsSink sink;
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::TrackChanges>(props, NT::DocumentProperties, false, true,
+                                                                         sink);
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::TimeZone>(props, NT::DocumentProperties, DOM::TimeZone{},
+                                                                     DOM::TimeZone{60}, sink);
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::SectionProps>(block(1), NT::Section, DOM::SectionProps{},
+                                                                         section, sink);
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::TableName>(block(2), NT::Table, std::string(),
+                                                                      std::string("Prices"), sink);
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::TableSize>(block(2), NT::Table, Vorn::CellIndex(2, 2),
+                                                                      Vorn::CellIndex(3, 2), sink);
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::CellBlocks>(
+        cell, NT::Cell, DOM::TextWithTombstones(),
+        Vorn::DOMCollaboration::Utils::makeTextWithTombstones(std::move(cellBlocks)), sink);
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::FieldInfo>(block(3), NT::FieldBlock,
+                                                                      DOM::FieldInfo(DOM::Formula{"=1"}),
+                                                                      DOM::FieldInfo(DOM::Formula{"=2"}), sink);
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::NextHeaderFooterUUID>(
+        keyed(NT::HeaderFooterCollection, pair), NT::HeaderFooter, UUID(), UUID::generate(), sink);
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::CommentResolved>(keyed(NT::CommentCollection, comment),
+                                                                            NT::Comment, false, true, sink);
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::NoteExtent>(
+        keyed(NT::NoteCollection, note), NT::Note, boost::none,
+        boost::optional<Vorn::Size2D<float>>(Vorn::Size2D<float>(2.f, 1.f)), sink);
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::ParaProps>(
+        keyed(NT::NamedTextStyleCollection, style), NT::NamedTextStyle, nullptr,
+        std::make_shared<DOM::ParaProps const>(paraProps), sink);
+    road.act(sink);
+
+    EXPECT_TRUE(document->getProps().trackChanges);
+    EXPECT_EQ(document->getTimeZone().offsetMinutes, 60);
+    auto const& body = document->getMainText().getBlocks();
+    EXPECT_EQ(dynamic_cast<DOM::SectionTag const&>(*body.at(1)).getProps().headerFooterUUID, pair);
+    auto const& table = dynamic_cast<DOM::Table const&>(*body.at(2));
+    EXPECT_EQ(table.getName(), "Prices");
+    EXPECT_EQ(table.getLiveRowsCount().get(), 3u);
+    ASSERT_NE(table.getCell(1, 0), nullptr);
+    EXPECT_EQ(table.getCell(1, 0)->getRawBlocks().size(), 1u);
+    EXPECT_EQ(boost::get<DOM::Formula>(dynamic_cast<DOM::FieldBlock const&>(*body.at(3)).getFieldInfo()).text, "=2");
+    EXPECT_FALSE(document->getHeadersFooters().find(pair)->getNextUUID().isNil());
+    EXPECT_TRUE(document->getComments().find(comment)->isResolved());
+    EXPECT_TRUE(document->getNotes().find(note)->getExtent().has_value());
+    auto const& headingProps = document->getStyles().getTextStyles().find(style)->getStyle().getParaProps();
+    ASSERT_NE(headingProps, nullptr);
+    EXPECT_TRUE(*headingProps == paraProps);
+
+    road.expectUndoAndRedoExact(before, 1);
+}
+
+TEST(FactoryRoad, PropertiesOfFramesChartsAndConditionalFormats)
+{
+    std::vector<std::unique_ptr<DOM::Table>> content = sheets(1, 3, 3);
+    auto chartFrame = std::make_unique<DOM::Frame>(DOM::TextAnchor(), boost::none);
+    chartFrame->setChartSpace(std::make_shared<DOM::ChartSpace const>());
+    content.front()->getFrames().push_back(std::move(chartFrame));
+    content.front()->getFrameTombstones().insert(IndexIncludingTombstones(0), 1);
+    content.front()->getConditionalFormats().push_back(
+        std::make_unique<DOM::ConditionalFormat>(std::vector<Vorn::TableRange>{}, "A1>0"));
+    content.front()->getConditionalFormatTombstones().insert(IndexIncludingTombstones(0), 1);
+    Workbook workbook(std::move(content));
+    Road road = workbookRoad(workbook);
+    DOM::Document const before = *road.document;
+
+    DOM::NativeNodeAddress frame = sheetCollection(0, NT::FrameCollection);
+    frame.appendItems(AddressInList(0));
+    DOM::NativeNodeAddress format = sheetCollection(0, NT::ConditionalFormatCollection);
+    format.appendItems(AddressInList(0));
+    DOM::ChartSpace chart;
+    chart.title = "Sales";
+
+    StoreToVectorOperationGeneratorsSink sink;
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::FrameExtent>(
+        frame, NT::Chart, boost::none, boost::optional<Vorn::Size2D<float>>(Vorn::Size2D<float>(4.f, 3.f)), sink);
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::FrameAnchor>(frame, NT::Chart, DOM::TextAnchor(),
+                                                                        DOM::AbsoluteAnchor{Vorn::Vec2f{1.f, 2.f}},
+                                                                        sink);
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::ChartSpace>(
+        frame, NT::Chart, std::make_unique<DOM::ChartSpace>(), std::make_unique<DOM::ChartSpace>(chart), sink);
+    OperationsFactory::addSetPropsOpGenerators<PropertyId::StopConditionalFormatCalculation>(
+        format, NT::ConditionalFormat, false, true, sink);
+    road.act(sink);
+
+    DOM::Table const& sheet = workbook.sheet(0);
+    DOM::Frame const& changed = *sheet.getFrames().front();
+    ASSERT_TRUE(changed.getExtent().has_value());
+    EXPECT_EQ(changed.getExtent()->width, 4.f);
+    EXPECT_EQ(changed.getAnchor().which(), 1);
+    ASSERT_NE(changed.getChartSpace(), nullptr);
+    EXPECT_EQ(changed.getChartSpace()->title, "Sales");
+    EXPECT_TRUE(sheet.getConditionalFormats().front()->isStopCalculation());
 
     road.expectUndoAndRedoExact(before, 1);
 }

@@ -483,3 +483,27 @@ TEST(ExecutorUndo, RandomUnitsUndoAndRedoExactly)
     expectUndoAndRedoExact(session, before, units);
 }
 } // namespace
+
+TEST(ExecutorProperties, AnInlinePictureTakesAnExtentAndOtherRunsRefuseIt)
+{
+    using Extent = boost::optional<Vorn::Size2D<float>>;
+    Session session(textDocument(blocks(paragraph(std::make_unique<DOM::DrawingRun>("media", boost::none), textRun("x")))));
+    DOM::Document const before = *session.document;
+    session.run({[&](auto const&) {
+        return setPropertyOperation<DC::PropertyId::FrameExtent>(planeItem(1), O::Run, Extent(),
+                                                                 Extent(Vorn::Size2D<float>(2.f, 3.f)));
+    }});
+    auto const& runs = Vorn::cast<DOM::Paragraph>(session.document->getMainText().getBlocks()[0].get())->getRuns();
+    auto const* picture = Vorn::cast<DOM::DrawingRun>(runs[0].get());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->getExtent());
+    EXPECT_EQ(picture->getExtent()->height, 3.f);
+    EXPECT_EQ(session.observer->events, (Strings{"RunProps [F5, L0, F17, L0] P52"}));
+    expectUndoAndRedoExact(session, before, 1);
+
+    DOM::Document const pictured = *session.document;
+    EXPECT_THROW(session.apply(*setPropertyOperation<DC::PropertyId::FrameExtent>(planeItem(2), O::Run, Extent(),
+                                                                                  Extent(Vorn::Size2D<float>(1.f, 1.f)))),
+                 DC::MalformedOperationError);
+    EXPECT_EQ(*session.document, pictured);
+}

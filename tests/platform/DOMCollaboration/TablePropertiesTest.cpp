@@ -169,8 +169,9 @@ TEST(ExecutorNodeProperties, EachPropertyIsSetReportedAndTakenBackExactly)
     cases.push_back({"settings", setOp<PropertyId::TableSettings>(sheetAddress(), O::Table, {}, settings),
                      [&](DOM::Document const& d) { return sheetIn(d).getSettings() == settings; },
                      "TableProps [F4, L0] @71"});
+    // Callers send a frame's extent with the chart node type.
     cases.push_back({"extent",
-                     setOp<PropertyId::FrameExtent>(inSheet(8, 0), O::Frame, boost::none,
+                     setOp<PropertyId::FrameExtent>(inSheet(8, 0), O::Chart, boost::none,
                                                     Vorn::Size2D<float>(3.f, 4.f)),
                      [](DOM::Document const& d) { return frameAt(d, 0).getExtent()->height == 4.f; },
                      "FrameProps [F4, L0, F9, L0] @52"});
@@ -389,7 +390,7 @@ TEST(ExecutorNodeProperties, MalformedOperationsAreRefusedAndChangeNothing)
          setOp<PropertyId::CellStyle>(sheetAddress(), O::Table, nullptr, DOM::SharedStylePtr<DOM::CellStyle>())},
         {"a frame's chart", setOp<PropertyId::ChartSpace>(inSheet(8, 2), O::Frame, nullptr,
                                                           std::make_unique<DOM::ChartSpace>())},
-        {"a chart's extent", setOp<PropertyId::FrameExtent>(inSheet(8, 2), O::Chart, boost::none, boost::none)},
+        {"a chart's name", setOp<PropertyId::TableName>(inSheet(8, 2), O::Chart, "", "x")},
         {"a format's name", setOp<PropertyId::TableName>(inSheet(10, 1), O::ConditionalFormat, "", "x")},
         {"a cell's name", setOp<PropertyId::TableName>(cellAddress(0, 0), O::Cell, "", "x")},
     };
