@@ -48,7 +48,7 @@ Note& Note::operator=(Note const& other)
 bool operator==(Note const& a, Note const& b)
 {
     return a.getUUID() == b.getUUID() && ComparisonDetails::areVectorsDeeplyEqual(a._blocks, b._blocks) &&
-           a._extent == b._extent;
+           areSizesEqual(a._extent, b._extent);
 }
 } // namespace DOM
 } // namespace Vorn

@@ -81,7 +81,7 @@ public:
 
     friend bool operator==(Shape const& a, Shape const& b)
     {
-        return a._name == b._name && a._extent == b._extent && a._text == b._text;
+        return a._name == b._name && areSizesEqual(a._extent, b._extent) && a._text == b._text;
     }
     friend bool operator!=(Shape const& a, Shape const& b) { return !(a == b); }
 

@@ -205,7 +205,7 @@ public:
 
     friend bool operator==(DrawingRun const& a, DrawingRun const& b)
     {
-        return a.hasSameStyle(b) && a._mediaID == b._mediaID && a._extent == b._extent;
+        return a.hasSameStyle(b) && a._mediaID == b._mediaID && areSizesEqual(a._extent, b._extent);
     }
     friend bool operator!=(DrawingRun const& a, DrawingRun const& b) { return !(a == b); }
 

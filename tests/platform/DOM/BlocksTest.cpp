@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -131,6 +132,34 @@ TEST(BlockEquality, RunsOfDifferentClassesAreUnequal)
     EXPECT_TRUE(static_cast<DOM::Run const&>(tab) == static_cast<DOM::Run const&>(TabRun(boldStyle())));
     EXPECT_FALSE(static_cast<DOM::Run const&>(tab) == static_cast<DOM::Run const&>(TabRun()));
     EXPECT_FALSE(static_cast<Block const&>(Paragraph()) == static_cast<Block const&>(SectionTag()));
+}
+
+TEST(BlockEquality, ExtentsCompareAsValuesSoACopyEqualsItsSource)
+{
+    using Extent = boost::optional<Vorn::Size2D<float>>;
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    Extent const unknown(Vorn::Size2D<float>(nan, 2.f));
+    Extent const known(Vorn::Size2D<float>(1.f, 2.f));
+
+    Shape shape;
+    shape.setExtent(unknown);
+    EXPECT_TRUE(Shape(shape) == shape);
+    Shape other(shape);
+    other.setExtent(known);
+    EXPECT_FALSE(other == shape);
+
+    DrawingRun const picture("media", unknown);
+    EXPECT_TRUE(DrawingRun(picture) == picture);
+    EXPECT_FALSE(DrawingRun("media", known) == picture);
+    EXPECT_FALSE(DrawingRun("media", boost::none) == picture);
+
+    Frame frame(TextAnchor(), unknown);
+    EXPECT_TRUE(Frame(frame) == frame);
+    EXPECT_FALSE(Frame(TextAnchor(), known) == frame);
+
+    Note note(Vorn::UUID::generate());
+    note.setExtent(unknown);
+    EXPECT_TRUE(Note(note) == note);
 }
 
 TEST(TextRun, CopyStrategyAndTakeText)

@@ -66,7 +66,7 @@ Size2D<T> cloneDataValue(Size2D<T> const& value)
 template <typename T, std::enable_if_t<std::is_arithmetic<T>::value, int> = 0>
 bool areDataValuesEqual(Size2D<T> const& a, Size2D<T> const& b)
 {
-    return areNumbersEqual(a.width, b.width) && areNumbersEqual(a.height, b.height);
+    return areSizesEqual(a, b);
 }
 
 template <typename T>

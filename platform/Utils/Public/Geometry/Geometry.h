@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Utils/Public/Compare/NumberEquality.h"
+
+#include <boost/optional.hpp>
+
 #include <cstdint>
 
 namespace Vorn
@@ -21,6 +25,20 @@ struct Size2D
     friend bool operator==(Size2D const& a, Size2D const& b) { return a.width == b.width && a.height == b.height; }
     friend bool operator!=(Size2D const& a, Size2D const& b) { return !(a == b); }
 };
+
+// Equality as values: a NaN component equals NaN, so a copy of a size always
+// equals its source. Document nodes compare their extents this way.
+template <typename T>
+bool areSizesEqual(Size2D<T> const& a, Size2D<T> const& b)
+{
+    return areNumbersEqual(a.width, b.width) && areNumbersEqual(a.height, b.height);
+}
+
+template <typename T>
+bool areSizesEqual(boost::optional<Size2D<T>> const& a, boost::optional<Size2D<T>> const& b)
+{
+    return a && b ? areSizesEqual(*a, *b) : !a && !b;
+}
 
 // The 2-D value types that pass through the document model.
 struct Vec2f
