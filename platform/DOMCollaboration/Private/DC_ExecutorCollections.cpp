@@ -29,10 +29,6 @@ namespace
 {
 namespace CE = CollaborationEngine;
 using O = OperationDOMNodeType;
-using OperationTag = CE::OperationNodeAddressTag;
-
-template <template <typename, typename, bool> class Adapter>
-using Writable = Adapter<OperationTag, unsigned long, false>;
 
 // A keyed collection: where its members live and how changes are reported.
 // Members of UUID-keyed collections are keyed by their own UUID.
@@ -118,17 +114,6 @@ struct TableStyles
     }
 };
 
-template <typename Adapter>
-Adapter const& openCollection(Context const& context, CE::HierarchicalOperation const& operation,
-                              std::unique_ptr<OperationNodeAdapter>& holder)
-{
-    holder = ElementPathUtils::createDOMNodeAdapter(context.document, operation.getAddress());
-    auto const* adapter = cast<Adapter>(holder.get());
-    if (adapter == nullptr)
-        malformed(operation, "its address names no collection of its kind");
-    return *adapter;
-}
-
 template <typename T>
 T const* keyValue(NodeAddressing::MapKey const& key)
 {
@@ -153,7 +138,7 @@ public:
 
     UUIDCollectionApplier(Context const& context, CE::HierarchicalOperation const& operation)
         : _context(context)
-        , _container(Collection::container(openCollection<Adapter>(context, operation, _adapter)))
+        , _container(Collection::container(open<Adapter const>(context, operation, _adapter)))
     {
     }
 
@@ -225,7 +210,7 @@ public:
 
     ScriptApplier(Context const& context, CE::HierarchicalOperation const& operation)
         : _context(context)
-        , _scripts(openCollection<Adapter>(context, operation, _adapter).getScripts())
+        , _scripts(open<Adapter const>(context, operation, _adapter).getScripts())
     {
     }
 

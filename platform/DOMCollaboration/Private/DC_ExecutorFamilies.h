@@ -10,10 +10,13 @@
 #include "CollaborationEngine/Public/CE_Operation.h"
 #include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
 #include "DOM/Public/DOM_DataValueRules.h"
+#include "DOMCollaboration/Public/DC_DOMNodeAdapter.h"
 #include "DOMCollaboration/Public/DC_DataValueRules.h"
 #include "DOMCollaboration/Public/DC_DocumentOperationExecutor.h"
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
+#include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_PropertyIdToTypeMapper.h"
+#include "Utils/Public/Cast/Cast.h"
 
 #include <functional>
 #include <memory>
@@ -60,6 +63,23 @@ std::unique_ptr<CollaborationEngine::Operation> applyPropertyOperation(Context c
     std::ostringstream message;
     message << operation << " does not fit the document: " << why;
     throw MalformedOperationError(message.str());
+}
+
+// The operation form of a node adapter kind, writable.
+template <template <typename, typename, bool> class Adapter>
+using Writable = Adapter<CollaborationEngine::OperationNodeAddressTag, unsigned long, false>;
+
+// The node the operation's address names, as exactly an A (kept alive by
+// the holder); malformed when it names nothing or a node of another kind.
+template <typename A>
+A& open(Context const& context, CollaborationEngine::HierarchicalOperation const& operation,
+        std::unique_ptr<OperationNodeAdapter>& holder)
+{
+    holder = ElementPathUtils::createDOMNodeAdapter(context.document, operation.getAddress());
+    auto* adapter = cast<A>(holder.get());
+    if (adapter == nullptr)
+        malformed(operation, "its address names no node of its kind");
+    return *adapter;
 }
 
 // Runs the report; an observer that throws has the change taken back first,

@@ -30,23 +30,7 @@ using O = OperationDOMNodeType;
 using OperationTag = CE::OperationNodeAddressTag;
 using P = PropertyId;
 
-template <template <typename, typename, bool> class Adapter>
-using Writable = Adapter<OperationTag, unsigned long, false>;
-
 using FieldBlockAdapter = GenericAtomicBlockNodeAdapter<OperationTag, unsigned long, false, DOM::FieldBlock>;
-
-// The node the operation's address names, as exactly an A; malformed when it
-// names nothing or a node of another kind than the operation's node type.
-template <typename A>
-A& open(Context const& context, CE::SetPropertyOperation const& operation,
-        std::unique_ptr<OperationNodeAdapter>& holder)
-{
-    holder = ElementPathUtils::createDOMNodeAdapter(context.document, operation.getAddress());
-    auto* adapter = cast<A>(holder.get());
-    if (adapter == nullptr)
-        malformed(operation, "its address names no node of its node type");
-    return *adapter;
-}
 
 DOM::SharedStylePtr<DOM::RunStyle> share(DocumentAdapterWithNodeAdapter const& document, DOM::RunStyle style)
 {

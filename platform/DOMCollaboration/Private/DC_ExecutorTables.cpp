@@ -47,19 +47,6 @@ std::unique_ptr<CE::Operation> nothingToTakeBack()
     return std::make_unique<CE::CompositeOperation>();
 }
 
-// The node the operation's address names, as exactly an A; malformed when it
-// names nothing or something else.
-template <typename A>
-A& open(Context const& context, CE::HierarchicalOperation const& operation,
-        std::unique_ptr<OperationNodeAdapter>& holder)
-{
-    holder = ElementPathUtils::createDOMNodeAdapter(context.document, operation.getAddress());
-    auto* adapter = cast<A>(holder.get());
-    if (adapter == nullptr)
-        malformed(operation, "its address names no node of its kind");
-    return *adapter;
-}
-
 // ---- Rows and columns
 
 template <typename AxisTag>
