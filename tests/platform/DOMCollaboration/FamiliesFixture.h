@@ -47,6 +47,24 @@ inline std::string printed(Native const& address)
     return stream.str();
 }
 
+// The live grid of a table row by row: each cell's column span, "." where
+// no cell is.
+inline std::vector<std::string> grid(DOM::Table const& table)
+{
+    std::vector<std::string> rows;
+    for (unsigned long r = 0; r < table.getLiveRowsCount().get(); ++r)
+    {
+        std::string row;
+        for (unsigned long c = 0; c < table.getLiveColsCount().get(); ++c)
+        {
+            DOM::Cell const* cell = table.getCell(r, c);
+            row += cell == nullptr ? "." : std::to_string(cell->getMergeProps().columnSpan);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // Records the reports of the families as text; an observer that should fail
 // throws from the next report.
 class Recorder final : public DC::ExecutorNotificationObserver

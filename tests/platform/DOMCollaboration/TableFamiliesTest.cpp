@@ -43,22 +43,6 @@ std::unique_ptr<DOM::Cell> cellSpanning(unsigned long columns)
     return cell;
 }
 
-// The merge spans of the live grid, row by row ("." for a null cell).
-Strings grid(DOM::Table const& table)
-{
-    Strings rows;
-    for (unsigned long r = 0; r < table.getLiveRowsCount().get(); ++r)
-    {
-        std::string row;
-        for (unsigned long c = 0; c < table.getLiveColsCount().get(); ++c)
-        {
-            DOM::Cell const* cell = table.getCell(r, c);
-            row += cell == nullptr ? "." : std::to_string(cell->getMergeProps().columnSpan);
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 template <typename AxisTag>
 std::shared_ptr<CE::Operation const> line(unsigned long nodeType, CE::TableRowOrColumnInnerOperation inner)

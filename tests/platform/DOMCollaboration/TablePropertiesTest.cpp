@@ -236,22 +236,6 @@ OpPtr sizeTo(unsigned long rows, unsigned long columns)
     return setOp<PropertyId::TableSize>(sheetAddress(), O::Table, CellIndex(3, 2), CellIndex(rows, columns));
 }
 
-// The live grid row by row: a cell's column span, "." where no cell is.
-Strings grid(DOM::Table const& table)
-{
-    Strings rows;
-    for (unsigned long r = 0; r < table.getLiveRowsCount().get(); ++r)
-    {
-        std::string row;
-        for (unsigned long c = 0; c < table.getLiveColsCount().get(); ++c)
-        {
-            DOM::Cell const* cell = table.getCell(r, c);
-            row += cell == nullptr ? "." : std::to_string(cell->getMergeProps().columnSpan);
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 } // namespace
 
 TEST(ExecutorTableSize, TheTableGetsExactlyTheLiveRowsAndColumnsAskedFor)
