@@ -412,8 +412,14 @@ int run()
             blocks, 5, std::make_unique<Paragraph>(makeRuns(std::make_unique<TextRun>("Bye"))), sink);
         OperationsFactory::addJoinParagraphsOpGenerators(blocks, 4, sink);
     });
+    act("switch change tracking on", handler, [&document](auto& sink) {
+        NativeNodeAddress const props{NativeFixedNodeAddress(NativeDOMNodeType::DocumentProperties)};
+        OperationsFactory::addSetPropsOpGenerators<DOMCollaboration::PropertyId::TrackChanges>(
+            props, NativeDOMNodeType::DocumentProperties, document->getProps().trackChanges, true, sink);
+    });
     std::cout << '\n';
     printDocument("After typing", *document);
+    std::cout << "change tracking is " << (document->getProps().trackChanges ? "on" : "off") << '\n';
 
     auto& client = handler.getClient();
     unsigned long undone = 0;
@@ -421,6 +427,7 @@ int run()
         ++undone;
     std::cout << '\n';
     printDocument("After undoing every action", *document);
+    std::cout << "change tracking is " << (document->getProps().trackChanges ? "on" : "off") << '\n';
     std::cout << undone << " actions undone; the document is " << (*document == original ? "" : "NOT ")
               << "as it was\n";
 
