@@ -61,17 +61,23 @@ boost::optional<N> toNativeType(unsigned long type)
     }
 }
 
-// Converts a native address one node at a time, from the root down.
-class NativeToOperation final : public DOMNodeAdapterForwardingVisitor<NativeToOperation, NativeTag, N, true>
+// What both directions of the conversion share: the source address, the
+// position reached in it, the result being built and the adapter of the next
+// node. Derived handles each adapter kind and opens its child.
+template <typename Derived, typename Tag, typename Type, typename Result>
+class AddressConverter : public DOMNodeAdapterForwardingVisitor<Derived, Tag, Type, true>
 {
 public:
-    NativeToOperation(NativeNodeAddress const& address, OperationNodeAddress& result)
+    using Source = NodeAddressing::NodeAddress<Tag, Type>;
+    using Adapter = DOMNodeAdapter<Tag, Type, true>;
+
+    AddressConverter(Source const& address, Result& result)
         : _address(address)
         , _result(result)
     {
     }
 
-    std::unique_ptr<ConstNativeNodeAdapter> step(ConstNativeNodeAdapter& adapter)
+    std::unique_ptr<Adapter> step(Adapter& adapter)
     {
         _next.reset();
         adapter.accept(*this);
@@ -79,6 +85,33 @@ public:
     }
 
     std::size_t getPosition() const { return _position; }
+
+protected:
+    // The child of the adapter that the next item names; no such child is an
+    // invalid address.
+    template <typename Parent>
+    typename Source::Item const& openChild(Parent& adapter)
+    {
+        auto const& item = _address.getItem(_position);
+        _next = adapter.createChildAdapterIfPossible(item, false);
+        if (!_next)
+            noSuchNode(_address, _position);
+        ++_position;
+        return item;
+    }
+
+    Source const& _address;
+    Result& _result;
+    std::size_t _position = 0;
+    std::unique_ptr<Adapter> _next;
+};
+
+// Converts a native address one node at a time, from the root down.
+class NativeToOperation final
+    : public AddressConverter<NativeToOperation, NativeTag, N, OperationNodeAddress>
+{
+public:
+    using AddressConverter::AddressConverter;
 
     template <typename Adapter>
     void handle(Adapter& adapter)
@@ -134,48 +167,19 @@ public:
 
 private:
     template <typename Adapter>
-    NativeNodeAddress::Item const& openChild(Adapter& adapter)
-    {
-        auto const& item = _address.getItem(_position);
-        _next = adapter.createChildAdapterIfPossible(item, false);
-        if (!_next)
-            noSuchNode(_address, _position);
-        ++_position;
-        return item;
-    }
-
-    template <typename Adapter>
     void convertListItem(Adapter& adapter, CollaborationUtils::TombstonesStorage const& tombstones)
     {
         auto const& item = openChild(adapter);
         _result.appendItems(AddressInList(
             tombstones.convertIndex(IndexExcludingTombstones(boost::get<AddressInList>(item).getIndex())).get()));
     }
-
-    NativeNodeAddress const& _address;
-    OperationNodeAddress& _result;
-    std::size_t _position = 0;
-    std::unique_ptr<ConstNativeNodeAdapter> _next;
 };
 
 class OperationToNative final
-    : public DOMNodeAdapterForwardingVisitor<OperationToNative, OperationTag, unsigned long, true>
+    : public AddressConverter<OperationToNative, OperationTag, unsigned long, NativeNodeAddress>
 {
 public:
-    OperationToNative(OperationNodeAddress const& address, NativeNodeAddress& result)
-        : _address(address)
-        , _result(result)
-    {
-    }
-
-    std::unique_ptr<ConstOperationNodeAdapter> step(ConstOperationNodeAdapter& adapter)
-    {
-        _next.reset();
-        adapter.accept(*this);
-        return std::move(_next);
-    }
-
-    std::size_t getPosition() const { return _position; }
+    using AddressConverter::AddressConverter;
 
     template <typename Adapter>
     void handle(Adapter& adapter)
@@ -258,17 +262,6 @@ public:
     }
 
 private:
-    template <typename Adapter>
-    OperationNodeAddress::Item const& openChild(Adapter& adapter)
-    {
-        auto const& item = _address.getItem(_position);
-        _next = adapter.createChildAdapterIfPossible(item, false);
-        if (!_next)
-            noSuchNode(_address, _position);
-        ++_position;
-        return item;
-    }
-
     // The item that names the runs of a paragraph or the bytes of a run.
     bool takeCollectionItem()
     {
@@ -290,11 +283,6 @@ private:
                                               ? adapter.getChildrenCountExcludingTombstones().get()
                                               : tombstones.convertToLiveIndex(IndexIncludingTombstones(index)).get()));
     }
-
-    OperationNodeAddress const& _address;
-    NativeNodeAddress& _result;
-    std::size_t _position = 0;
-    std::unique_ptr<ConstOperationNodeAdapter> _next;
 };
 
 template <typename Converter, typename Result, typename Root, typename Address>
