@@ -32,87 +32,37 @@ using O = OperationDOMNodeType;
 
 // A keyed collection: where its members live and how changes are reported.
 // Members of UUID-keyed collections are keyed by their own UUID.
-struct HeaderFooterPairs
+template <typename A, typename E, auto Container, auto Inserted, auto Removed>
+struct KeyedCollection
 {
-    using Element = DOM::HeaderFooterPair;
-    static auto& container(Writable<GenericHeaderFooterPairCollectionNodeAdapter> const& adapter)
+    using Adapter = A;
+    using Element = E;
+    static auto& container(A const& adapter) { return (adapter.*Container)(); }
+    static void inserted(ExecutorNotificationObserver& observer, Element const& member)
     {
-        return adapter.getHeadersFooters();
+        (observer.*Inserted)(member.getUUID());
     }
-    static void inserted(ExecutorNotificationObserver& observer, Element const& pair)
-    {
-        observer.handleHeaderFooterPairInserted(pair.getUUID());
-    }
-    static void removed(ExecutorNotificationObserver& observer, Element const& pair)
-    {
-        observer.handleHeaderFooterPairRemoved(pair);
-    }
+    static void removed(ExecutorNotificationObserver& observer, Element const& member) { (observer.*Removed)(member); }
 };
 
-struct Comments
-{
-    using Element = DOM::Comment;
-    static auto& container(Writable<GenericCommentCollectionNodeAdapter> const& adapter)
-    {
-        return adapter.getComments();
-    }
-    static void inserted(ExecutorNotificationObserver& observer, Element const& comment)
-    {
-        observer.handleCommentInserted(comment.getUUID());
-    }
-    static void removed(ExecutorNotificationObserver& observer, Element const& comment)
-    {
-        observer.handleCommentRemoved(comment);
-    }
-};
+using Observer = ExecutorNotificationObserver;
+using PairsAdapter = Writable<GenericHeaderFooterPairCollectionNodeAdapter>;
+using CommentsAdapter = Writable<GenericCommentCollectionNodeAdapter>;
+using NotesAdapter = Writable<GenericNoteCollectionNodeAdapter>;
+using TextStylesAdapter = Writable<GenericTextStyleCollectionNodeAdapter>;
+using TableStylesAdapter = Writable<GenericTableStyleCollectionNodeAdapter>;
 
-struct Notes
-{
-    using Element = DOM::Note;
-    static auto& container(Writable<GenericNoteCollectionNodeAdapter> const& adapter) { return adapter.getNotes(); }
-    static void inserted(ExecutorNotificationObserver& observer, Element const& note)
-    {
-        observer.handleNoteInserted(note.getUUID());
-    }
-    static void removed(ExecutorNotificationObserver& observer, Element const& note)
-    {
-        observer.handleNoteRemoved(note);
-    }
-};
-
-struct TextStyles
-{
-    using Element = DOM::NamedTextStyle;
-    static auto& container(Writable<GenericTextStyleCollectionNodeAdapter> const& adapter)
-    {
-        return adapter.getStyles();
-    }
-    static void inserted(ExecutorNotificationObserver& observer, Element const& style)
-    {
-        observer.handleTextStyleInserted(style.getUUID());
-    }
-    static void removed(ExecutorNotificationObserver& observer, Element const& style)
-    {
-        observer.handleTextStyleRemoved(style);
-    }
-};
-
-struct TableStyles
-{
-    using Element = DOM::NamedTableStyle;
-    static auto& container(Writable<GenericTableStyleCollectionNodeAdapter> const& adapter)
-    {
-        return adapter.getStyles();
-    }
-    static void inserted(ExecutorNotificationObserver& observer, Element const& style)
-    {
-        observer.handleTableStyleInserted(style.getUUID());
-    }
-    static void removed(ExecutorNotificationObserver& observer, Element const& style)
-    {
-        observer.handleTableStyleRemoved(style);
-    }
-};
+using HeaderFooterPairs =
+    KeyedCollection<PairsAdapter, DOM::HeaderFooterPair, &PairsAdapter::getHeadersFooters,
+                    &Observer::handleHeaderFooterPairInserted, &Observer::handleHeaderFooterPairRemoved>;
+using Comments = KeyedCollection<CommentsAdapter, DOM::Comment, &CommentsAdapter::getComments,
+                                 &Observer::handleCommentInserted, &Observer::handleCommentRemoved>;
+using Notes = KeyedCollection<NotesAdapter, DOM::Note, &NotesAdapter::getNotes, &Observer::handleNoteInserted,
+                              &Observer::handleNoteRemoved>;
+using TextStyles = KeyedCollection<TextStylesAdapter, DOM::NamedTextStyle, &TextStylesAdapter::getStyles,
+                                   &Observer::handleTextStyleInserted, &Observer::handleTextStyleRemoved>;
+using TableStyles = KeyedCollection<TableStylesAdapter, DOM::NamedTableStyle, &TableStylesAdapter::getStyles,
+                                    &Observer::handleTableStyleInserted, &Observer::handleTableStyleRemoved>;
 
 template <typename T>
 T const* keyValue(NodeAddressing::MapKey const& key)
@@ -130,10 +80,11 @@ SharedConstPtr<CE::DataValue> valueOf(T value)
 // One member under a key is all a collection ever holds: an insertion under
 // a key that is taken replaces the member (and its taking back puts the old
 // one back); a removal of a key that is not there changes nothing.
-template <typename Collection, typename Adapter>
+template <typename Collection>
 class UUIDCollectionApplier
 {
 public:
+    using Adapter = typename Collection::Adapter;
     using Element = typename Collection::Element;
 
     UUIDCollectionApplier(Context const& context, CE::HierarchicalOperation const& operation)
@@ -288,20 +239,11 @@ std::unique_ptr<CE::Operation> applyMapOperation(Context const& context, MapOper
     switch (static_cast<O>(operation.getNodeType()))
     {
     case O::HeaderFooterPairCollection:
-        return applyWith<
-            UUIDCollectionApplier<HeaderFooterPairs, Writable<GenericHeaderFooterPairCollectionNodeAdapter>>>(
-            context, operation);
-    case O::CommentCollection:
-        return applyWith<UUIDCollectionApplier<Comments, Writable<GenericCommentCollectionNodeAdapter>>>(context,
-                                                                                                         operation);
-    case O::NoteCollection:
-        return applyWith<UUIDCollectionApplier<Notes, Writable<GenericNoteCollectionNodeAdapter>>>(context, operation);
-    case O::TextStyleCollection:
-        return applyWith<UUIDCollectionApplier<TextStyles, Writable<GenericTextStyleCollectionNodeAdapter>>>(context,
-                                                                                                             operation);
-    case O::TableStyleCollection:
-        return applyWith<UUIDCollectionApplier<TableStyles, Writable<GenericTableStyleCollectionNodeAdapter>>>(
-            context, operation);
+        return applyWith<UUIDCollectionApplier<HeaderFooterPairs>>(context, operation);
+    case O::CommentCollection: return applyWith<UUIDCollectionApplier<Comments>>(context, operation);
+    case O::NoteCollection: return applyWith<UUIDCollectionApplier<Notes>>(context, operation);
+    case O::TextStyleCollection: return applyWith<UUIDCollectionApplier<TextStyles>>(context, operation);
+    case O::TableStyleCollection: return applyWith<UUIDCollectionApplier<TableStyles>>(context, operation);
     case O::ScriptCollection: return applyWith<ScriptApplier>(context, operation);
     default: malformed(operation, "its node type names no keyed collection");
     }
