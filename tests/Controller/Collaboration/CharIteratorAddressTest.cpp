@@ -6,6 +6,7 @@
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "Utils/Public/NodeAddressing/SimpleValueMapKey.h"
+#include "Controller/Collaboration/AddressLiterals.h"
 
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
@@ -32,43 +33,17 @@ using NodeAddressing::AddressInList;
 using NodeAddressing::AddressInMap;
 using NodeAddressing::AddressInTable;
 using Item = NativeNodeAddress::Item;
+using Vorn::TestAddresses::A;
+using Vorn::TestAddresses::escapeRegex;
+using Vorn::TestAddresses::F;
+using Vorn::TestAddresses::L;
+using Vorn::TestAddresses::M;
+using Vorn::TestAddresses::T;
 using AddressOpt = boost::optional<NativeNodeAddress>;
 
-Item F(unsigned type)
-{
-    return DOM::NativeFixedNodeAddress(static_cast<NativeDOMNodeType>(type));
-}
-Item L(std::uint64_t index)
-{
-    return AddressInList(index);
-}
-Item T(std::uint64_t row, std::uint64_t column)
-{
-    return AddressInTable(row, column);
-}
-Item M(UUID const& uuid)
-{
-    return AddressInMap(std::make_shared<NodeAddressing::UUIDMapKey const>(uuid));
-}
-NativeNodeAddress A(std::initializer_list<Item> items)
-{
-    return NativeNodeAddress(NativeNodeAddress::Items(items));
-}
 NativeDOMNodeType type(unsigned value)
 {
     return static_cast<NativeDOMNodeType>(value);
-}
-
-std::string escapeRegex(std::string const& text)
-{
-    std::string result;
-    for (char c : text)
-    {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-            result += '\\';
-        result += c;
-    }
-    return result;
 }
 
 std::string report(std::string const& condition)

@@ -1,6 +1,7 @@
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
 
 #include "Utils/Public/NodeAddressing/SimpleValueMapKey.h"
+#include "Controller/Collaboration/AddressLiterals.h"
 
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
@@ -22,44 +23,17 @@ using Vorn::NodeAddressing::AddressInMap;
 using Vorn::NodeAddressing::AddressInTable;
 using Vorn::NodeAddressing::UUIDMapKey;
 using Item = NativeNodeAddress::Item;
+using Vorn::TestAddresses::A;
+using Vorn::TestAddresses::escapeRegex;
+using Vorn::TestAddresses::F;
+using Vorn::TestAddresses::L;
+using Vorn::TestAddresses::M;
+using Vorn::TestAddresses::T;
 using IndexOpt = boost::optional<std::uint64_t>;
-
-Item F(unsigned type)
-{
-    return Vorn::DOM::NativeFixedNodeAddress(static_cast<NativeDOMNodeType>(type));
-}
-Item L(std::uint64_t index)
-{
-    return AddressInList(index);
-}
-Item T(std::uint64_t row, std::uint64_t column)
-{
-    return AddressInTable(row, column);
-}
-Item M(Vorn::UUID const& uuid)
-{
-    return AddressInMap(std::make_shared<UUIDMapKey const>(uuid));
-}
-NativeNodeAddress A(std::initializer_list<Item> items)
-{
-    return NativeNodeAddress(NativeNodeAddress::Items(items));
-}
 
 NativeDOMNodeType type(unsigned value)
 {
     return static_cast<NativeDOMNodeType>(value);
-}
-
-std::string escapeRegex(std::string const& text)
-{
-    std::string result;
-    for (char c : text)
-    {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-            result += '\\';
-        result += c;
-    }
-    return result;
 }
 
 char const* const Source = "Controller/Collaboration/Ctrl_ElementPathUtils";
