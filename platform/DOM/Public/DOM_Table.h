@@ -177,8 +177,8 @@ public:
 
     friend bool operator==(Frame const& a, Frame const& b)
     {
-        return a._name == b._name && a._anchor == b._anchor && areSizesEqual(a._extent, b._extent) && a._mediaID == b._mediaID &&
-               ComparisonDetails::arePointersDeeplyEqual(a._chartSpace, b._chartSpace);
+        return a._name == b._name && a._anchor == b._anchor && areSizesEqual(a._extent, b._extent) &&
+               a._mediaID == b._mediaID && ComparisonDetails::arePointersDeeplyEqual(a._chartSpace, b._chartSpace);
     }
     friend bool operator!=(Frame const& a, Frame const& b) { return !(a == b); }
 

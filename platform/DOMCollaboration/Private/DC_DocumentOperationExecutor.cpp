@@ -274,27 +274,6 @@ private:
         }
     }
 
-    // A style equal to the default one is kept as none, so that taking a
-    // change back gives the node the style pointer state it had.
-    template <typename Style>
-    DOM::SharedStylePtr<Style> share(Style style) const
-    {
-        if (style == Style())
-            return nullptr;
-        return _document.getSharedObjectFactory().create(std::move(style));
-    }
-
-    // Sets property P through read and write and reports which property of
-    // the node changed.
-    template <PropertyId P, typename Read, typename Write, typename Report>
-    std::unique_ptr<CE::Operation> set(CE::SetPropertyOperation const& operation, Read read, Write write, Report report)
-    {
-        return ExecutorFamilies::setProperty<P>(
-            _observer, operation, read, write,
-            [&report](ExecutorNotificationObserver& observer, CE::DataValue const&, CE::DataValue const&)
-            { report(observer); });
-    }
-
     std::unique_ptr<CE::Operation> setRunProperty(CE::SetPropertyOperation const& operation, DOM::Run& run,
                                                   DOM::NativeNodeAddress const& address)
     {
@@ -307,8 +286,8 @@ private:
             auto* picture = dynamic_cast<DOM::DrawingRun*>(&run);
             if (picture == nullptr)
                 malformed(operation, "its run is no picture");
-            return set<PropertyId::FrameExtent>(
-                operation, [picture] { return picture->getExtent(); },
+            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::FrameExtent>(
+                _observer, operation, [picture] { return picture->getExtent(); },
                 [picture](boost::optional<Size2D<float>> extent) { picture->setExtent(extent); }, report);
         }
         return ExecutorFamilies::setRunStyleProperty(
@@ -327,42 +306,42 @@ private:
         {
             DOM::ParagraphStyle style = paragraph.getStyle();
             change(style);
-            paragraph.setSharedStyle(share(std::move(style)));
+            paragraph.setSharedStyle(ExecutorFamilies::share(_document, std::move(style)));
         };
         auto const style = [&]() -> DOM::ParagraphStyle const& { return paragraph.getStyle(); };
         switch (property)
         {
         case PropertyId::ParaProps:
-            return set<PropertyId::ParaProps>(
-                operation, [&] { return style().getParaProps(); },
+            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::ParaProps>(
+                _observer, operation, [&] { return style().getParaProps(); },
                 [&](std::shared_ptr<DOM::ParaProps const> v)
                 { edit([&](DOM::ParagraphStyle& s) { s.setParaProps(v); }); },
                 report);
         case PropertyId::TrackedParaProps:
-            return set<PropertyId::TrackedParaProps>(
-                operation, [&] { return style().getTrackedParaProps(); },
+            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::TrackedParaProps>(
+                _observer, operation, [&] { return style().getTrackedParaProps(); },
                 [&](std::shared_ptr<DOM::TrackedParaProps const> v)
                 { edit([&](DOM::ParagraphStyle& s) { s.setTrackedParaProps(v); }); },
                 report);
         case PropertyId::ParagraphRunProps:
-            return set<PropertyId::ParagraphRunProps>(
-                operation, [&] { return style().getRunProps(); },
+            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::ParagraphRunProps>(
+                _observer, operation, [&] { return style().getRunProps(); },
                 [&](std::shared_ptr<DOM::RunProps const> v)
                 { edit([&](DOM::ParagraphStyle& s) { s.setRunProps(v); }); },
                 report);
         case PropertyId::ParentUUID:
-            return set<PropertyId::ParentUUID>(
-                operation, [&] { return style().getParentUUID().get(); },
+            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::ParentUUID>(
+                _observer, operation, [&] { return style().getParentUUID().get(); },
                 [&](UUID v) { edit([&](DOM::ParagraphStyle& s) { s.setParentUUID(DOM::ParentUUID(v)); }); }, report);
         case PropertyId::TrackedParent:
-            return set<PropertyId::TrackedParent>(
-                operation, [&] { return style().getTrackedParent(); },
+            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::TrackedParent>(
+                _observer, operation, [&] { return style().getTrackedParent(); },
                 [&](std::shared_ptr<DOM::TrackedParent const> v)
                 { edit([&](DOM::ParagraphStyle& s) { s.setTrackedParent(v); }); },
                 report);
         case PropertyId::NumberingRef:
-            return set<PropertyId::NumberingRef>(
-                operation,
+            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::NumberingRef>(
+                _observer, operation,
                 [&]
                 {
                     auto const& numRef = paragraph.getNumRef();

@@ -10,8 +10,10 @@
 #include "CollaborationEngine/Public/CE_Operation.h"
 #include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
 #include "DOM/Public/DOM_DataValueRules.h"
+#include "DOM/Public/DOM_SharedStyle.h"
 #include "DOMCollaboration/Public/DC_DOMNodeAdapter.h"
 #include "DOMCollaboration/Public/DC_DataValueRules.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_DocumentOperationExecutor.h"
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
@@ -26,8 +28,6 @@ namespace Vorn
 {
 namespace DOMCollaboration
 {
-class DocumentAdapterWithNodeAdapter;
-
 namespace ExecutorFamilies
 {
 struct Context
@@ -138,6 +138,27 @@ setRunStyleProperty(Context const& context, CollaborationEngine::SetPropertyOper
                     std::function<DOM::RunStyle const&()> const& style,
                     std::function<void(DOM::SharedStylePtr<DOM::RunStyle>)> const& setStyle,
                     std::function<void(ExecutorNotificationObserver&)> const& report);
+// The same for nodes whose reports tell only which property changed.
+template <PropertyId P, typename Read, typename Write, typename Report>
+std::unique_ptr<CollaborationEngine::Operation>
+setPropertyReportingWhich(std::weak_ptr<ExecutorNotificationObserver> const& observer,
+                          CollaborationEngine::SetPropertyOperation const& operation, Read read, Write write,
+                          Report const& report)
+{
+    return setProperty<P>(observer, operation, read, write,
+                          [&report](ExecutorNotificationObserver& target, CollaborationEngine::DataValue const&,
+                                    CollaborationEngine::DataValue const&) { report(target); });
+}
+
+// A style equal to the default one is kept as none, so that taking a change
+// back gives the node the style pointer state it had.
+template <typename Style>
+DOM::SharedStylePtr<Style> share(DocumentAdapterWithNodeAdapter const& document, Style style)
+{
+    if (style == Style())
+        return nullptr;
+    return document.getSharedObjectFactory().create(std::move(style));
+}
 } // namespace ExecutorFamilies
 } // namespace DOMCollaboration
 } // namespace Vorn

@@ -32,24 +32,6 @@ using P = PropertyId;
 
 using FieldBlockAdapter = GenericAtomicBlockNodeAdapter<OperationTag, unsigned long, false, DOM::FieldBlock>;
 
-DOM::SharedStylePtr<DOM::RunStyle> share(DocumentAdapterWithNodeAdapter const& document, DOM::RunStyle style)
-{
-    if (style == DOM::RunStyle())
-        return nullptr;
-    return document.getSharedObjectFactory().create(std::move(style));
-}
-
-// Sets property P through read and write; the node kind's report tells only
-// which property changed.
-template <PropertyId Id, typename Read, typename Write, typename Report>
-std::unique_ptr<CE::Operation> set(Context const& context, CE::SetPropertyOperation const& operation, Read read,
-                                   Write write, Report const& report)
-{
-    return setProperty<Id>(context.observer, operation, read, write,
-                           [&report](ExecutorNotificationObserver& observer, CE::DataValue const&,
-                                     CE::DataValue const&) { report(observer); });
-}
-
 // Each node kind below returns null for a property it does not carry, which
 // leaves the operation to the executor's refusal.
 
@@ -64,17 +46,17 @@ std::unique_ptr<CE::Operation> setDocumentProperty(Context const& context, CE::S
     switch (property)
     {
     case P::TrackChanges:
-        return set<P::TrackChanges>(
-            context, operation, [&] { return props.trackChanges; }, [&](bool on) { props.trackChanges = on; },
+        return setPropertyReportingWhich<P::TrackChanges>(
+            context.observer, operation, [&] { return props.trackChanges; }, [&](bool on) { props.trackChanges = on; },
             report);
     case P::SectionProps:
-        return set<P::SectionProps>(
-            context, operation, [&]() -> DOM::SectionProps const& { return props.defaultSectionProps; },
+        return setPropertyReportingWhich<P::SectionProps>(
+            context.observer, operation, [&]() -> DOM::SectionProps const& { return props.defaultSectionProps; },
             [&](DOM::SectionProps section) { props.defaultSectionProps = std::move(section); }, report);
     case P::TimeZone:
-        return set<P::TimeZone>(
-            context, operation, [&] { return props.timeZone; }, [&](DOM::TimeZone zone) { props.timeZone = zone; },
-            report);
+        return setPropertyReportingWhich<P::TimeZone>(
+            context.observer, operation, [&] { return props.timeZone; },
+            [&](DOM::TimeZone zone) { props.timeZone = zone; }, report);
     default: return nullptr;
     }
 }
@@ -87,8 +69,8 @@ std::unique_ptr<CE::Operation> setSectionProperty(Context const& context, CE::Se
     std::unique_ptr<OperationNodeAdapter> holder;
     DOM::SectionTag& section = open<Writable<GenericSectionTagNodeAdapter>>(context, operation, holder).getSectionTag();
     auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
-    return set<P::SectionProps>(
-        context, operation, [&]() -> DOM::SectionProps const& { return section.getProps(); },
+    return setPropertyReportingWhich<P::SectionProps>(
+        context.observer, operation, [&]() -> DOM::SectionProps const& { return section.getProps(); },
         [&](DOM::SectionProps props) { section.setProps(std::move(props)); },
         [&](ExecutorNotificationObserver& observer) { observer.handleSectionPropsChanged(address, property); });
 }
@@ -106,20 +88,20 @@ std::unique_ptr<CE::Operation> setHeaderFooterPairProperty(Context const& contex
     switch (property)
     {
     case P::NextHeaderFooterUUID:
-        return set<P::NextHeaderFooterUUID>(
-            context, operation, [&] { return pair.getNextUUID(); }, [&](UUID next) { pair.setNextUUID(next); },
+        return setPropertyReportingWhich<P::NextHeaderFooterUUID>(
+            context.observer, operation, [&] { return pair.getNextUUID(); }, [&](UUID next) { pair.setNextUUID(next); },
             report);
     case P::HeaderPageNumber:
-        return set<P::HeaderPageNumber>(
-            context, operation, [&] { return pair.getHeaderPageNumber(); },
+        return setPropertyReportingWhich<P::HeaderPageNumber>(
+            context.observer, operation, [&] { return pair.getHeaderPageNumber(); },
             [&](boost::optional<DOM::PageNumber> number) { pair.setHeaderPageNumber(number); }, report);
     case P::FooterPageNumber:
-        return set<P::FooterPageNumber>(
-            context, operation, [&] { return pair.getFooterPageNumber(); },
+        return setPropertyReportingWhich<P::FooterPageNumber>(
+            context.observer, operation, [&] { return pair.getFooterPageNumber(); },
             [&](boost::optional<DOM::PageNumber> number) { pair.setFooterPageNumber(number); }, report);
     case P::PageProps:
-        return set<P::PageProps>(
-            context, operation, [&] { return pair.getPageProps(); },
+        return setPropertyReportingWhich<P::PageProps>(
+            context.observer, operation, [&] { return pair.getPageProps(); },
             [&](std::shared_ptr<DOM::PageProps const> props) { pair.setPageProps(std::move(props)); }, report);
     default: return nullptr;
     }
@@ -135,16 +117,16 @@ std::unique_ptr<CE::Operation> setCommentProperty(Context const& context, CE::Se
     switch (property)
     {
     case P::CommentBlocks:
-        return set<P::CommentBlocks>(
-            context, operation, [&]() -> DOM::BlockVector const& { return comment.getBlocks(); },
+        return setPropertyReportingWhich<P::CommentBlocks>(
+            context.observer, operation, [&]() -> DOM::BlockVector const& { return comment.getBlocks(); },
             [&](DOM::BlockVector blocks) { comment.setBlocks(std::move(blocks)); }, report);
     case P::NextCommentUUID:
-        return set<P::NextCommentUUID>(
-            context, operation, [&] { return comment.getNextCommentUUID(); },
+        return setPropertyReportingWhich<P::NextCommentUUID>(
+            context.observer, operation, [&] { return comment.getNextCommentUUID(); },
             [&](UUID next) { comment.setNextCommentUUID(next); }, report);
     case P::CommentResolved:
-        return set<P::CommentResolved>(
-            context, operation, [&] { return comment.isResolved(); },
+        return setPropertyReportingWhich<P::CommentResolved>(
+            context.observer, operation, [&] { return comment.isResolved(); },
             [&](bool resolved) { comment.setResolved(resolved); }, report);
     default: return nullptr;
     }
@@ -160,12 +142,12 @@ std::unique_ptr<CE::Operation> setNoteProperty(Context const& context, CE::SetPr
     switch (property)
     {
     case P::NoteBlocks:
-        return set<P::NoteBlocks>(
-            context, operation, [&]() -> DOM::BlockVector const& { return note.getBlocks(); },
+        return setPropertyReportingWhich<P::NoteBlocks>(
+            context.observer, operation, [&]() -> DOM::BlockVector const& { return note.getBlocks(); },
             [&](DOM::BlockVector blocks) { note.setBlocks(std::move(blocks)); }, report);
     case P::NoteExtent:
-        return set<P::NoteExtent>(
-            context, operation, [&] { return note.getExtent(); },
+        return setPropertyReportingWhich<P::NoteExtent>(
+            context.observer, operation, [&] { return note.getExtent(); },
             [&](boost::optional<Size2D<float>> extent) { note.setExtent(extent); }, report);
     default: return nullptr;
     }
@@ -189,14 +171,14 @@ std::unique_ptr<CE::Operation> setTextStyleProperty(Context const& context, CE::
     switch (property)
     {
     case P::RunProps:
-        return set<P::RunProps>(
-            context, operation, [&] { return style.getStyle().getRunProps(); },
+        return setPropertyReportingWhich<P::RunProps>(
+            context.observer, operation, [&] { return style.getStyle().getRunProps(); },
             [&](std::shared_ptr<DOM::RunProps const> props)
             { edit([&](DOM::ParagraphStyle& s) { s.setRunProps(std::move(props)); }); },
             report);
     case P::ParaProps:
-        return set<P::ParaProps>(
-            context, operation, [&] { return style.getStyle().getParaProps(); },
+        return setPropertyReportingWhich<P::ParaProps>(
+            context.observer, operation, [&] { return style.getStyle().getParaProps(); },
             [&](std::shared_ptr<DOM::ParaProps const> props)
             { edit([&](DOM::ParagraphStyle& s) { s.setParaProps(std::move(props)); }); },
             report);
@@ -216,8 +198,8 @@ std::unique_ptr<CE::Operation> setFieldBlockProperty(Context const& context, CE:
     auto const report = [&](ExecutorNotificationObserver& observer)
     { observer.handleFieldBlockPropsChanged(address, property); };
     if (property == P::FieldInfo)
-        return set<P::FieldInfo>(
-            context, operation, [&]() -> DOM::FieldInfo const& { return field.getFieldInfo(); },
+        return setPropertyReportingWhich<P::FieldInfo>(
+            context.observer, operation, [&]() -> DOM::FieldInfo const& { return field.getFieldInfo(); },
             [&](DOM::FieldInfo info) { field.setFieldInfo(std::move(info)); }, report);
     return setRunStyleProperty(
         context, operation, [&]() -> DOM::RunStyle const& { return field.getStyle(); },
@@ -240,40 +222,40 @@ setRunStyleProperty(Context const& context, CE::SetPropertyOperation const& oper
     switch (static_cast<PropertyId>(operation.getPropertyId()))
     {
     case P::RunProps:
-        return set<P::RunProps>(
-            context, operation, [&] { return style().getRunProps(); },
+        return setPropertyReportingWhich<P::RunProps>(
+            context.observer, operation, [&] { return style().getRunProps(); },
             [&](std::shared_ptr<DOM::RunProps const> v) { edit([&](DOM::RunStyle& s) { s.setRunProps(v); }); },
             report);
     case P::TrackedRunProps:
-        return set<P::TrackedRunProps>(
-            context, operation, [&] { return style().getTrackedRunProps(); },
+        return setPropertyReportingWhich<P::TrackedRunProps>(
+            context.observer, operation, [&] { return style().getTrackedRunProps(); },
             [&](std::shared_ptr<DOM::TrackedRunProps const> v)
             { edit([&](DOM::RunStyle& s) { s.setTrackedRunProps(v); }); },
             report);
     case P::TrackedAction:
-        return set<P::TrackedAction>(
-            context, operation, [&] { return style().getTrackedAction(); },
+        return setPropertyReportingWhich<P::TrackedAction>(
+            context.observer, operation, [&] { return style().getTrackedAction(); },
             [&](std::shared_ptr<DOM::TrackedAction const> v)
             { edit([&](DOM::RunStyle& s) { s.setTrackedAction(v); }); },
             report);
     case P::ParentUUID:
-        return set<P::ParentUUID>(
-            context, operation, [&] { return style().getParentUUID().get(); },
+        return setPropertyReportingWhich<P::ParentUUID>(
+            context.observer, operation, [&] { return style().getParentUUID().get(); },
             [&](UUID v) { edit([&](DOM::RunStyle& s) { s.setParentUUID(DOM::ParentUUID(v)); }); }, report);
     case P::TrackedParent:
-        return set<P::TrackedParent>(
-            context, operation, [&] { return style().getTrackedParent(); },
+        return setPropertyReportingWhich<P::TrackedParent>(
+            context.observer, operation, [&] { return style().getTrackedParent(); },
             [&](std::shared_ptr<DOM::TrackedParent const> v)
             { edit([&](DOM::RunStyle& s) { s.setTrackedParent(v); }); },
             report);
     case P::Hyperlink:
-        return set<P::Hyperlink>(
-            context, operation, [&] { return style().getHyperlink(); },
+        return setPropertyReportingWhich<P::Hyperlink>(
+            context.observer, operation, [&] { return style().getHyperlink(); },
             [&](std::shared_ptr<DOM::Hyperlink const> v) { edit([&](DOM::RunStyle& s) { s.setHyperlink(v); }); },
             report);
     case P::CommentUUIDs:
-        return set<P::CommentUUIDs>(
-            context, operation, [&] { return style().getCommentUUIDs(); },
+        return setPropertyReportingWhich<P::CommentUUIDs>(
+            context.observer, operation, [&] { return style().getCommentUUIDs(); },
             [&](std::vector<UUID> v) { edit([&](DOM::RunStyle& s) { s.setCommentUUIDs(std::move(v)); }); }, report);
     default:
     {
