@@ -21,7 +21,6 @@
 #include "Utils/Public/Ptr/PtrUtils.h"
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,15 +37,9 @@ using CollaborationUtils::IndexIncludingTombstones;
 using O = OperationDOMNodeType;
 using Range = CollaborationUtils::IndexRange<unsigned long>;
 
-[[noreturn]] void unsupported(CE::Operation const& operation)
-{
-    std::ostringstream message;
-    message << "The document cannot apply " << operation << " yet";
-    throw OperationNotSupportedError(message.str());
-}
-
 using ExecutorFamilies::deliver;
 using ExecutorFamilies::malformed;
+using ExecutorFamilies::unsupported;
 
 std::unique_ptr<OperationNodeAdapter> openNode(DocumentAdapterWithNodeAdapter const& document,
                                                CE::HierarchicalOperation const& operation)

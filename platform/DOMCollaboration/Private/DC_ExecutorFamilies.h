@@ -58,6 +58,16 @@ applyCollectionOperation(Context const& context, CollaborationEngine::Operation 
 std::unique_ptr<CollaborationEngine::Operation> applyPropertyOperation(Context const& context,
                                                                        CollaborationEngine::Operation const& operation);
 
+// An operation of a kind, or a property of a node kind, this document does
+// not apply.
+[[noreturn]] inline void unsupported(CollaborationEngine::Operation const& operation,
+                                     char const* why = "no node of this document applies it")
+{
+    std::ostringstream message;
+    message << "The document cannot apply " << operation << ": " << why;
+    throw OperationNotSupportedError(message.str());
+}
+
 [[noreturn]] inline void malformed(CollaborationEngine::Operation const& operation, char const* why)
 {
     std::ostringstream message;

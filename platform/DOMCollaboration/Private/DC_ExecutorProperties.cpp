@@ -13,7 +13,6 @@
 #include "Utils/Public/Cast/Cast.h"
 
 #include <memory>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -257,12 +256,7 @@ setRunStyleProperty(Context const& context, CE::SetPropertyOperation const& oper
         return setPropertyReportingWhich<P::CommentUUIDs>(
             context.observer, operation, [&] { return style().getCommentUUIDs(); },
             [&](std::vector<UUID> v) { edit([&](DOM::RunStyle& s) { s.setCommentUUIDs(std::move(v)); }); }, report);
-    default:
-    {
-        std::ostringstream message;
-        message << "No run style keeps the property of " << operation;
-        throw OperationNotSupportedError(message.str());
-    }
+    default: unsupported(operation, "no run style keeps the property");
     }
 }
 

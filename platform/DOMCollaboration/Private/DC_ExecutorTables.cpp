@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -258,9 +257,7 @@ std::unique_ptr<CE::Operation> setNodeProperty(Context const& context, CE::SetPr
 
 [[noreturn]] void notCarried(CE::SetPropertyOperation const& operation)
 {
-    std::ostringstream message;
-    message << "The document cannot apply " << operation << ": its node does not carry the property";
-    throw OperationNotSupportedError(message.str());
+    unsupported(operation, "its node does not carry the property");
 }
 
 // The largest grid a table size may ask for, so that a peer's operation
