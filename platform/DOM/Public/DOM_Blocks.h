@@ -113,6 +113,13 @@ public:
     void setSharedStyle(SharedStylePtr<RunStyle> style) { _style = std::move(style); }
     FieldInfo const& getFieldInfo() const { return _info; }
     void setFieldInfo(FieldInfo info) { _info = std::move(info); }
+    std::shared_ptr<Hyperlink const> const& getHyperlink() const { return getStyle().getHyperlink(); }
+    // A new style like the current one with that hyperlink; an empty pointer
+    // removes it. Meant for blocks not yet in a document.
+    void setHyperlink(std::shared_ptr<Hyperlink const> hyperlink)
+    {
+        SetToSharedStyleDetails::setToSharedStyleVariadicImpl(SharedObjectFactory(), _style, std::move(hyperlink));
+    }
 
     void clone(std::unique_ptr<Block>& destination) const override
     {

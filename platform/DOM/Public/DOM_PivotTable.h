@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utils/Public/Geometry/Geometry.h"
 #include "Utils/Public/TableIndices/TableRange.h"
 #include "Utils/Public/UUID/UUID.h"
 
@@ -49,11 +50,18 @@ struct PivotTable
     std::vector<unsigned long> rowFields;
     std::vector<unsigned long> columnFields;
     std::vector<PivotDataField> dataFields;
+    // The extent of the result from the anchor cell: width in columns, height
+    // in rows. The anchor belongs to the pivot table even while it is empty.
+    Size2D<unsigned int> size;
+
+    Size2D<unsigned int> const& getSize() const { return size; }
+    void setSize(Size2D<unsigned int> value) { size = value; }
 
     friend bool operator==(PivotTable const& a, PivotTable const& b)
     {
         return a.sourceTableUUID == b.sourceTableUUID && a.sourceRange == b.sourceRange &&
-               a.rowFields == b.rowFields && a.columnFields == b.columnFields && a.dataFields == b.dataFields;
+               a.rowFields == b.rowFields && a.columnFields == b.columnFields && a.dataFields == b.dataFields &&
+               a.size == b.size;
     }
     friend bool operator!=(PivotTable const& a, PivotTable const& b) { return !(a == b); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DOM/Public/DOM_Formula.h"
 #include "DOM/Public/DOM_Props.h"
 #include "Utils/Public/Compare/DeepCompare.h"
 #include "Utils/Public/Geometry/Geometry.h"
@@ -138,14 +139,8 @@ struct DocumentProps
     friend bool operator!=(DocumentProps const& a, DocumentProps const& b) { return !(a == b); }
 };
 
-// What a field block holds.
-struct Formula
-{
-    std::string text;
-
-    friend bool operator==(Formula const& a, Formula const& b) { return a.text == b.text; }
-    friend bool operator!=(Formula const& a, Formula const& b) { return !(a == b); }
-};
+// What a field block holds: a formula (DOM_Formula.h), a cell inside an array
+// formula's result, a value or a generated list.
 
 // A cell inside the result of an array formula: its offset from the cell
 // that holds the formula.

@@ -26,6 +26,10 @@ struct ParentUUIDTag
 };
 // The named style a style inherits from; nil for none.
 using ParentUUID = TaggedValue<UUID, ParentUUIDTag>;
+struct NoteUUIDTag
+{
+};
+using NoteUUID = TaggedValue<UUID, NoteUUIDTag>;
 
 using TrackedRunProps = TrackedObject<std::shared_ptr<RunProps const>>;
 using TrackedParaProps = TrackedObject<std::shared_ptr<ParaProps const>>;
@@ -124,16 +128,19 @@ public:
     std::shared_ptr<CellProps const> const& getCellProps() const { return _cellProps; }
     std::shared_ptr<RunProps const> const& getRunProps() const { return _runProps; }
     std::shared_ptr<ParaProps const> const& getParaProps() const { return _paraProps; }
+    // The note attached to the cell; the empty UUID for none.
+    NoteUUID const& getNoteUUID() const { return _noteUUID; }
 
     void setCellProps(std::shared_ptr<CellProps const> props) { _cellProps = std::move(props); }
     void setRunProps(std::shared_ptr<RunProps const> props) { _runProps = std::move(props); }
     void setParaProps(std::shared_ptr<ParaProps const> props) { _paraProps = std::move(props); }
+    void setNoteUUID(NoteUUID uuid) { _noteUUID = std::move(uuid); }
 
     friend bool operator==(CellStyle const& a, CellStyle const& b)
     {
         using StyleDetails::same;
         return same(a._cellProps, b._cellProps) && same(a._runProps, b._runProps) &&
-               same(a._paraProps, b._paraProps);
+               same(a._paraProps, b._paraProps) && a._noteUUID == b._noteUUID;
     }
     friend bool operator!=(CellStyle const& a, CellStyle const& b) { return !(a == b); }
 
@@ -141,6 +148,7 @@ private:
     std::shared_ptr<CellProps const> _cellProps;
     std::shared_ptr<RunProps const> _runProps;
     std::shared_ptr<ParaProps const> _paraProps;
+    NoteUUID _noteUUID;
 };
 
 // The style of a whole table; its parent is a named table style.
@@ -281,6 +289,7 @@ inline void setPropsTo(CellStyle& style, std::shared_ptr<CellProps const> props)
 {
     style.setCellProps(std::move(props));
 }
+inline void setPropsTo(CellStyle& style, NoteUUID uuid) { style.setNoteUUID(std::move(uuid)); }
 inline void setPropsTo(RunStyle& style, std::shared_ptr<RunProps const> props) { style.setRunProps(std::move(props)); }
 inline void setPropsTo(RunStyle& style, std::shared_ptr<Hyperlink const> hyperlink)
 {

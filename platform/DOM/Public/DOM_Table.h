@@ -64,6 +64,14 @@ public:
     boost::optional<PivotTable> const& getPivotTable() const { return _pivotTable; }
     void setPivotTable(boost::optional<PivotTable> pivotTable) { _pivotTable = std::move(pivotTable); }
 
+    // The formula of a cell whose one block is a formula field; null otherwise.
+    Formula const* getFormula() const;
+    // Where the cell lies in the result of an array formula, when its one
+    // block says so; null otherwise.
+    ArrayFormulaShift const* getArrayFormulaShift() const;
+    // The cell holds an array formula or lies in the result of one.
+    bool containsArrayFormula() const;
+
     friend bool operator==(Cell const& a, Cell const& b)
     {
         return a._text == b._text && a._mergeProps == b._mergeProps && StyleDetails::same(a._style, b._style) &&
@@ -227,6 +235,9 @@ private:
     bool _stopCalculation = false;
 };
 
+class CellInfo;
+class TableLogicalIterator;
+
 // A table of a text, or a worksheet of a workbook. Cells are held by live
 // row and column; removed rows and columns live on only as tombstones, which
 // map live indices to the indices operations carry.
@@ -278,6 +289,14 @@ public:
     // The merged area that covers the cell (its root included), cut to the
     // live rows and columns; none when the cell is not merged.
     boost::optional<TableRange> getMergedRange(unsigned long row, unsigned long column) const;
+
+    // Every position of a range of live rows and columns, row by row, covered
+    // cells included (DOM_TableCellInfo.h); the second iterator is the end.
+    std::pair<TableLogicalIterator, TableLogicalIterator> getRangeLogicalIterators(TableRange const& range) const;
+    TableLogicalIterator getRangeLogicalEndIt(TableRange const& range) const;
+    CellInfo getCellInfo(unsigned long row, unsigned long column) const;
+    // The anchor cell of the pivot table whose result covers the position.
+    boost::optional<CellIndex> getPivotRoot(unsigned long row, unsigned long column) const;
 
     // Inserts rows of empty cells before the row at an operation index.
     void insertRows(FullIndex at, unsigned long count);

@@ -24,6 +24,16 @@ struct ColumnFilter
     friend bool operator!=(ColumnFilter const& a, ColumnFilter const& b) { return !(a == b); }
 };
 
+// The conditions a filter applies to the rows of its range, as the row
+// predicates of the filter actions read them.
+struct TableFilter
+{
+    std::vector<ColumnFilter> columns;
+
+    friend bool operator==(TableFilter const& a, TableFilter const& b) { return a.columns == b.columns; }
+    friend bool operator!=(TableFilter const& a, TableFilter const& b) { return !(a == b); }
+};
+
 // The filter of a table: the range it covers (its first row holds the
 // filter buttons) and the conditions of the columns that have one, by
 // ascending column.
@@ -34,6 +44,8 @@ struct TableFilterInfo
         , columns(std::move(columns_))
     {
     }
+
+    TableRange const& getFilterRange() const { return range; }
 
     TableRange range;
     std::vector<ColumnFilter> columns;

@@ -2,6 +2,7 @@
 // whole road: the operations handler hands them to a local server, the
 // document executor applies them, and undo gives the document back exactly.
 
+#include "Support/FormulaLiterals.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
@@ -190,7 +191,7 @@ TEST(FactoryRoad, PropertiesOfTheDocumentItsBlocksAndItsRecords)
     blocks.push_back(std::make_unique<DOM::Paragraph>());
     blocks.push_back(std::make_unique<DOM::SectionTag>());
     blocks.push_back(std::make_unique<DOM::Table>(2, 2, UUID::generate()));
-    blocks.push_back(std::make_unique<DOM::FieldBlock>(DOM::Formula{"=1"}));
+    blocks.push_back(std::make_unique<DOM::FieldBlock>(VornTest::numberFormula(1)));
     document->getMainText() = Vorn::DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks));
     UUID const pair = UUID::generate();
     UUID const comment = UUID::generate();
@@ -229,8 +230,8 @@ TEST(FactoryRoad, PropertiesOfTheDocumentItsBlocksAndItsRecords)
         cell, NT::Cell, DOM::TextWithTombstones(),
         Vorn::DOMCollaboration::Utils::makeTextWithTombstones(std::move(cellBlocks)), sink);
     OperationsFactory::addSetPropsOpGenerators<PropertyId::FieldInfo>(block(3), NT::FieldBlock,
-                                                                      DOM::FieldInfo(DOM::Formula{"=1"}),
-                                                                      DOM::FieldInfo(DOM::Formula{"=2"}), sink);
+                                                                      DOM::FieldInfo(VornTest::numberFormula(1)),
+                                                                      DOM::FieldInfo(VornTest::numberFormula(2)), sink);
     OperationsFactory::addSetPropsOpGenerators<PropertyId::NextHeaderFooterUUID>(
         keyed(NT::HeaderFooterCollection, pair), NT::HeaderFooter, UUID(), UUID::generate(), sink);
     OperationsFactory::addSetPropsOpGenerators<PropertyId::CommentResolved>(keyed(NT::CommentCollection, comment),
@@ -252,7 +253,8 @@ TEST(FactoryRoad, PropertiesOfTheDocumentItsBlocksAndItsRecords)
     EXPECT_EQ(table.getLiveRowsCount().get(), 3u);
     ASSERT_NE(table.getCell(1, 0), nullptr);
     EXPECT_EQ(table.getCell(1, 0)->getRawBlocks().size(), 1u);
-    EXPECT_EQ(boost::get<DOM::Formula>(dynamic_cast<DOM::FieldBlock const&>(*body.at(3)).getFieldInfo()).text, "=2");
+    EXPECT_EQ(boost::get<DOM::Formula>(dynamic_cast<DOM::FieldBlock const&>(*body.at(3)).getFieldInfo()),
+              VornTest::numberFormula(2));
     EXPECT_FALSE(document->getHeadersFooters().find(pair)->getNextUUID().isNil());
     EXPECT_TRUE(document->getComments().find(comment)->isResolved());
     EXPECT_TRUE(document->getNotes().find(note)->getExtent().has_value());

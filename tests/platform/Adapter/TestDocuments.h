@@ -105,9 +105,11 @@ inline std::unique_ptr<DOM::FieldBlock> number(double value)
 {
     return std::make_unique<DOM::FieldBlock>(DOM::BlockValue<FloatNumber>{FloatNumber(value)});
 }
-inline std::unique_ptr<DOM::FieldBlock> formula(std::string value)
+// A formula naming a label; enough where any formula will do.
+inline std::unique_ptr<DOM::FieldBlock> formula(std::string name)
 {
-    return std::make_unique<DOM::FieldBlock>(DOM::Formula{std::move(value)});
+    return std::make_unique<DOM::FieldBlock>(
+        DOM::Formula(std::make_unique<DOM::FormulaSyntaxTree::Label>(std::move(name)), false));
 }
 
 inline std::unique_ptr<DOM::Document> textDocument(DOM::BlockVector body)

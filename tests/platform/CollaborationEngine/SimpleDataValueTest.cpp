@@ -1,3 +1,4 @@
+#include "Support/FormulaLiterals.h"
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
 #include "DOM/Public/DOM_DataValueRules.h"
 #include "DOMCollaboration/Public/DC_DataValueRules.h"
@@ -255,7 +256,7 @@ TEST(SimpleDataValue, VariantsAndCollectionsCompareAlternativeAndOrder)
     EXPECT_FALSE(oneCell->isEqual(*valueOf(FrameAnchor(TwoCellAnchor{{1, 1}, {}, {1, 1}, {}}))));
     EXPECT_FALSE(oneCell->isEqual(*valueOf(FrameAnchor(OneCellAnchor{{1, 2}, {}}))));
     EXPECT_TRUE(oneCell->isEqual(*valueOf(FrameAnchor(OneCellAnchor{{1, 1}, {}}))));
-    EXPECT_FALSE(valueOf(FieldInfo(Formula{"=A1"}))->isEqual(*valueOf(FieldInfo(Formula{"=A2"}))));
+    EXPECT_FALSE(valueOf(FieldInfo(VornTest::cellFormula(0, 0)))->isEqual(*valueOf(FieldInfo(VornTest::cellFormula(1, 0)))));
 
     UUID const a = UUID::generate();
     UUID const b = UUID::generate();

@@ -1,3 +1,4 @@
+#include "Support/FormulaLiterals.h"
 #include "platform/DOMCollaboration/FamiliesFixture.h"
 #include "platform/DOMCollaboration/TextFixtures.h"
 
@@ -105,7 +106,7 @@ std::shared_ptr<DOM::Document> document()
     cell->setCell(0, 0, std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(blocks(std::move(value)))));
     auto result = DCTest::textDocument(blocks(
         paragraph(textRun("a")), std::make_unique<DOM::SectionTag>(DOM::SectionProps{pageWidth(100), UUID()}),
-        std::make_unique<DOM::FieldBlock>(DOM::Formula{"=1"}, DCTest::factory().create(linked)), std::move(cell),
+        std::make_unique<DOM::FieldBlock>(VornTest::numberFormula(1), DCTest::factory().create(linked)), std::move(cell),
         paragraph(textRun("b"))));
 
     result->getProps().timeZone = DOM::TimeZone{60};
@@ -277,12 +278,12 @@ std::vector<Change> changes()
             [](DOM::Document const& d) { return fieldOf(d).getStyle().getCommentUUIDs(); },
             reported("FieldBlockProps ", field, P::CommentUUIDs)),
         change<P::FieldInfo>(
-            "field info", field, N::FieldBlock, DOM::Formula{"=1"}, DOM::BlockValue<bool>{true},
+            "field info", field, N::FieldBlock, VornTest::numberFormula(1), DOM::BlockValue<bool>{true},
             [](DOM::Document const& d) { return fieldOf(d).getFieldInfo(); },
             reported("FieldBlockProps ", field, P::FieldInfo)),
         change<P::FieldInfo>(
             "field in a cell", nestedField, N::FieldBlock, DOM::BlockValue<Vorn::FloatNumber>{Vorn::FloatNumber(2)},
-            DOM::Formula{"=A2"}, [](DOM::Document const& d) { return nestedFieldOf(d).getFieldInfo(); },
+            VornTest::cellFormula(1, 0), [](DOM::Document const& d) { return nestedFieldOf(d).getFieldInfo(); },
             reported("FieldBlockProps ", nestedField, P::FieldInfo)),
     };
 }
@@ -382,7 +383,7 @@ TEST(ExecutorPropertyFamilies, MalformedOperationsChangeNothing)
                       value(DOM::SectionProps{}))},
         {"a section taken for a field block",
          setOperation(operationAddressOf(engine, section), O::FieldBlock, P::FieldInfo,
-                      value(DOM::FieldInfo(DOM::Formula{})), value(DOM::FieldInfo(DOM::Formula{"=2"})))},
+                      value(DOM::FieldInfo(DOM::Formula{})), value(DOM::FieldInfo(VornTest::numberFormula(2))))},
         {"a header taken for its pair",
          setOperation(operationAddressOf(engine, makeAddress(pair, N::Header)), O::HeaderFooterPair,
                       P::NextHeaderFooterUUID, value(UUID()), value(k.other))},
@@ -431,7 +432,7 @@ TEST(ExecutorPropertyFamilies, APropertyTheNodeDoesNotCarryIsRefused)
                                                     P::TrackChanges, value(false), value(true))},
         {"field info on the document", setOperation(operationAddressOf(engine, documentProps), O::DocumentProps,
                                                     P::FieldInfo, value(DOM::FieldInfo(DOM::Formula{})),
-                                                    value(DOM::FieldInfo(DOM::Formula{"=2"})))},
+                                                    value(DOM::FieldInfo(VornTest::numberFormula(2))))},
         {"section props on a text style",
          setOperation(operationAddressOf(engine, style), O::TextStyle, P::SectionProps, value(DOM::SectionProps{}),
                       value(DOM::SectionProps{pageWidth(1), UUID()}))},

@@ -44,6 +44,19 @@ public:
         return cell.row >= _beginRow && cell.row < _endRow && cell.column >= _beginColumn && cell.column < _endColumn;
     }
 
+    // The other range lies wholly inside this one.
+    bool contains(TableRange const& other) const
+    {
+        return other._beginRow >= _beginRow && other._endRow <= _endRow && other._beginColumn >= _beginColumn &&
+               other._endColumn <= _endColumn;
+    }
+    // The two ranges share at least one cell.
+    bool intersects(TableRange const& other) const
+    {
+        return other._beginRow < _endRow && _beginRow < other._endRow && other._beginColumn < _endColumn &&
+               _beginColumn < other._endColumn;
+    }
+
     friend bool operator==(TableRange const& a, TableRange const& b)
     {
         return a._beginRow == b._beginRow && a._beginColumn == b._beginColumn && a._endRow == b._endRow &&

@@ -1,0 +1,107 @@
+#include "DOM/Public/DOM_TableCellInfo.h"
+
+#include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Cast/Cast.h"
+
+#include <algorithm>
+
+namespace Vorn
+{
+namespace DOM
+{
+namespace TableCellInfoDetails
+{
+std::vector<PivotArea> collectPivotAreas(Table const& table)
+{
+    std::vector<PivotArea> areas;
+    unsigned long const rows = table.getLiveRowsCount().get();
+    unsigned long const columns = table.getLiveColsCount().get();
+    for (unsigned long row = 0; row < table.getRows().size() && row < rows; ++row)
+    {
+        for (auto const& entry : table.getRows()[row])
+        {
+            if (!entry.second || !entry.second->getPivotTable() || entry.first >= columns)
+                continue;
+            Size2D<unsigned int> const& size = entry.second->getPivotTable()->getSize();
+            // Cut to the table, as merged areas are; the anchor always counts.
+            unsigned long const endRow = std::min(row + std::max(size.height, 1u), rows);
+            unsigned long const endColumn = std::min(entry.first + std::max(size.width, 1u), columns);
+            areas.push_back(PivotArea{CellIndex(row, entry.first), TableRange(row, entry.first, endRow, endColumn)});
+        }
+    }
+    return areas;
+}
+
+boost::optional<CellIndex> findPivotRoot(std::vector<PivotArea> const& areas, unsigned long row,
+                                         unsigned long column)
+{
+    for (PivotArea const& pivot : areas)
+        if (pivot.area.contains(CellIndex(row, column)))
+            return pivot.anchor;
+    return boost::none;
+}
+} // namespace TableCellInfoDetails
+
+TableLogicalIterator::TableLogicalIterator(Table const& table, TableRange const& range, bool atEnd)
+    : _table(&table)
+    , _range(range)
+    , _offset(atEnd ? range.getRowCount() * range.getColumnCount() : 0)
+    , _pivotAreas(std::make_shared<std::vector<TableCellInfoDetails::PivotArea> const>(
+          TableCellInfoDetails::collectPivotAreas(table)))
+{
+}
+
+Cell const* TableLogicalIterator::operator*() const
+{
+    return isEnd() ? nullptr : _table->getCell(getRowIndex(), getColIndex());
+}
+
+CellInfo TableLogicalIterator::getCellInfo() const
+{
+    VORN_ASSERT(!isEnd());
+    unsigned long const row = getRowIndex();
+    unsigned long const column = getColIndex();
+    return CellInfo(*_table, row, column, _table->getCell(row, column),
+                    TableCellInfoDetails::findPivotRoot(*_pivotAreas, row, column));
+}
+
+TableLogicalIterator& TableLogicalIterator::advance(long steps)
+{
+    long const target = static_cast<long>(_offset) + steps;
+    VORN_ASSERT_MSG(target >= 0 && static_cast<unsigned long>(target) <= count(), "offset within the range");
+    _offset = static_cast<unsigned long>(target);
+    return *this;
+}
+
+std::pair<TableLogicalIterator, TableLogicalIterator> Table::getRangeLogicalIterators(TableRange const& range) const
+{
+    TableLogicalIterator begin(*this, range, false);
+    TableLogicalIterator end = begin;
+    end.advance(static_cast<long>(range.getRowCount() * range.getColumnCount()));
+    return {std::move(begin), std::move(end)};
+}
+
+TableLogicalIterator Table::getRangeLogicalEndIt(TableRange const& range) const
+{
+    return TableLogicalIterator(*this, range, true);
+}
+
+CellInfo Table::getCellInfo(unsigned long row, unsigned long column) const
+{
+    return CellInfo(*this, row, column, getCell(row, column), getPivotRoot(row, column));
+}
+
+boost::optional<CellIndex> Table::getPivotRoot(unsigned long row, unsigned long column) const
+{
+    return TableCellInfoDetails::findPivotRoot(TableCellInfoDetails::collectPivotAreas(*this), row, column);
+}
+
+boost::optional<std::size_t> findTableIndex(BlockVector const& blocks, UUID const& uuid)
+{
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (auto const* table = cast<Table>(blocks[i].get()); table != nullptr && table->getUUID() == uuid)
+            return i;
+    return boost::none;
+}
+} // namespace DOM
+} // namespace Vorn
