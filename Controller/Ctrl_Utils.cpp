@@ -188,6 +188,9 @@ bool isTableVisible(DOM::Block const& block)
 
 bool isCellEmpty(Adapter::EditorCharIterator const& position)
 {
+    // A position of another editor is in none of our tables.
+    if (position.getImpl() == nullptr)
+        return false;
     Adapter::EditorIteratorImpl const& impl = *position;
     if (impl.getTopBlockType() != RTE::BlockType::Table)
         return false;

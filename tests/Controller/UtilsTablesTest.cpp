@@ -111,6 +111,7 @@ TEST(RunTableFilter, AMergedCellIsSeenInEveryPositionItCoversWithItsTopLeftCellI
     DOM::Table table(5, 4);
     table.setCell(1, 1, mergedCell(2, 2));
     table.setCell(3, 3, mergedCell(3, 1)); // reaches past the filter range's last row
+    table.setCell(3, 0, pivotAnchor(1, 1));
     table.setFilterInfo(DOM::TableFilterInfo(TableRange(0, 0, 4, 4)));
     std::vector<std::vector<DOM::CellInfo>> rows;
     auto const predicate = [&](std::vector<DOM::CellInfo> const& row, TableRange const&, DOM::TableFilter const&) {
@@ -129,6 +130,8 @@ TEST(RunTableFilter, AMergedCellIsSeenInEveryPositionItCoversWithItsTopLeftCellI
         EXPECT_EQ(rows[r][0], table.getCellInfo(r + 1, 0));
         EXPECT_EQ(rows[r][3], table.getCellInfo(r + 1, 3));
     }
+    EXPECT_EQ(rows[2][0].getPivotRoot(), CellIndex(3, 0));
+    EXPECT_EQ(rows[2][1].getPivotRoot(), boost::none);
     EXPECT_EQ(rows[2][1], table.getCellInfo(3, 1));
     EXPECT_EQ(rows[2][3], table.getCellInfo(3, 3));
 }
@@ -323,6 +326,7 @@ TEST_F(CellTestsFixture, IsCellEmptyOnlyInTableCellsWithoutContent)
         EXPECT_EQ(isCellEmpty(position), c.empty) << c.name;
         EXPECT_EQ(isCellEmpty(Adapter::makeEditorCharIterator(position)), c.empty) << c.name;
     }
+    EXPECT_FALSE(isCellEmpty(RTE::CharIterator()));
 }
 
 TEST(MergedRangeAndPivot, TrueForAPivotCellOrAMergeThatTheRangeCutsThrough)
