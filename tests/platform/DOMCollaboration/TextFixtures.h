@@ -23,6 +23,7 @@
 #include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
 #include "DOMCollaboration/Public/DC_TextPlaneUtils.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
+#include "Support/DocumentBuilders.h"
 
 #include <memory>
 #include <ostream>
@@ -45,65 +46,34 @@ using N = DOM::NativeDOMNodeType;
 using DOM::NodeAddressUtils::makeAddress;
 using Strings = std::vector<std::string>;
 
-inline DOM::SharedObjectFactory const& factory()
-{
-    static DOM::SharedObjectFactory const instance;
-    return instance;
-}
-
-inline DOM::SharedStylePtr<DOM::RunStyle> runStyle(bool bold)
-{
-    DOM::RunProps props;
-    props.setBold(bold);
-    DOM::RunStyle style;
-    style.setRunProps(std::make_shared<DOM::RunProps const>(props));
-    return factory().create(style);
-}
+using VornTest::Documents::blocks;
+using VornTest::Documents::factory;
+using VornTest::Documents::runStyle;
+using VornTest::Documents::tab;
 
 inline std::unique_ptr<DOM::Run> textRun(std::string text, bool bold = false)
 {
-    return std::make_unique<DOM::TextRun>(std::move(text), runStyle(bold));
-}
-
-inline std::unique_ptr<DOM::Run> tab()
-{
-    return std::make_unique<DOM::TabRun>();
+    return VornTest::Documents::text(std::move(text), runStyle(bold));
 }
 
 template <typename... Runs>
 std::unique_ptr<DOM::Paragraph> paragraph(Runs... runs)
 {
-    DOM::RunVector vector;
-    (vector.push_back(std::move(runs)), ...);
-    auto result = std::make_unique<DOM::Paragraph>(std::move(vector));
+    auto result = VornTest::Documents::paragraphOf(VornTest::Documents::runs(std::move(runs)...));
     result->setSharedParaMarkStyle(runStyle(false));
     return result;
-}
-
-template <typename... Blocks>
-DOM::BlockVector blocks(Blocks... items)
-{
-    DOM::BlockVector vector;
-    (vector.push_back(std::move(items)), ...);
-    return vector;
 }
 
 // A one-row table whose cells hold the given texts, one paragraph each.
 inline std::unique_ptr<DOM::Table> table(std::vector<std::string> const& cells)
 {
-    auto result = std::make_unique<DOM::Table>(1, cells.size());
-    for (unsigned long column = 0; column < cells.size(); ++column)
-        result->setCell(
-            0, column,
-            std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun(cells[column]))))));
-    return result;
+    return VornTest::Documents::oneRowTable(std::make_unique<DOM::Table>(1, cells.size()), cells,
+                                            [](std::string const& text) { return paragraph(textRun(text)); });
 }
 
 inline std::shared_ptr<DOM::Document> textDocument(DOM::BlockVector content)
 {
-    auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Text);
-    document->getMainText() = DC::Utils::makeTextWithTombstones(std::move(content));
-    return document;
+    return VornTest::Documents::documentOf(DOM::DocumentType::Text, std::move(content));
 }
 
 // Paragraphs of the given texts, one text run each.
