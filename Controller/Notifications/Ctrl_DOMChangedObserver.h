@@ -24,7 +24,6 @@ class ActionTranslator;
 // An executor event's parameters with the translator whose document changes
 // put first; the list in DC_ExecutorEvents.def writes each event once.
 #define VORN_WITH_TRANSLATOR(...) (Vorn::Controller::ActionTranslator const& translator, __VA_ARGS__)
-#define VORN_UNPARENTHESIZE(...) __VA_ARGS__
 
 // Told of each elementary change of a translator's document while the change
 // is under way: the executor's report, unchanged, after the translator whose

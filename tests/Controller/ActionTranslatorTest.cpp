@@ -333,19 +333,11 @@ TEST_F(ActionTranslatorTest, NoValidatorIsMade)
 {
     EXPECT_EQ(DOMValidator::create(*translator), nullptr);
 }
-} // namespace
-
 // Execution, undo and redo.
-namespace
-{
-using namespace Vorn::Controller;
-namespace CE = Vorn::CollaborationEngine;
 using TestDoc::CursorState;
 using TestDoc::emitting;
 using TestDoc::generatorsOf;
 using TestDoc::insertItems;
-using Vorn::NodeAddressing::AddressInList;
-using Native = Vorn::DOM::NativeNodeAddress;
 using Items = std::vector<std::string>;
 
 // A translator whose client works on the engine's test document, so that its

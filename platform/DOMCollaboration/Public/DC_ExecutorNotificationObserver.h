@@ -35,6 +35,9 @@ using RemovedColumnStyles = DOM::SparseData<DOM::RowColumnStyle<DOM::ColumnProps
 // in DC_ExecutorEvents.def. Addresses are native; indices count live items
 // only. The interfaces that are never owned through their own pointer have
 // protected destructors.
+// An event's argument list without its parentheses, for forwarding it.
+#define VORN_UNPARENTHESIZE(...) __VA_ARGS__
+
 #define VORN_EXECUTOR_DESTRUCTOR_FIRST_Virtual(Name) virtual ~Name() = default;
 #define VORN_EXECUTOR_DESTRUCTOR_FIRST_Protected(Name)
 #define VORN_EXECUTOR_DESTRUCTOR_LAST_Virtual(Name)
