@@ -8,9 +8,6 @@
 #include "Controller/Notifications/Ctrl_DOMChangesProxy.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
-#include "Utils/Public/Assert/Assert.h"
-#include "Utils/Public/Compare/DeepCopy.h"
-#include "Utils/Public/Opt/OptUtils.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
 namespace Vorn
@@ -87,40 +84,6 @@ CheckedPtrImpl<ActionTranslator::DocumentAdapter const, false> ActionTranslator:
 AddressTransformer const& ActionTranslator::getAddressTransformer() const
 {
     return derefPtr(_addressTransformer);
-}
-
-DOM::CellStyle ActionTranslator::getUpdatedStyle(DOM::CellStyle const& style,
-                                                 std::shared_ptr<DOM::RunProps const> const& currentProps,
-                                                 std::shared_ptr<DOM::RunProps const> const& newProps)
-{
-    std::shared_ptr<DOM::RunProps> props = deepCopy(currentProps);
-    DOM::override(props, newProps);
-    DOM::CellStyle result(style);
-    DOM::setPropsTo(result, std::shared_ptr<DOM::RunProps const>(std::move(props)));
-    return result;
-}
-
-DOM::CellStyle ActionTranslator::getUpdatedStyle(DOM::CellStyle const& style,
-                                                 std::shared_ptr<DOM::RunProps const> const& currentProps,
-                                                 PropertyUpdateData<std::shared_ptr<DOM::RunProps const>> const& update)
-{
-    switch (update.updateKind)
-    {
-    case PropertyUpdateKind::Merge:
-        return getUpdatedStyle(style, currentProps, update.props);
-    case PropertyUpdateKind::Replace:
-    {
-        DOM::CellStyle result(style);
-        DOM::setPropsTo(result, update.props);
-        return result;
-    }
-    }
-    getUpdatedStyleInvalidPropsHolder();
-}
-
-void ActionTranslator::getUpdatedStyleInvalidPropsHolder()
-{
-    doFailAssert("Controller/Ctrl_ActionTranslator", 11773, "", "Invalid PropsHolder type");
 }
 
 void ActionTranslator::handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,
@@ -212,16 +175,6 @@ std::unique_ptr<AutoFillHelper> ActionTranslator::createAutoFillHelper(NativeAdd
 {
     return std::make_unique<AutoFillHelper>(_formulaEngine, *this, _operationsHandler, std::move(onSelection), table,
                                             source);
-}
-
-bool areSameTrackedActions(std::shared_ptr<DOM::TrackedAction const> const& a,
-                           std::shared_ptr<DOM::TrackedAction const> const& b)
-{
-    if (!a || !b)
-        return !a && !b;
-    if (a == b)
-        return true;
-    return DOM::areSameWithoutDate(derefOpt(a->getInfo()), derefOpt(b->getInfo())) && a->getValue() == b->getValue();
 }
 } // namespace Controller
 } // namespace Vorn

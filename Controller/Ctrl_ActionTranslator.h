@@ -88,6 +88,10 @@ struct PropertyUpdateData
 class ActionTranslator : private Observable<NewDocumentActionObserver>, private Observable<DocumentChangedObserver>
 {
 public:
+    // Core: construction, observers, execution, undo and redo, services and
+    // accessors. The action families follow, one section each; a family's
+    // members are defined in Ctrl_ActionTranslator<Family>.cpp, and a new
+    // family appends its section after the last one.
     using DocumentAdapter = DOMCollaboration::DocumentAdapterWithNodeAdapter;
 
     using DateTimeGenerator = std::function<boost::optional<DOM::DateTime>()>;
@@ -140,16 +144,6 @@ public:
     // While on, the actions executed join one undo step.
     void setCombineOperationForUndo(bool combine);
 
-    // What the kind of document accepts; copy and paste decide by it.
-    ModifyingCapabilities getModifyingCapabilities() const;
-    // Who and when to stamp on new content: none while the document does not
-    // track changes. Tracking is a shared property a collaborator may switch
-    // on, so without a local user the record has no author rather than
-    // stopping the host. Each call asks the date-time source again.
-    boost::optional<DOM::TrackChangesInfo> getTrackInfo() const;
-
-    // The shared, immutable form of a cell style, made by the document.
-    DOM::SharedStylePtr<DOM::CellStyle> createSharedCellStyle(DOM::CellStyle style);
     // An autofill session over the source range of the table at the address.
     std::unique_ptr<AutoFillHelper> createAutoFillHelper(NativeAddress const& table, TableRange const& source,
                                                          AutoFillSelectionCallback onSelection);
@@ -168,6 +162,18 @@ public:
     void setUserInfo(boost::optional<DOM::UserInfo> const& info) { _userInfo = info; }
     void setDateTimeGenerator(DateTimeGenerator generator) { _dateTimeGenerator = std::move(generator); }
 
+    // Family: Capabilities
+    // What the kind of document accepts; copy and paste decide by it.
+    ModifyingCapabilities getModifyingCapabilities() const;
+    // Who and when to stamp on new content: none while the document does not
+    // track changes. Tracking is a shared property a collaborator may switch
+    // on, so without a local user the record has no author rather than
+    // stopping the host. Each call asks the date-time source again.
+    boost::optional<DOM::TrackChangesInfo> getTrackInfo() const;
+
+    // Family: Styles
+    // The shared, immutable form of a cell style, made by the document.
+    DOM::SharedStylePtr<DOM::CellStyle> createSharedCellStyle(DOM::CellStyle style);
     // A copy of the cell style whose run props are the current ones with the
     // members set in the new ones overriding them. The result never shares
     // its run props with the current ones.
@@ -206,6 +212,7 @@ private:
     std::unique_ptr<AddressTransformer> _addressTransformer;
 };
 
+// Family: Capabilities (free functions)
 // Whether two tracked actions are the same change: the same author and kind,
 // whatever their dates. Both present records must carry who made them ("opt").
 bool areSameTrackedActions(std::shared_ptr<DOM::TrackedAction const> const& a,

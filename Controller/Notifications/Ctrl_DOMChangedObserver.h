@@ -21,9 +21,14 @@ namespace Controller
 {
 class ActionTranslator;
 
+// An executor event's parameters with the translator whose document changes
+// put first; the list in DC_ExecutorEvents.def writes each event once.
+#define VORN_WITH_TRANSLATOR(...) (Vorn::Controller::ActionTranslator const& translator, __VA_ARGS__)
+
 // Told of each elementary change of a translator's document while the change
 // is under way: the executor's report, unchanged, after the translator whose
-// document changes.
+// document changes. One handler per event of DC_ExecutorEvents.def, in its
+// order.
 class DOMChangedObserver
 {
 public:
@@ -34,82 +39,30 @@ public:
     using DataValue = CollaborationEngine::DataValue;
     template <typename T>
     using RemovedObjects = DOMCollaboration::RemovedObjects<T>;
-    using RemovedRowStyles = DOM::SparseData<DOM::RowColumnStyle<DOM::RowPropsImpl<DOM::MemberTrait::Value>>>;
-    using RemovedColumnStyles = DOM::SparseData<DOM::RowColumnStyle<DOM::ColumnPropsImpl<DOM::MemberTrait::Value>>>;
+    using RemovedRowStyles = DOMCollaboration::RemovedRowStyles;
+    using RemovedColumnStyles = DOMCollaboration::RemovedColumnStyles;
 
     virtual ~DOMChangedObserver() = default;
 
-    virtual void handleRunPropsChanged(ActionTranslator const& translator, Address const& address, PropertyId property) = 0;
-    virtual void handleParaPropsChanged(ActionTranslator const& translator, Address const& address, PropertyId property) = 0;
-    virtual void handleFramePropsChanged(ActionTranslator const& translator, Address const& address, PropertyId property) = 0;
-    virtual void handleCellPropsChanged(ActionTranslator const& translator, Address const& address,
-                                        DataValue const& value1, DataValue const& value2, PropertyId property) = 0;
-    virtual void handleHeaderFooterPairPropsChanged(ActionTranslator const& translator, Address const& address,
-                                                    PropertyId property) = 0;
-    virtual void handleRowPropsChanged(ActionTranslator const& translator, Address const& address, Index row,
-                                       PropertyId property) = 0;
-    virtual void handleColPropsChanged(ActionTranslator const& translator, Address const& address, Index column,
-                                       PropertyId property) = 0;
-    virtual void handleDocumentPropsChanged(ActionTranslator const& translator, PropertyId property) = 0;
-    virtual void handleCharactersRemoved(ActionTranslator const& translator, Address const& address, Index index,
-                                         std::string const& removedCharacters) = 0;
-    virtual void handleCharactersInserted(ActionTranslator const& translator, Address const& address,
-                                          Range const& range) = 0;
-    virtual void handleRunsRemoved(ActionTranslator const& translator, Address const& address, Index index,
-                                   RemovedObjects<DOM::Run> const& removedRuns) = 0;
-    virtual void handleRunsInserted(ActionTranslator const& translator, Address const& address, Range const& range) = 0;
-    virtual void handleBlocksRemoved(ActionTranslator const& translator, Address const& address, Index index,
-                                     RemovedObjects<DOM::Block> const& removedBlocks) = 0;
-    virtual void handleBlocksInserted(ActionTranslator const& translator, Address const& address,
-                                      Range const& range) = 0;
-    virtual void handleBlockMoved(ActionTranslator const& translator, Address const& address, Index from,
-                                  Index to) = 0;
-    virtual void handleFramesRemoved(ActionTranslator const& translator, Address const& address, Index index,
-                                     RemovedObjects<DOM::Frame> const& removedFrames) = 0;
-    virtual void handleFramesInserted(ActionTranslator const& translator, Address const& address,
-                                      Range const& range) = 0;
-    virtual void handleConditionalFormatMoved(ActionTranslator const& translator, Address const& address, Index from,
-                                              Index to) = 0;
-    virtual void handleConditionalFormatsRemoved(ActionTranslator const& translator, Address const& address,
-                                                 Index index,
-                                                 RemovedObjects<DOM::ConditionalFormat> const& removedFormats) = 0;
-    virtual void handleConditionalFormatsInserted(ActionTranslator const& translator, Address const& address,
-                                                  Range const& range) = 0;
-    virtual void handleConditionalFormatChanged(ActionTranslator const& translator, Address const& address,
-                                                PropertyId property) = 0;
-    virtual void handleRowRemoved(ActionTranslator const& translator, Address const& address, Index row,
-                                  RemovedRowStyles const& removedRowStyles) = 0;
-    virtual void handleRowInserted(ActionTranslator const& translator, Address const& address, Index row) = 0;
-    virtual void handleColRemoved(ActionTranslator const& translator, Address const& address, Index column,
-                                  RemovedColumnStyles const& removedColumnStyles) = 0;
-    virtual void handleColInserted(ActionTranslator const& translator, Address const& address, Index column) = 0;
-    virtual void handleTablePropsChanged(ActionTranslator const& translator, Address const& address,
-                                         PropertyId property, DataValue const& value1, DataValue const& value2) = 0;
-    virtual void handleHeaderFooterPairRemoved(ActionTranslator const& translator,
-                                               DOM::HeaderFooterPair const& removedPair) = 0;
-    virtual void handleHeaderFooterPairInserted(ActionTranslator const& translator, UUID const& uuid) = 0;
-    virtual void handleScriptRemoved(ActionTranslator const& translator, std::string const& name) = 0;
-    virtual void handleScriptInserted(ActionTranslator const& translator, std::string const& name) = 0;
-    virtual void handleFieldBlockPropsChanged(ActionTranslator const& translator, Address const& address,
-                                              PropertyId property) = 0;
-    virtual void handleSectionPropsChanged(ActionTranslator const& translator, Address const& address,
-                                           PropertyId property) = 0;
-    virtual void handleCommentInserted(ActionTranslator const& translator, UUID const& uuid) = 0;
-    virtual void handleCommentRemoved(ActionTranslator const& translator, DOM::Comment const& removedComment) = 0;
-    virtual void handleCommentPropsChanged(ActionTranslator const& translator, UUID const& uuid,
-                                           PropertyId property) = 0;
-    virtual void handleNoteInserted(ActionTranslator const& translator, UUID const& uuid) = 0;
-    virtual void handleNoteRemoved(ActionTranslator const& translator, DOM::Note const& removedNote) = 0;
-    virtual void handleNotePropsChanged(ActionTranslator const& translator, UUID const& uuid, PropertyId property) = 0;
-    virtual void handleTableStyleInserted(ActionTranslator const& translator, UUID const& uuid) = 0;
-    virtual void handleTableStyleRemoved(ActionTranslator const& translator,
-                                         DOM::NamedTableStyle const& removedStyle) = 0;
-    virtual void handleTableStylePropsChanged(ActionTranslator const& translator, UUID const& uuid) = 0;
-    virtual void handleTextStyleInserted(ActionTranslator const& translator, UUID const& uuid) = 0;
-    virtual void handleTextStyleRemoved(ActionTranslator const& translator,
-                                        DOM::NamedTextStyle const& removedStyle) = 0;
-    virtual void handleTextStylePropsChanged(ActionTranslator const& translator, UUID const& uuid,
-                                             PropertyId property) = 0;
+#define VORN_EXECUTOR_EVENT(name, parameters, arguments) \
+    virtual void name VORN_WITH_TRANSLATOR parameters = 0;
+#include "DOMCollaboration/Public/DC_ExecutorEvents.def"
+};
+
+// A DOM-change observer that ignores every change: a host that cares about a
+// few of them overrides only those.
+class DOMChangedObserverBase : public DOMChangedObserver
+{
+public:
+#define VORN_EXECUTOR_EVENT(name, parameters, arguments) \
+    void name VORN_WITH_TRANSLATOR parameters override { ignoreChange(translator, VORN_UNPARENTHESIZE arguments); }
+#include "DOMCollaboration/Public/DC_ExecutorEvents.def"
+
+private:
+    template <typename... Arguments>
+    static void ignoreChange(Arguments const&...)
+    {
+    }
 };
 } // namespace Controller
 } // namespace Vorn

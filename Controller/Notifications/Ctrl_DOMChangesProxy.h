@@ -35,69 +35,8 @@ public:
                                      CollaborationEngine::ActionOrigin origin) override;
     void handleAfterDocumentChanged(ActionTranslator const& actionTranslator) override;
 
-    void handleRunPropsChanged(Address const& address, PropertyId property) override;
-    void handleParaPropsChanged(Address const& address, PropertyId property) override;
-    void handleFramePropsChanged(Address const& address, PropertyId property) override;
-    void handleCellPropsChanged(Address const& address, DataValue const& value1, DataValue const& value2,
-                                PropertyId property) override;
-    void handleHeaderFooterPairPropsChanged(Address const& address, PropertyId property) override;
-    void handleDocumentPropsChanged(PropertyId property) override;
-
-    void handleCharactersRemoved(Address const& address, Index index, std::string const& removedCharacters) override;
-    void handleCharactersInserted(Address const& address, Range const& range) override;
-    void handleRunsRemoved(Address const& address, Index index, RemovedObjects<DOM::Run> const& removedRuns) override;
-    void handleRunsInserted(Address const& address, Range const& range) override;
-    void handleBlocksRemoved(Address const& address, Index index,
-                             RemovedObjects<DOM::Block> const& removedBlocks) override;
-    void handleBlocksInserted(Address const& address, Range const& range) override;
-    void handleBlockMoved(Address const& address, Index from, Index to) override;
-
-    void handleRowPropsChanged(Address const& address, Index row, PropertyId property) override;
-    void handleRowRemoved(Address const& address, Index row,
-                          DOMChangedObserver::RemovedRowStyles const& removedRowStyles) override;
-    void handleRowInserted(Address const& address, Index row) override;
-    void handleColPropsChanged(Address const& address, Index column, PropertyId property) override;
-    void handleColRemoved(Address const& address, Index column,
-                          DOMChangedObserver::RemovedColumnStyles const& removedColumnStyles) override;
-    void handleColInserted(Address const& address, Index column) override;
-
-    void handleHeaderFooterPairRemoved(DOM::HeaderFooterPair const& removedPair) override;
-    void handleHeaderFooterPairInserted(UUID const& uuid) override;
-
-    void handleConditionalFormatMoved(Address const& address, Index from, Index to) override;
-    void handleConditionalFormatsRemoved(Address const& address, Index index,
-                                         RemovedObjects<DOM::ConditionalFormat> const& removedFormats) override;
-    void handleConditionalFormatsInserted(Address const& address, Range const& range) override;
-    void handleConditionalFormatChanged(Address const& address, PropertyId property) override;
-
-    void handleFramesRemoved(Address const& address, Index index,
-                             RemovedObjects<DOM::Frame> const& removedFrames) override;
-    void handleFramesInserted(Address const& address, Range const& range) override;
-
-    void handleTablePropsChanged(Address const& address, PropertyId property, DataValue const& value1,
-                                 DataValue const& value2) override;
-
-    void handleScriptRemoved(std::string const& name) override;
-    void handleScriptInserted(std::string const& name) override;
-
-    void handleCommentInserted(UUID const& uuid) override;
-    void handleCommentRemoved(DOM::Comment const& removedComment) override;
-    void handleCommentPropsChanged(UUID const& uuid, PropertyId property) override;
-
-    void handleNoteInserted(UUID const& uuid) override;
-    void handleNoteRemoved(DOM::Note const& removedNote) override;
-    void handleNotePropsChanged(UUID const& uuid, PropertyId property) override;
-
-    void handleFieldBlockPropsChanged(Address const& address, PropertyId property) override;
-    void handleSectionPropsChanged(Address const& address, PropertyId property) override;
-
-    void handleTextStyleInserted(UUID const& uuid) override;
-    void handleTextStyleRemoved(DOM::NamedTextStyle const& removedStyle) override;
-    void handleTextStylePropsChanged(UUID const& uuid, PropertyId property) override;
-
-    void handleTableStyleInserted(UUID const& uuid) override;
-    void handleTableStyleRemoved(DOM::NamedTableStyle const& removedStyle) override;
-    void handleTableStylePropsChanged(UUID const& uuid) override;
+#define VORN_EXECUTOR_EVENT(name, parameters, arguments) void name parameters override;
+#include "DOMCollaboration/Public/DC_ExecutorEvents.def"
 
 private:
     template <typename... Params, typename... Args>

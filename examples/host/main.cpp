@@ -225,113 +225,33 @@ void act(char const* description, Controller::OperationsHandler& handler, Action
     std::cout << "- " << description << '\n';
 }
 
-// Prints every fine-grained change the translator reports.
+// Prints every fine-grained change the translator reports: the event, then
+// its addresses, indices, ranges, properties and texts.
 class PrintingObserver final : public Controller::DOMChangedObserver
 {
 public:
-    using T = Controller::ActionTranslator;
-
-    void handleRunPropsChanged(T const&, Address const& a, PropertyId p) override { props("run", a, p); }
-    void handleParaPropsChanged(T const&, Address const& a, PropertyId p) override { props("paragraph", a, p); }
-    void handleFramePropsChanged(T const&, Address const& a, PropertyId p) override { props("frame", a, p); }
-    void handleCellPropsChanged(T const&, Address const& a, DataValue const&, DataValue const&, PropertyId p) override
-    {
-        props("cell", a, p);
-    }
-    void handleHeaderFooterPairPropsChanged(T const&, Address const& a, PropertyId p) override
-    {
-        props("header/footer pair", a, p);
-    }
-    void handleRowPropsChanged(T const&, Address const& a, Index, PropertyId p) override { props("row", a, p); }
-    void handleColPropsChanged(T const&, Address const& a, Index, PropertyId p) override { props("column", a, p); }
-    void handleDocumentPropsChanged(T const&, PropertyId p) override { props("document", NativeNodeAddress(), p); }
-    void handleCharactersRemoved(T const&, Address const& a, Index i, std::string const& removed) override
-    {
-        std::cout << "  characters removed at " << a << " from " << i.get() << ": \"" << removed << "\"\n";
-    }
-    void handleCharactersInserted(T const&, Address const& a, Range const& r) override
-    {
-        std::cout << "  characters inserted at " << a << ": " << r << '\n';
-    }
-    void handleRunsRemoved(T const&, Address const& a, Index i, RemovedObjects<Run> const&) override
-    {
-        std::cout << "  runs removed at " << a << " from " << i.get() << '\n';
-    }
-    void handleRunsInserted(T const&, Address const& a, Range const& r) override
-    {
-        std::cout << "  runs inserted at " << a << ": " << r << '\n';
-    }
-    void handleBlocksRemoved(T const&, Address const& a, Index i, RemovedObjects<Block> const&) override
-    {
-        std::cout << "  blocks removed at " << a << " from " << i.get() << '\n';
-    }
-    void handleBlocksInserted(T const&, Address const& a, Range const& r) override
-    {
-        std::cout << "  blocks inserted at " << a << ": " << r << '\n';
-    }
-    void handleBlockMoved(T const&, Address const& a, Index, Index) override { other("block moved", a); }
-    void handleFramesRemoved(T const&, Address const& a, Index, RemovedObjects<Frame> const&) override
-    {
-        other("frames removed", a);
-    }
-    void handleFramesInserted(T const&, Address const& a, Range const&) override { other("frames inserted", a); }
-    void handleConditionalFormatMoved(T const&, Address const& a, Index, Index) override
-    {
-        other("conditional format moved", a);
-    }
-    void handleConditionalFormatsRemoved(T const&, Address const& a, Index,
-                                         RemovedObjects<ConditionalFormat> const&) override
-    {
-        other("conditional formats removed", a);
-    }
-    void handleConditionalFormatsInserted(T const&, Address const& a, Range const&) override
-    {
-        other("conditional formats inserted", a);
-    }
-    void handleConditionalFormatChanged(T const&, Address const& a, PropertyId p) override
-    {
-        props("conditional format", a, p);
-    }
-    void handleRowRemoved(T const&, Address const& a, Index, RemovedRowStyles const&) override
-    {
-        other("row removed", a);
-    }
-    void handleRowInserted(T const&, Address const& a, Index) override { other("row inserted", a); }
-    void handleColRemoved(T const&, Address const& a, Index, RemovedColumnStyles const&) override
-    {
-        other("column removed", a);
-    }
-    void handleColInserted(T const&, Address const& a, Index) override { other("column inserted", a); }
-    void handleTablePropsChanged(T const&, Address const& a, PropertyId p, DataValue const&, DataValue const&) override
-    {
-        props("table", a, p);
-    }
-    void handleHeaderFooterPairRemoved(T const&, HeaderFooterPair const&) override { named("header/footer removed"); }
-    void handleHeaderFooterPairInserted(T const&, UUID const&) override { named("header/footer inserted"); }
-    void handleScriptRemoved(T const&, std::string const& name) override { named("script removed: " + name); }
-    void handleScriptInserted(T const&, std::string const& name) override { named("script inserted: " + name); }
-    void handleFieldBlockPropsChanged(T const&, Address const& a, PropertyId p) override { props("field", a, p); }
-    void handleSectionPropsChanged(T const&, Address const& a, PropertyId p) override { props("section", a, p); }
-    void handleCommentInserted(T const&, UUID const&) override { named("comment inserted"); }
-    void handleCommentRemoved(T const&, Comment const&) override { named("comment removed"); }
-    void handleCommentPropsChanged(T const&, UUID const&, PropertyId) override { named("comment changed"); }
-    void handleNoteInserted(T const&, UUID const&) override { named("note inserted"); }
-    void handleNoteRemoved(T const&, Note const&) override { named("note removed"); }
-    void handleNotePropsChanged(T const&, UUID const&, PropertyId) override { named("note changed"); }
-    void handleTableStyleInserted(T const&, UUID const&) override { named("table style inserted"); }
-    void handleTableStyleRemoved(T const&, NamedTableStyle const&) override { named("table style removed"); }
-    void handleTableStylePropsChanged(T const&, UUID const&) override { named("table style changed"); }
-    void handleTextStyleInserted(T const&, UUID const&) override { named("text style inserted"); }
-    void handleTextStyleRemoved(T const&, NamedTextStyle const&) override { named("text style removed"); }
-    void handleTextStylePropsChanged(T const&, UUID const&, PropertyId) override { named("text style changed"); }
+#define VORN_EXECUTOR_EVENT(name, parameters, arguments) \
+    void name VORN_WITH_TRANSLATOR parameters override { print(#name, translator, VORN_UNPARENTHESIZE arguments); }
+#include "DOMCollaboration/Public/DC_ExecutorEvents.def"
 
 private:
-    static void props(char const* node, Address const& a, PropertyId p)
+    template <typename... Arguments>
+    static void print(char const* event, Controller::ActionTranslator const&, Arguments const&... arguments)
     {
-        std::cout << "  " << node << " property " << static_cast<unsigned long>(p) << " changed at " << a << '\n';
+        std::cout << "  " << event;
+        (printArgument(arguments), ...);
+        std::cout << '\n';
     }
-    static void other(char const* change, Address const& a) { std::cout << "  " << change << " at " << a << '\n'; }
-    static void named(std::string const& change) { std::cout << "  " << change << '\n'; }
+    static void printArgument(Address const& address) { std::cout << " at " << address; }
+    static void printArgument(Index index) { std::cout << " from " << index.get(); }
+    static void printArgument(Range const& range) { std::cout << ' ' << range; }
+    static void printArgument(PropertyId property) { std::cout << " property " << static_cast<unsigned long>(property); }
+    static void printArgument(std::string const& text) { std::cout << " \"" << text << '"'; }
+    // Removed objects and values are not printed.
+    template <typename Object>
+    static void printArgument(Object const&)
+    {
+    }
 };
 
 void editThroughTheTranslator()

@@ -11,7 +11,7 @@
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
-#include "DOMCollaboration/Public/DC_Utils.h"
+#include "Support/DocumentBuilders.h"
 #include "Support/RecordingDOMObserver.h"
 #include "Support/TranslatorEnvironment.h"
 
@@ -31,13 +31,8 @@ using DOM::NativeDOMNodeType;
 
 std::shared_ptr<DOM::Document> documentReading(std::string const& text)
 {
-    DOM::RunVector runs;
-    runs.push_back(std::make_unique<DOM::TextRun>(text));
-    DOM::BlockVector blocks;
-    blocks.push_back(std::make_unique<DOM::Paragraph>(std::move(runs)));
-    auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Text);
-    document->getMainText() = Vorn::DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks));
-    return document;
+    using namespace VornTest::Documents;
+    return documentOf(DOM::DocumentType::Text, blocks(paragraphOf(runs(VornTest::Documents::text(text)))));
 }
 
 // The first run of the first paragraph of the body.

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace VornTest
@@ -52,173 +53,31 @@ inline unsigned long v(Index index)
     return index.get();
 }
 
-// Records every call it receives.
+// Records every call it receives: PropertyId and index arguments by value,
+// all others by address.
 class RecordingDOMObserver : public DOMChangedObserver
 {
 public:
     std::vector<Call> calls;
 
 private:
-    using T = ActionTranslator;
-    void add(char const* operation, T const& t, std::vector<void const*> objects, std::vector<unsigned long> values)
-    {
-        calls.push_back({operation, &t, std::move(objects), std::move(values)});
-    }
+#define VORN_EXECUTOR_EVENT(name, parameters, arguments) \
+    void name VORN_WITH_TRANSLATOR parameters override { record(#name, translator, VORN_UNPARENTHESIZE arguments); }
+#include "DOMCollaboration/Public/DC_ExecutorEvents.def"
 
-    void handleRunPropsChanged(T const& t, Address const& a, PropertyId p) override
+    template <typename... Arguments>
+    void record(char const* operation, ActionTranslator const& translator, Arguments const&... arguments)
     {
-        add("handleRunPropsChanged", t, {&a}, {v(p)});
+        Call call{operation, &translator, {}, {}};
+        (take(call, arguments), ...);
+        calls.push_back(std::move(call));
     }
-    void handleParaPropsChanged(T const& t, Address const& a, PropertyId p) override
+    static void take(Call& call, PropertyId property) { call.values.push_back(v(property)); }
+    static void take(Call& call, Index index) { call.values.push_back(v(index)); }
+    template <typename Object>
+    static void take(Call& call, Object const& object)
     {
-        add("handleParaPropsChanged", t, {&a}, {v(p)});
-    }
-    void handleFramePropsChanged(T const& t, Address const& a, PropertyId p) override
-    {
-        add("handleFramePropsChanged", t, {&a}, {v(p)});
-    }
-    void handleCellPropsChanged(T const& t, Address const& a, DataValue const& x, DataValue const& y,
-                                PropertyId p) override
-    {
-        add("handleCellPropsChanged", t, {&a, &x, &y}, {v(p)});
-    }
-    void handleHeaderFooterPairPropsChanged(T const& t, Address const& a, PropertyId p) override
-    {
-        add("handleHeaderFooterPairPropsChanged", t, {&a}, {v(p)});
-    }
-    void handleRowPropsChanged(T const& t, Address const& a, Index i, PropertyId p) override
-    {
-        add("handleRowPropsChanged", t, {&a}, {v(i), v(p)});
-    }
-    void handleColPropsChanged(T const& t, Address const& a, Index i, PropertyId p) override
-    {
-        add("handleColPropsChanged", t, {&a}, {v(i), v(p)});
-    }
-    void handleDocumentPropsChanged(T const& t, PropertyId p) override { add("handleDocumentPropsChanged", t, {}, {v(p)}); }
-    void handleCharactersRemoved(T const& t, Address const& a, Index i, std::string const& s) override
-    {
-        add("handleCharactersRemoved", t, {&a, &s}, {v(i)});
-    }
-    void handleCharactersInserted(T const& t, Address const& a, Range const& r) override
-    {
-        add("handleCharactersInserted", t, {&a, &r}, {});
-    }
-    void handleRunsRemoved(T const& t, Address const& a, Index i, Removed<Vorn::DOM::Run> const& r) override
-    {
-        add("handleRunsRemoved", t, {&a, &r}, {v(i)});
-    }
-    void handleRunsInserted(T const& t, Address const& a, Range const& r) override
-    {
-        add("handleRunsInserted", t, {&a, &r}, {});
-    }
-    void handleBlocksRemoved(T const& t, Address const& a, Index i, Removed<Vorn::DOM::Block> const& r) override
-    {
-        add("handleBlocksRemoved", t, {&a, &r}, {v(i)});
-    }
-    void handleBlocksInserted(T const& t, Address const& a, Range const& r) override
-    {
-        add("handleBlocksInserted", t, {&a, &r}, {});
-    }
-    void handleBlockMoved(T const& t, Address const& a, Index from, Index to) override
-    {
-        add("handleBlockMoved", t, {&a}, {v(from), v(to)});
-    }
-    void handleFramesRemoved(T const& t, Address const& a, Index i, Removed<Vorn::DOM::Frame> const& r) override
-    {
-        add("handleFramesRemoved", t, {&a, &r}, {v(i)});
-    }
-    void handleFramesInserted(T const& t, Address const& a, Range const& r) override
-    {
-        add("handleFramesInserted", t, {&a, &r}, {});
-    }
-    void handleConditionalFormatMoved(T const& t, Address const& a, Index from, Index to) override
-    {
-        add("handleConditionalFormatMoved", t, {&a}, {v(from), v(to)});
-    }
-    void handleConditionalFormatsRemoved(T const& t, Address const& a, Index i,
-                                         Removed<Vorn::DOM::ConditionalFormat> const& r) override
-    {
-        add("handleConditionalFormatsRemoved", t, {&a, &r}, {v(i)});
-    }
-    void handleConditionalFormatsInserted(T const& t, Address const& a, Range const& r) override
-    {
-        add("handleConditionalFormatsInserted", t, {&a, &r}, {});
-    }
-    void handleConditionalFormatChanged(T const& t, Address const& a, PropertyId p) override
-    {
-        add("handleConditionalFormatChanged", t, {&a}, {v(p)});
-    }
-    void handleRowRemoved(T const& t, Address const& a, Index i, RemovedRowStyles const& s) override
-    {
-        add("handleRowRemoved", t, {&a, &s}, {v(i)});
-    }
-    void handleRowInserted(T const& t, Address const& a, Index i) override { add("handleRowInserted", t, {&a}, {v(i)}); }
-    void handleColRemoved(T const& t, Address const& a, Index i, RemovedColumnStyles const& s) override
-    {
-        add("handleColRemoved", t, {&a, &s}, {v(i)});
-    }
-    void handleColInserted(T const& t, Address const& a, Index i) override { add("handleColInserted", t, {&a}, {v(i)}); }
-    void handleTablePropsChanged(T const& t, Address const& a, PropertyId p, DataValue const& x,
-                                 DataValue const& y) override
-    {
-        add("handleTablePropsChanged", t, {&a, &x, &y}, {v(p)});
-    }
-    void handleHeaderFooterPairRemoved(T const& t, Vorn::DOM::HeaderFooterPair const& pair) override
-    {
-        add("handleHeaderFooterPairRemoved", t, {&pair}, {});
-    }
-    void handleHeaderFooterPairInserted(T const& t, Vorn::UUID const& u) override
-    {
-        add("handleHeaderFooterPairInserted", t, {&u}, {});
-    }
-    void handleScriptRemoved(T const& t, std::string const& s) override { add("handleScriptRemoved", t, {&s}, {}); }
-    void handleScriptInserted(T const& t, std::string const& s) override { add("handleScriptInserted", t, {&s}, {}); }
-    void handleFieldBlockPropsChanged(T const& t, Address const& a, PropertyId p) override
-    {
-        add("handleFieldBlockPropsChanged", t, {&a}, {v(p)});
-    }
-    void handleSectionPropsChanged(T const& t, Address const& a, PropertyId p) override
-    {
-        add("handleSectionPropsChanged", t, {&a}, {v(p)});
-    }
-    void handleCommentInserted(T const& t, Vorn::UUID const& u) override { add("handleCommentInserted", t, {&u}, {}); }
-    void handleCommentRemoved(T const& t, Vorn::DOM::Comment const& c) override
-    {
-        add("handleCommentRemoved", t, {&c}, {});
-    }
-    void handleCommentPropsChanged(T const& t, Vorn::UUID const& u, PropertyId p) override
-    {
-        add("handleCommentPropsChanged", t, {&u}, {v(p)});
-    }
-    void handleNoteInserted(T const& t, Vorn::UUID const& u) override { add("handleNoteInserted", t, {&u}, {}); }
-    void handleNoteRemoved(T const& t, Vorn::DOM::Note const& n) override { add("handleNoteRemoved", t, {&n}, {}); }
-    void handleNotePropsChanged(T const& t, Vorn::UUID const& u, PropertyId p) override
-    {
-        add("handleNotePropsChanged", t, {&u}, {v(p)});
-    }
-    void handleTableStyleInserted(T const& t, Vorn::UUID const& u) override
-    {
-        add("handleTableStyleInserted", t, {&u}, {});
-    }
-    void handleTableStyleRemoved(T const& t, Vorn::DOM::NamedTableStyle const& s) override
-    {
-        add("handleTableStyleRemoved", t, {&s}, {});
-    }
-    void handleTableStylePropsChanged(T const& t, Vorn::UUID const& u) override
-    {
-        add("handleTableStylePropsChanged", t, {&u}, {});
-    }
-    void handleTextStyleInserted(T const& t, Vorn::UUID const& u) override
-    {
-        add("handleTextStyleInserted", t, {&u}, {});
-    }
-    void handleTextStyleRemoved(T const& t, Vorn::DOM::NamedTextStyle const& s) override
-    {
-        add("handleTextStyleRemoved", t, {&s}, {});
-    }
-    void handleTextStylePropsChanged(T const& t, Vorn::UUID const& u, PropertyId p) override
-    {
-        add("handleTextStylePropsChanged", t, {&u}, {v(p)});
+        call.objects.push_back(&object);
     }
 };
 

@@ -1,11 +1,16 @@
 #include "Controller/Notifications/Ctrl_DOMChangesProxy.h"
 
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
+#include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_NamedStyles.h"
+#include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_Table.h"
 #include "Support/RecordingDOMObserver.h"
 #include "Support/TranslatorEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,14 +24,34 @@ using Vorn::DOMCollaboration::ExecutorNotificationObserver;
 using Vorn::NodeAddressing::AddressInList;
 using RecordingObserver = RecordingDOMObserver;
 
-// The document-model classes and the engine's values are only declared here.
-// The proxy passes them on by reference without touching them, so a distinct
-// address stands for each object.
+// The proxy passes every object on by reference without touching it, so an
+// empty object of each kind stands for a real report; the address shows
+// whether the same object arrived.
+template <typename T, int Instance = 0>
+struct Empty
+{
+    static T const& get()
+    {
+        static T const instance{};
+        return instance;
+    }
+};
+
+template <typename T, int Instance>
+struct Empty<Removed<T>, Instance>
+{
+    static Removed<T> const& get()
+    {
+        static std::vector<std::unique_ptr<T>> const none;
+        static Removed<T> const instance(none);
+        return instance;
+    }
+};
+
 template <typename T, int Instance = 0>
 T const& opaque()
 {
-    alignas(std::max_align_t) static unsigned char storage[64];
-    return *reinterpret_cast<T const*>(storage);
+    return Empty<T, Instance>::get();
 }
 
 struct Case
@@ -149,8 +174,8 @@ protected:
     Range const range{2, 4};
     std::string const text = "removed";
     Vorn::UUID const uuid = Vorn::UUID::generate();
-    DataValue const& value1 = opaque<DataValue, 1>();
-    DataValue const& value2 = opaque<DataValue, 2>();
+    Vorn::CollaborationEngine::SimpleDataValue<int> const value1{1};
+    Vorn::CollaborationEngine::SimpleDataValue<int> const value2{2};
 };
 
 TEST_F(DOMChangesProxyTest, EveryReportReachesItsOperationWithTheSameArguments)
@@ -210,6 +235,31 @@ TEST_F(DOMChangesProxyTest, ChangesBeginAndEndAgain)
     end(*otherTranslator);
     ASSERT_EQ(observer->calls.size(), 1u);
     EXPECT_EQ(observer->calls[0].translator, otherTranslator.get());
+}
+
+// A host that cares about one kind of change overrides only its handler.
+class TypingObserver final : public DOMChangedObserverBase
+{
+public:
+    void handleCharactersInserted(ActionTranslator const& translator, Address const& address,
+                                  Range const& range) override
+    {
+        heard.push_back({&translator, &address, &range});
+    }
+
+    std::vector<std::vector<void const*>> heard;
+};
+
+TEST_F(DOMChangesProxyTest, AnObserverOfOneChangeHearsOnlyThatOne)
+{
+    auto const typing = std::make_shared<TypingObserver>();
+    proxy->subscribe(typing, nullptr);
+    begin(*translator);
+    for (auto const& report : cases())
+        report.report(*proxy);
+    end(*translator);
+    EXPECT_EQ(typing->heard, (std::vector<std::vector<void const*>>{{translator.get(), &address, &range}}));
+    EXPECT_EQ(observer->calls.size(), 44u);
 }
 
 using DOMChangesProxyDeathTest = DOMChangesProxyTest;

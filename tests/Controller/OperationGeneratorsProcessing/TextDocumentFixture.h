@@ -18,6 +18,7 @@
 #include "DOMCollaboration/Public/DC_PropertyIdToTypeMapper.h"
 #include "DOMCollaboration/Public/DC_TextElement.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
+#include "Support/DocumentBuilders.h"
 #include "Utils/Public/Cast/Cast.h"
 
 #include <boost/variant/get.hpp>
@@ -41,61 +42,27 @@ using DOM::NativeNodeAddress;
 using NodeAddressing::AddressInList;
 using NodeAddressing::AddressInTable;
 
-inline DOM::SharedObjectFactory const& factory()
-{
-    static DOM::SharedObjectFactory const instance;
-    return instance;
-}
+using VornTest::Documents::blocks;
+using VornTest::Documents::factory;
+using VornTest::Documents::runs;
+using VornTest::Documents::tab;
+using VornTest::Documents::text;
 
 inline DOM::SharedStylePtr<DOM::RunStyle> boldStyle()
 {
-    DOM::RunProps props;
-    props.setBold(true);
-    DOM::RunStyle style;
-    style.setRunProps(std::make_shared<DOM::RunProps const>(props));
-    return factory().create(style);
-}
-
-template <typename... Runs>
-DOM::RunVector runs(Runs... items)
-{
-    DOM::RunVector result;
-    (result.push_back(std::move(items)), ...);
-    return result;
-}
-
-inline std::unique_ptr<DOM::Run> text(std::string value, DOM::SharedStylePtr<DOM::RunStyle> style = {})
-{
-    return std::make_unique<DOM::TextRun>(std::move(value), std::move(style));
-}
-
-inline std::unique_ptr<DOM::Run> tab()
-{
-    return std::make_unique<DOM::TabRun>();
+    return VornTest::Documents::runStyle(true);
 }
 
 inline std::unique_ptr<DOM::Paragraph> paragraph(DOM::RunVector content = {})
 {
-    return std::make_unique<DOM::Paragraph>(std::move(content));
-}
-
-template <typename... Blocks>
-DOM::BlockVector blocks(Blocks... items)
-{
-    DOM::BlockVector result;
-    (result.push_back(std::move(items)), ...);
-    return result;
+    return VornTest::Documents::paragraphOf(std::move(content));
 }
 
 // A table of one row whose cells hold the given texts, one paragraph each.
 inline std::unique_ptr<DOM::Table> table(std::vector<std::string> const& cells)
 {
-    auto result = std::make_unique<DOM::Table>(1, cells.size(), UUID::generate());
-    for (unsigned long column = 0; column < cells.size(); ++column)
-        result->setCell(0, column,
-                        std::make_unique<DOM::Cell>(
-                            DC::Utils::makeTextWithTombstones(blocks(paragraph(runs(text(cells[column])))))));
-    return result;
+    return VornTest::Documents::oneRowTable(std::make_unique<DOM::Table>(1, cells.size(), UUID::generate()), cells,
+                                            [](std::string const& value) { return paragraph(runs(text(value))); });
 }
 
 // Marks operation indices of a text's plane as removed: the elements are
@@ -122,8 +89,8 @@ struct TextDocument
 
 inline TextDocument makeTextDocument(DOM::BlockVector content)
 {
-    auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Text);
-    document->getMainText() = DC::Utils::makeTextWithTombstones(std::move(content));
+    std::shared_ptr<DOM::Document> document =
+        VornTest::Documents::documentOf(DOM::DocumentType::Text, std::move(content));
     auto adapter = std::make_shared<DC::TextDocumentAdapter>(document);
     return TextDocument{std::move(document), std::move(adapter)};
 }

@@ -11,6 +11,7 @@
 #include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
+#include "Support/DocumentBuilders.h"
 #include "Utils/Public/Cast/Cast.h"
 
 #include <gtest/gtest.h>
@@ -53,13 +54,17 @@ class Workbook
 {
 public:
     explicit Workbook(std::vector<std::unique_ptr<DOM::Table>> sheets)
-        : document(std::make_shared<DOM::Document>(DOM::DocumentType::Workbook))
+        : document(VornTest::Documents::documentOf(DOM::DocumentType::Workbook, blocksOf(std::move(sheets))))
+    {
+        adapter = std::make_shared<Vorn::DOMCollaboration::WorkbookDocumentAdapter>(document);
+    }
+
+    static DOM::BlockVector blocksOf(std::vector<std::unique_ptr<DOM::Table>> sheets)
     {
         DOM::BlockVector blocks;
         for (auto& sheet : sheets)
             blocks.push_back(std::move(sheet));
-        document->getMainText() = Vorn::DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks));
-        adapter = std::make_shared<Vorn::DOMCollaboration::WorkbookDocumentAdapter>(document);
+        return blocks;
     }
 
     DOM::Table& sheet(std::size_t live)

@@ -10,6 +10,7 @@
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
+#include "Support/DocumentBuilders.h"
 
 #include <initializer_list>
 #include <memory>
@@ -23,49 +24,24 @@ namespace TestDocuments
 {
 using BlockPtr = std::unique_ptr<DOM::Block>;
 using RunPtr = std::unique_ptr<DOM::Run>;
-
-inline RunPtr text(std::string value)
-{
-    return std::make_unique<DOM::TextRun>(std::move(value));
-}
-inline RunPtr tab()
-{
-    return std::make_unique<DOM::TabRun>();
-}
-inline RunPtr lineBreak()
-{
-    return std::make_unique<DOM::BreakRun>();
-}
+using VornTest::Documents::blocks;
+using VornTest::Documents::lineBreak;
+using VornTest::Documents::tab;
+using VornTest::Documents::text;
+using VornTest::Documents::textOf;
 
 // A text run recorded as a tracked insertion or removal.
 inline RunPtr trackedText(std::string value, DOM::TrackChangesType type)
 {
-    static DOM::SharedObjectFactory const factory;
     DOM::RunStyle style;
     style.setTrackedAction(std::make_shared<DOM::TrackedAction const>(boost::none, type));
-    return std::make_unique<DOM::TextRun>(std::move(value), factory.create(std::move(style)));
+    return text(std::move(value), VornTest::Documents::factory().create(std::move(style)));
 }
 
 template <typename... Runs>
 std::unique_ptr<DOM::Paragraph> para(Runs... runs)
 {
-    DOM::RunVector vector;
-    (vector.push_back(std::move(runs)), ...);
-    return std::make_unique<DOM::Paragraph>(std::move(vector));
-}
-
-template <typename... Blocks>
-DOM::BlockVector blocks(Blocks... items)
-{
-    DOM::BlockVector vector;
-    (vector.push_back(std::move(items)), ...);
-    return vector;
-}
-
-// Every element of the text's plane live.
-inline DOM::TextWithTombstones textOf(DOM::BlockVector items)
-{
-    return DOMCollaboration::Utils::makeTextWithTombstones(std::move(items));
+    return VornTest::Documents::paragraphOf(VornTest::Documents::runs(std::move(runs)...));
 }
 
 struct CellContent
@@ -80,7 +56,7 @@ template <typename... Cells>
 std::unique_ptr<DOM::Table> table(unsigned long rows, unsigned long columns, Cells... cells)
 {
     auto result = std::make_unique<DOM::Table>(rows, columns);
-    (result->setCell(cells.row, cells.column, std::make_unique<DOM::Cell>(textOf(std::move(cells.blocks)))), ...);
+    (result->setCell(cells.row, cells.column, VornTest::Documents::cellOf(std::move(cells.blocks))), ...);
     return result;
 }
 
@@ -114,19 +90,15 @@ inline std::unique_ptr<DOM::FieldBlock> formula(std::string name)
 
 inline std::unique_ptr<DOM::Document> textDocument(DOM::BlockVector body)
 {
-    auto document = std::make_unique<DOM::Document>(DOM::DocumentType::Text);
-    document->getMainText() = textOf(std::move(body));
-    return document;
+    return VornTest::Documents::documentOf(DOM::DocumentType::Text, std::move(body));
 }
 
 inline std::unique_ptr<DOM::Document> workbook(DOM::BlockVector worksheets)
 {
-    auto document = std::make_unique<DOM::Document>(DOM::DocumentType::Workbook);
     for (auto& sheet : worksheets)
         if (auto* table = dynamic_cast<DOM::Table*>(sheet.get()))
             table->setWorksheet(DOM::Worksheet());
-    document->getMainText() = textOf(std::move(worksheets));
-    return document;
+    return VornTest::Documents::documentOf(DOM::DocumentType::Workbook, std::move(worksheets));
 }
 
 inline void addFrames(DOM::Table& worksheet, unsigned count)

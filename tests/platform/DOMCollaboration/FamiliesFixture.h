@@ -20,6 +20,7 @@
 #include "DOMCollaboration/Public/DC_DocumentOperationTransformer.h"
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
+#include "Support/NamingExecutorObserver.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ inline std::vector<std::string> grid(DOM::Table const& table)
 
 // Records the reports of the families as text; an observer that should fail
 // throws from the next report.
-class Recorder final : public DC::ExecutorNotificationObserver
+class Recorder final : public VornTest::NamingExecutorObserver
 {
 public:
     std::vector<std::string> events;
@@ -127,27 +128,20 @@ public:
     {
         note("BlocksRemoved", address, index.get(), " x" + std::to_string(blocks.size()));
     }
-    void handleHeaderFooterPairInserted(Vorn::UUID const&) override { keyed("PairInserted"); }
     void handleHeaderFooterPairRemoved(DOM::HeaderFooterPair const& pair) override
     {
         keyed("PairRemoved", pair.getNextUUID().isNil() ? "" : " with next");
     }
     void handleScriptInserted(std::string const& name) override { keyed("ScriptInserted " + name); }
     void handleScriptRemoved(std::string const& name) override { keyed("ScriptRemoved " + name); }
-    void handleCommentInserted(Vorn::UUID const&) override { keyed("CommentInserted"); }
     void handleCommentRemoved(DOM::Comment const& comment) override
     {
         keyed("CommentRemoved", comment.isResolved() ? " resolved" : "");
     }
-    void handleNoteInserted(Vorn::UUID const&) override { keyed("NoteInserted"); }
-    void handleNoteRemoved(DOM::Note const&) override { keyed("NoteRemoved"); }
-    void handleTextStyleInserted(Vorn::UUID const&) override { keyed("TextStyleInserted"); }
     void handleTextStyleRemoved(DOM::NamedTextStyle const& style) override
     {
         keyed("TextStyleRemoved " + style.getName());
     }
-    void handleTableStyleInserted(Vorn::UUID const&) override { keyed("TableStyleInserted"); }
-    void handleTableStyleRemoved(DOM::NamedTableStyle const&) override { keyed("TableStyleRemoved"); }
     void handleCellPropsChanged(Native const& address, CE::DataValue const& before, CE::DataValue const& after,
                                 DC::PropertyId property) override
     {
@@ -167,18 +161,13 @@ public:
         note("FormatChanged", address, static_cast<unsigned long>(property));
     }
 
-    // Reports of the other families are only named.
-    void handleRunPropsChanged(Native const&, DC::PropertyId) override { keyed("RunProps"); }
-    void handleParaPropsChanged(Native const&, DC::PropertyId) override { keyed("ParaProps"); }
+    // Reports of the other families are only named (named() below), or
+    // named with their property.
     void handleHeaderFooterPairPropsChanged(Native const& address, DC::PropertyId property) override
     {
         changed("PairProps ", address, property);
     }
     void handleDocumentPropsChanged(DC::PropertyId property) override { changed("DocumentProps", "", property); }
-    void handleCharactersRemoved(Native const&, Live, std::string const&) override { keyed("CharsRemoved"); }
-    void handleCharactersInserted(Native const&, LiveRange const&) override { keyed("CharsInserted"); }
-    void handleRunsRemoved(Native const&, Live, DC::RemovedObjects<DOM::Run> const&) override { keyed("RunsRemoved"); }
-    void handleRunsInserted(Native const&, LiveRange const&) override { keyed("RunsInserted"); }
     void handleCommentPropsChanged(Vorn::UUID const& uuid, DC::PropertyId property) override
     {
         changed("CommentProps ", uuid, property);
@@ -199,9 +188,9 @@ public:
     {
         changed("TextStyleProps ", uuid, property);
     }
-    void handleTableStylePropsChanged(Vorn::UUID const&) override { keyed("TableStyleProps"); }
 
 private:
+    void named(std::string const& event) override { keyed(event); }
     void record(std::string event)
     {
         if (throwNext)

@@ -23,6 +23,8 @@
 #include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
 #include "DOMCollaboration/Public/DC_TextPlaneUtils.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
+#include "Support/DocumentBuilders.h"
+#include "Support/NamingExecutorObserver.h"
 
 #include <memory>
 #include <ostream>
@@ -45,65 +47,34 @@ using N = DOM::NativeDOMNodeType;
 using DOM::NodeAddressUtils::makeAddress;
 using Strings = std::vector<std::string>;
 
-inline DOM::SharedObjectFactory const& factory()
-{
-    static DOM::SharedObjectFactory const instance;
-    return instance;
-}
-
-inline DOM::SharedStylePtr<DOM::RunStyle> runStyle(bool bold)
-{
-    DOM::RunProps props;
-    props.setBold(bold);
-    DOM::RunStyle style;
-    style.setRunProps(std::make_shared<DOM::RunProps const>(props));
-    return factory().create(style);
-}
+using VornTest::Documents::blocks;
+using VornTest::Documents::factory;
+using VornTest::Documents::runStyle;
+using VornTest::Documents::tab;
 
 inline std::unique_ptr<DOM::Run> textRun(std::string text, bool bold = false)
 {
-    return std::make_unique<DOM::TextRun>(std::move(text), runStyle(bold));
-}
-
-inline std::unique_ptr<DOM::Run> tab()
-{
-    return std::make_unique<DOM::TabRun>();
+    return VornTest::Documents::text(std::move(text), runStyle(bold));
 }
 
 template <typename... Runs>
 std::unique_ptr<DOM::Paragraph> paragraph(Runs... runs)
 {
-    DOM::RunVector vector;
-    (vector.push_back(std::move(runs)), ...);
-    auto result = std::make_unique<DOM::Paragraph>(std::move(vector));
+    auto result = VornTest::Documents::paragraphOf(VornTest::Documents::runs(std::move(runs)...));
     result->setSharedParaMarkStyle(runStyle(false));
     return result;
-}
-
-template <typename... Blocks>
-DOM::BlockVector blocks(Blocks... items)
-{
-    DOM::BlockVector vector;
-    (vector.push_back(std::move(items)), ...);
-    return vector;
 }
 
 // A one-row table whose cells hold the given texts, one paragraph each.
 inline std::unique_ptr<DOM::Table> table(std::vector<std::string> const& cells)
 {
-    auto result = std::make_unique<DOM::Table>(1, cells.size());
-    for (unsigned long column = 0; column < cells.size(); ++column)
-        result->setCell(
-            0, column,
-            std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun(cells[column]))))));
-    return result;
+    return VornTest::Documents::oneRowTable(std::make_unique<DOM::Table>(1, cells.size()), cells,
+                                            [](std::string const& text) { return paragraph(textRun(text)); });
 }
 
 inline std::shared_ptr<DOM::Document> textDocument(DOM::BlockVector content)
 {
-    auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Text);
-    document->getMainText() = DC::Utils::makeTextWithTombstones(std::move(content));
-    return document;
+    return VornTest::Documents::documentOf(DOM::DocumentType::Text, std::move(content));
 }
 
 // Paragraphs of the given texts, one text run each.
@@ -272,7 +243,7 @@ inline std::vector<std::string> texts(DOM::BlockVector const& content)
 
 // Writes down the reports of the text lists and of run and paragraph
 // properties; any other report is written as its name alone.
-class RecordingObserver : public DC::ExecutorNotificationObserver
+class RecordingObserver : public VornTest::NamingExecutorObserver
 {
 public:
     std::vector<std::string> events;
@@ -323,94 +294,6 @@ public:
         record() << "BlocksInserted " << address << ' ' << range;
     }
 
-    void handleFramePropsChanged(Native const&, DC::PropertyId) override { other("FrameProps"); }
-    void handleCellPropsChanged(Native const&, CE::DataValue const&, CE::DataValue const&, DC::PropertyId) override
-    {
-        other("CellProps");
-    }
-    void handleHeaderFooterPairPropsChanged(Native const&, DC::PropertyId) override { other("PairProps"); }
-    void handleDocumentPropsChanged(DC::PropertyId) override { other("DocumentProps"); }
-    void handleBlockMoved(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
-                          Vorn::CollaborationUtils::IndexExcludingTombstones) override
-    {
-        other("BlockMoved");
-    }
-    void handleRowPropsChanged(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
-                               DC::PropertyId) override
-    {
-        other("RowProps");
-    }
-    void handleRowRemoved(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
-                          DOM::SparseData<DOM::RowStyle> const&) override
-    {
-        other("RowRemoved");
-    }
-    void handleRowInserted(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones) override
-    {
-        other("RowInserted");
-    }
-    void handleColPropsChanged(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
-                               DC::PropertyId) override
-    {
-        other("ColProps");
-    }
-    void handleColRemoved(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
-                          DOM::SparseData<DOM::ColumnStyle> const&) override
-    {
-        other("ColRemoved");
-    }
-    void handleColInserted(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones) override
-    {
-        other("ColInserted");
-    }
-    void handleHeaderFooterPairRemoved(DOM::HeaderFooterPair const&) override { other("PairRemoved"); }
-    void handleHeaderFooterPairInserted(Vorn::UUID const&) override { other("PairInserted"); }
-    void handleConditionalFormatMoved(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
-                                      Vorn::CollaborationUtils::IndexExcludingTombstones) override
-    {
-        other("FormatMoved");
-    }
-    void handleConditionalFormatsRemoved(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
-                                         DC::RemovedObjects<DOM::ConditionalFormat> const&) override
-    {
-        other("FormatsRemoved");
-    }
-    void handleConditionalFormatsInserted(Native const&,
-                                          Vorn::CollaborationUtils::IndexRange<unsigned long> const&) override
-    {
-        other("FormatsInserted");
-    }
-    void handleConditionalFormatChanged(Native const&, DC::PropertyId) override { other("FormatChanged"); }
-    void handleFramesRemoved(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
-                             DC::RemovedObjects<DOM::Frame> const&) override
-    {
-        other("FramesRemoved");
-    }
-    void handleFramesInserted(Native const&, Vorn::CollaborationUtils::IndexRange<unsigned long> const&) override
-    {
-        other("FramesInserted");
-    }
-    void handleTablePropsChanged(Native const&, DC::PropertyId, CE::DataValue const&, CE::DataValue const&) override
-    {
-        other("TableProps");
-    }
-    void handleScriptRemoved(std::string const&) override { other("ScriptRemoved"); }
-    void handleScriptInserted(std::string const&) override { other("ScriptInserted"); }
-    void handleCommentInserted(Vorn::UUID const&) override { other("CommentInserted"); }
-    void handleCommentRemoved(DOM::Comment const&) override { other("CommentRemoved"); }
-    void handleCommentPropsChanged(Vorn::UUID const&, DC::PropertyId) override { other("CommentProps"); }
-    void handleNoteInserted(Vorn::UUID const&) override { other("NoteInserted"); }
-    void handleNoteRemoved(DOM::Note const&) override { other("NoteRemoved"); }
-    void handleNotePropsChanged(Vorn::UUID const&, DC::PropertyId) override { other("NoteProps"); }
-    void handleFieldBlockPropsChanged(Native const&, DC::PropertyId) override { other("FieldBlockProps"); }
-    void handleSectionPropsChanged(Native const&, DC::PropertyId) override { other("SectionProps"); }
-    void handleTextStyleInserted(Vorn::UUID const&) override { other("TextStyleInserted"); }
-    void handleTextStyleRemoved(DOM::NamedTextStyle const&) override { other("TextStyleRemoved"); }
-    void handleTextStylePropsChanged(Vorn::UUID const&, DC::PropertyId) override { other("TextStyleProps"); }
-    void handleTableStyleInserted(Vorn::UUID const&) override { other("TableStyleInserted"); }
-    void handleTableStyleRemoved(DOM::NamedTableStyle const&) override { other("TableStyleRemoved"); }
-    void handleTableStylePropsChanged(Vorn::UUID const&) override { other("TableStyleProps"); }
-
 private:
     struct Line
     {
@@ -426,6 +309,6 @@ private:
     };
 
     Line record() { return Line{events, {}}; }
-    void other(char const* name) { events.emplace_back(name); }
+    void named(std::string const& event) override { events.push_back(event); }
 };
 } // namespace DCTest

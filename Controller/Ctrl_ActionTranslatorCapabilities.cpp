@@ -3,6 +3,7 @@
 #include "DOM/Public/DOM_Document.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Opt/OptUtils.h"
 
 namespace Vorn
 {
@@ -63,9 +64,14 @@ boost::optional<DOM::TrackChangesInfo> ActionTranslator::getTrackInfo() const
     return DOM::TrackChangesInfo{_userInfo, _dateTimeGenerator()};
 }
 
-DOM::SharedStylePtr<DOM::CellStyle> ActionTranslator::createSharedCellStyle(DOM::CellStyle style)
+bool areSameTrackedActions(std::shared_ptr<DOM::TrackedAction const> const& a,
+                           std::shared_ptr<DOM::TrackedAction const> const& b)
 {
-    return _adapter->getSharedObjectFactory().create(std::move(style));
+    if (!a || !b)
+        return !a && !b;
+    if (a == b)
+        return true;
+    return DOM::areSameWithoutDate(derefOpt(a->getInfo()), derefOpt(b->getInfo())) && a->getValue() == b->getValue();
 }
 } // namespace Controller
 } // namespace Vorn

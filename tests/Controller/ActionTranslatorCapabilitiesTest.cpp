@@ -152,21 +152,6 @@ TEST_F(TrackInfoTest, AnEmptyDateSourceFailsTheActionBeforeAnythingIsBuilt)
     EXPECT_THROW(translator->getTrackInfo(), std::bad_function_call);
 }
 
-TEST(SharedCellStyleTest, TheDocumentMakesEachSharedStyle)
-{
-    VornTest::TranslatorEnvironment environment;
-    auto const translator = environment.makeTranslator(kinds[2].make());
-    CellStyle style;
-    style.setCellProps(std::make_shared<CellProps const>());
-    auto const first = translator->createSharedCellStyle(style);
-    auto const second = translator->createSharedCellStyle(style);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->get(), style);
-    // The document's factory shares nothing between two calls; the translator adds no cache.
-    EXPECT_NE(first, second);
-    EXPECT_EQ(second->get(), style);
-}
-
 Action action(boost::optional<TrackChangesInfo> info, TrackChangesType type)
 {
     return std::make_shared<TrackedAction const>(std::move(info), type);

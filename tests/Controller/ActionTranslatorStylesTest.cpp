@@ -1,5 +1,9 @@
 #include "Controller/Ctrl_ActionTranslator.h"
 
+#include "DOM/Public/DOM_Document.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "Support/TranslatorEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -75,4 +79,26 @@ TEST(UpdatedCellStyleDeathTest, UnknownUpdateKindIsFatal)
     PropertyUpdateData<Props> const invalid{propsWith(true, true), static_cast<PropertyUpdateKind>(2)};
     EXPECT_DEATH(ActionTranslator::getUpdatedStyle(CellStyle(), Props(), invalid),
                  "Controller/Ctrl_ActionTranslator:11773: condition \"\", message \"Invalid PropsHolder type\"");
+}
+
+TEST(ActionTranslatorStaticDeathTest, UnknownStyleUpdateKind)
+{
+    EXPECT_DEATH(ActionTranslator::getUpdatedStyleInvalidPropsHolder(),
+                 "Controller/Ctrl_ActionTranslator:11773: condition \"\", message \"Invalid PropsHolder type\"");
+}
+
+TEST(SharedCellStyleTest, TheDocumentMakesEachSharedStyle)
+{
+    VornTest::TranslatorEnvironment environment;
+    auto const translator = environment.makeTranslator(std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(
+        std::make_shared<Document>(DocumentType::Workbook)));
+    CellStyle style;
+    style.setCellProps(std::make_shared<CellProps const>());
+    auto const first = translator->createSharedCellStyle(style);
+    auto const second = translator->createSharedCellStyle(style);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->get(), style);
+    // The document's factory shares nothing between two calls; the translator adds no cache.
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->get(), style);
 }

@@ -1,0 +1,105 @@
+#pragma once
+
+// The one set of document builders the tests share: runs, paragraphs, block
+// lists, tables with cells, shapes and whole documents, every element of
+// their text planes live. The test folders' fixture headers build on these.
+
+#include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_SharedStyle.h"
+#include "DOM/Public/DOM_Table.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace VornTest
+{
+namespace Documents
+{
+namespace DOM = Vorn::DOM;
+
+inline DOM::SharedObjectFactory const& factory()
+{
+    static DOM::SharedObjectFactory const instance;
+    return instance;
+}
+
+// A run style whose props set bold on or off.
+inline DOM::SharedStylePtr<DOM::RunStyle> runStyle(bool bold)
+{
+    DOM::RunProps props;
+    props.setBold(bold);
+    DOM::RunStyle style;
+    style.setRunProps(std::make_shared<DOM::RunProps const>(props));
+    return factory().create(style);
+}
+
+inline std::unique_ptr<DOM::Run> text(std::string value, DOM::SharedStylePtr<DOM::RunStyle> style = {})
+{
+    return std::make_unique<DOM::TextRun>(std::move(value), std::move(style));
+}
+inline std::unique_ptr<DOM::Run> tab()
+{
+    return std::make_unique<DOM::TabRun>();
+}
+inline std::unique_ptr<DOM::Run> lineBreak()
+{
+    return std::make_unique<DOM::BreakRun>();
+}
+
+template <typename... Runs>
+DOM::RunVector runs(Runs... items)
+{
+    DOM::RunVector result;
+    (result.push_back(std::move(items)), ...);
+    return result;
+}
+
+template <typename... Blocks>
+DOM::BlockVector blocks(Blocks... items)
+{
+    DOM::BlockVector result;
+    (result.push_back(std::move(items)), ...);
+    return result;
+}
+
+inline std::unique_ptr<DOM::Paragraph> paragraphOf(DOM::RunVector content = {})
+{
+    return std::make_unique<DOM::Paragraph>(std::move(content));
+}
+
+// Every element of the text's plane live.
+inline DOM::TextWithTombstones textOf(DOM::BlockVector items)
+{
+    return Vorn::DOMCollaboration::Utils::makeTextWithTombstones(std::move(items));
+}
+
+inline std::unique_ptr<DOM::Cell> cellOf(DOM::BlockVector items)
+{
+    return std::make_unique<DOM::Cell>(textOf(std::move(items)));
+}
+
+// A table of one row whose cells hold one paragraph each, made from the
+// cell's text.
+template <typename MakeParagraph>
+std::unique_ptr<DOM::Table> oneRowTable(std::unique_ptr<DOM::Table> table, std::vector<std::string> const& cells,
+                                        MakeParagraph makeParagraph)
+{
+    for (unsigned long column = 0; column < cells.size(); ++column)
+        table->setCell(0, column, cellOf(blocks(makeParagraph(cells[column]))));
+    return table;
+}
+
+inline std::unique_ptr<DOM::Document> documentOf(DOM::DocumentType type, DOM::BlockVector body)
+{
+    auto document = std::make_unique<DOM::Document>(type);
+    document->getMainText() = textOf(std::move(body));
+    return document;
+}
+} // namespace Documents
+} // namespace VornTest
