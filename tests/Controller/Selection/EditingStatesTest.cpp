@@ -193,6 +193,45 @@ TEST_F(EditingStateRoundTripTest, InnerParagraphRanges)
     EXPECT_FALSE(isInnerParagraphRange(*adapter, range(byteAt(0, 0, 1), byteAt(1, 0, 1))));
 }
 
+std::shared_ptr<DOM::Document> sheetWithFrames()
+{
+    std::shared_ptr<DOM::Document> document =
+        workbook(blocks(table(2, 2, cell(0, 0, blocks(para(text("a")))), cell(1, 1, blocks(para(text("b")))))));
+    addFrames(tableAt(document->getMainText().getBlocks(), 0), 3);
+    return document;
+}
+
+class FrameSelectionTest : public SelectionFixture
+{
+protected:
+    FrameSelectionTest()
+        : SelectionFixture(sheetWithFrames)
+    {
+    }
+};
+
+Native frame(std::uint64_t index)
+{
+    return A({F(4), L(0), F(9), L(index)});
+}
+
+// One frame selected alone stands for the first cell of its worksheet; a
+// range of frames covers the frame at its begin.
+TEST_F(FrameSelectionTest, FrameSelections)
+{
+    UserSelection const one = valid(stateOf(SelectionMode::Characters, frame(1), frame(1), 1, 2));
+    EXPECT_EQ(one.mode, SelectionMode::Cells);
+    EXPECT_EQ(addressOf(one.range.getBegin()), A({F(4), L(0), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(0)}));
+    EXPECT_EQ(one.range.getBegin(), one.range.getEnd());
+    EXPECT_EQ(one.beginFlag, 1);
+    EXPECT_EQ(one.endFlag, 2);
+
+    UserSelection const range = valid(stateOf(SelectionMode::Characters, frame(0), frame(2)));
+    EXPECT_EQ(range.mode, SelectionMode::Characters);
+    EXPECT_EQ(addressOf(range.range.getBegin()), frame(0));
+    EXPECT_EQ(addressOf(range.range.getEnd()), frame(1));
+}
+
 TEST(IsLocalCursorTest, OnlyTheEnginesLocalIdentifier)
 {
     EXPECT_TRUE(isLocalCursor(CE::LocalClientID));

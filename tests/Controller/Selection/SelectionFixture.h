@@ -62,13 +62,20 @@ inline State::SelectionPosition positionAt(Operation address, std::uint8_t flag 
     return State::SelectionPosition(CE::NodeAddressWithTransformationData(std::move(address)), flag);
 }
 
+inline std::shared_ptr<DC::DocumentAdapterWithNodeAdapter> adapterOf(std::shared_ptr<DOM::Document> document)
+{
+    if (document->getType() == DOM::DocumentType::Workbook)
+        return std::make_shared<DC::WorkbookDocumentAdapter>(std::move(document));
+    return std::make_shared<DC::TextDocumentAdapter>(std::move(document));
+}
+
 class SelectionFixture : public testing::Test
 {
 protected:
     explicit SelectionFixture(DocumentMaker maker = hello)
         : makeDocument(std::move(maker))
         , document(makeDocument())
-        , adapter(std::make_shared<DC::TextDocumentAdapter>(document))
+        , adapter(adapterOf(document))
         , translator(environment.makeTranslator(adapter))
     {
     }
@@ -112,7 +119,7 @@ protected:
     std::unique_ptr<CE::Operation> peerOperation(Native const& run, std::uint64_t offset, std::string text)
     {
         VornTest::TranslatorEnvironment peerEnvironment;
-        auto const peer = peerEnvironment.makeTranslator(std::make_shared<DC::TextDocumentAdapter>(makeDocument()));
+        auto const peer = peerEnvironment.makeTranslator(adapterOf(makeDocument()));
         auto const recorder = std::make_shared<OperationRecorder>();
         peer->subscribe(std::static_pointer_cast<Controller::NewDocumentActionObserver>(recorder), nullptr);
         Controller::StoreToVectorOperationGeneratorsSink sink;
@@ -139,7 +146,7 @@ protected:
 
     DocumentMaker makeDocument;
     std::shared_ptr<DOM::Document> document;
-    std::shared_ptr<DC::TextDocumentAdapter> adapter;
+    std::shared_ptr<DC::DocumentAdapterWithNodeAdapter> adapter;
     VornTest::TranslatorEnvironment environment;
     std::unique_ptr<ActionTranslator> translator;
 };
