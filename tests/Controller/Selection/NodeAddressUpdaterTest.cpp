@@ -127,5 +127,9 @@ TEST_F(NodeAddressUpdaterDeathTest, BrokenPreconditions)
     EXPECT_DEATH(updater->handleAfterDocumentChanged(*other), "&_actionTranslator == &actionTranslator");
     EXPECT_DEATH(updater->handleBeforeDocumentChanged(*other, CE::LocalClientID, CE::ActionOrigin::Local),
                  "&_actionTranslator == &actionTranslator");
+    CE::CompositeOperation const nothing;
+    EXPECT_DEATH(updater->handleNewDocumentAction(*other, CE::ActionInfo(CE::ActionInfo::OperationApplied, nothing,
+                                                                         CE::LocalClientID, CE::ActionOrigin::Local)),
+                 "&_actionTranslator == &actionTranslator");
 }
 } // namespace

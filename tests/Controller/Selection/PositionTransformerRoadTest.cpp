@@ -201,4 +201,14 @@ TEST_F(PositionTransformerRoadTest, TheClientCarriesCollaboratorsStatesThroughUn
     EXPECT_EQ(native(stored().getSelectionEnd().getAddress()), byteAt(1, 0, 2));
     EXPECT_EQ(stored().getSelectionMode(), SelectionMode::Characters);
 }
+// The local user's state moves with a collaborator's operation.
+TEST_F(PositionTransformerRoadTest, TheClientCarriesTheLocalStateAcrossACollaboratorsOperation)
+{
+    translator->updateEditingState(std::make_unique<State>(cursorAt(byteAt(1, 0, 3))),
+                                   CE::EditingStateChangeSource::SetExplicitly);
+    peerTypes(runAt(1, 0), 1, "zz");
+    auto const& local = dynamic_cast<State const&>(*environment.client().getLocalEditingState());
+    EXPECT_EQ(native(local.getSelectionBegin().getAddress()), byteAt(1, 0, 5));
+    EXPECT_EQ(native(local.getSelectionEnd().getAddress()), byteAt(1, 0, 5));
+}
 } // namespace
