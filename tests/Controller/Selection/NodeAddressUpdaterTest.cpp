@@ -66,6 +66,19 @@ TEST_F(NodeAddressUpdaterTest, ARemovedNodeIsValidButNotLive)
     EXPECT_EQ(updater->getNodeAddressExcludingTombstones(), A({F(5)}));
 }
 
+TEST_F(NodeAddressUpdaterTest, ActionsOfOtherTypesLeaveTheAddress)
+{
+    updater->setOperationNodeAddress(Tracked(O({OF(34), L(3)})));
+    auto const insertion = peerOperation(runAt(0, 0), 0, "xy");
+    updater->handleNewDocumentAction(*translator, CE::ActionInfo(static_cast<CE::ActionInfo::ActionType>(2),
+                                                                 *insertion, CE::LocalClientID,
+                                                                 CE::ActionOrigin::Local));
+    EXPECT_EQ(updater->getNodeAddress()->getAddress(), O({OF(34), L(3)}));
+    updater->handleNewDocumentAction(*translator, CE::ActionInfo(CE::ActionInfo::OperationApplied, *insertion,
+                                                                 CE::LocalClientID, CE::ActionOrigin::Local));
+    EXPECT_EQ(updater->getNodeAddress()->getAddress(), O({OF(34), L(5)}));
+}
+
 TEST_F(NodeAddressUpdaterTest, NothingTrackedIgnoresActions)
 {
     type(runAt(0, 0), 0, "x");
