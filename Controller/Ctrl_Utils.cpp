@@ -10,7 +10,10 @@
 #include "DOM/Public/DOM_NodeAddressUtils.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
+#include "DOMCollaboration/Public/DC_NodeAdapters.h"
 #include "Utils/Public/Opt/OptUtils.h"
+
+#include <boost/variant/get.hpp>
 #include "Utils/Public/Ptr/PtrUtils.h"
 
 namespace Vorn
@@ -96,13 +99,48 @@ void applyFrameRule(NativeNodeAddress& begin, NativeNodeAddress& end, SelectionM
     if (beginFrame != nullptr && endFrame != nullptr && endFrame->getIndex() != beginFrame->getIndex() + 1)
         endFrame->setIndex(beginFrame->getIndex() + 1);
 }
+// The part of an address whose items have the kind their collections take:
+// list indices in lists, cells in cell collections, and a first item that
+// names a part of the document. A collaborator's state is not ours to trust,
+// and the search for a live element expects no less; it handles indices
+// beyond a collection itself.
+OperationNodeAddress wellFormedPart(DC::DocumentAdapterWithNodeAdapter const& adapter,
+                                    OperationNodeAddress const& address)
+{
+    using Tag = CollaborationEngine::OperationNodeAddressTag;
+    using List = DC::GenericListNodeAdapter<Tag, unsigned long, true>;
+    using Cells = DC::GenericCellCollectionNodeAdapter<Tag, unsigned long, true>;
+    std::unique_ptr<DC::ConstOperationNodeAdapter> node = adapter.createConstOperationRootNodeAdapter();
+    std::size_t kept = 0;
+    for (auto const& item : address)
+    {
+        bool const isList = dynamic_cast<List const*>(node.get()) != nullptr;
+        bool const isCells = cast<Cells>(node.get()) != nullptr;
+        if ((isList && boost::get<AddressInList>(&item) == nullptr) ||
+            (isCells && boost::get<AddressInTable>(&item) == nullptr))
+            break;
+        std::unique_ptr<DC::ConstOperationNodeAdapter> child = node->createChildAdapterIfPossible(item, true);
+        if (!child)
+        {
+            if (kept > 0)
+                kept = address.getItemsCount();
+            break;
+        }
+        node = std::move(child);
+        ++kept;
+    }
+    OperationNodeAddress result(address);
+    result.cutToPosition(kept);
+    return result;
+}
 } // namespace
 
 OperationNodeAddress getValidCursorPosition(ActionTranslator const& translator, OperationNodeAddress const& address,
                                             bool toEnd)
 {
     DC::DocumentAdapterWithNodeAdapter const& adapter = derefPtr(translator.getAdapter().get());
-    OperationNodeAddress const live = ElementPathUtils::getAddressOfLiveElement(adapter, address);
+    OperationNodeAddress const live =
+        ElementPathUtils::getAddressOfLiveElement(adapter, wellFormedPart(adapter, address));
     AddressTransformer const& transformer = translator.getAddressTransformer();
     NativeNodeAddress native = transformer.convertNodeAddress(adapter, live);
     ElementPathUtils::updateToValidCursorPosition(adapter, native, toEnd);

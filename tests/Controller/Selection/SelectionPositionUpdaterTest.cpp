@@ -112,6 +112,33 @@ TEST_F(SelectionPositionUpdaterTest, ACollaboratorsMalformedStatesGiveACursorAtT
     EXPECT_EQ(told[0].source, Source::DocumentChanged);
 }
 
+// Addresses that name nothing here, or items of the wrong kind for their
+// collection, end where the document's live part ends.
+TEST_F(SelectionPositionUpdaterTest, ACollaboratorsAddressesOfNothingGiveAPlaceInTheDocument)
+{
+    auto const peer = makeUpdater(CE::ClientID(std::string("peer")));
+    struct Case
+    {
+        char const* name;
+        Operation begin;
+        Native expected;
+    };
+    std::vector<Case> const cases{
+        {"unknown root item", O({OF(99), L(0)}), byteAt(0, 0, 0)},
+        {"cell item in a text", O({OF(34), T(0, 0)}), byteAt(0, 0, 0)},
+        {"beyond the text", O({OF(34), L(900)}), byteAt(0, 0, 0)},
+        {"below a character", O({OF(34), L(3), OF(5), L(1)}), byteAt(0, 0, 1)},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        peer->setSelectionPosition(State(SelectionMode::Characters, positionAt(c.begin), positionAt(c.begin)), true);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].begin, c.expected);
+    }
+}
+
 TEST_F(SelectionPositionUpdaterTest, AStateWithoutADeepBeginIsIgnored)
 {
     State const shallow(SelectionMode::Cursor, positionAt(O({OF(34)})), positionAt(O({OF(34)})));
