@@ -232,6 +232,37 @@ TEST_F(FrameSelectionTest, FrameSelections)
     EXPECT_EQ(addressOf(range.range.getEnd()), frame(1));
 }
 
+std::shared_ptr<DOM::Document> mergedTable()
+{
+    std::shared_ptr<DOM::Document> document = textDocument(blocks(
+        table(2, 2, cell(0, 0, blocks(para(text("r")), para(text("s")))), cell(1, 1, blocks(para(text("z"))))),
+        para(text("p"))));
+    tableAt(document->getMainText().getBlocks(), 0).getCell(0, 0)->setMergeProps(DOM::CellMergeProps{2, 2});
+    return document;
+}
+
+class ValidCursorPositionTest : public SelectionFixture
+{
+protected:
+    ValidCursorPositionTest()
+        : SelectionFixture(mergedTable)
+    {
+    }
+};
+
+// A place in a cell a merge covers goes to the merge's first cell: before
+// its first block, or after its last one for the end of a range.
+TEST_F(ValidCursorPositionTest, CoveredCellsGoToTheirMergeRoot)
+{
+    Operation const covered = op(A({F(5), L(0), F(13), T(1, 1), F(5), L(0), F(17), L(0), F(19), L(0)}));
+    EXPECT_EQ(native(Controller::getValidCursorPosition(*translator, covered, false)),
+              A({F(5), L(0), F(13), T(0, 0), F(5), L(0)}));
+    EXPECT_EQ(native(Controller::getValidCursorPosition(*translator, covered, true)),
+              A({F(5), L(0), F(13), T(0, 0), F(5), L(2)}));
+    Operation const inRoot = op(A({F(5), L(0), F(13), T(0, 0), F(5), L(1), F(17), L(0), F(19), L(0)}));
+    EXPECT_EQ(Controller::getValidCursorPosition(*translator, inRoot, true), inRoot);
+}
+
 TEST(IsLocalCursorTest, OnlyTheEnginesLocalIdentifier)
 {
     EXPECT_TRUE(isLocalCursor(CE::LocalClientID));
