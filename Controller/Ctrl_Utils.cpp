@@ -83,8 +83,8 @@ void applyFrameRule(NativeNodeAddress& begin, NativeNodeAddress& end, SelectionM
     if (begin == end)
     {
         auto const toFirstCell = [](NativeNodeAddress& address) {
-            auto const at = DOM::NodeAddressUtils::getLastFixedAddrIndex(address, 0, NativeDOMNodeType::FrameCollection);
-            address.cutToPosition(*at);
+            address.cutToPosition(
+                *DOM::NodeAddressUtils::getLastFixedAddrIndex(address, 0, NativeDOMNodeType::FrameCollection));
             address.appendItems(DOM::NativeFixedNodeAddress(NativeDOMNodeType::CellCollection), AddressInTable(0, 0));
         };
         toFirstCell(begin);
@@ -99,6 +99,7 @@ void applyFrameRule(NativeNodeAddress& begin, NativeNodeAddress& end, SelectionM
     if (beginFrame != nullptr && endFrame != nullptr && endFrame->getIndex() != beginFrame->getIndex() + 1)
         endFrame->setIndex(beginFrame->getIndex() + 1);
 }
+
 // The part of an address whose items have the kind their collections take:
 // list indices in lists, cells in cell collections, and a first item that
 // names a part of the document. A collaborator's state is not ours to trust,
@@ -150,7 +151,8 @@ OperationNodeAddress getValidCursorPosition(ActionTranslator const& translator, 
 UserSelection makeValidSelection(ActionTranslator const& translator, DC::DOMEditingStateWithTS const& state,
                                  bool orderEnds, Adapter::EditorIteratorFactory const& factory)
 {
-    OperationNodeAddress const begin = getValidCursorPosition(translator, state.getSelectionBegin().getAddress(), false);
+    OperationNodeAddress const begin =
+        getValidCursorPosition(translator, state.getSelectionBegin().getAddress(), false);
     SelectionMode mode = state.getSelectionMode();
     OperationNodeAddress const end =
         getValidCursorPosition(translator, state.getSelectionEnd().getAddress(), mode != SelectionMode::Cursor);
@@ -199,7 +201,8 @@ DC::DOMEditingStateWithTS createEditingStateFromUserSelection(DC::DocumentAdapte
             end->getParagraphLevel() == 0)
             range.setEnd(range.getEnd().getPrev());
     }
-    return DC::DOMEditingStateWithTS(selection.mode, positionAt(textAddressOf(adapter, range.getBegin()), selection.beginFlag),
+    return DC::DOMEditingStateWithTS(selection.mode,
+                                     positionAt(textAddressOf(adapter, range.getBegin()), selection.beginFlag),
                                      positionAt(textAddressOf(adapter, range.getEnd()), selection.endFlag));
 }
 

@@ -59,9 +59,9 @@ UserSelection makeValidSelection(ActionTranslator const& translator,
 // The nearest place a cursor may stand at or after an operation address:
 // past removed elements, and in a merged cell its merge's first cell, after
 // its last block with toEnd, before its first one without.
-CollaborationEngine::OperationNodeAddress getValidCursorPosition(ActionTranslator const& translator,
-                                                                 CollaborationEngine::OperationNodeAddress const& address,
-                                                                 bool toEnd);
+CollaborationEngine::OperationNodeAddress
+getValidCursorPosition(ActionTranslator const& translator, CollaborationEngine::OperationNodeAddress const& address,
+                       bool toEnd);
 
 // Editing states of host positions. A mode-2 selection whose end lies just
 // after the table of its begin has its end stepped back into the table. The

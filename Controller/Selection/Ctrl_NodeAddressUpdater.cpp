@@ -57,8 +57,9 @@ bool NodeAddressUpdater::isLiveElement() const
 {
     DC::DocumentAdapterWithNodeAdapter const& adapter = derefPtr(_actionTranslator.getAdapter().get());
     auto const& tracked = derefOpt(_nodeAddress);
-    auto const node =
-        DC::ElementPathUtils::createDOMNodeAdapterOfForm<OperationTag, unsigned long, true>(adapter, tracked.getAddress());
+    // The read-only form: the tombstone it gives is the one of that exact class.
+    auto const node = DC::ElementPathUtils::createDOMNodeAdapterOfForm<OperationTag, unsigned long, true>(
+        adapter, tracked.getAddress());
     return cast<DC::GenericTombstoneNodeAdapter<OperationTag, unsigned long, true>>(node.get()) == nullptr;
 }
 

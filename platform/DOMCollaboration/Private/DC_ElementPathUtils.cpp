@@ -342,8 +342,8 @@ DOM::NativeNodeAddress toNativeAddress(DocumentAdapterWithNodeAdapter const& doc
     return convert<OperationToNative, NativeNodeAddress>(document.createConstOperationRootNodeAdapter(), address);
 }
 
-std::unique_ptr<ConstOperationNodeAdapter> createDOMNodeAdapterIfPossible(DocumentAdapterWithNodeAdapter const& document,
-                                                                          OperationNodeAddress const& address)
+std::unique_ptr<ConstOperationNodeAdapter>
+createDOMNodeAdapterIfPossible(DocumentAdapterWithNodeAdapter const& document, OperationNodeAddress const& address)
 {
     return createDOMNodeAdapterOfForm<OperationTag, unsigned long, true>(document, address);
 }

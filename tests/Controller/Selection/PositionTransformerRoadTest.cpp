@@ -188,8 +188,11 @@ TEST_F(PositionTransformerRoadTest, TheClientCarriesCollaboratorsStatesThroughUn
     CE::ClientID const peer(std::string("peer"));
     Operation const onY = op(byteAt(0, 0, 2));
     environment.client().setCollaboratorEditingState(
-        peer, std::make_unique<State>(SelectionMode::Characters, positionAt(onY, 1), positionAt(op(byteAt(1, 0, 2)), 2)));
-    auto const stored = [&] { return dynamic_cast<State const&>(*environment.client().getCollaboratorEditingState(peer)); };
+        peer,
+        std::make_unique<State>(SelectionMode::Characters, positionAt(onY, 1), positionAt(op(byteAt(1, 0, 2)), 2)));
+    auto const stored = [&] {
+        return dynamic_cast<State const&>(*environment.client().getCollaboratorEditingState(peer));
+    };
 
     ASSERT_TRUE(translator->undo());
     EXPECT_EQ(native(stored().getSelectionBegin().getAddress()), byteAt(0, 0, 1));
