@@ -73,7 +73,7 @@ public:
         auto const& range = operation.getRange();
         if (_include)
         {
-            if (restore(operation))
+            if (restoreInsertion(operation))
                 return;
             if (item->getIndex() >= range.getBegin())
                 item->setIndex(item->getIndex() + range.getCount());
@@ -194,6 +194,17 @@ private:
     }
 
     bool restore(Operation const& operation) { return _position.restoreIfReapplied(operation); }
+
+    bool restoreInsertion(ListModificationOperation<InsertTag> const& operation)
+    {
+        return _position.restoreIfReapplied(
+            [&operation](Operation const& kept)
+            {
+                auto const* insertion = cast<ListModificationOperation<InsertTag>>(&kept);
+                return insertion != nullptr && insertion->getAddress() == operation.getAddress() &&
+                       insertion->getRange() == operation.getRange();
+            });
+    }
 
     NodeAddressWithTransformationData& _position;
     bool _include;

@@ -36,7 +36,14 @@ public:
     // Restores the kept address when operation is the newest one taken back.
     bool restoreIfReapplied(Operation const& operation)
     {
-        if (_reverted.empty() || !_reverted.back().operation->isEqual(operation))
+        return restoreIfReapplied([&operation](Operation const& kept) { return kept.isEqual(operation); });
+    }
+    // The same, with the test of which operation counts as the one taken
+    // back applied again.
+    template <typename Matches>
+    bool restoreIfReapplied(Matches const& matches)
+    {
+        if (_reverted.empty() || !matches(*_reverted.back().operation))
             return false;
         _address = _reverted.back().address;
         _reverted.pop_back();
@@ -65,7 +72,11 @@ private:
 // at or after it, a move takes what lies in the moved item along and closes
 // the gap, a removal leaves positions on the tombstones. Taking an insertion
 // back collapses a position inside it to where the insertion began; applying
-// that same insertion again restores the position.
+// that insertion again restores the position. A list insertion counts as
+// applied again when it fills the same range of the same list, whatever its
+// items and node type: a redo inserts the items the undo took out, which
+// are equal in value but not necessarily the same objects, and a document
+// may give the insertion another node type when it reverts an erasure.
 class PositionTransformer
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
 #include "CollaborationEngine/Public/CE_ListOperations.h"
+#include "DOMCollaboration/Public/DC_DOMEditingState.h"
 #include "DOMCollaboration/Public/DC_DataValueRules.h"
 #include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
 #include "DOMCollaboration/Public/DC_TextElement.h"
@@ -99,14 +100,24 @@ void DocumentPositionTransformer::carry(CE::Operation const& operation, CE::Node
         CE::PositionTransformer::exclude(operation, position);
 }
 
-void DOMEditingStateTransformer::include(CollaborationEngine::Operation const&,
-                                         CollaborationEngine::ClientEditingState&) const
+void DOMEditingStateTransformer::include(CollaborationEngine::Operation const& operation,
+                                         CollaborationEngine::ClientEditingState& state) const
 {
+    if (auto* selection = cast<DOMEditingStateWithTS>(&state))
+    {
+        _positionTransformer.include(operation, selection->getSelectionBegin().getPosition());
+        _positionTransformer.include(operation, selection->getSelectionEnd().getPosition());
+    }
 }
 
-void DOMEditingStateTransformer::exclude(CollaborationEngine::Operation const&,
-                                         CollaborationEngine::ClientEditingState&) const
+void DOMEditingStateTransformer::exclude(CollaborationEngine::Operation const& operation,
+                                         CollaborationEngine::ClientEditingState& state) const
 {
+    if (auto* selection = cast<DOMEditingStateWithTS>(&state))
+    {
+        _positionTransformer.exclude(operation, selection->getSelectionBegin().getPosition());
+        _positionTransformer.exclude(operation, selection->getSelectionEnd().getPosition());
+    }
 }
 } // namespace DOMCollaboration
 } // namespace Vorn

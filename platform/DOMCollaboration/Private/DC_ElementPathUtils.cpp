@@ -342,6 +342,29 @@ DOM::NativeNodeAddress toNativeAddress(DocumentAdapterWithNodeAdapter const& doc
     return convert<OperationToNative, NativeNodeAddress>(document.createConstOperationRootNodeAdapter(), address);
 }
 
+std::unique_ptr<ConstOperationNodeAdapter>
+createDOMNodeAdapterIfPossible(DocumentAdapterWithNodeAdapter const& document, OperationNodeAddress const& address)
+{
+    return createDOMNodeAdapterOfForm<OperationTag, unsigned long, true>(document, address);
+}
+
+void trimAddressToLive(DocumentAdapterWithNodeAdapter const& document, OperationNodeAddress& address)
+{
+    using Tombstone = GenericTombstoneNodeAdapter<OperationTag, unsigned long, true>;
+    std::unique_ptr<ConstOperationNodeAdapter> adapter = document.createConstOperationRootNodeAdapter();
+    std::size_t live = 0;
+    for (auto const& item : address)
+    {
+        if (!adapter)
+            break;
+        adapter = adapter->createChildAdapterIfPossible(item, true);
+        if (!adapter || cast<Tombstone>(adapter.get()) != nullptr)
+            break;
+        ++live;
+    }
+    address.cutToPosition(live);
+}
+
 namespace Details
 {
 std::pair<IndexExcludingTombstones, std::size_t> getPlaneIndex(ConstNativeNodeAdapter const& blockCollection,

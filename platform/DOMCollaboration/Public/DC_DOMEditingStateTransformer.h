@@ -30,12 +30,9 @@ private:
                     bool include) const;
 };
 
-// Carries editing states across document changes through the position
-// transformer.
-//
-// The document's editing state (a selection of two document positions)
-// comes with the selection work; states of kinds this transformer does not
-// know are left as they are.
+// Carries the document's editing states (DOMEditingState, both ends, begin
+// first) across document changes through the position transformer; states
+// of other kinds are left as they are.
 class DOMEditingStateTransformer final : public CollaborationEngine::BaseClientEditingStateTransformer
 {
 public:

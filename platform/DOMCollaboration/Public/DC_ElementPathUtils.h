@@ -106,6 +106,17 @@ createDOMNodeAdapter(DocumentAdapterWithNodeAdapter const& document,
                                                                                                           address);
 }
 
+// The read-only adapter of the node an operation address reaches, a removed
+// element's tombstone adapter included; none when an item names nothing.
+std::unique_ptr<ConstOperationNodeAdapter>
+createDOMNodeAdapterIfPossible(DocumentAdapterWithNodeAdapter const& document,
+                               CollaborationEngine::OperationNodeAddress const& address);
+
+// Shortens an operation address to its live part: it is cut before the
+// first item that names a removed element or nothing at all.
+void trimAddressToLive(DocumentAdapterWithNodeAdapter const& document,
+                       CollaborationEngine::OperationNodeAddress& address);
+
 // The adapter of the address as exactly an A (its form and constness are
 // A's), by value; none, or one of another class, asserts "plainPtr".
 template <typename A>

@@ -101,10 +101,13 @@ inline std::unique_ptr<DOM::Document> workbook(DOM::BlockVector worksheets)
     return VornTest::Documents::documentOf(DOM::DocumentType::Workbook, std::move(worksheets));
 }
 
+// Live frames after the worksheet's frames, their tombstones kept in step.
 inline void addFrames(DOM::Table& worksheet, unsigned count)
 {
     for (unsigned i = 0; i < count; ++i)
         worksheet.getFrames().push_back(std::make_unique<DOM::Frame>());
+    auto& tombstones = worksheet.getFrameTombstones();
+    tombstones.insert(CollaborationUtils::IndexIncludingTombstones(tombstones.getTotalCount()), count);
 }
 
 inline void addHeaderFooter(DOM::Document& document, UUID const& uuid, DOM::BlockVector header,

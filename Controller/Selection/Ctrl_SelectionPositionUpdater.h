@@ -1,0 +1,103 @@
+#pragma once
+
+#include "CollaborationEngine/Public/CE_EditingState.h"
+#include "CollaborationEngine/Public/CE_Types.h"
+#include "Controller/Ctrl_UtilsSelection.h"
+#include "Controller/Notifications/Ctrl_DocumentChangedObserver.h"
+#include "Controller/Notifications/Ctrl_NewDocumentActionObserver.h"
+#include "DOM/Public/DOM_TrackChanges.h"
+#include "DOMCollaboration/Public/DC_DOMEditingState.h"
+#include "DOMCollaboration/Public/DC_DOMEditingStateTransformer.h"
+
+#include <boost/optional.hpp>
+#include <boost/signals2/dummy_mutex.hpp>
+#include <boost/signals2/signal_type.hpp>
+
+#include <functional>
+#include <memory>
+
+namespace Vorn
+{
+namespace Controller
+{
+class ActionTranslator;
+
+// Keeps one client's selection valid while the document changes under it:
+// the local user's in one document scope, or one collaborator's. The
+// selection is an editing state of operation addresses; every operation the
+// client applies or takes back is carried into both ends, and after each
+// change the ends are snapped to valid cursor places and the signal fires.
+// Lives in a shared pointer made by create; the translator holds it weakly,
+// so releasing the last owner ends the tracking.
+class SelectionPositionUpdater : public DocumentChangedObserver,
+                                 public std::enable_shared_from_this<SelectionPositionUpdater>,
+                                 public NewDocumentActionObserver
+{
+    struct PrivateTag
+    {
+    };
+
+public:
+    using EditingState = DOMCollaboration::DOMEditingStateWithTS;
+    using PositionChangedSignal = boost::signals2::signal_type<
+        void(UserSelection const&, CollaborationEngine::EditingStateChangeSource),
+        boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>>::type;
+
+    static std::shared_ptr<SelectionPositionUpdater> create(ActionTranslator& actionTranslator,
+                                                            CollaborationEngine::ClientID clientID);
+
+    SelectionPositionUpdater(ActionTranslator& actionTranslator, CollaborationEngine::ClientID clientID,
+                             PrivateTag const&);
+
+    // Subscribes to the translator in the selection group; needs an owner.
+    void initialize();
+    // A fresh updater for the same translator and client: no selection yet.
+    std::shared_ptr<SelectionPositionUpdater> copyAsPrototype();
+
+    // Stores the state (it must be a DOMEditingState, "plainPtr") with its
+    // ends snapped to valid places; a state whose begin address has at most
+    // one item is ignored. Fires the signal (source 0) when notify is set.
+    void setSelectionPosition(CollaborationEngine::ClientEditingState const& state, bool notify);
+    boost::optional<EditingState> const& getSelectionPosition() const { return _selectionPosition; }
+
+    // The host form of the selection, made again only when the selection
+    // changed or the editor's track-changes view mode did. Needs a
+    // selection ("opt").
+    UserSelection const& getUserSelection() const;
+    PositionChangedSignal& getPositionChangedSignal() { return _positionChangedSignal; }
+    void notifySelectionPositionChanged(CollaborationEngine::EditingStateChangeSource source);
+    // Snaps both ends to valid cursor places; needs a selection.
+    void placeSelectionToValidPosition();
+
+    // While the host is still setting the selection, its ends keep their
+    // order and an empty range stays a range.
+    void beginSetSelectionSession();
+    void endSetSelectionSession();
+
+    void handleBeforeDocumentChanged(ActionTranslator const& actionTranslator,
+                                     CollaborationEngine::ClientID const& clientID,
+                                     CollaborationEngine::ActionOrigin origin) override;
+    void handleAfterDocumentChanged(ActionTranslator const& actionTranslator) override;
+    void handleNewDocumentAction(ActionTranslator const& actionTranslator,
+                                 CollaborationEngine::ActionInfo const& actionInfo) override;
+
+private:
+    struct CachedUserSelection
+    {
+        UserSelection selection;
+        DOM::TrackChangesViewMode viewMode;
+    };
+
+    void checkTranslator(ActionTranslator const& actionTranslator) const;
+    void placeToValidPosition(EditingState::SelectionPosition& position, bool toEnd);
+
+    boost::optional<EditingState> _selectionPosition;
+    mutable boost::optional<CachedUserSelection> _cachedUserSelection;
+    DOMCollaboration::DocumentPositionTransformer _positionTransformer;
+    CollaborationEngine::ClientID _clientID;
+    ActionTranslator& _actionTranslator;
+    PositionChangedSignal _positionChangedSignal;
+    bool _isSetSelectionSessionActive = false;
+};
+} // namespace Controller
+} // namespace Vorn
