@@ -6,7 +6,7 @@ function(vorn_warnings target)
     return()
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
-  if(VORN_SANITIZE)
+  if(VORN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC's flow analysis under the sanitizers reports boost::optional
     # members as maybe-uninitialized where they are not.
     target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
