@@ -4,6 +4,7 @@
 #include "CollaborationEngine/Public/CE_ClientBase.h"
 #include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
 #include "Controller/Collaboration/Ctrl_AddressTransformer.h"
+#include "Controller/Ctrl_AssertSites.h"
 #include "Controller/Ctrl_DOMValidator.h"
 #include "Controller/Notifications/Ctrl_DOMChangesProxy.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
@@ -120,7 +121,7 @@ DOM::CellStyle ActionTranslator::getUpdatedStyle(DOM::CellStyle const& style,
 
 void ActionTranslator::getUpdatedStyleInvalidPropsHolder()
 {
-    doFailAssert("Controller/Ctrl_ActionTranslator", 11773, "", "Invalid PropsHolder type");
+    VORN_FAIL_AT(AssertSites::ActionTranslatorPropsHolder, "", "Invalid PropsHolder type");
 }
 
 void ActionTranslator::handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,
