@@ -4,6 +4,7 @@
 #include "CollaborationEngine/Public/CE_ClientBase.h"
 #include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
 #include "Controller/Collaboration/Ctrl_AddressTransformer.h"
+#include "Controller/Ctrl_AssertSites.h"
 #include "Controller/Ctrl_DOMValidator.h"
 #include "Controller/Notifications/Ctrl_DOMChangesProxy.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
@@ -86,23 +87,76 @@ AddressTransformer const& ActionTranslator::getAddressTransformer() const
     return derefPtr(_addressTransformer);
 }
 
+// A pass reaches every observer even when one throws: observers after the
+// thrower (the address memo, the change proxy) must not be left half-way
+// through a change. The first exception is kept for the caller.
+namespace
+{
+template <typename Call>
+auto keepingFirstFailure(std::exception_ptr& failure, Call call)
+{
+    return [&failure, call](auto& observer) {
+        try
+        {
+            call(observer);
+        }
+        catch (...)
+        {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+}
+} // namespace
+
 void ActionTranslator::handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,
                                                    CollaborationEngine::ActionOrigin origin)
 {
+    std::exception_ptr failure;
     Observable<DocumentChangedObserver>::notify(
-        [&](DocumentChangedObserver& observer) { observer.handleBeforeDocumentChanged(*this, clientID, origin); });
+        keepingFirstFailure(failure, [&](DocumentChangedObserver& observer) {
+            observer.handleBeforeDocumentChanged(*this, clientID, origin);
+        }));
+    if (!failure)
+        return;
+    // The exception stops the change before anything is applied, and the
+    // client sends no after-change for it: end the change here.
+    endChangeThenRethrow(failure);
 }
 
 void ActionTranslator::handleNewDocumentAction(CollaborationEngine::ActionInfo const& actionInfo)
 {
+    std::exception_ptr failure;
     Observable<NewDocumentActionObserver>::notify(
-        [&](NewDocumentActionObserver& observer) { observer.handleNewDocumentAction(*this, actionInfo); });
+        keepingFirstFailure(failure, [&](NewDocumentActionObserver& observer) {
+            observer.handleNewDocumentAction(*this, actionInfo);
+        }));
+    if (!failure)
+        return;
+    // The exception passes through the client before its after-change.
+    endChangeThenRethrow(failure);
+}
+
+// The first failure is the one reported, not one of the after pass it runs.
+void ActionTranslator::endChangeThenRethrow(std::exception_ptr const& failure)
+{
+    try
+    {
+        handleAfterDocumentChanged();
+    }
+    catch (...)
+    {
+    }
+    std::rethrow_exception(failure);
 }
 
 void ActionTranslator::handleAfterDocumentChanged()
 {
-    Observable<DocumentChangedObserver>::notify(
-        [&](DocumentChangedObserver& observer) { observer.handleAfterDocumentChanged(*this); });
+    std::exception_ptr failure;
+    Observable<DocumentChangedObserver>::notify(keepingFirstFailure(
+        failure, [&](DocumentChangedObserver& observer) { observer.handleAfterDocumentChanged(*this); }));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 CollaborationEngine::ClientBase::CollaboratorEditingStateChangedSignal&

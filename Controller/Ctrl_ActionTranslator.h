@@ -25,6 +25,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include <cstdint>
+#include <exception>
 
 #include <functional>
 #include <memory>
@@ -194,6 +195,7 @@ private:
                                      CollaborationEngine::ActionOrigin origin);
     void handleNewDocumentAction(CollaborationEngine::ActionInfo const& actionInfo);
     void handleAfterDocumentChanged();
+    [[noreturn]] void endChangeThenRethrow(std::exception_ptr const& failure);
 
     CheckedPtrImpl<DocumentAdapter, false> _adapter;
     UUID _editingSessionID;

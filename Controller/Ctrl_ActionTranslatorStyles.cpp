@@ -1,5 +1,6 @@
 #include "Controller/Ctrl_ActionTranslator.h"
 
+#include "Controller/Ctrl_AssertSites.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Compare/DeepCopy.h"
@@ -44,7 +45,7 @@ DOM::CellStyle ActionTranslator::getUpdatedStyle(DOM::CellStyle const& style,
 
 void ActionTranslator::getUpdatedStyleInvalidPropsHolder()
 {
-    doFailAssert("Controller/Ctrl_ActionTranslator", 11773, "", "Invalid PropsHolder type");
+    VORN_FAIL_AT(AssertSites::ActionTranslatorPropsHolder, "", "Invalid PropsHolder type");
 }
 } // namespace Controller
 } // namespace Vorn

@@ -1,5 +1,6 @@
 #include "Controller/Ctrl_AddressRange.h"
 
+#include "Controller/Ctrl_AssertSites.h"
 #include "Utils/Public/Assert/Assert.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ AddressRange::AddressRange(NodeAddress begin, boost::optional<NodeAddress> last,
 void AddressRange::setLast(boost::optional<NodeAddress>&& last)
 {
     if (!(!last.is_initialized() || isEmpty()))
-        doFailAssert("Controller/Ctrl_AddressRange", 47, "!last.is_initialized() || isEmpty()");
+        VORN_FAIL_AT(AssertSites::AddressRangeSetLast, "!last.is_initialized() || isEmpty()");
     _last = std::move(last);
 }
 

@@ -6,7 +6,7 @@ function(vorn_warnings target)
     return()
   endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
-  if(VORN_SANITIZE)
+  if(VORN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC's flow analysis under the sanitizers reports boost::optional
     # members as maybe-uninitialized where they are not.
     target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
@@ -16,19 +16,22 @@ function(vorn_warnings target)
   endif()
 endfunction()
 
-# vorn_library(<target> <folder> [STATIC] [INCLUDE <dir>] [DEPS <targets>...])
+# vorn_library(<target> <folder> [INCLUDE <dir>] [DEPS <targets>...])
 # Every .cpp below <folder> belongs to the target; a folder of headers only
 # becomes an INTERFACE library. INCLUDE is the root its headers are included from.
+# Every library follows BUILD_SHARED_LIBS, so a program links each one once:
+# all shared (each library's code and static data live in its own .so), or all
+# static (the controller's archive with the platform archives as its public
+# link dependencies). A static platform library inside a shared controller
+# would put a second copy of it into every consumer that links it too.
 function(vorn_library target folder)
-  cmake_parse_arguments(ARG "STATIC" "INCLUDE" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${folder}/*.h")
   if(sources)
-    if(ARG_STATIC)
-      add_library(${target} STATIC ${sources} ${headers})
-    else()
-      add_library(${target} ${sources} ${headers})
-    endif()
+    add_library(${target} ${sources} ${headers})
+    # Installed side by side: each finds the libraries it depends on next to it.
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
     set(scope PUBLIC)
     vorn_warnings(${target})
   else()

@@ -7,6 +7,10 @@ packages=(
   libboost-dev libcereal-dev rapidjson-dev libutfcpp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
+# A clang compiler asked for through VORN_CXX (clang++-14 -> clang-14).
+case "${VORN_CXX:-}" in
+  clang++*) packages+=("clang${VORN_CXX#clang++}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

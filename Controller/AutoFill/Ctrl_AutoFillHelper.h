@@ -37,9 +37,9 @@ public:
     TableRange const& getSourceRange() const { return _source; }
 
 private:
-    Formulas::FormulaEngine const& _formulaEngine;
-    ActionTranslator& _translator;
-    OperationsHandler& _operationsHandler;
+    [[maybe_unused]] Formulas::FormulaEngine const& _formulaEngine;
+    [[maybe_unused]] ActionTranslator& _translator;
+    [[maybe_unused]] OperationsHandler& _operationsHandler;
     SelectionCallback _onSelection;
     Address _table;
     TableRange _source;

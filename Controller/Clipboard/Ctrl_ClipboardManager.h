@@ -50,7 +50,7 @@ public:
     bool can(ModifyingCapabilities capabilities) const { return Controller::can(_capabilities, capabilities); }
 
 private:
-    Context const& _context;
+    [[maybe_unused]] Context const& _context;
     ModifyingCapabilities const _capabilities;
 };
 

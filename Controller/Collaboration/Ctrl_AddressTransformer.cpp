@@ -1,6 +1,7 @@
 #include "Controller/Collaboration/Ctrl_AddressTransformer.h"
 
 #include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_AssertSites.h"
 #include "Controller/Notifications/Ctrl_ObserverGroups.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "Utils/Public/Assert/Assert.h"
@@ -47,7 +48,7 @@ auto AddressTransformer::CallCacher::call(Cacher& cacher, Function direct, std::
     case Direct:
         return direct(document, address);
     default:
-        doFailAssert("Controller/Collaboration/Ctrl_AddressTransformer", 68, "", "Unexpected value of _callMode");
+        VORN_FAIL_AT(AssertSites::AddressTransformerCallMode, "", "Unexpected value of _callMode");
     }
 }
 

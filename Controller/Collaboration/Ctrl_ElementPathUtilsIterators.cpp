@@ -363,7 +363,7 @@ using CellIterator = Adapter::TableCellIteratorImpl<true>;
 using Item = NativeNodeAddress::Item;
 using NativeTag = DOM::NativeNodeAddressTag;
 using NodeAdapter = DOMCollaboration::ConstNativeNodeAdapter;
-template <template <typename, typename, bool> class Kind>
+template <template <typename, typename, bool, typename...> class Kind>
 using ConstNative = Kind<NativeTag, NativeDOMNodeType, true>;
 
 // What the walk along an address collects: exactly what a block iterator is

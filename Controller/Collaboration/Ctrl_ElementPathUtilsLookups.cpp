@@ -21,7 +21,7 @@ namespace
 {
 template <bool IsConst>
 using NativeNodeAdapter = DOMCollaboration::DOMNodeAdapter<DOM::NativeNodeAddressTag, NativeDOMNodeType, IsConst>;
-template <template <typename, typename, bool> class Kind, bool IsConst>
+template <template <typename, typename, bool, typename...> class Kind, bool IsConst>
 using Native = Kind<DOM::NativeNodeAddressTag, NativeDOMNodeType, IsConst>;
 
 // Moves the object into the result when it is a To; otherwise the source

@@ -1,6 +1,7 @@
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsValidPositions.h"
 
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
+#include "Controller/Ctrl_AssertSites.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Table.h"
@@ -14,16 +15,6 @@
 #include "Utils/Public/Ptr/PtrUtils.h"
 
 #include <boost/variant/get.hpp>
-
-// These functions are part of the element path utilities and report under
-// their name.
-#define VALID_POSITIONS_SOURCE "Controller/Collaboration/Ctrl_ElementPathUtils"
-#define VALID_POSITIONS_ASSERT_AT(line, condition)                           \
-    do                                                                       \
-    {                                                                        \
-        if (!(condition))                                                    \
-            ::Vorn::doFailAssert(VALID_POSITIONS_SOURCE, line, #condition); \
-    } while (false)
 
 namespace Vorn
 {
@@ -81,7 +72,7 @@ public:
     bool getResult() const
     {
         if (!_found)
-            doFailAssert(VALID_POSITIONS_SOURCE, __LINE__, "result");
+            doFailAssert(AssertSites::ElementPathUtils::Source, __LINE__, "result");
         return *_found;
     }
 
@@ -203,7 +194,7 @@ private:
         }
         _result.appendItems(*_first);
         auto nextAdapter = adapter.createChildAdapter(*_first, true);
-        VALID_POSITIONS_ASSERT_AT(709, nextAdapter);
+        VORN_ASSERT_AT(AssertSites::ElementPathUtils::DocumentStepChild, nextAdapter);
         // Nothing live below the first item: the caller falls back to the main text.
         if (!walk(*nextAdapter, _first + 1, _last, _result))
             _result = OperationNodeAddress();
@@ -227,7 +218,7 @@ private:
             _found = false;
             return;
         }
-        VALID_POSITIONS_ASSERT_AT(829, nextAdapter);
+        VORN_ASSERT_AT(AssertSites::ElementPathUtils::GenericStepChild, nextAdapter);
         _found = tryChild(*nextAdapter, item, rest, _last, _result);
     }
 
@@ -249,7 +240,7 @@ private:
         if (hasItems())
         {
             auto const* castedAddress = boost::get<AddressInList>(&*_first);
-            VALID_POSITIONS_ASSERT_AT(772, castedAddress);
+            VORN_ASSERT_AT(AssertSites::ElementPathUtils::ListStepItem, castedAddress);
             if (auto child = adapter.createChildAdapterIfPossible(*_first, true))
             {
                 if (tryChild(*child, *_first, _first + 1, _last, _result))
@@ -287,7 +278,7 @@ private:
         if (hasItems())
         {
             auto const* castedAddress = boost::get<AddressInTable>(&*_first);
-            VALID_POSITIONS_ASSERT_AT(1061, castedAddress);
+            VORN_ASSERT_AT(AssertSites::ElementPathUtils::CellStepItem, castedAddress);
             if (auto child = adapter.createChildAdapterIfPossible(*_first, true))
             {
                 if (tryChild(*child, *_first, _first + 1, _last, _result))
@@ -382,8 +373,9 @@ void clampCell(DOM::Table const& table, AddressInTable& cell)
     ColumnIndex const column = cell.getColumn();
     unsigned long const rowsCount = table.getLiveRowsCount().get();
     unsigned long const colsCount = table.getLiveColsCount().get();
-    VALID_POSITIONS_ASSERT_AT(124, rowsCount > 0u && colsCount > 0u);
-    VALID_POSITIONS_ASSERT_AT(125, row.get() <= rowsCount && column.get() <= colsCount);
+    VORN_ASSERT_AT(AssertSites::ElementPathUtils::ClampCellNotEmpty, rowsCount > 0u && colsCount > 0u);
+    VORN_ASSERT_AT(AssertSites::ElementPathUtils::ClampCellInTable,
+                   row.get() <= rowsCount && column.get() <= colsCount);
     // An end position is clamped to the last live row or column.
     cell.setRow(RowIndex(row.get() == rowsCount ? rowsCount - 1 : row.get()));
     cell.setColumn(ColumnIndex(column.get() == colsCount ? colsCount - 1 : column.get()));
@@ -404,7 +396,7 @@ OperationNodeAddress getAddressOfLiveElement(DC::DocumentAdapterWithNodeAdapter 
                                              OperationNodeAddress const& address)
 {
     auto const rootAdapter = document.createOperationRootNodeAdapter();
-    VALID_POSITIONS_ASSERT_AT(1418, rootAdapter);
+    VORN_ASSERT_AT(AssertSites::ElementPathUtils::LiveElementRoot, rootAdapter);
     OperationNodeAddress result;
     walk(*rootAdapter, address.begin(), address.end(), result);
     if (result.isEmpty())
@@ -435,7 +427,7 @@ void updateToValidCursorPosition(DC::DocumentAdapterWithNodeAdapter const& docum
         return;
 
     auto* addressToCell = address.getItemAs<AddressInTable>(cellPosition);
-    VALID_POSITIONS_ASSERT_AT(1472, addressToCell);
+    VORN_ASSERT_AT(AssertSites::ElementPathUtils::ValidCursorCell, addressToCell);
     auto const cells = DC::ElementPathUtils::createDOMNodeAdapter<CellCollection>(document, cellCollection);
     DOM::Table const& table = cells.getTable();
     clampCell(table, *addressToCell);

@@ -1,5 +1,6 @@
 #include "Controller/Collaboration/Ctrl_NodeIterator.h"
 
+#include "Controller/Ctrl_AssertSites.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
@@ -11,13 +12,6 @@
 
 #include <algorithm>
 #include <iterator>
-
-#define NODE_ITERATOR_ASSERT_AT(line, condition)                                                 \
-    do                                                                                           \
-    {                                                                                            \
-        if (!(condition))                                                                        \
-            ::Vorn::doFailAssert("Controller/Collaboration/Ctrl_NodeIterator", line, #condition); \
-    } while (false)
 
 namespace Vorn
 {
@@ -66,7 +60,7 @@ NodeIterator::DOMNodeAdapter& NodeIterator::getDOMNodeAdapter(unsigned long i) c
 bool NodeIterator::operator==(NodeIterator const& other) const
 {
     if (!(&this->_dom.get() == &other._dom.get()))
-        doFailAssert("Controller/Collaboration/Ctrl_NodeIterator", 337, "&this->_dom.get() == &other._dom.get()",
+        VORN_FAIL_AT(AssertSites::NodeIterator::SameDocument, "&this->_dom.get() == &other._dom.get()",
                      "Trying to compare different DOMs!");
     return _address == other._address;
 }
@@ -79,9 +73,9 @@ void NodeIterator::init()
 
 void NodeIterator::fillAdapters(unsigned long fromIndex, bool cutIfMissing)
 {
-    NODE_ITERATOR_ASSERT_AT(140, fromIndex <= _address.getItemsCount());
-    NODE_ITERATOR_ASSERT_AT(141, fromIndex <= _nodeAdapters.size());
-    NODE_ITERATOR_ASSERT_AT(142, _domNodeAdapter);
+    VORN_ASSERT_AT(AssertSites::NodeIterator::FillFromIndexInAddress, fromIndex <= _address.getItemsCount());
+    VORN_ASSERT_AT(AssertSites::NodeIterator::FillFromIndexInAdapters, fromIndex <= _nodeAdapters.size());
+    VORN_ASSERT_AT(AssertSites::NodeIterator::FillRootAdapter, _domNodeAdapter);
 
     _nodeAdapters.erase(_nodeAdapters.begin() + static_cast<std::ptrdiff_t>(fromIndex), _nodeAdapters.end());
     _nodeAdapters.reserve(_address.getItemsCount());
@@ -97,7 +91,7 @@ void NodeIterator::fillAdapters(unsigned long fromIndex, bool cutIfMissing)
                 _address.cutToPosition(_nodeAdapters.size());
                 return;
             }
-            NODE_ITERATOR_ASSERT_AT(159, adapter);
+            VORN_ASSERT_AT(AssertSites::NodeIterator::FillChildAdapter, adapter);
         }
         bool const isEndMark = dynamic_cast<Adapters::EndMark const*>(adapter.get()) != nullptr;
         _nodeAdapters.push_back(std::move(adapter));
@@ -113,7 +107,7 @@ void NodeIterator::fillAdapters(unsigned long fromIndex, bool cutIfMissing)
 void NodeIterator::cutAt(unsigned long position)
 {
     checkInvariants();
-    NODE_ITERATOR_ASSERT_AT(892, position <= _address.getItemsCount());
+    VORN_ASSERT_AT(AssertSites::NodeIterator::CutAt, position <= _address.getItemsCount());
     if (position == _address.getItemsCount())
         return;
     _address.cutToPosition(position);
@@ -122,7 +116,7 @@ void NodeIterator::cutAt(unsigned long position)
 
 void NodeIterator::checkInvariants() const
 {
-    NODE_ITERATOR_ASSERT_AT(485, _address.getItemsCount() == _nodeAdapters.size());
+    VORN_ASSERT_AT(AssertSites::NodeIterator::AdaptersMatchAddress, _address.getItemsCount() == _nodeAdapters.size());
 }
 
 unsigned long NodeIterator::getIndexFromEnd(unsigned long n) const
@@ -136,7 +130,7 @@ boost::optional<unsigned long> NodeIterator::getIndexForLastCollection(NativeDOM
                                                                        bool collectionItself) const
 {
     checkInvariants();
-    NODE_ITERATOR_ASSERT_AT(622, DOM::isCollectionAddressType(collectionNodeType));
+    VORN_ASSERT_AT(AssertSites::NodeIterator::LastCollectionType, DOM::isCollectionAddressType(collectionNodeType));
     auto const found = DOM::NodeAddressUtils::getLastFixedAddrIndex(_address, 0, collectionNodeType);
     if (!found)
         return boost::none;
@@ -148,7 +142,7 @@ boost::optional<unsigned long> NodeIterator::getIndexForLastCollection(NativeDOM
 
 void NodeIterator::assertCollectionType(NativeDOMNodeType collectionNodeType)
 {
-    NODE_ITERATOR_ASSERT_AT(608, DOM::isCollectionAddressType(collectionNodeType));
+    VORN_ASSERT_AT(AssertSites::NodeIterator::CollectionType, DOM::isCollectionAddressType(collectionNodeType));
 }
 
 bool NodeIterator::isLeafInTable() const
@@ -166,7 +160,7 @@ std::pair<unsigned long, unsigned long> NodeIterator::getLeafIndices() const
     if (auto const* list = getAddressFromEndAs<AddressInList>(*this, 0))
         return {0, list->getIndex()};
     auto const* parentTableAddr = getAddressFromEndAs<AddressInTable>(*this, 0);
-    NODE_ITERATOR_ASSERT_AT(357, parentTableAddr);
+    VORN_ASSERT_AT(AssertSites::NodeIterator::LeafParentTable, parentTableAddr);
     return {parentTableAddr->getRow().get(), parentTableAddr->getColumn().get()};
 }
 
@@ -176,7 +170,7 @@ std::pair<unsigned long, unsigned long> NodeIterator::getParentContainerSize() c
     if (auto const* list = getAdapterAs<Adapters::List>(*this, parentIndex))
         return {1, list->getChildrenCountExcludingTombstones().get()};
     auto const* parentCellCollectionAdapter = getAdapterAs<Adapters::CellCollection>(*this, parentIndex);
-    NODE_ITERATOR_ASSERT_AT(373, parentCellCollectionAdapter);
+    VORN_ASSERT_AT(AssertSites::NodeIterator::ContainerCellCollection, parentCellCollectionAdapter);
     DOM::Table const& table = parentCellCollectionAdapter->getTable();
     return {table.getLiveRowsCount().get(), table.getLiveColsCount().get()};
 }
@@ -312,11 +306,12 @@ boost::optional<boost::string_ref> NodeIterator::getChar() const
     auto const charCollectionIndex = getIndexForLastCollection(NativeDOMNodeType::CharacterCollection, true);
     if (!charCollectionIndex)
         return boost::none;
-    NODE_ITERATOR_ASSERT_AT(521, *charCollectionIndex + 1 < _address.getItemsCount());
+    VORN_ASSERT_AT(AssertSites::NodeIterator::CharCollectionInAddress,
+                   *charCollectionIndex + 1 < _address.getItemsCount());
     auto const* adapter = getAdapterAs<Adapters::CharCollection>(*this, *charCollectionIndex);
-    NODE_ITERATOR_ASSERT_AT(523, adapter);
+    VORN_ASSERT_AT(AssertSites::NodeIterator::CharAdapter, adapter);
     auto const* addrInList = _address.getItemAs<AddressInList>(*charCollectionIndex + 1);
-    NODE_ITERATOR_ASSERT_AT(525, addrInList);
+    VORN_ASSERT_AT(AssertSites::NodeIterator::CharItem, addrInList);
 
     std::string const& text = adapter->getTextRun().getText();
     unsigned long const byte = addrInList->getIndex();

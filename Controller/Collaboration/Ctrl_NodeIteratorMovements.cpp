@@ -1,26 +1,18 @@
 #include "Controller/Collaboration/Ctrl_NodeIterator.h"
 
+#include "Controller/Ctrl_AssertSites.h"
 #include "Adapter/Public/Adp_TableCellIteratorImpl.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
-#include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Assert/AssertSites.h"
 #include "Utils/Public/Opt/OptUtils.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
 #include <utf8.h>
 
 #include <string>
-
-// The movements belong to the node iterator and report under its name.
-#define NODE_ITERATOR_SOURCE "Controller/Collaboration/Ctrl_NodeIterator"
-#define NODE_ITERATOR_ASSERT_AT(line, condition)                           \
-    do                                                                     \
-    {                                                                      \
-        if (!(condition))                                                  \
-            ::Vorn::doFailAssert(NODE_ITERATOR_SOURCE, line, #condition); \
-    } while (false)
 
 namespace Vorn
 {
@@ -40,14 +32,14 @@ template <typename T>
 T& required(T* ptr)
 {
     if (ptr == nullptr)
-        doFailAssert("Utils/Public/Ptr/PtrUtils", 254, "plainPtr");
+        VORN_FAIL_AT(UtilsSites::PtrDerefOwning, "plainPtr");
     return *ptr;
 }
 
-void checkCellRow(DOM::Table const& table, RowIndex rowIndex, int line)
+void checkCellRow(DOM::Table const& table, RowIndex rowIndex, AssertSite const& site)
 {
     if (!(rowIndex.get() <= table.getLiveRowsCount().get()))
-        doFailAssert(NODE_ITERATOR_SOURCE, line, "rowIndex.get() <= table.getLiveRowsCount().get()",
+        VORN_FAIL_AT(site, "rowIndex.get() <= table.getLiveRowsCount().get()",
                      "Wrong cell address!");
 }
 
@@ -66,7 +58,7 @@ AddressInTable getLastCellAddress(DOM::Table const& table)
 boost::optional<AddressInTable> getPreviousCellAddress(DOM::Table const& table, RowIndex rowIndex,
                                                        ColumnIndex columnIndex)
 {
-    checkCellRow(table, rowIndex, 58);
+    checkCellRow(table, rowIndex, AssertSites::NodeIterator::PreviousCellRow);
     if (rowIndex.get() == table.getLiveRowsCount().get())
         return getLastCellAddress(table);
     CellIterator it(table, rowIndex, columnIndex);
@@ -99,24 +91,25 @@ void NodeIterator::goToSibling(unsigned long row, unsigned long col)
     if (auto const* parentListAdapter = getAdapterAs<Adapters::List>(*this, parentIndex))
     {
         auto* parentListAddr = getAddressFromEndAs<AddressInList>(*this, 0);
-        NODE_ITERATOR_ASSERT_AT(386, parentListAddr);
-        NODE_ITERATOR_ASSERT_AT(388, row == 0);
-        NODE_ITERATOR_ASSERT_AT(389, col < parentListAdapter->getChildrenCountExcludingTombstones().get());
+        VORN_ASSERT_AT(AssertSites::NodeIterator::SiblingParentList, parentListAddr);
+        VORN_ASSERT_AT(AssertSites::NodeIterator::SiblingRowInList, row == 0);
+        VORN_ASSERT_AT(AssertSites::NodeIterator::SiblingColumnInList,
+                       col < parentListAdapter->getChildrenCountExcludingTombstones().get());
         parentListAddr->setIndex(col);
     }
     else
     {
         auto const* parentCellCollectionAdapter = getAdapterAs<Adapters::CellCollection>(*this, parentIndex);
-        NODE_ITERATOR_ASSERT_AT(399, parentCellCollectionAdapter);
+        VORN_ASSERT_AT(AssertSites::NodeIterator::SiblingCellCollection, parentCellCollectionAdapter);
         auto* parentTableAddr = getAddressFromEndAs<AddressInTable>(*this, 0);
-        NODE_ITERATOR_ASSERT_AT(403, parentTableAddr);
+        VORN_ASSERT_AT(AssertSites::NodeIterator::SiblingParentTable, parentTableAddr);
         DOM::Table const& table = parentCellCollectionAdapter->getTable();
-        NODE_ITERATOR_ASSERT_AT(405, row < table.getLiveRowsCount().get());
-        NODE_ITERATOR_ASSERT_AT(406, col < table.getLiveColsCount().get());
+        VORN_ASSERT_AT(AssertSites::NodeIterator::SiblingRowInTable, row < table.getLiveRowsCount().get());
+        VORN_ASSERT_AT(AssertSites::NodeIterator::SiblingColumnInTable, col < table.getLiveColsCount().get());
         *parentTableAddr = AddressInTable(row, col);
     }
     _nodeAdapters.back() = _nodeAdapters[parentIndex]->createChildAdapterIfPossible(_address.getItemFromEnd(0), false);
-    NODE_ITERATOR_ASSERT_AT(414, _nodeAdapters.back());
+    VORN_ASSERT_AT(AssertSites::NodeIterator::SiblingAdapter, _nodeAdapters.back());
 }
 
 void NodeIterator::goToCurCellStart()
@@ -204,13 +197,14 @@ void NodeIterator::goToOuterBlockCollectionElement(unsigned long level, bool nex
     auto const collection = DOM::NodeAddressUtils::getFirstFixedAddrIndex(
         _address, level, NativeDOMNodeType::BlockCollection, NativeDOMNodeType::WorksheetCollection);
     if (!collection)
-        doFailAssert("Utils/Public/Opt/OptUtils", 55, "opt");
+        VORN_FAIL_AT(AssertSites::NodeIterator::OuterBlockCollection, "opt");
     cutAt(*collection + 2);
     if (!next)
         return;
     auto const& listAdapter = required(getAdapterAs<Adapters::List>(*this, getIndexFromEnd(1)));
     auto& addressInList = required(getAddressFromEndAs<AddressInList>(*this, 0));
-    NODE_ITERATOR_ASSERT_AT(429, addressInList.getIndex() < listAdapter.getChildrenCountExcludingTombstones().get());
+    VORN_ASSERT_AT(AssertSites::NodeIterator::OuterElementIndex,
+                   addressInList.getIndex() < listAdapter.getChildrenCountExcludingTombstones().get());
     addressInList.setIndex(addressInList.getIndex() + 1);
     rebuildLeaf();
 }
@@ -218,9 +212,9 @@ void NodeIterator::goToOuterBlockCollectionElement(unsigned long level, bool nex
 void NodeIterator::goToPrevChar(unsigned long index)
 {
     auto const* textRunAdapter = getAdapterAs<Adapters::TextRun>(*this, getIndexFromEnd(1));
-    NODE_ITERATOR_ASSERT_AT(458, textRunAdapter);
+    VORN_ASSERT_AT(AssertSites::NodeIterator::PrevCharRun, textRunAdapter);
     std::string const& str = textRunAdapter->getTextRun().getText();
-    NODE_ITERATOR_ASSERT_AT(460, index <= str.size());
+    VORN_ASSERT_AT(AssertSites::NodeIterator::PrevCharIndex, index <= str.size());
     auto it = str.begin() + static_cast<std::ptrdiff_t>(index);
     utf8::prior(it, str.begin());
     _address.appendItems(AddressInList(static_cast<unsigned long>(it - str.begin())));
@@ -229,9 +223,9 @@ void NodeIterator::goToPrevChar(unsigned long index)
 void NodeIterator::goToNextChar(unsigned long index)
 {
     auto const* textRunAdapter = getAdapterAs<Adapters::TextRun>(*this, getIndexFromEnd(1));
-    NODE_ITERATOR_ASSERT_AT(472, textRunAdapter);
+    VORN_ASSERT_AT(AssertSites::NodeIterator::NextCharRun, textRunAdapter);
     std::string const& str = textRunAdapter->getTextRun().getText();
-    NODE_ITERATOR_ASSERT_AT(474, index <= str.size());
+    VORN_ASSERT_AT(AssertSites::NodeIterator::NextCharIndex, index <= str.size());
     auto it = str.begin() + static_cast<std::ptrdiff_t>(index);
     utf8::next(it, str.end());
     _address.appendItems(AddressInList(static_cast<unsigned long>(it - str.begin())));
@@ -344,7 +338,7 @@ bool NodeIterator::tryGoToNextAtomicElement()
         {
             auto const& cells = required(getAdapterAs<Adapters::CellCollection>(*this, getIndexFromEnd(1)));
             DOM::Table const& table = cells.getTable();
-            checkCellRow(table, leafCell->getRow(), 79);
+            checkCellRow(table, leafCell->getRow(), AssertSites::NodeIterator::LeafCellRow);
             if (leafCell->getRow().get() < table.getLiveRowsCount().get())
             {
                 CellIterator it(table, leafCell->getRow(), leafCell->getColumn());

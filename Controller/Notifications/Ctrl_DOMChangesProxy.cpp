@@ -1,5 +1,6 @@
 #include "Controller/Notifications/Ctrl_DOMChangesProxy.h"
 
+#include "Controller/Ctrl_AssertSites.h"
 #include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
@@ -7,24 +8,19 @@ namespace Vorn
 {
 namespace Controller
 {
-namespace
-{
-constexpr char const* SourceName = "Controller/Notifications/Ctrl_DOMChangesProxy";
-} // namespace
-
 void DOMChangesProxy::handleBeforeDocumentChanged(ActionTranslator const& actionTranslator,
                                                   CollaborationEngine::ClientID const&,
                                                   CollaborationEngine::ActionOrigin)
 {
     if (_actionTranslator)
-        doFailAssert(SourceName, 28, "!_actionTranslator");
+        VORN_FAIL_AT(AssertSites::DOMChangesProxy::BeforeChange, "!_actionTranslator");
     _actionTranslator = &actionTranslator;
 }
 
 void DOMChangesProxy::handleAfterDocumentChanged(ActionTranslator const& actionTranslator)
 {
     if (_actionTranslator != &actionTranslator)
-        doFailAssert(SourceName, 34, "_actionTranslator == &actionTranslator");
+        VORN_FAIL_AT(AssertSites::DOMChangesProxy::AfterChange, "_actionTranslator == &actionTranslator");
     _actionTranslator = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CollaborationEngine/Public/CE_ListOperations.h"
 #include "CollaborationUtils/Public/CU_IndexTags.h"
+#include "Controller/Ctrl_AssertSites.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationGenerator.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationGeneratorsSink.h"
 #include "DOM/Public/DOM_Block.h"
@@ -38,7 +39,7 @@ namespace OperationsFactoryDetails
 {
 // The source the factory's own fatal reports name, whichever file of the
 // factory reports them.
-constexpr char const* sourceName = "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory";
+constexpr char const* sourceName = AssertSites::OperationsFactory::Source;
 
 constexpr DOMCollaboration::PropertyId toPropertyId(int id)
 {

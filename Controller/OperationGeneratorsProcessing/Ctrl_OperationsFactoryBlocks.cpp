@@ -86,7 +86,8 @@ void OperationsFactory::addSplitParagraphOpGenerators(DOM::NativeNodeAddress con
         {
             DOM::Paragraph const& original = openParagraph(document, paragraph);
             if (!(runIndex <= original.getRuns().size()))
-                doFailAssert(OperationsFactoryDetails::sourceName, 827, "runIndex <= paragraph.getRuns().size()");
+                VORN_FAIL_AT(AssertSites::OperationsFactory::SplitParagraphRun,
+                             "runIndex <= paragraph.getRuns().size()");
             newParagraph = makeSplitOffParagraph(original);
         }
 

@@ -44,7 +44,7 @@ void OperationsFactory::addAdvanceParagraphOpGenerators(DOM::NativeNodeAddress c
     if (level < lowestLevel || level > highestLevel)
         return;
     if (!(step != 0))
-        doFailAssert(OperationsFactoryDetails::sourceName, 1049, "step != 0");
+        VORN_FAIL_AT(AssertSites::OperationsFactory::AdvanceParagraphStep, "step != 0");
     DOM::NumberingRef advanced = numRef;
     advanced.setLevel(static_cast<unsigned long>(level));
     addSetPropsOpGenerators<DC::PropertyId::NumberingRef>(paragraph, NativeDOMNodeType::Paragraph, numRef,

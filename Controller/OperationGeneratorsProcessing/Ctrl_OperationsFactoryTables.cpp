@@ -30,9 +30,6 @@ using Slot = CollaborationUtils::IndexIncludingTombstones;
 using DOM::NativeDOMNodeType;
 using NativeTag = DOM::NativeNodeAddressTag;
 
-// The reports of the factory name the factory's own source.
-constexpr char const* factorySource = "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory";
-
 using CellCollectionAdapter = DC::GenericCellCollectionNodeAdapter<NativeTag, NativeDOMNodeType, true>;
 using FrameCollectionAdapter = DC::GenericFrameCollectionNodeAdapter<NativeTag, NativeDOMNodeType, true>;
 using ConditionalFormatCollectionAdapter =
@@ -173,14 +170,14 @@ void addInsertAtomOpGenerator(DOM::NativeNodeAddress const& collection, unsigned
 template <typename Adapter, typename Tombstones>
 void addRemoveAtomOpGenerator(DOM::NativeNodeAddress const& element, NativeDOMNodeType collectionType,
                               DC::OperationDOMNodeType nodeType, Tombstones tombstones, char const* lengthCondition,
-                              int lengthLine, OperationGeneratorsSink& sink)
+                              AssertSite lengthSite, OperationGeneratorsSink& sink)
 {
     sink.add(makeFuncOperationGenerator([element, collectionType, nodeType, tombstones, lengthCondition,
-                                         lengthLine](Document const& document, OperationExecutor& executor) {
+                                         lengthSite](Document const& document, OperationExecutor& executor) {
         auto const addressToCollection =
             derefOpt(DOM::NodeAddressUtils::getCutAfterCollection(element, collectionType, std::size_t{0}));
         if (!(addressToCollection.getItemsCount() == element.getItemsCount() - 1))
-            doFailAssert(factorySource, lengthLine, lengthCondition);
+            VORN_FAIL_AT(lengthSite, lengthCondition);
         unsigned long const index =
             derefPtr(element.getItemAs<NodeAddressing::AddressInList>(addressToCollection.getItemsCount())).getIndex();
         auto address = DC::ElementPathUtils::convertNodeAddress(document, addressToCollection);
@@ -307,7 +304,8 @@ void OperationsFactory::addRemoveFrameOpGenerators(DOM::NativeNodeAddress const&
 {
     addRemoveAtomOpGenerator<FrameCollectionAdapter>(
         frame, NativeDOMNodeType::FrameCollection, DC::OperationDOMNodeType::FrameCollection, FrameTombstones(),
-        "addressToCollection.getItemsCount() == addressToFrame.getItemsCount() - 1", 659, sink);
+        "addressToCollection.getItemsCount() == addressToFrame.getItemsCount() - 1",
+        AssertSites::OperationsFactory::RemoveFrameAddress, sink);
 }
 
 void OperationsFactory::addInsertConditionalFormatOpGenerators(DOM::NativeNodeAddress const& collection,
@@ -325,7 +323,8 @@ void OperationsFactory::addRemoveConditionalFormatOpGenerators(DOM::NativeNodeAd
     addRemoveAtomOpGenerator<ConditionalFormatCollectionAdapter>(
         format, NativeDOMNodeType::ConditionalFormatCollection, DC::OperationDOMNodeType::ConditionalFormatCollection,
         ConditionalFormatTombstones(),
-        "addressToCollection.getItemsCount() == addressToConditionalFormat.getItemsCount() - 1", 718, sink);
+        "addressToCollection.getItemsCount() == addressToConditionalFormat.getItemsCount() - 1",
+        AssertSites::OperationsFactory::RemoveConditionalFormatAddress, sink);
 }
 
 // ---- Worksheets and moves

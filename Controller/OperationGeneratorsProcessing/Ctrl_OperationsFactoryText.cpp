@@ -87,7 +87,7 @@ void OperationsFactory::addSplitRunOpGenerators(DOM::NativeNodeAddress const& ru
             DOM::TextRun const& textRun = openTextRun(document, run);
             std::string const& text = textRun.getText();
             if (!(splitPosition <= text.size()))
-                doFailAssert(OperationsFactoryDetails::sourceName, 781, "splitPosition <= text.size()");
+                VORN_FAIL_AT(AssertSites::OperationsFactory::SplitRunPosition, "splitPosition <= text.size()");
             if (splitPosition == 0 || splitPosition == text.size())
                 return;
 

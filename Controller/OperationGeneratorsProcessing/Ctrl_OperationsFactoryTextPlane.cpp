@@ -153,7 +153,7 @@ IndexExcludingTombstones getPlaneSize(DC::DocumentAdapterWithNodeAdapter const& 
         // One element per byte; the run itself is not consulted.
         [&](DC::GenericCharCollectionNodeAdapter<false>&) { return IndexExcludingTombstones(children.getCount()); },
         eatParams([]() -> IndexExcludingTombstones {
-            doFailAssert(OperationsFactoryDetails::sourceName, 318, "", "Unsupported node adapter");
+            VORN_FAIL_AT(AssertSites::OperationsFactory::PlaneSizeAdapter, "", "Unsupported node adapter");
         }));
 }
 

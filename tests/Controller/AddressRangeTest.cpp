@@ -15,8 +15,8 @@ using DOM::NativeNodeAddress;
 
 NativeNodeAddress paragraph(std::uint64_t index, bool withRuns = false)
 {
-    NativeNodeAddress address(DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::BlockCollection),
-                              NodeAddressing::AddressInList(index));
+    NativeNodeAddress address{DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::BlockCollection),
+                              NodeAddressing::AddressInList(index)};
     if (withRuns)
         address.appendItems(DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::RunCollection));
     return address;

@@ -6,6 +6,7 @@
 #include "CollaborationEngine/Public/CE_ActionInfo.h"
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "Controller/Ctrl_OperationsWithSelectionRange.h"
+#include "Controller/Notifications/Ctrl_ObserverGroups.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_Paragraph.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,22 @@ std::shared_ptr<DOM::Document> documentReading(std::string const& text)
 {
     using namespace VornTest::Documents;
     return documentOf(DOM::DocumentType::Text, blocks(paragraphOf(runs(VornTest::Documents::text(text)))));
+}
+
+// The text of the body, paragraph by paragraph.
+std::vector<std::string> bodyOf(DOM::Document const& document)
+{
+    std::vector<std::string> paragraphs;
+    for (auto const& block : document.getMainText().getBlocks())
+    {
+        auto const& paragraph = dynamic_cast<DOM::Paragraph const&>(*block);
+        std::string text;
+        for (auto const& run : paragraph.getRuns())
+            if (auto const* textRun = dynamic_cast<DOM::TextRun const*>(run.get()))
+                text += textRun->getText();
+        paragraphs.push_back(text);
+    }
+    return paragraphs;
 }
 
 // The first run of the first paragraph of the body.
@@ -58,24 +76,45 @@ public:
     std::vector<Told> told;
 };
 
+// A host observer that throws once, in one pass of one change.
+class ThrowingOnce : public DocumentChangedObserver, public NewDocumentActionObserver
+{
+public:
+    enum class Pass
+    {
+        Before,
+        NewAction,
+        After
+    };
+    explicit ThrowingOnce(Pass pass)
+        : _pass(pass)
+    {
+    }
+
+    void handleBeforeDocumentChanged(ActionTranslator const&, CE::ClientID const&, CE::ActionOrigin) override
+    {
+        throwIn(Pass::Before);
+    }
+    void handleNewDocumentAction(ActionTranslator const&, CE::ActionInfo const&) override { throwIn(Pass::NewAction); }
+    void handleAfterDocumentChanged(ActionTranslator const&) override { throwIn(Pass::After); }
+
+private:
+    void throwIn(Pass pass)
+    {
+        if (pass != _pass || _thrown)
+            return;
+        _thrown = true;
+        throw std::runtime_error("observer failed");
+    }
+
+    Pass _pass;
+    bool _thrown = false;
+};
+
 class TextDocumentRoadTest : public testing::Test
 {
 protected:
-    // The text of the body, paragraph by paragraph.
-    std::vector<std::string> body() const
-    {
-        std::vector<std::string> paragraphs;
-        for (auto const& block : document->getMainText().getBlocks())
-        {
-            auto const& paragraph = dynamic_cast<DOM::Paragraph const&>(*block);
-            std::string text;
-            for (auto const& run : paragraph.getRuns())
-                if (auto const* textRun = dynamic_cast<DOM::TextRun const*>(run.get()))
-                    text += textRun->getText();
-            paragraphs.push_back(text);
-        }
-        return paragraphs;
-    }
+    std::vector<std::string> body() const { return bodyOf(*document); }
 
     void insertAtStart(std::string text) { insertAtStart(*translator, std::move(text)); }
     void insertAtStart(ActionTranslator& into, std::string text)
@@ -155,6 +194,55 @@ TEST_F(TextDocumentRoadTest, ACollaboratorsOperationTravelsTheSameRoad)
     // It is not the local user's to undo.
     EXPECT_FALSE(translator->canUndo());
 }
+// A host observer that throws reaches the caller, but every other observer
+// (the address memo, the change proxy among them) sees the whole change, and
+// the next action runs normally. A throw before the change applies nothing.
+TEST_F(TextDocumentRoadTest, AnObserverThatThrowsLeavesTheTranslatorUsable)
+{
+    using Pass = ThrowingOnce::Pass;
+    struct Case
+    {
+        char const* name;
+        Pass pass;
+        std::shared_ptr<Vorn::ObserverGroup const> group;
+    };
+    std::vector<Case> const cases{
+        {"before, ungrouped", Pass::Before, nullptr},
+        {"before, cache group", Pass::Before, getCacheObserverGroup()},
+        {"new action, ungrouped", Pass::NewAction, nullptr},
+        {"after, selection group", Pass::After, getSelectionObserverGroup()},
+        {"after, ungrouped", Pass::After, nullptr},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto const doc = documentReading("hello");
+        VornTest::TranslatorEnvironment env;
+        auto const host = env.makeTranslator(std::make_shared<Vorn::DOMCollaboration::TextDocumentAdapter>(doc));
+        auto const recorded = std::make_shared<VornTest::RecordingDOMObserver>();
+        host->subscribe(std::static_pointer_cast<DOMChangedObserver>(recorded), nullptr);
+        auto const thrower = std::make_shared<ThrowingOnce>(c.pass);
+        host->subscribe(std::static_pointer_cast<DocumentChangedObserver>(thrower), c.group);
+        host->subscribe(std::static_pointer_cast<NewDocumentActionObserver>(thrower), c.group);
+
+        EXPECT_THROW(insertAtStart(*host, "x"), std::runtime_error);
+        std::string const first = bodyOf(*doc).at(0);
+        if (c.pass == Pass::Before)
+        {
+            EXPECT_EQ(first, "hello");
+            EXPECT_TRUE(recorded->calls.empty());
+        }
+
+        recorded->calls.clear();
+        insertAtStart(*host, "y");
+        EXPECT_EQ(bodyOf(*doc), Body{"y" + first});
+        ASSERT_EQ(recorded->calls.size(), 1u);
+        EXPECT_EQ(recorded->calls[0].operation, "handleCharactersInserted");
+        EXPECT_TRUE(host->undo());
+        EXPECT_EQ(bodyOf(*doc), Body{first});
+    }
+}
+
 // The executor keeps only a weak link to the translator's proxy, and the
 // translator's slots are cut when it goes: a client that outlives it keeps
 // changing the document without calling into it.

@@ -152,8 +152,8 @@ RTE::BlockType WorksheetIteratorImpl::getBlockType(std::size_t level) const
 {
     if (_isEnd)
         return RTE::BlockType::None;
-    if (_cellIt.isEnd())
-        return level == 0 ? RTE::BlockType::Shape : RTE::BlockType::None;
+    // Level 0 is the worksheet, for its frames as for its cells: the table at
+    // a frame's position is the worksheet the frame belongs to.
     if (level == 0)
         return RTE::BlockType::Table;
     return inCellText() ? _blockIt->getBlockType(level - 1) : RTE::BlockType::None;

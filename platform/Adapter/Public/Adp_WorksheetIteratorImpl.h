@@ -15,7 +15,8 @@ namespace Adapter
 // Positions of one worksheet of a workbook: its cells in row order, then
 // its frames, then the end. A cell that holds text is walked character by
 // character; any other cell (empty, a value or a formula) is one position.
-// On a frame the block iterator carries the frame index as its run index.
+// On a frame the block iterator carries the frame index as its run index; the
+// block at level 0 is the worksheet (a table) on a frame too.
 class WorksheetIteratorImpl final : public EditorIteratorImpl
 {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/Public/Assert/Assert.h"
+#include "CollaborationUtils/Public/CU_AssertSites.h"
 
 #include <ostream>
 
@@ -18,7 +18,7 @@ public:
         , _end(begin + count)
     {
         if (!(count > UnsignedIndex{0}))
-            doFailAssert("CollaborationUtils/Public/CU_IndexRange", 85, "count > UnsignedIndex{0}");
+            VORN_FAIL_AT(AssertSites::IndexRangeCount, "count > UnsignedIndex{0}");
     }
 
     static IndexRange fromBeginEnd(UnsignedIndex begin, UnsignedIndex end) { return IndexRange(begin, end - begin); }

@@ -1,6 +1,7 @@
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
 
 #include "DOMCollaboration/Private/DC_TextPlane.h"
+#include "DOMCollaboration/Public/DC_AssertSites.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
 #include "Utils/Public/Assert/Assert.h"
@@ -154,7 +155,7 @@ DOMNodeAdapter<Tag, NodeType, IsConst>::createChildAdapter(Item const& item, boo
 {
     auto result = createChildAdapterIfPossible(item, includeTombstones);
     if (!result)
-        doFailAssert("DOMCollaboration/Public/DOMNodeAdapters/DClb_DOMNodeAdapter", 148, "result",
+        VORN_FAIL_AT(AssertSites::NodeAdapterCreateChild, "result",
                      "There is no element corresponding to the passed address");
     return result;
 }

@@ -61,7 +61,7 @@ public:
     Result operator()(CallArgs&&... args)
     {
         static_assert(sizeof...(CallArgs) == sizeof...(Args), "the function's arguments");
-        Key key(KeyAccessors::getKey(args)...);
+        Key key{KeyAccessors::getKey(args)...};
         auto const found = _results.find(key);
         if (found != _results.end())
             return found->second;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Assert/AssertSites.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
 #include <cstddef>
@@ -38,7 +38,7 @@ public:
     auto const& at(std::size_t index) const
     {
         if (!(index < size()))
-            doFailAssert("Utils/Public/ReadonlyVector", 449, "index < size()");
+            VORN_FAIL_AT(UtilsSites::ReadonlyVectorAt, "index < size()");
         return Functor()(_vector[index]);
     }
 

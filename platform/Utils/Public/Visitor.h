@@ -12,7 +12,7 @@
 //       block, [](DOM::Paragraph const& paragraph) { return ...; },
 //       eatParams([] { return 1ul; }));
 
-#include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Assert/AssertSites.h"
 
 #include <boost/optional.hpp>
 
@@ -114,7 +114,7 @@ public:
     void handle(T& visited)
     {
         if (_staticVisitor == nullptr)
-            doFailAssert("Utils/Public/Visitor", 188, "this->staticVisitor");
+            VORN_FAIL_AT(UtilsSites::VisitorHandle, "this->staticVisitor");
         _result = (*_staticVisitor)(visited);
     }
 
@@ -124,7 +124,7 @@ public:
     Result takeResult()
     {
         if (!_result)
-            doFailAssert("Utils/Public/Visitor", 194, "result");
+            VORN_FAIL_AT(UtilsSites::VisitorResult, "result");
         return std::move(*_result);
     }
 
@@ -147,7 +147,7 @@ public:
     void handle(T& visited)
     {
         if (_staticVisitor == nullptr)
-            doFailAssert("Utils/Public/Visitor", 219, "this->staticVisitor");
+            VORN_FAIL_AT(UtilsSites::VisitorHandleVoid, "this->staticVisitor");
         (*_staticVisitor)(visited);
     }
 

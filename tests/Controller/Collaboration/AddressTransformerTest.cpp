@@ -124,7 +124,7 @@ TEST_F(AddressTransformerTest, DirectionsKeepSeparateMemos)
 
 TEST_F(AddressTransformerTest, FailedConversionStoresNothingAndReleasesTheLock)
 {
-    Native const failing(AddressInList(CountingDocument::FailingIndex));
+    Native const failing{AddressInList(CountingDocument::FailingIndex)};
     EXPECT_THROW(cacher.convert(document, failing), std::runtime_error);
     EXPECT_THROW(cacher.convert(document, failing), std::runtime_error);
     EXPECT_EQ(document.toOperationCalls, 2);

@@ -304,6 +304,9 @@ TEST_F(CharIteratorAddressTest, TheCellCollectionOfATableAtANestingLevel)
                  report("cast<Adapter::EditorCharIterator>(charIt)->getBlockType(tableLevel) == "
                         "RTE::BlockType::Table"));
     EXPECT_EQ(getNodeAddressToCustomLevelTable(sheetCell(0, 2), 0), A({F(4), L(1), F(13)}));
+    // In a worksheet's frame the table is the worksheet itself.
+    EXPECT_EQ(getNodeAddressToCustomLevelTable(sheetFrame(0), 0), A({F(4), L(1), F(13)}));
+    EXPECT_EQ(getNodeAddressToCustomLevelTable(sheetFrame(1), 0), A({F(4), L(1), F(13)}));
 }
 
 TEST_F(CharIteratorAddressTest, APositionMadeByAnotherFactoryIsFatal)

@@ -205,7 +205,7 @@ TEST(FactoryRoad, PropertiesOfTheDocumentItsBlocksAndItsRecords)
     Road road(document, Vorn::SharedPtr<Vorn::DOMCollaboration::DocumentAdapterWithNodeAdapter>(adapter));
     DOM::Document const before = *document;
 
-    DOM::NativeNodeAddress const props(DOM::NativeFixedNodeAddress(NT::DocumentProperties));
+    DOM::NativeNodeAddress const props{DOM::NativeFixedNodeAddress(NT::DocumentProperties)};
     DOM::NativeNodeAddress cell = block(2);
     cell.appendItems(DOM::NativeFixedNodeAddress(NT::CellCollection), Vorn::NodeAddressing::AddressInTable(1, 0));
     DOM::BlockVector cellBlocks;

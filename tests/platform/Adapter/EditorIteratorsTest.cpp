@@ -373,7 +373,9 @@ TEST_F(WorksheetIteratorTest, StepsOverCellsThenFramesWalkingTheTextOfTextCells)
     RTE::CharIterator const onFrame =
         factory.makeCharIterator<Adapter::WorksheetIteratorImpl>(*document, sheet(), std::uint64_t{1});
     EXPECT_EQ(describe(implOf(onFrame)), "frame 1");
-    EXPECT_EQ(implOf(onFrame).getTopBlockType(), BlockType::Shape);
+    // A frame lies in its worksheet: the top block is the worksheet's table.
+    EXPECT_EQ(implOf(onFrame).getTopBlockType(), BlockType::Table);
+    EXPECT_EQ(implOf(onFrame).getParagraphLevel(), 0u);
     RTE::CharIterator const inText =
         factory.makeCharIterator<Adapter::WorksheetIteratorImpl>(*document, sheet(), 0ul, 1ul);
     EXPECT_EQ(implOf(inText).getBlockType(0), BlockType::Table);

@@ -179,7 +179,7 @@ class SharedRecordDeepCopy : public testing::Test
 };
 
 using SharedRecords = testing::Types<RunProps, ParaProps, TableProps, PageProps, RowProps, ColumnProps, Hyperlink>;
-TYPED_TEST_SUITE(SharedRecordDeepCopy, SharedRecords);
+TYPED_TEST_SUITE(SharedRecordDeepCopy, SharedRecords, );
 
 TYPED_TEST(SharedRecordDeepCopy, GivesANewEqualRecordAndKeepsEmptyEmpty)
 {

@@ -1,3 +1,4 @@
+#include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/Compare/FloatClassification.h"
 #include "Utils/Public/Opt/OptUtils.h"
@@ -131,5 +132,14 @@ TEST(AssertDeathTest, ReportsSourceNameLineConditionAndMessage)
                  "Assertion failed: Utils/Public/Foo:12: condition \"a < b\"");
     EXPECT_DEATH(Vorn::doFailAssert("/x/Controller/Ctrl_ActionTranslator.cpp", 7, "", "Invalid PropsHolder type"),
                  "Controller/Ctrl_ActionTranslator:7: condition \"\", message \"Invalid PropsHolder type\"");
+}
+
+TEST(AssertDeathTest, ANamedSiteReportsItsSourceAndLineWhereverTheCheckIs)
+{
+    constexpr Vorn::AssertSite site{"Utils/Public/Foo", 451};
+    int const count = 0;
+    VORN_ASSERT_AT(site, count == 0);
+    EXPECT_DEATH(VORN_ASSERT_AT(site, count > 0), "Utils/Public/Foo:451: condition \"count > 0\"");
+    EXPECT_DEATH(VORN_FAIL_AT(site, "opt", "why"), "Utils/Public/Foo:451: condition \"opt\", message \"why\"");
 }
 } // namespace

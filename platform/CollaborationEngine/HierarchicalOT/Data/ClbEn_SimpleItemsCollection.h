@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
+#include "CollaborationEngine/Public/CE_AssertSites.h"
 #include "CollaborationEngine/Public/CE_ItemsCollection.h"
 #include "CollaborationUtils/Public/CU_IndexRange.h"
-#include "Utils/Public/Assert/Assert.h"
 
 #include <memory>
 #include <utility>
@@ -52,7 +52,7 @@ public:
     copySubrange(CollaborationUtils::IndexRange<unsigned long> const& range) const override
     {
         if (!(range.getEnd() <= _collection.size()))
-            doFailAssert(sourceName, 105, "range.getEnd() <= _collection.size()");
+            VORN_FAIL_AT(AssertSites::SimpleItemsCollectionSubrange, "range.getEnd() <= _collection.size()");
         std::vector<Item> items;
         items.reserve(range.getEnd() - range.getBegin());
         for (unsigned long index = range.getBegin(); index < range.getEnd(); ++index)
@@ -63,15 +63,13 @@ public:
     std::shared_ptr<DataValue> getItem(unsigned long index) const override
     {
         if (!(index < _collection.size()))
-            doFailAssert(sourceName, 117, "index < _collection.size()");
+            VORN_FAIL_AT(AssertSites::SimpleItemsCollectionGetItem, "index < _collection.size()");
         return std::make_shared<SimpleDataValue<Item>>(DataValueRules::clone(_collection[index]));
     }
 
     unsigned long getSize() const override { return _collection.size(); }
 
 private:
-    static constexpr char const* sourceName = "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection";
-
     std::vector<Item> _collection;
 };
 

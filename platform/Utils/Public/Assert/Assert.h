@@ -6,6 +6,15 @@
 
 namespace Vorn
 {
+// A place a report stands for when it is not where the check is written: the
+// source and line the report has always named. Each library lists its sites
+// in one header, so no line number appears at a check.
+struct AssertSite
+{
+    char const* source;
+    int line;
+};
+
 [[noreturn]] void doFailAssert(char const* file, int line, char const* condition);
 [[noreturn]] void doFailAssert(char const* file, int line, char const* condition, char const* message);
 
@@ -33,3 +42,14 @@ char const* sourceName(char const* file, char* buffer, unsigned long bufferSize)
 
 // A failure with no condition of its own, only a message.
 #define VORN_FAIL(message) ::Vorn::doFailAssert(__FILE__, __LINE__, "", (message))
+
+// A report at a named site: VORN_FAIL_AT(site, "condition"[, "message"]).
+#define VORN_FAIL_AT(site, ...) ::Vorn::doFailAssert((site).source, (site).line, __VA_ARGS__)
+
+// Checks a condition and reports it, as written, at a named site.
+#define VORN_ASSERT_AT(site, condition)         \
+    do                                          \
+    {                                           \
+        if (!(condition))                       \
+            VORN_FAIL_AT(site, #condition);     \
+    } while (false)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Assert/AssertSites.h"
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/NodeAddressing/AddressItems.h"
 
@@ -54,13 +54,13 @@ public:
     Item const& getItem(std::size_t index) const
     {
         if (!(index < _items.size()))
-            doFailAssert(sourceName(), 180, "index < _items.size()");
+            VORN_FAIL_AT(UtilsSites::NodeAddressGetItem, "index < _items.size()");
         return _items[index];
     }
     Item& getItem(std::size_t index)
     {
         if (!(index < _items.size()))
-            doFailAssert(sourceName(), 187, "index < _items.size()");
+            VORN_FAIL_AT(UtilsSites::NodeAddressGetItemMutable, "index < _items.size()");
         return _items[index];
     }
 
@@ -78,13 +78,13 @@ public:
     Item const& getItemFromEnd(std::size_t position) const
     {
         if (!(position < _items.size()))
-            doFailAssert(sourceName(), 194, "index < _items.size()");
+            VORN_FAIL_AT(UtilsSites::NodeAddressGetItemFromEnd, "index < _items.size()");
         return _items[_items.size() - 1 - position];
     }
     Item& getItemFromEnd(std::size_t position)
     {
         if (!(position < _items.size()))
-            doFailAssert(sourceName(), 201, "index < _items.size()");
+            VORN_FAIL_AT(UtilsSites::NodeAddressGetItemFromEndMutable, "index < _items.size()");
         return _items[_items.size() - 1 - position];
     }
 
@@ -111,9 +111,9 @@ public:
         if (endIndex == AllItems)
             endIndex = other._items.size();
         if (!(startIndex <= endIndex))
-            doFailAssert(sourceName(), 146, "startIndex <= endIndex");
+            VORN_FAIL_AT(UtilsSites::NodeAddressAppendOrder, "startIndex <= endIndex");
         if (!(endIndex <= other._items.size()))
-            doFailAssert(sourceName(), 147, "endIndex <= other._items.size()");
+            VORN_FAIL_AT(UtilsSites::NodeAddressAppendEnd, "endIndex <= other._items.size()");
         auto const first = other._items.begin() + static_cast<std::ptrdiff_t>(startIndex);
         auto const last = other._items.begin() + static_cast<std::ptrdiff_t>(endIndex);
         if (&other == this)
@@ -132,21 +132,21 @@ public:
     void cutToPosition(std::size_t position)
     {
         if (!(position <= _items.size()))
-            doFailAssert(sourceName(), 220, "position <= _items.size()");
+            VORN_FAIL_AT(UtilsSites::NodeAddressCutToPosition, "position <= _items.size()");
         _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(position), _items.end());
     }
 
     void trimAtEnd(std::size_t trimSize)
     {
         if (!(trimSize <= _items.size()))
-            doFailAssert(sourceName(), 245, "trimSize <= _items.size()");
+            VORN_FAIL_AT(UtilsSites::NodeAddressTrimAtEnd, "trimSize <= _items.size()");
         _items.erase(_items.end() - static_cast<std::ptrdiff_t>(trimSize), _items.end());
     }
 
     NodeAddress getTrimmedAtEnd(std::size_t trimSize) const
     {
         if (!(trimSize <= _items.size()))
-            doFailAssert(sourceName(), 252, "trimSize <= _items.size()");
+            VORN_FAIL_AT(UtilsSites::NodeAddressGetTrimmedAtEnd, "trimSize <= _items.size()");
         NodeAddress result;
         result._items.reserve(_items.size() - trimSize);
         result._items.assign(_items.begin(), _items.end() - static_cast<std::ptrdiff_t>(trimSize));
@@ -157,13 +157,13 @@ public:
     NodeAddress getSubAddr(std::size_t startIndex, std::size_t endIndex = AllItems) const
     {
         if (!(startIndex <= _items.size()))
-            doFailAssert(sourceName(), 268, "startIndex <= _items.size()");
+            VORN_FAIL_AT(UtilsSites::NodeAddressSubAddrStart, "startIndex <= _items.size()");
         if (endIndex == AllItems)
             endIndex = _items.size();
         else if (!(endIndex <= _items.size()))
-            doFailAssert(sourceName(), 269, "endIndex <= _items.size()");
+            VORN_FAIL_AT(UtilsSites::NodeAddressSubAddrEnd, "endIndex <= _items.size()");
         if (!(startIndex <= endIndex))
-            doFailAssert(sourceName(), 270, "startIndex <= endIndex");
+            VORN_FAIL_AT(UtilsSites::NodeAddressSubAddrOrder, "startIndex <= endIndex");
         auto const first = numCast<std::ptrdiff_t>(startIndex);
         auto const last = numCast<std::ptrdiff_t>(endIndex);
         NodeAddress result;
@@ -231,8 +231,6 @@ public:
     }
 
 private:
-    static constexpr char const* sourceName() { return "Utils/Public/NodeAddressing/NodeAddress"; }
-
     Items _items;
 };
 } // namespace NodeAddressing

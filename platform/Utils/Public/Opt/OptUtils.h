@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Assert/AssertSites.h"
 
 #include <boost/optional.hpp>
 
@@ -13,7 +13,7 @@ template <typename T>
 T derefOpt(boost::optional<T>&& opt)
 {
     if (!opt)
-        doFailAssert("Utils/Public/Opt/OptUtils", 73, "opt");
+        VORN_FAIL_AT(UtilsSites::OptDeref, "opt");
     return std::move(*opt);
 }
 
@@ -21,7 +21,7 @@ template <typename T>
 T const& derefOpt(boost::optional<T> const& opt)
 {
     if (!opt)
-        doFailAssert("Utils/Public/Opt/OptUtils", 73, "opt");
+        VORN_FAIL_AT(UtilsSites::OptDeref, "opt");
     return *opt;
 }
 
@@ -29,7 +29,7 @@ template <typename T>
 T& derefOpt(boost::optional<T>& opt)
 {
     if (!opt)
-        doFailAssert("Utils/Public/Opt/OptUtils", 73, "opt");
+        VORN_FAIL_AT(UtilsSites::OptDeref, "opt");
     return *opt;
 }
 } // namespace Vorn

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Assert/AssertSites.h"
 
 #include <memory>
 #include <type_traits>
@@ -20,7 +20,7 @@ public:
         : _ptr(std::move(ptr))
     {
         if (!_ptr)
-            doFailAssert("Utils/Public/Ptr/CheckedPtr", 145, "_ptr");
+            VORN_FAIL_AT(UtilsSites::CheckedPtrConstruct, "_ptr");
     }
 
     template <typename U, bool OtherUnique,
@@ -36,7 +36,7 @@ public:
     T* get() const
     {
         if (!_ptr)
-            doFailAssert("Utils/Public/Ptr/CheckedPtr", 206, "_ptr");
+            VORN_FAIL_AT(UtilsSites::CheckedPtrGet, "_ptr");
         return _ptr.get();
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Assert/AssertSites.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ template <typename T>
 T& derefPtr(T* ptr)
 {
     if (ptr == nullptr)
-        doFailAssert("Utils/Public/Ptr/PtrUtils", 246, "plainPtr");
+        VORN_FAIL_AT(UtilsSites::PtrDerefPlain, "plainPtr");
     return *ptr;
 }
 
@@ -19,7 +19,7 @@ template <typename T, typename D>
 T& derefPtr(std::unique_ptr<T, D> const& ptr)
 {
     if (!ptr)
-        doFailAssert("Utils/Public/Ptr/PtrUtils", 254, "plainPtr");
+        VORN_FAIL_AT(UtilsSites::PtrDerefOwning, "plainPtr");
     return *ptr;
 }
 
@@ -27,7 +27,7 @@ template <typename T>
 T& derefPtr(std::shared_ptr<T> const& ptr)
 {
     if (!ptr)
-        doFailAssert("Utils/Public/Ptr/PtrUtils", 254, "plainPtr");
+        VORN_FAIL_AT(UtilsSites::PtrDerefOwning, "plainPtr");
     return *ptr;
 }
 } // namespace Vorn

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Assert/AssertSites.h"
 #include "Utils/Public/TableIndices/CellIndex.h"
 
 #include <ostream>
@@ -19,9 +19,9 @@ public:
         , _endColumn(endColumn)
     {
         if (!(_beginRow < _endRow))
-            doFailAssert("Utils/Public/TableIndices/TableRange", 229, "_beginRow < _endRow");
+            VORN_FAIL_AT(UtilsSites::TableRangeRows, "_beginRow < _endRow");
         if (!(_beginColumn < _endColumn))
-            doFailAssert("Utils/Public/TableIndices/TableRange", 230, "_beginColumn < _endColumn");
+            VORN_FAIL_AT(UtilsSites::TableRangeColumns, "_beginColumn < _endColumn");
     }
 
     // The one cell at index.

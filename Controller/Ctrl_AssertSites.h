@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Utils/Public/Assert/Assert.h"
+
+// The controller's fixed report sites: each names the source and line its
+// report has always carried, wherever the check now lives.
+namespace Vorn
+{
+namespace Controller
+{
+namespace AssertSites
+{
+namespace NodeIterator
+{
+inline constexpr char const* Source = "Controller/Collaboration/Ctrl_NodeIterator";
+inline constexpr AssertSite SameDocument{Source, 337};
+inline constexpr AssertSite FillFromIndexInAddress{Source, 140};
+inline constexpr AssertSite FillFromIndexInAdapters{Source, 141};
+inline constexpr AssertSite FillRootAdapter{Source, 142};
+inline constexpr AssertSite FillChildAdapter{Source, 159};
+inline constexpr AssertSite CutAt{Source, 892};
+inline constexpr AssertSite AdaptersMatchAddress{Source, 485};
+inline constexpr AssertSite LastCollectionType{Source, 622};
+inline constexpr AssertSite CollectionType{Source, 608};
+inline constexpr AssertSite LeafParentTable{Source, 357};
+inline constexpr AssertSite ContainerCellCollection{Source, 373};
+inline constexpr AssertSite CharCollectionInAddress{Source, 521};
+inline constexpr AssertSite CharAdapter{Source, 523};
+inline constexpr AssertSite CharItem{Source, 525};
+inline constexpr AssertSite PreviousCellRow{Source, 58};
+inline constexpr AssertSite LeafCellRow{Source, 79};
+inline constexpr AssertSite SiblingParentList{Source, 386};
+inline constexpr AssertSite SiblingRowInList{Source, 388};
+inline constexpr AssertSite SiblingColumnInList{Source, 389};
+inline constexpr AssertSite SiblingCellCollection{Source, 399};
+inline constexpr AssertSite SiblingParentTable{Source, 403};
+inline constexpr AssertSite SiblingRowInTable{Source, 405};
+inline constexpr AssertSite SiblingColumnInTable{Source, 406};
+inline constexpr AssertSite SiblingAdapter{Source, 414};
+inline constexpr AssertSite OuterElementIndex{Source, 429};
+inline constexpr AssertSite PrevCharRun{Source, 458};
+inline constexpr AssertSite PrevCharIndex{Source, 460};
+inline constexpr AssertSite NextCharRun{Source, 472};
+inline constexpr AssertSite NextCharIndex{Source, 474};
+// The outer block collection is looked up as an optional that must be set.
+inline constexpr AssertSite OuterBlockCollection{"Utils/Public/Opt/OptUtils", 55};
+} // namespace NodeIterator
+
+namespace ElementPathUtils
+{
+inline constexpr char const* Source = "Controller/Collaboration/Ctrl_ElementPathUtils";
+inline constexpr AssertSite DocumentStepChild{Source, 709};
+inline constexpr AssertSite GenericStepChild{Source, 829};
+inline constexpr AssertSite ListStepItem{Source, 772};
+inline constexpr AssertSite CellStepItem{Source, 1061};
+inline constexpr AssertSite ClampCellNotEmpty{Source, 124};
+inline constexpr AssertSite ClampCellInTable{Source, 125};
+inline constexpr AssertSite LiveElementRoot{Source, 1418};
+inline constexpr AssertSite ValidCursorCell{Source, 1472};
+} // namespace ElementPathUtils
+
+namespace OperationsFactory
+{
+inline constexpr char const* Source = "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory";
+inline constexpr AssertSite SplitRunPosition{Source, 781};
+inline constexpr AssertSite SplitParagraphRun{Source, 827};
+inline constexpr AssertSite AdvanceParagraphStep{Source, 1049};
+inline constexpr AssertSite PlaneSizeAdapter{Source, 318};
+inline constexpr AssertSite RemoveFrameAddress{Source, 659};
+inline constexpr AssertSite RemoveConditionalFormatAddress{Source, 718};
+} // namespace OperationsFactory
+
+namespace DOMChangesProxy
+{
+inline constexpr char const* Source = "Controller/Notifications/Ctrl_DOMChangesProxy";
+inline constexpr AssertSite BeforeChange{Source, 28};
+inline constexpr AssertSite AfterChange{Source, 34};
+} // namespace DOMChangesProxy
+
+inline constexpr AssertSite AddressRangeSetLast{"Controller/Ctrl_AddressRange", 47};
+inline constexpr AssertSite AddressTransformerCallMode{"Controller/Collaboration/Ctrl_AddressTransformer", 68};
+inline constexpr AssertSite ActionTranslatorPropsHolder{"Controller/Ctrl_ActionTranslator", 11773};
+} // namespace AssertSites
+} // namespace Controller
+} // namespace Vorn
