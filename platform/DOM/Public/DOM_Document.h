@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_HeaderFooterType.h"
 #include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_Records.h"
@@ -44,6 +45,14 @@ public:
     boost::optional<PageNumber> const& getFooterPageNumber() const { return _footerPageNumber; }
     std::shared_ptr<PageProps const> const& getPageProps() const { return _pageProps; }
 
+    TextWithTombstones const& getHeaderOrFooter(HeaderFooterType type) const
+    {
+        return type == HeaderFooterType::Header ? _header : _footer;
+    }
+    void setHeaderOrFooter(HeaderFooterType type, TextWithTombstones text)
+    {
+        (type == HeaderFooterType::Header ? _header : _footer) = std::move(text);
+    }
     void setHeader(TextWithTombstones header) { _header = std::move(header); }
     void setFooter(TextWithTombstones footer) { _footer = std::move(footer); }
     void setNextUUID(UUID uuid) { _nextUUID = std::move(uuid); }
