@@ -224,6 +224,37 @@ public:
                                           std::shared_ptr<DOM::ParaProps const> const& currentProps,
                                           PropertyUpdateData<std::shared_ptr<DOM::ParaProps const>> const& update);
 
+    // Named text and table styles. An added style is stored under the given
+    // name made unique among its collection's, as a user-defined name; a
+    // built-in text style is never removed, a table style whatever its name.
+    // Runs, paragraphs and tables that name a removed style keep naming it.
+    void insertTextStyle(DOM::NamedTextStyle&& style, std::string const& name);
+    void addInsertTextStyleOpGenerators(DOM::NamedTextStyle&& style, std::string const& name,
+                                        OperationGeneratorsSink& sink);
+    void removeTextStyle(UUID const& uuid);
+    void insertTableStyle(DOM::NamedTableStyle&& style, std::string const& name);
+    void addInsertTableStyleOpGenerators(DOM::NamedTableStyle&& style, std::string const& name,
+                                         OperationGeneratorsSink& sink);
+    void removeTableStyle(UUID const& uuid);
+    void addRemoveTableStyleOpGenerators(UUID const& uuid, OperationGeneratorsSink& sink);
+
+    // Family: Document
+    //
+    // The document's time zone and its scripts (texts by name). Each action
+    // is one undoable step, and none when it changes nothing; the create
+    // methods hand the generators out to be combined with others.
+    void setDocumentTimeZone(DOM::TimeZone const& timeZone);
+    OperationGenerators createSetDocumentTimeZoneOpGenerators(DOM::TimeZone const& timeZone);
+    // A new text for an existing script is a removal, then an insertion.
+    void setScript(std::string const& name, std::string const& text);
+    OperationGenerators createSetScriptOpGenerators(std::string const& name, std::string const& text);
+    void removeScript(std::string const& name);
+    OperationGenerators createRemoveScriptOpGenerators(std::string const& name);
+    // Nothing when the names are equal, the old one is missing or the new
+    // one is taken.
+    void renameScript(std::string const& oldName, std::string const& newName);
+    OperationGenerators createRenameScriptOpGenerators(std::string const& oldName, std::string const& newName);
+
 private:
     void handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,
                                      CollaborationEngine::ActionOrigin origin);

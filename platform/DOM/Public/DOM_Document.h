@@ -204,6 +204,24 @@ private:
     std::vector<NumberingLevel> _levels;
 };
 
+// The scripts of a document: texts by name, both compared byte by byte.
+// It is the map itself, which collections of operations change directly,
+// with the lookup the actions use.
+class Scripts : public std::map<std::string, std::string>
+{
+public:
+    using std::map<std::string, std::string>::map;
+
+    // The text of the script of that name; none when there is no such script.
+    boost::optional<std::string> getScript(std::string const& name) const
+    {
+        auto const it = find(name);
+        if (it == end())
+            return boost::none;
+        return it->second;
+    }
+};
+
 enum class DocumentType : std::uint8_t
 {
     Text = 0,
@@ -235,9 +253,8 @@ public:
     UUIDContainer<Note>& getNotes() { return _notes; }
     UUIDContainer<NumberedList> const& getNumberedLists() const { return _numberedLists; }
     UUIDContainer<NumberedList>& getNumberedLists() { return _numberedLists; }
-    // Script texts by name.
-    std::map<std::string, std::string> const& getScripts() const { return _scripts; }
-    std::map<std::string, std::string>& getScripts() { return _scripts; }
+    Scripts const& getScripts() const { return _scripts; }
+    Scripts& getScripts() { return _scripts; }
     DocumentProps const& getProps() const { return _props; }
     DocumentProps& getProps() { return _props; }
     TimeZone const& getTimeZone() const { return _props.timeZone; }
@@ -258,7 +275,7 @@ private:
     UUIDContainer<Comment> _comments;
     UUIDContainer<Note> _notes;
     UUIDContainer<NumberedList> _numberedLists;
-    std::map<std::string, std::string> _scripts;
+    Scripts _scripts;
     DocumentProps _props;
 };
 } // namespace DOM
