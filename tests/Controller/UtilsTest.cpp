@@ -106,22 +106,11 @@ TEST_F(ControllerUtilsOnDocument, TheDocumentOfAnAdapter)
     EXPECT_DEATH(getDocument(blockList), "Unsupported operation for DOMCollaboration::BlocksAdapter");
 }
 
-// [0] "ab€" "cd"
-// [1] a 2x2 table: (0,0) "x"; (0,1) "p", "q" and a 1x2 table whose cell
-//     (0,1) holds "r" and a 1x1 table with "deep"; (1,0) empty; (1,1) "y"
-// [2] "after"
+// Over the nested-tables document of the test documents.
 class SameLevelRangeTest : public testing::Test
 {
 protected:
-    DOMCollaboration::TextDocumentAdapter dom{textDocument(blocks(
-        para(text("ab" + Euro), text("cd")),
-        table(2, 2, cell(0, 0, blocks(para(text("x")))),
-              cell(0, 1,
-                   blocks(para(text("p")), para(text("q")),
-                          table(1, 2, cell(0, 1, blocks(para(text("r")),
-                                                        table(1, 1, cell(0, 0, blocks(para(text("deep")))))))))),
-              cell(1, 1, blocks(para(text("y"))))),
-        para(text("after"))))};
+    DOMCollaboration::TextDocumentAdapter dom{nestedTablesDocument()};
 
     // The begin and end of the result; nothing for none.
     std::vector<Native> sameLevel(Native const& begin, Native const& end)
