@@ -1,14 +1,19 @@
 #pragma once
 
-// Questions about tables, worksheets, formulas and cell content that the
-// table, worksheet, autofill, chart, clipboard and formatting actions share.
+// Functions the translator's action families share: address shapes of
+// character ranges and same-level ranges; questions about tables, worksheets,
+// formulas and cell content that the table, worksheet, autofill, chart,
+// clipboard and formatting actions ask.
 // None of them changes the document (removeNoteUUIDInCellIfNeeded edits a
 // detached cell).
 
 #include "Adapter/Public/Adp_CharIterator.h"
 #include "CollaborationUtils/Public/CU_IndexTags.h"
+#include "Controller/Collaboration/Ctrl_NodeIteratorRange.h"
+#include "Controller/Ctrl_AddressRange.h"
 #include "DOM/Public/DOM_CellFormat.h"
 #include "DOM/Public/DOM_ChartSpace.h"
+#include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_Formula.h"
 #include "DOM/Public/DOM_NodeAddress.h"
 #include "DOM/Public/DOM_TableCellInfo.h"
@@ -154,5 +159,36 @@ CellContentWithProps makeCellContentWithProps(OfficeUtils::TextWithCellProps con
 // blocks.
 CellContentWithProps makeCellContentWithProps(FormulaResult const& value, OfficeUtils::LocaleContext const& locale,
                                               std::shared_ptr<DOM::Hyperlink const> hyperlink);
+
+// Addresses and ranges (Ctrl_UtilsAddresses.cpp).
+// Neither address goes down to a run: both name blocks (or block lists).
+bool areBlockLevelAddresses(DOM::NativeNodeAddress const& a, DOM::NativeNodeAddress const& b);
+
+// Whether every address of the range (its last one when set) lies in a root
+// block list: the body, a header or a footer.
+bool isRangeInRootBlocks(AddressRange const& range);
+
+// The address of the character at a position, down to its byte; a position
+// on a cell itself (an empty cell) names the cell's first block.
+DOM::NativeNodeAddress makeCharPositionAddress(RTE::CharIterator const& it);
+
+// The addresses of a character range: its begin, its end, and for a range
+// that is not empty its last character (the one before the end).
+AddressRange makeAddressRange(RTE::CharRange const& range);
+
+// Whether the address lies in a table cell that holds a formula or a value
+// rather than text.
+bool isInCellWithData(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter,
+                      DOM::NativeNodeAddress const& address);
+
+// The document of a text document, a presentation or a workbook; a bare
+// block list has none, which is fatal.
+DOM::Document const& getDocument(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter);
+
+// The range with its two ends in one block list, ends lifted out of tables
+// that the range covers from their start or to their end; none when the
+// range cannot be brought to one level. The end of the result names the last
+// element inside the range (not the position after it).
+boost::optional<NodeIteratorRange> getSameLevelRange(NodeIteratorRange const& range);
 } // namespace Controller
 } // namespace Vorn

@@ -53,7 +53,7 @@ std::shared_ptr<DOM::TableProps const> visibility(bool visible)
     return std::make_shared<DOM::TableProps const>(props);
 }
 
-DOM::TableFilter const someFilter{{DOM::ColumnFilter{0, {"x"}}}};
+DOM::ValuesTableFilter const someFilter(0, {"x"});
 } // namespace
 
 // ---- runTableFilter

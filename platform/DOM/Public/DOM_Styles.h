@@ -290,6 +290,10 @@ inline void setPropsTo(CellStyle& style, std::shared_ptr<CellProps const> props)
     style.setCellProps(std::move(props));
 }
 inline void setPropsTo(CellStyle& style, NoteUUID uuid) { style.setNoteUUID(std::move(uuid)); }
+inline void setPropsTo(CellStyle& style, std::shared_ptr<ParaProps const> props)
+{
+    style.setParaProps(std::move(props));
+}
 inline void setPropsTo(RunStyle& style, std::shared_ptr<RunProps const> props) { style.setRunProps(std::move(props)); }
 inline void setPropsTo(RunStyle& style, std::shared_ptr<Hyperlink const> hyperlink)
 {

@@ -140,7 +140,7 @@ public:
     }
     void handleTextStyleRemoved(DOM::NamedTextStyle const& style) override
     {
-        keyed("TextStyleRemoved " + style.getName());
+        keyed("TextStyleRemoved " + boost::get<std::string>(style.getName()));
     }
     void handleCellPropsChanged(Native const& address, CE::DataValue const& before, CE::DataValue const& after,
                                 DC::PropertyId property) override
