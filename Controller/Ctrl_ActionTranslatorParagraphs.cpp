@@ -3,6 +3,7 @@
 #include "Adapter/Public/Adp_CharIterator.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
+#include "Controller/Ctrl_AssertSites.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
@@ -50,8 +51,7 @@ NativeNodeAddress outermostCell(NativeNodeAddress const& address)
 {
     auto const addrItem =
         DOM::NodeAddressUtils::getFirstAddr<AddressInTable>(address, 0, NativeDOMNodeType::CellCollection);
-    if (!(addrItem.first != nullptr))
-        doFailAssert(sourceName, 275, "addrItem.first != nullptr");
+    VORN_ASSERT_AT(AssertSites::Paragraphs::OutermostCell, addrItem.first != nullptr);
     return address.getSubAddr(0, addrItem.second + 1);
 }
 } // namespace
@@ -98,7 +98,7 @@ bool ActionTranslator::addInsertEmptyParagraphIfNeededOpGenerators(OperationGene
         auto const& it = position;
         if (!(it->getParaIndex() == 0 && it->getParaIter().getRunIndex() == 0 &&
               it->getParaIter().getByteIndex() == 0))
-            doFailAssert(sourceName, 296,
+            VORN_FAIL_AT(AssertSites::Paragraphs::EmptyCellStart,
                          "it->getParaIndex() == 0 && it->getParaIter().getRunIndex() == 0 && "
                          "it->getParaIter().getByteIndex() == 0");
         insertEmptyParagraph(DOM::NodeAddressUtils::makeAddress(cell, NativeDOMNodeType::BlockCollection), 0, sink);

@@ -80,6 +80,13 @@ inline constexpr AssertSite AfterChange{Source, 34};
 inline constexpr AssertSite AddressRangeSetLast{"Controller/Ctrl_AddressRange", 47};
 inline constexpr AssertSite AddressTransformerCallMode{"Controller/Collaboration/Ctrl_AddressTransformer", 68};
 inline constexpr AssertSite ActionTranslatorPropsHolder{"Controller/Ctrl_ActionTranslator", 11773};
+
+namespace Paragraphs
+{
+inline constexpr char const* Source = "Controller/Ctrl_ActionTranslator";
+inline constexpr AssertSite OutermostCell{Source, 275};
+inline constexpr AssertSite EmptyCellStart{Source, 296};
+} // namespace Paragraphs
 } // namespace AssertSites
 } // namespace Controller
 } // namespace Vorn
