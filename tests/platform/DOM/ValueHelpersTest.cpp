@@ -145,7 +145,8 @@ TEST(CellData, AgreesWithFormulaOrValue)
     std::vector<Case> cases;
     cases.push_back({"empty", std::make_unique<Cell>(), 0});
     cases.push_back({"text", cellOf(std::make_unique<Paragraph>(std::move(runs))), 0});
-    cases.push_back({"formula", cellOf(std::make_unique<FieldBlock>(Formula{"=A1"})), 1});
+    Formula const formula(std::make_unique<FormulaSyntaxTree::Label>("A1"), false);
+    cases.push_back({"formula", cellOf(std::make_unique<FieldBlock>(formula)), 1});
     cases.push_back({"number", cellOf(std::make_unique<FieldBlock>(BlockValue<FloatNumber>{FloatNumber(2.0)})), 3});
     cases.push_back({"truth", cellOf(std::make_unique<FieldBlock>(BlockValue<bool>{true})), 5});
     cases.push_back({"table of contents", cellOf(std::make_unique<FieldBlock>(TableOfContentsInfo{})), 0});
@@ -154,7 +155,7 @@ TEST(CellData, AgreesWithFormulaOrValue)
         EXPECT_EQ(c.cell->getCellData().which(), c.which) << c.name;
         EXPECT_EQ(c.cell->containsFormulaOrValue(), c.which != 0) << c.name;
     }
-    EXPECT_EQ(boost::get<Formula>(cases[2].cell->getCellData()).text, "=A1");
+    EXPECT_EQ(boost::get<Formula>(cases[2].cell->getCellData()), formula);
 }
 
 TEST(PivotTablesInRange, TheResultOfAPivotMeetsTheRange)
