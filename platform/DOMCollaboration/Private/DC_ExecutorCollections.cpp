@@ -223,41 +223,63 @@ private:
     std::map<std::string, std::string>& _scripts;
 };
 
-template <typename Applier, typename MapOperation>
-std::unique_ptr<CE::Operation> applyWith(Context const& context, MapOperation const& operation)
+// The applier of each keyed collection, by its node type.
+template <O Collection>
+struct KeyedApplier;
+template <>
+struct KeyedApplier<O::HeaderFooterPairCollection>
 {
-    Applier applier(context, operation);
-    if constexpr (std::is_same<MapOperation, CE::MapInsertOperation>::value)
-        return applier.insert(operation);
-    else
-        return applier.remove(operation);
-}
-
-template <typename MapOperation>
-std::unique_ptr<CE::Operation> applyMapOperation(Context const& context, MapOperation const& operation)
+    using Type = UUIDCollectionApplier<HeaderFooterPairs>;
+};
+template <>
+struct KeyedApplier<O::CommentCollection>
 {
-    switch (static_cast<O>(operation.getNodeType()))
-    {
-    case O::HeaderFooterPairCollection:
-        return applyWith<UUIDCollectionApplier<HeaderFooterPairs>>(context, operation);
-    case O::CommentCollection: return applyWith<UUIDCollectionApplier<Comments>>(context, operation);
-    case O::NoteCollection: return applyWith<UUIDCollectionApplier<Notes>>(context, operation);
-    case O::TextStyleCollection: return applyWith<UUIDCollectionApplier<TextStyles>>(context, operation);
-    case O::TableStyleCollection: return applyWith<UUIDCollectionApplier<TableStyles>>(context, operation);
-    case O::ScriptCollection: return applyWith<ScriptApplier>(context, operation);
-    default: malformed(operation, "its node type names no keyed collection");
-    }
-}
+    using Type = UUIDCollectionApplier<Comments>;
+};
+template <>
+struct KeyedApplier<O::NoteCollection>
+{
+    using Type = UUIDCollectionApplier<Notes>;
+};
+template <>
+struct KeyedApplier<O::TextStyleCollection>
+{
+    using Type = UUIDCollectionApplier<TextStyles>;
+};
+template <>
+struct KeyedApplier<O::TableStyleCollection>
+{
+    using Type = UUIDCollectionApplier<TableStyles>;
+};
+template <>
+struct KeyedApplier<O::ScriptCollection>
+{
+    using Type = ScriptApplier;
+};
 } // namespace
 
-std::unique_ptr<CE::Operation> applyCollectionOperation(Context const& context, CE::Operation const& operation)
+template <O Collection>
+std::unique_ptr<CE::Operation> insertKeyed(Context const& context, CE::MapInsertOperation const& operation)
 {
-    if (auto const* insertion = cast<CE::MapInsertOperation>(&operation))
-        return applyMapOperation(context, *insertion);
-    if (auto const* removal = cast<CE::MapRemoveOperation>(&operation))
-        return applyMapOperation(context, *removal);
-    return nullptr;
+    return typename KeyedApplier<Collection>::Type(context, operation).insert(operation);
 }
+
+template <O Collection>
+std::unique_ptr<CE::Operation> removeKeyed(Context const& context, CE::MapRemoveOperation const& operation)
+{
+    return typename KeyedApplier<Collection>::Type(context, operation).remove(operation);
+}
+
+#define VORN_KEYED_COLLECTION(Collection)                                                                             \
+    template std::unique_ptr<CE::Operation> insertKeyed<O::Collection>(Context const&, CE::MapInsertOperation const&); \
+    template std::unique_ptr<CE::Operation> removeKeyed<O::Collection>(Context const&, CE::MapRemoveOperation const&);
+VORN_KEYED_COLLECTION(HeaderFooterPairCollection)
+VORN_KEYED_COLLECTION(CommentCollection)
+VORN_KEYED_COLLECTION(NoteCollection)
+VORN_KEYED_COLLECTION(TextStyleCollection)
+VORN_KEYED_COLLECTION(TableStyleCollection)
+VORN_KEYED_COLLECTION(ScriptCollection)
+#undef VORN_KEYED_COLLECTION
 } // namespace ExecutorFamilies
 } // namespace DOMCollaboration
 } // namespace Vorn

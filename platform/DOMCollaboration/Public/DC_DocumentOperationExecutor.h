@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CollaborationEngine/Public/CE_OperationExecutor.h"
+#include "DOMCollaboration/Public/DC_PropertyId.h"
 
 #include <memory>
 #include <stdexcept>
@@ -48,7 +49,7 @@ public:
 // - set-property on a paragraph (15) or run (16): run, paragraph and
 //   paragraph-mark properties, numbering, parent style, tracked changes,
 //   hyperlink and comment marks.
-// - the families of Private/DC_ExecutorFamilies.h, tried first: rows and
+// - the families of Private/DC_ExecutorFamilies.h: rows and
 //   columns of tables (12; 36 takes them back exactly) with their styles,
 //   the style and merge of cells (13), frame (8, 37) and conditional-format
 //   lists (10, 38), moves of conditional formats and worksheets, worksheet
@@ -65,6 +66,11 @@ public:
 // their own indices. Taking those back gives the plain operations again.
 // A set-property is taken back by one that restores the value the node held.
 //
+// Which operation class and node type is applied where is one registry
+// (Private/DC_DocumentOperationExecutor.cpp), walked for every operation;
+// the properties of each node kind are one list of bindings, which also
+// answers isPropertySupported.
+//
 // Each operation is all or nothing: a malformed one changes nothing, and an
 // observer that throws has the change taken back before the exception
 // leaves. Kinds it does not know are refused with OperationNotSupportedError.
@@ -80,6 +86,10 @@ public:
     DocumentAdapterWithNodeAdapter& getDocument() const { return *_document; }
     std::shared_ptr<DocumentOperationTransformer> const& getTransformer() const { return _transformer; }
     std::weak_ptr<ExecutorNotificationObserver> const& getObserver() const { return _observer; }
+
+    // Whether a set-property operation of this operation node type and
+    // property is one the executor applies (to a node of that kind).
+    static bool isPropertySupported(unsigned long nodeType, PropertyId property);
 
 private:
     std::unique_ptr<CollaborationEngine::Operation>
