@@ -10,6 +10,7 @@
 #include "DOM/Public/DOM_DataValueRules.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Private/DC_ExecutorFamilies.h"
 #include "DOMCollaboration/Private/DC_PlaneEdits.h"
 #include "DOMCollaboration/Private/DC_PlaneIndex.h"
@@ -125,6 +126,18 @@ SharedConstPtr<CE::ItemsCollection> itemsOf(TextElements elements)
         std::make_shared<CE::SimpleItemsCollection<TextElement>>(std::move(elements)));
 }
 
+// A workbook's worksheet list holds Block elements of tables only.
+bool areWorksheets(TextElements const& elements)
+{
+    for (TextElement const& element : elements)
+    {
+        auto const* block = boost::get<SharedConstPtr<DOM::Block>>(&element);
+        if (block == nullptr || cast<DOM::Table>(block->get()) == nullptr)
+            return false;
+    }
+    return true;
+}
+
 class Applier
 {
 public:
@@ -145,6 +158,8 @@ public:
         Range const& range = operation.getRange();
         if (items->size() != range.getCount())
             malformed(operation, "its range does not hold its items");
+        if (text.listType == toUnderlying(O::WorksheetCollection) && !areWorksheets(*items))
+            malformed(operation, "it inserts into the worksheets what is no worksheet");
         auto& tombstones = text.text.getTombstones();
         if (restores ? range.getEnd() > tombstones.getTotalCount() || liveCountIn(tombstones, range) != 0
                      : range.getBegin() > tombstones.getTotalCount())
@@ -181,6 +196,10 @@ public:
             malformed(operation, "it removes beyond the text");
         unsigned long const begin = tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getBegin())).get();
         unsigned long const end = tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getEnd())).get();
+        // An erasure takes back an insertion, whose elements are all live;
+        // one over tombstones could not be taken back exactly.
+        if (erases && end - begin != range.getCount())
+            malformed(operation, "it erases what is removed already");
         std::vector<Range> const stretches = liveStretches(tombstones, begin, end);
 
         PlaneIndex& index = getPlaneIndex(text.text);

@@ -31,12 +31,15 @@ namespace CE = CollaborationEngine;
 using O = OperationDOMNodeType;
 
 // A keyed collection: where its members live and how changes are reported.
-// Members of UUID-keyed collections are keyed by their own UUID.
-template <typename A, typename E, auto Container, auto Inserted, auto Removed>
+// Members of UUID-keyed collections are keyed by their own UUID; those that
+// text refers to (comments, notes) never by the nil one, which refers to
+// none.
+template <typename A, typename E, auto Container, auto Inserted, auto Removed, bool NilKeyRefused = false>
 struct KeyedCollection
 {
     using Adapter = A;
     using Element = E;
+    static constexpr bool nilKeyRefused = NilKeyRefused;
     static auto& container(A const& adapter) { return (adapter.*Container)(); }
     static void inserted(ExecutorNotificationObserver& observer, Element const& member)
     {
@@ -56,9 +59,9 @@ using HeaderFooterPairs =
     KeyedCollection<PairsAdapter, DOM::HeaderFooterPair, &PairsAdapter::getHeadersFooters,
                     &Observer::handleHeaderFooterPairInserted, &Observer::handleHeaderFooterPairRemoved>;
 using Comments = KeyedCollection<CommentsAdapter, DOM::Comment, &CommentsAdapter::getComments,
-                                 &Observer::handleCommentInserted, &Observer::handleCommentRemoved>;
+                                 &Observer::handleCommentInserted, &Observer::handleCommentRemoved, true>;
 using Notes = KeyedCollection<NotesAdapter, DOM::Note, &NotesAdapter::getNotes, &Observer::handleNoteInserted,
-                              &Observer::handleNoteRemoved>;
+                              &Observer::handleNoteRemoved, true>;
 using TextStyles = KeyedCollection<TextStylesAdapter, DOM::NamedTextStyle, &TextStylesAdapter::getStyles,
                                    &Observer::handleTextStyleInserted, &Observer::handleTextStyleRemoved>;
 using TableStyles = KeyedCollection<TableStylesAdapter, DOM::NamedTableStyle, &TableStylesAdapter::getStyles,
@@ -101,6 +104,10 @@ public:
             malformed(insertion, "its key or value is not of the collection's kind");
         if (value->getUUID() != *uuid)
             malformed(insertion, "its member is not keyed by its own UUID");
+        if (Collection::nilKeyRefused && uuid->isNil())
+            malformed(insertion, "its member is keyed by the nil UUID");
+        if (!holdsTogether(*value))
+            malformed(insertion, "its member does not hold together");
         boost::optional<Element> previous = take(*uuid);
         _container.insert(Element(*value));
         deliver(

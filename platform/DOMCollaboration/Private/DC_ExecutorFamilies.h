@@ -12,7 +12,9 @@
 #include "CollaborationEngine/Public/CE_Operation.h"
 #include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
 #include "CollaborationEngine/Public/CE_TableOperations.h"
+#include "DOM/Public/DOM_Block.h"
 #include "DOM/Public/DOM_DataValueRules.h"
+#include "DOM/Public/DOM_Fwd.h"
 #include "DOM/Public/DOM_ListWithTombstones.h"
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOMCollaboration/Public/DC_DOMNodeAdapter.h"
@@ -184,6 +186,21 @@ void deliver(std::weak_ptr<ExecutorNotificationObserver> const& observer, Report
     }
 }
 
+// Whether a value a peer sent holds together as its type requires (values
+// of most types always do): no null block or run in a block vector, a text
+// whose tombstones count its plane, a merge of at least 1 by 1, a comment or
+// note whose blocks hold together.
+template <typename T>
+bool holdsTogether(T const&)
+{
+    return true;
+}
+bool holdsTogether(DOM::BlockVector const& blocks);
+bool holdsTogether(DOM::TextWithTombstones const& text);
+bool holdsTogether(DOM::CellMergeProps const& merge);
+bool holdsTogether(DOM::Comment const& comment);
+bool holdsTogether(DOM::Note const& note);
+
 // Sets property P of one node from the operation's new value through read
 // and write, reports it with the values before and after, and returns the
 // set-property operation that restores the value read. The old value the
@@ -199,6 +216,8 @@ setProperty(std::weak_ptr<ExecutorNotificationObserver> const& observer,
     T const* value = CE::getSimpleDataValue<T>(operation.getNewValue());
     if (value == nullptr || CE::getSimpleDataValue<T>(operation.getOldValue()) == nullptr)
         malformed(operation, "its values are not of the property's type");
+    if (!holdsTogether(*value))
+        malformed(operation, "its value does not hold together");
     auto previous = std::make_unique<Value>(CE::DataValueRules::clone(read()));
     write(CE::DataValueRules::clone(*value));
     deliver(

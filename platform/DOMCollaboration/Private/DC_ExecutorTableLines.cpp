@@ -16,6 +16,7 @@
 
 #include <boost/variant/static_visitor.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -237,8 +238,8 @@ constexpr unsigned long MaxTableRows = 1048576;
 constexpr unsigned long MaxTableColumns = 16384;
 
 // Row or column steps of a table size change, applied one at a time through
-// the row and column path; what takes them back exactly is kept newest
-// first.
+// the row and column path; what takes them back exactly is kept in the order
+// applied and handed out newest first.
 class SizeSteps
 {
 public:
@@ -252,7 +253,7 @@ public:
     void apply(CE::TableRowOrColumnInnerOperation inner)
     {
         CE::TableRowOrColumnOperation<AxisTag> const step(_cells, toUnderlying(O::CellCollection), std::move(inner));
-        _reverting.insert(_reverting.begin(), LineApplier<AxisTag>(_context, step).apply());
+        _reverting.push_back(LineApplier<AxisTag>(_context, step).apply());
     }
 
     // Takes back what was applied, telling no one: the change as a whole
@@ -261,13 +262,14 @@ public:
     {
         std::weak_ptr<ExecutorNotificationObserver> const nobody;
         Context const silent{_context.document, nobody};
-        for (auto const& step : _reverting)
-            applySilently(silent, *step);
+        for (auto step = _reverting.rbegin(); step != _reverting.rend(); ++step)
+            applySilently(silent, **step);
         _reverting.clear();
     }
 
     std::unique_ptr<CE::Operation> takeReverting() &&
     {
+        std::reverse(_reverting.begin(), _reverting.end());
         return std::make_unique<CE::CompositeOperation>(std::move(_reverting));
     }
 

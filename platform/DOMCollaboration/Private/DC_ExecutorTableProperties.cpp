@@ -99,6 +99,76 @@ void reportFrame(Observer& observer, Setting<DOM::Frame> const& setting, Value c
     observer.handleFramePropsChanged(setting.address, setting.property());
 }
 
+// A live cell position of the table that holds no cell yet (an empty cell):
+// where in the row it would go and how to take its making back.
+struct MissingCell
+{
+    DOM::Table* table = nullptr;
+    unsigned long row = 0;
+    unsigned long column = 0;
+    // Whether the row holds a null entry for the cell rather than none.
+    bool nullEntry = false;
+};
+
+// The table of a cell address and the live position the address names in it.
+struct CellPosition
+{
+    DOM::Table* table = nullptr;
+    unsigned long row = 0;
+    unsigned long column = 0;
+};
+
+boost::optional<CellPosition> findCellPosition(Context const& context, CE::SetPropertyOperation const& operation)
+{
+    auto const& address = operation.getAddress();
+    auto const* position =
+        address.isEmpty() ? nullptr : address.getItemFromEndAs<NodeAddressing::AddressInTable>(0);
+    if (position == nullptr)
+        return boost::none;
+    std::unique_ptr<OperationNodeAdapter> const parent =
+        ElementPathUtils::createDOMNodeAdapter(context.document, address.getTrimmedAtEnd(1));
+    auto* cells = cast<GenericCellCollectionNodeAdapter<OperationTag, unsigned long, false>>(parent.get());
+    if (cells == nullptr)
+        return boost::none;
+    DOM::Table& table = cells->getTable();
+    auto const row = table.convertRowIndex(DOM::Table::FullIndex(position->getRow().get()));
+    auto const column = table.convertColIndex(DOM::Table::FullIndex(position->getColumn().get()));
+    if (!row || !column)
+        return boost::none;
+    return CellPosition{&table, row->get(), column->get()};
+}
+
+boost::optional<MissingCell> findMissingCell(Context const& context, CE::SetPropertyOperation const& operation)
+{
+    auto const position = findCellPosition(context, operation);
+    if (!position || position->table->getCell(position->row, position->column) != nullptr)
+        return boost::none;
+    auto const& entries = position->table->getRows()[position->row];
+    bool const nullEntry = std::any_of(entries.begin(), entries.end(), [&](DOM::Table::CellEntry const& entry) {
+        return entry.first == position->column;
+    });
+    return MissingCell{position->table, position->row, position->column, nullEntry};
+}
+
+// A merge spreads over live cells of the table only.
+std::unique_ptr<CE::Operation> setMerge(Setting<DOM::Cell> const& setting)
+{
+    if (auto const* merge = CE::getSimpleDataValue<DOM::CellMergeProps>(setting.operation.getNewValue()))
+        if (auto const position = findCellPosition(setting.context, setting.operation))
+        {
+            DOM::Table const& table = *position->table;
+            if (merge->rowSpan > table.getLiveRowsCount().get() - position->row ||
+                merge->columnSpan > table.getLiveColsCount().get() - position->column)
+                malformed(setting.operation, "its merge spans past the table");
+        }
+    DOM::Cell& cell = setting.node;
+    return setProperty<P::CellMergeProps>(
+        setting.context.observer, setting.operation, [&] { return cell.getMergeProps(); },
+        [&](DOM::CellMergeProps merge) { cell.setMergeProps(merge); },
+        [&](Observer& observer, Value const& before, Value const& after)
+        { setting.reportTo(observer, before, after); });
+}
+
 using CellAdapter = GenericCellNodeAdapter<OperationTag, unsigned long, false>;
 
 BoundProperties<DOM::Cell> const& cellKind()
@@ -117,49 +187,13 @@ BoundProperties<DOM::Cell> const& cellKind()
             field<P::CellStyle, Node>(
                 [](Node const& cell) { return cell.getSharedStyle(); },
                 [](Node& cell, DOM::SharedStylePtr<DOM::CellStyle> style) { cell.setSharedStyle(std::move(style)); }),
-            field<P::CellMergeProps, Node>([](Node const& cell) { return cell.getMergeProps(); },
-                                           [](Node& cell, DOM::CellMergeProps merge) { cell.setMergeProps(merge); }),
+            custom<P::CellMergeProps, Node, &setMerge>(),
             field<P::PivotTable, Node>(
                 [](Node const& cell) { return cell.getPivotTable(); },
                 [](Node& cell, boost::optional<DOM::PivotTable> pivot) { cell.setPivotTable(std::move(pivot)); }),
         },
         NotCarried);
     return kind;
-}
-
-// A live cell position of the table that holds no cell yet (an empty cell):
-// where in the row it would go and how to take its making back.
-struct MissingCell
-{
-    DOM::Table* table = nullptr;
-    unsigned long row = 0;
-    unsigned long column = 0;
-    // Whether the row holds a null entry for the cell rather than none.
-    bool nullEntry = false;
-};
-
-boost::optional<MissingCell> findMissingCell(Context const& context, CE::SetPropertyOperation const& operation)
-{
-    auto const& address = operation.getAddress();
-    auto const* position =
-        address.isEmpty() ? nullptr : address.getItemFromEndAs<NodeAddressing::AddressInTable>(0);
-    if (position == nullptr)
-        return boost::none;
-    std::unique_ptr<OperationNodeAdapter> const parent =
-        ElementPathUtils::createDOMNodeAdapter(context.document, address.getTrimmedAtEnd(1));
-    auto* cells = cast<GenericCellCollectionNodeAdapter<OperationTag, unsigned long, false>>(parent.get());
-    if (cells == nullptr)
-        return boost::none;
-    DOM::Table& table = cells->getTable();
-    auto const row = table.convertRowIndex(DOM::Table::FullIndex(position->getRow().get()));
-    auto const column = table.convertColIndex(DOM::Table::FullIndex(position->getColumn().get()));
-    if (!row || !column || table.getCell(row->get(), column->get()) != nullptr)
-        return boost::none;
-    auto const& entries = table.getRows()[row->get()];
-    bool const nullEntry = std::any_of(entries.begin(), entries.end(), [&](DOM::Table::CellEntry const& entry) {
-        return entry.first == column->get();
-    });
-    return MissingCell{&table, row->get(), column->get(), nullEntry};
 }
 
 // A property of a cell that holds nothing yet: the cell is made for it. What
