@@ -502,7 +502,7 @@ TEST(ExecutorTableSize, ASizeChangeTakesTimeLinearInTheLinesItMakes)
         EXPECT_EQ(sheetOf(*engine.document, 0).getLiveRowsCount().get(), rows);
         return std::chrono::duration<double>(elapsed).count();
     };
-    double const small = timeToGrow(10000);
-    double const large = timeToGrow(40000);
-    EXPECT_LT(large, 8 * small) << small << " s for 10,000 rows, " << large << " s for 40,000";
+    double const small = timeToGrow(20000);
+    double const large = timeToGrow(80000);
+    EXPECT_LT(large, 8 * small) << small << " s for 20,000 rows, " << large << " s for 80,000";
 }
