@@ -267,48 +267,16 @@ enum class OperationClass : unsigned char
     Other,
 };
 
+constexpr OperationClass classOf(CE::ListInsertOperation const*) { return OperationClass::ListInsert; }
+constexpr OperationClass classOf(CE::ListMarkAsRemovedOperation const*) { return OperationClass::ListMarkAsRemoved; }
+constexpr OperationClass classOf(CE::SetPropertyOperation const*) { return OperationClass::SetProperty; }
+constexpr OperationClass classOf(CE::ListMoveOperation const*) { return OperationClass::ListMove; }
+constexpr OperationClass classOf(CE::MapInsertOperation const*) { return OperationClass::MapInsert; }
+constexpr OperationClass classOf(CE::MapRemoveOperation const*) { return OperationClass::MapRemove; }
+constexpr OperationClass classOf(CE::TableRowOperation const*) { return OperationClass::TableRow; }
+constexpr OperationClass classOf(CE::TableColumnOperation const*) { return OperationClass::TableColumn; }
 template <typename Operation>
-struct ClassOf;
-template <>
-struct ClassOf<CE::ListInsertOperation>
-{
-    static constexpr OperationClass value = OperationClass::ListInsert;
-};
-template <>
-struct ClassOf<CE::ListMarkAsRemovedOperation>
-{
-    static constexpr OperationClass value = OperationClass::ListMarkAsRemoved;
-};
-template <>
-struct ClassOf<CE::SetPropertyOperation>
-{
-    static constexpr OperationClass value = OperationClass::SetProperty;
-};
-template <>
-struct ClassOf<CE::ListMoveOperation>
-{
-    static constexpr OperationClass value = OperationClass::ListMove;
-};
-template <>
-struct ClassOf<CE::MapInsertOperation>
-{
-    static constexpr OperationClass value = OperationClass::MapInsert;
-};
-template <>
-struct ClassOf<CE::MapRemoveOperation>
-{
-    static constexpr OperationClass value = OperationClass::MapRemove;
-};
-template <>
-struct ClassOf<CE::TableRowOperation>
-{
-    static constexpr OperationClass value = OperationClass::TableRow;
-};
-template <>
-struct ClassOf<CE::TableColumnOperation>
-{
-    static constexpr OperationClass value = OperationClass::TableColumn;
-};
+constexpr OperationClass ClassOf = classOf(static_cast<Operation const*>(nullptr));
 
 // The class and node type of an operation, by one double dispatch.
 class Classifier final : public CE::OperationVisitor
@@ -323,7 +291,7 @@ private:
     template <typename Operation>
     void take(Operation const& operation)
     {
-        operationClass = ClassOf<Operation>::value;
+        operationClass = ClassOf<Operation>;
         nodeType = operation.getNodeType();
     }
 
@@ -366,7 +334,7 @@ template <typename Operation,
           std::unique_ptr<CE::Operation> (*Handle)(ExecutorFamilies::Context const&, Operation const&)>
 constexpr Row row(O nodeType)
 {
-    return {ClassOf<Operation>::value, toUnderlying(nodeType), &typed<Operation, Handle>, nullptr, nullptr};
+    return {ClassOf<Operation>, toUnderlying(nodeType), &typed<Operation, Handle>, nullptr, nullptr};
 }
 
 template <ExecutorFamilies::NodeProperties const& (*Kind)()>
@@ -384,7 +352,7 @@ constexpr Row properties(O nodeType)
 template <typename Operation>
 constexpr Row refuse(char const* why)
 {
-    return {ClassOf<Operation>::value, AnyNodeType, nullptr, nullptr, why};
+    return {ClassOf<Operation>, AnyNodeType, nullptr, nullptr, why};
 }
 
 using CE::ListInsertOperation;

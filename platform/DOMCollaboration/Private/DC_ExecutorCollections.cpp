@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace Vorn
@@ -27,9 +28,6 @@ namespace ExecutorFamilies
 {
 namespace
 {
-namespace CE = CollaborationEngine;
-using O = OperationDOMNodeType;
-
 // A keyed collection: where its members live and how changes are reported.
 // Members of UUID-keyed collections are keyed by their own UUID; those that
 // text refers to (comments, notes) never by the nil one, which refers to
@@ -48,7 +46,6 @@ struct KeyedCollection
     static void removed(ExecutorNotificationObserver& observer, Element const& member) { (observer.*Removed)(member); }
 };
 
-using Observer = ExecutorNotificationObserver;
 using PairsAdapter = Writable<GenericHeaderFooterPairCollectionNodeAdapter>;
 using CommentsAdapter = Writable<GenericCommentCollectionNodeAdapter>;
 using NotesAdapter = Writable<GenericNoteCollectionNodeAdapter>;
@@ -230,51 +227,30 @@ private:
     std::map<std::string, std::string>& _scripts;
 };
 
-// The applier of each keyed collection, by its node type.
+// The applier of each keyed collection, by its node type (only their types
+// are used).
 template <O Collection>
-struct KeyedApplier;
-template <>
-struct KeyedApplier<O::HeaderFooterPairCollection>
-{
-    using Type = UUIDCollectionApplier<HeaderFooterPairs>;
-};
-template <>
-struct KeyedApplier<O::CommentCollection>
-{
-    using Type = UUIDCollectionApplier<Comments>;
-};
-template <>
-struct KeyedApplier<O::NoteCollection>
-{
-    using Type = UUIDCollectionApplier<Notes>;
-};
-template <>
-struct KeyedApplier<O::TextStyleCollection>
-{
-    using Type = UUIDCollectionApplier<TextStyles>;
-};
-template <>
-struct KeyedApplier<O::TableStyleCollection>
-{
-    using Type = UUIDCollectionApplier<TableStyles>;
-};
-template <>
-struct KeyedApplier<O::ScriptCollection>
-{
-    using Type = ScriptApplier;
-};
+using Key = std::integral_constant<O, Collection>;
+[[maybe_unused]] UUIDCollectionApplier<HeaderFooterPairs>* applierOf(Key<O::HeaderFooterPairCollection>) { return {}; }
+[[maybe_unused]] UUIDCollectionApplier<Comments>* applierOf(Key<O::CommentCollection>) { return {}; }
+[[maybe_unused]] UUIDCollectionApplier<Notes>* applierOf(Key<O::NoteCollection>) { return {}; }
+[[maybe_unused]] UUIDCollectionApplier<TextStyles>* applierOf(Key<O::TextStyleCollection>) { return {}; }
+[[maybe_unused]] UUIDCollectionApplier<TableStyles>* applierOf(Key<O::TableStyleCollection>) { return {}; }
+[[maybe_unused]] ScriptApplier* applierOf(Key<O::ScriptCollection>) { return {}; }
+template <O Collection>
+using KeyedApplier = std::remove_pointer_t<decltype(applierOf(Key<Collection>()))>;
 } // namespace
 
 template <O Collection>
 std::unique_ptr<CE::Operation> insertKeyed(Context const& context, CE::MapInsertOperation const& operation)
 {
-    return typename KeyedApplier<Collection>::Type(context, operation).insert(operation);
+    return KeyedApplier<Collection>(context, operation).insert(operation);
 }
 
 template <O Collection>
 std::unique_ptr<CE::Operation> removeKeyed(Context const& context, CE::MapRemoveOperation const& operation)
 {
-    return typename KeyedApplier<Collection>::Type(context, operation).remove(operation);
+    return KeyedApplier<Collection>(context, operation).remove(operation);
 }
 
 #define VORN_KEYED_COLLECTION(Collection)                                                                             \

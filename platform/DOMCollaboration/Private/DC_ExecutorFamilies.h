@@ -38,6 +38,17 @@ namespace DOMCollaboration
 {
 namespace ExecutorFamilies
 {
+// The names the families share.
+namespace CE = CollaborationEngine;
+using O = OperationDOMNodeType;
+using P = PropertyId;
+using OperationTag = CollaborationEngine::OperationNodeAddressTag;
+using Slot = CollaborationUtils::IndexIncludingTombstones;
+using Live = CollaborationUtils::IndexExcludingTombstones;
+using Range = CollaborationUtils::IndexRange<unsigned long>;
+using Observer = ExecutorNotificationObserver;
+using Value = CollaborationEngine::DataValue;
+
 struct Context
 {
     DocumentAdapterWithNodeAdapter& document;

@@ -26,12 +26,6 @@ namespace ExecutorFamilies
 {
 namespace
 {
-namespace CE = CollaborationEngine;
-using OperationTag = CE::OperationNodeAddressTag;
-using P = PropertyId;
-using Observer = ExecutorNotificationObserver;
-using Value = CE::DataValue;
-
 // The refusal of a property these node kinds do not carry.
 char const* const NotApplied = "no node of this document applies it";
 
@@ -67,38 +61,11 @@ DOM::Run& openRun(Context const& context, CE::SetPropertyOperation const& operat
         .getRun();
 }
 
-struct RunStyleOfRun
-{
-    using Node = DOM::Run;
-    using Style = DOM::RunStyle;
-    static Style const& style(Node const& run) { return run.getStyle(); }
-    static void setStyle(Node& run, Style style, DocumentAdapterWithNodeAdapter const& document)
-    {
-        run.setSharedStyle(share(document, std::move(style)));
-    }
-};
-
-struct ParagraphMarkStyle
-{
-    using Node = DOM::Paragraph;
-    using Style = DOM::RunStyle;
-    static Style const& style(Node const& paragraph) { return paragraph.getParaMarkStyle(); }
-    static void setStyle(Node& paragraph, Style style, DocumentAdapterWithNodeAdapter const& document)
-    {
-        paragraph.setSharedParaMarkStyle(share(document, std::move(style)));
-    }
-};
-
-struct ParagraphStyleOfParagraph
-{
-    using Node = DOM::Paragraph;
-    using Style = DOM::ParagraphStyle;
-    static Style const& style(Node const& paragraph) { return paragraph.getStyle(); }
-    static void setStyle(Node& paragraph, Style style, DocumentAdapterWithNodeAdapter const& document)
-    {
-        paragraph.setSharedStyle(share(document, std::move(style)));
-    }
-};
+using RunStyleOfRun = SharedStyleAccess<DOM::Run, DOM::RunStyle, &DOM::Run::getStyle, &DOM::Run::setSharedStyle>;
+using ParagraphMarkStyle = SharedStyleAccess<DOM::Paragraph, DOM::RunStyle, &DOM::Paragraph::getParaMarkStyle,
+                                             &DOM::Paragraph::setSharedParaMarkStyle>;
+using ParagraphStyleOfParagraph =
+    SharedStyleAccess<DOM::Paragraph, DOM::ParagraphStyle, &DOM::Paragraph::getStyle, &DOM::Paragraph::setSharedStyle>;
 
 // Only an inline picture has an extent.
 std::unique_ptr<CE::Operation> setPictureExtent(Setting<DOM::Run> const& setting)
@@ -160,16 +127,8 @@ std::vector<PropertyBinding<DOM::Paragraph>> paragraphBindings()
 using FieldBlockAdapter = GenericAtomicBlockNodeAdapter<OperationTag, unsigned long, false, DOM::FieldBlock>;
 
 // A field block keeps its hyperlink and comments in its run style, as runs do.
-struct RunStyleOfFieldBlock
-{
-    using Node = DOM::FieldBlock;
-    using Style = DOM::RunStyle;
-    static Style const& style(Node const& field) { return field.getStyle(); }
-    static void setStyle(Node& field, Style style, DocumentAdapterWithNodeAdapter const& document)
-    {
-        field.setSharedStyle(share(document, std::move(style)));
-    }
-};
+using RunStyleOfFieldBlock =
+    SharedStyleAccess<DOM::FieldBlock, DOM::RunStyle, &DOM::FieldBlock::getStyle, &DOM::FieldBlock::setSharedStyle>;
 
 // A named text style keeps its run and paragraph properties in its own
 // paragraph style, not a shared one.

@@ -215,10 +215,23 @@ Node& openAs(Context const& context, CollaborationEngine::SetPropertyOperation c
     return (open<A>(context, operation, holder).*Get)();
 }
 
+// A style a node keeps shared, read by Get and written by Set; a style
+// equal to the default one is stored as none, so that taking a change back
+// gives the node the style pointer state it had.
+template <typename N, typename S, S const& (N::*Get)() const, void (N::*Set)(DOM::SharedStylePtr<S>)>
+struct SharedStyleAccess
+{
+    using Node = N;
+    using Style = S;
+    static Style const& style(Node const& node) { return (node.*Get)(); }
+    static void setStyle(Node& node, Style style, DocumentAdapterWithNodeAdapter const& document)
+    {
+        (node.*Set)(share(document, std::move(style)));
+    }
+};
+
 // The properties kept in a run style (that of a run, of a paragraph mark or
-// of a field block), those of the list only. Access stores a style equal to
-// the default one as none, so that taking a change back gives the node the
-// style pointer state it had.
+// of a field block), those of the list only.
 template <typename Access>
 std::vector<PropertyBinding<typename Access::Node>> runStyleBindings(std::initializer_list<PropertyId> properties)
 {

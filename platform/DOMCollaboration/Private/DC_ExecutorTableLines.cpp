@@ -32,12 +32,6 @@ namespace ExecutorFamilies
 {
 namespace
 {
-namespace CE = CollaborationEngine;
-using O = OperationDOMNodeType;
-using OperationTag = CE::OperationNodeAddressTag;
-using Slot = CollaborationUtils::IndexIncludingTombstones;
-using Live = CollaborationUtils::IndexExcludingTombstones;
-
 // ---- Rows and columns
 
 template <typename AxisTag>

@@ -31,13 +31,6 @@ namespace ExecutorFamilies
 {
 namespace
 {
-namespace CE = CollaborationEngine;
-using O = OperationDOMNodeType;
-using OperationTag = CE::OperationNodeAddressTag;
-using Slot = CollaborationUtils::IndexIncludingTombstones;
-using Live = CollaborationUtils::IndexExcludingTombstones;
-using Range = CollaborationUtils::IndexRange<unsigned long>;
-
 template <typename Element>
 struct AtomList;
 

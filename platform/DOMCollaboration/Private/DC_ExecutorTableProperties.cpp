@@ -30,14 +30,6 @@ namespace ExecutorFamilies
 {
 namespace
 {
-namespace CE = CollaborationEngine;
-using O = OperationDOMNodeType;
-using OperationTag = CE::OperationNodeAddressTag;
-using Live = CollaborationUtils::IndexExcludingTombstones;
-using P = PropertyId;
-using Observer = ExecutorNotificationObserver;
-using Value = CE::DataValue;
-
 // The refusal of a property these node kinds do not carry.
 char const* const NotCarried = "its node does not carry the property";
 

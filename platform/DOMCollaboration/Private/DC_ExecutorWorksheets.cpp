@@ -21,15 +21,6 @@ namespace DOMCollaboration
 {
 namespace ExecutorFamilies
 {
-namespace
-{
-namespace CE = CollaborationEngine;
-using O = OperationDOMNodeType;
-using OperationTag = CE::OperationNodeAddressTag;
-using Slot = CollaborationUtils::IndexIncludingTombstones;
-using Live = CollaborationUtils::IndexExcludingTombstones;
-} // namespace
-
 // An insertion of worksheets goes in as their Block elements, through the
 // text path; one of text elements goes there as it is.
 std::unique_ptr<CE::Operation> insertWorksheets(Context const& context, CE::ListInsertOperation const& insertion)
