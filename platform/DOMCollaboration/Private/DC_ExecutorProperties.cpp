@@ -103,11 +103,6 @@ std::vector<PropertyBinding<DOM::Paragraph>> paragraphBindings()
         styleField<P::ParagraphRunProps, Access>(
             [](S const& s) { return s.getRunProps(); },
             [](S& s, std::shared_ptr<DOM::RunProps const> v) { s.setRunProps(v); }),
-        styleField<P::ParentUUID, Access>([](S const& s) { return s.getParentUUID().get(); },
-                                          [](S& s, UUID v) { s.setParentUUID(DOM::ParentUUID(v)); }),
-        styleField<P::TrackedParent, Access>(
-            [](S const& s) { return s.getTrackedParent(); },
-            [](S& s, std::shared_ptr<DOM::TrackedParent const> v) { s.setTrackedParent(v); }),
         field<P::NumberingRef, DOM::Paragraph>(
             [](DOM::Paragraph const& paragraph)
             {
@@ -116,6 +111,8 @@ std::vector<PropertyBinding<DOM::Paragraph>> paragraphBindings()
             },
             [](DOM::Paragraph& paragraph, boost::optional<DOM::NumberingRef> v) { paragraph.setNumRef(v); }),
     };
+    for (auto const& binding : parentBindings<Access>())
+        bindings.push_back(binding);
     for (auto& binding : runStyleBindings<ParagraphMarkStyle>(
              {P::RunProps, P::TrackedRunProps, P::TrackedAction, P::Hyperlink, P::CommentUUIDs}))
         bindings.push_back(binding);

@@ -230,6 +230,22 @@ struct SharedStyleAccess
     }
 };
 
+// The parent style and its tracked change, kept alike in run and paragraph
+// styles.
+template <typename Access>
+std::vector<PropertyBinding<typename Access::Node>> parentBindings()
+{
+    using S = typename Access::Style;
+    using P = PropertyId;
+    return {
+        styleField<P::ParentUUID, Access>([](S const& s) { return s.getParentUUID().get(); },
+                                          [](S& s, UUID v) { s.setParentUUID(DOM::ParentUUID(v)); }),
+        styleField<P::TrackedParent, Access>(
+            [](S const& s) { return s.getTrackedParent(); },
+            [](S& s, std::shared_ptr<DOM::TrackedParent const> v) { s.setTrackedParent(v); }),
+    };
+}
+
 // The properties kept in a run style (that of a run, of a paragraph mark or
 // of a field block), those of the list only.
 template <typename Access>
@@ -237,7 +253,7 @@ std::vector<PropertyBinding<typename Access::Node>> runStyleBindings(std::initia
 {
     using S = DOM::RunStyle;
     using P = PropertyId;
-    std::vector<PropertyBinding<typename Access::Node>> const all{
+    std::vector<PropertyBinding<typename Access::Node>> all{
         styleField<P::RunProps, Access>([](S const& s) { return s.getRunProps(); },
                                         [](S& s, std::shared_ptr<DOM::RunProps const> v) { s.setRunProps(v); }),
         styleField<P::TrackedRunProps, Access>(
@@ -246,16 +262,13 @@ std::vector<PropertyBinding<typename Access::Node>> runStyleBindings(std::initia
         styleField<P::TrackedAction, Access>(
             [](S const& s) { return s.getTrackedAction(); },
             [](S& s, std::shared_ptr<DOM::TrackedAction const> v) { s.setTrackedAction(v); }),
-        styleField<P::ParentUUID, Access>([](S const& s) { return s.getParentUUID().get(); },
-                                          [](S& s, UUID v) { s.setParentUUID(DOM::ParentUUID(v)); }),
-        styleField<P::TrackedParent, Access>(
-            [](S const& s) { return s.getTrackedParent(); },
-            [](S& s, std::shared_ptr<DOM::TrackedParent const> v) { s.setTrackedParent(v); }),
         styleField<P::Hyperlink, Access>([](S const& s) { return s.getHyperlink(); },
                                          [](S& s, std::shared_ptr<DOM::Hyperlink const> v) { s.setHyperlink(v); }),
         styleField<P::CommentUUIDs, Access>([](S const& s) { return s.getCommentUUIDs(); },
                                             [](S& s, std::vector<UUID> v) { s.setCommentUUIDs(std::move(v)); }),
     };
+    for (auto const& binding : parentBindings<Access>())
+        all.push_back(binding);
     std::vector<PropertyBinding<typename Access::Node>> chosen;
     for (PropertyId property : properties)
         for (auto const& binding : all)
