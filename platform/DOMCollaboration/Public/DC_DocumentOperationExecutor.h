@@ -25,8 +25,11 @@ public:
 // its address names no node of the right kind, its range lies beyond the
 // list or does not hold its items, its items are not text elements or hold
 // what their kind cannot (a paragraph's Block element that still has runs,
-// a text run's Run element that still has text), or a value is not of its
-// property's type.
+// a text run's Run element that still has text, anything but a table in a
+// workbook's worksheet list), a value is not of its property's type or does
+// not hold together (a null block, a cell text whose tombstones miscount
+// it, a merge under 1 by 1 or past the table), an erasure meets tombstones,
+// or a comment or note is keyed by the nil UUID.
 class MalformedOperationError : public std::invalid_argument
 {
 public:
