@@ -539,4 +539,8 @@ TEST(ExecutorRefuses, AMultirangeErasureWithARefusedRangeLeavesTheDocumentAsItWa
         EXPECT_EQ(*session.document, before);
         EXPECT_EQ(session.lines(), Strings{"acdef"});
     }
+    // A plain removal across the tombstone, its second range beyond the text.
+    EXPECT_THROW(session.apply(*removeOperation(plane(), {CE::ListRange(2, 3), CE::ListRange(100, 1)})),
+                 DC::MalformedOperationError);
+    EXPECT_EQ(*session.document, before);
 }
