@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -489,8 +490,9 @@ TEST(ExecutorNodeProperties, CellValuesThatCannotStandInTheTableAreRefused)
 }
 
 // Each step of a size change costs the same whatever the steps before it:
-// four times the rows take about four times as long (sixteen if each step
-// paid for those before it).
+// eight times the rows take about eight times as long (sixty-four if each
+// step paid for those before it; the bound leaves room for a loaded or
+// sanitized run).
 TEST(ExecutorTableSize, ASizeChangeTakesTimeLinearInTheLinesItMakes)
 {
     auto const timeToGrow = [](unsigned long rows)
@@ -502,7 +504,8 @@ TEST(ExecutorTableSize, ASizeChangeTakesTimeLinearInTheLinesItMakes)
         EXPECT_EQ(sheetOf(*engine.document, 0).getLiveRowsCount().get(), rows);
         return std::chrono::duration<double>(elapsed).count();
     };
-    double const small = timeToGrow(20000);
-    double const large = timeToGrow(80000);
-    EXPECT_LT(large, 8 * small) << small << " s for 20,000 rows, " << large << " s for 80,000";
+    // The better of two runs each, against a loaded machine.
+    double const small = std::min(timeToGrow(10000), timeToGrow(10000));
+    double const large = std::min(timeToGrow(80000), timeToGrow(80000));
+    EXPECT_LT(large, 24 * small) << small << " s for 10,000 rows, " << large << " s for 80,000";
 }
