@@ -3,10 +3,14 @@
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
 #include "CollaborationEngine/Public/CE_ListOperations.h"
+#include "CollaborationEngine/Public/CE_MapOperations.h"
+#include "CollaborationEngine/Public/CE_OperationVisitor.h"
 #include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
+#include "CollaborationEngine/Public/CE_TableOperations.h"
 #include "DOM/Public/DOM_DataValueRules.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Private/DC_ExecutorFamilies.h"
 #include "DOMCollaboration/Private/DC_PlaneEdits.h"
 #include "DOMCollaboration/Private/DC_PlaneIndex.h"
@@ -122,6 +126,18 @@ SharedConstPtr<CE::ItemsCollection> itemsOf(TextElements elements)
         std::make_shared<CE::SimpleItemsCollection<TextElement>>(std::move(elements)));
 }
 
+// A workbook's worksheet list holds Block elements of tables only.
+bool areWorksheets(TextElements const& elements)
+{
+    for (TextElement const& element : elements)
+    {
+        auto const* block = boost::get<SharedConstPtr<DOM::Block>>(&element);
+        if (block == nullptr || cast<DOM::Table>(block->get()) == nullptr)
+            return false;
+    }
+    return true;
+}
+
 class Applier
 {
 public:
@@ -142,6 +158,8 @@ public:
         Range const& range = operation.getRange();
         if (items->size() != range.getCount())
             malformed(operation, "its range does not hold its items");
+        if (text.listType == toUnderlying(O::WorksheetCollection) && !areWorksheets(*items))
+            malformed(operation, "it inserts into the worksheets what is no worksheet");
         auto& tombstones = text.text.getTombstones();
         if (restores ? range.getEnd() > tombstones.getTotalCount() || liveCountIn(tombstones, range) != 0
                      : range.getBegin() > tombstones.getTotalCount())
@@ -178,6 +196,10 @@ public:
             malformed(operation, "it removes beyond the text");
         unsigned long const begin = tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getBegin())).get();
         unsigned long const end = tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getEnd())).get();
+        // An erasure takes back an insertion, whose elements are all live;
+        // one over tombstones could not be taken back exactly.
+        if (erases && end - begin != range.getCount())
+            malformed(operation, "it erases what is removed already");
         std::vector<Range> const stretches = liveStretches(tombstones, begin, end);
 
         PlaneIndex& index = getPlaneIndex(text.text);
@@ -224,139 +246,229 @@ public:
         return std::make_unique<CE::ListMultirangeOperationImpl<CE::InsertTag>>(std::move(restores));
     }
 
-    std::unique_ptr<CE::Operation> setProperty(CE::SetPropertyOperation const& operation)
-    {
-        unsigned long const type = operation.getNodeType();
-        if (type != toUnderlying(O::Paragraph) && type != toUnderlying(O::Run))
-            unsupported(operation);
-        if (!isSupported(static_cast<PropertyId>(operation.getPropertyId()), type == toUnderlying(O::Paragraph)))
-            unsupported(operation);
-        auto const adapter = openNode(_document, operation);
-        DOM::NativeNodeAddress const address = ElementPathUtils::convertNodeAddress(_document, operation.getAddress());
-        if (type == toUnderlying(O::Paragraph))
-        {
-            auto* paragraph = cast<GenericParagraphTagNodeAdapter<false>>(adapter.get());
-            if (paragraph == nullptr)
-                malformed(operation, "its address names no paragraph");
-            return setParagraphProperty(operation, paragraph->getParagraph(), address);
-        }
-        auto* run = cast<GenericRunTagNodeAdapter<false>>(adapter.get());
-        if (run == nullptr)
-            malformed(operation, "its address names no run");
-        return setRunProperty(operation, run->getRun(), address);
-    }
-
 private:
-    static bool isSupported(PropertyId property, bool paragraph)
-    {
-        switch (property)
-        {
-        case PropertyId::RunProps:
-        case PropertyId::TrackedRunProps:
-        case PropertyId::TrackedAction:
-        case PropertyId::ParentUUID:
-        case PropertyId::TrackedParent:
-        case PropertyId::Hyperlink:
-        case PropertyId::CommentUUIDs: return true;
-        case PropertyId::FrameExtent: return !paragraph;
-        case PropertyId::ParaProps:
-        case PropertyId::TrackedParaProps:
-        case PropertyId::ParagraphRunProps:
-        case PropertyId::NumberingRef: return paragraph;
-        default: return false;
-        }
-    }
-
-    std::unique_ptr<CE::Operation> setRunProperty(CE::SetPropertyOperation const& operation, DOM::Run& run,
-                                                  DOM::NativeNodeAddress const& address)
-    {
-        auto const property = static_cast<PropertyId>(operation.getPropertyId());
-        auto const report = [&](ExecutorNotificationObserver& observer)
-        { observer.handleRunPropsChanged(address, property); };
-        if (property == PropertyId::FrameExtent)
-        {
-            // Only an inline picture has an extent.
-            auto* picture = dynamic_cast<DOM::DrawingRun*>(&run);
-            if (picture == nullptr)
-                malformed(operation, "its run is no picture");
-            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::FrameExtent>(
-                _observer, operation, [picture] { return picture->getExtent(); },
-                [picture](boost::optional<Size2D<float>> extent) { picture->setExtent(extent); }, report);
-        }
-        return ExecutorFamilies::setRunStyleProperty(
-            context(), operation, [&run]() -> DOM::RunStyle const& { return run.getStyle(); },
-            [&run](DOM::SharedStylePtr<DOM::RunStyle> style) { run.setSharedStyle(std::move(style)); }, report);
-    }
-
-    std::unique_ptr<CE::Operation> setParagraphProperty(CE::SetPropertyOperation const& operation,
-                                                        DOM::Paragraph& paragraph,
-                                                        DOM::NativeNodeAddress const& address)
-    {
-        auto const property = static_cast<PropertyId>(operation.getPropertyId());
-        auto const report = [&](ExecutorNotificationObserver& observer)
-        { observer.handleParaPropsChanged(address, property); };
-        auto const edit = [&](auto change)
-        {
-            DOM::ParagraphStyle style = paragraph.getStyle();
-            change(style);
-            paragraph.setSharedStyle(ExecutorFamilies::share(_document, std::move(style)));
-        };
-        auto const style = [&]() -> DOM::ParagraphStyle const& { return paragraph.getStyle(); };
-        switch (property)
-        {
-        case PropertyId::ParaProps:
-            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::ParaProps>(
-                _observer, operation, [&] { return style().getParaProps(); },
-                [&](std::shared_ptr<DOM::ParaProps const> v)
-                { edit([&](DOM::ParagraphStyle& s) { s.setParaProps(v); }); },
-                report);
-        case PropertyId::TrackedParaProps:
-            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::TrackedParaProps>(
-                _observer, operation, [&] { return style().getTrackedParaProps(); },
-                [&](std::shared_ptr<DOM::TrackedParaProps const> v)
-                { edit([&](DOM::ParagraphStyle& s) { s.setTrackedParaProps(v); }); },
-                report);
-        case PropertyId::ParagraphRunProps:
-            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::ParagraphRunProps>(
-                _observer, operation, [&] { return style().getRunProps(); },
-                [&](std::shared_ptr<DOM::RunProps const> v)
-                { edit([&](DOM::ParagraphStyle& s) { s.setRunProps(v); }); },
-                report);
-        case PropertyId::ParentUUID:
-            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::ParentUUID>(
-                _observer, operation, [&] { return style().getParentUUID().get(); },
-                [&](UUID v) { edit([&](DOM::ParagraphStyle& s) { s.setParentUUID(DOM::ParentUUID(v)); }); }, report);
-        case PropertyId::TrackedParent:
-            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::TrackedParent>(
-                _observer, operation, [&] { return style().getTrackedParent(); },
-                [&](std::shared_ptr<DOM::TrackedParent const> v)
-                { edit([&](DOM::ParagraphStyle& s) { s.setTrackedParent(v); }); },
-                report);
-        case PropertyId::NumberingRef:
-            return ExecutorFamilies::setPropertyReportingWhich<PropertyId::NumberingRef>(
-                _observer, operation,
-                [&]
-                {
-                    auto const& numRef = paragraph.getNumRef();
-                    return numRef ? boost::optional<DOM::NumberingRef>(*numRef) : boost::none;
-                },
-                [&](boost::optional<DOM::NumberingRef> v) { paragraph.setNumRef(v); }, report);
-        default:
-            // The rest belongs to the style of the paragraph mark.
-            return ExecutorFamilies::setRunStyleProperty(
-                context(), operation, [&paragraph]() -> DOM::RunStyle const& { return paragraph.getParaMarkStyle(); },
-                [&paragraph](DOM::SharedStylePtr<DOM::RunStyle> style)
-                { paragraph.setSharedParaMarkStyle(std::move(style)); },
-                report);
-        }
-    }
-
-    ExecutorFamilies::Context context() const { return {_document, _observer, nullptr}; }
-
     DocumentAdapterWithNodeAdapter& _document;
     std::weak_ptr<ExecutorNotificationObserver> const& _observer;
 };
+
+// ---- The registry
+
+enum class OperationClass : unsigned char
+{
+    ListInsert,
+    ListMarkAsRemoved,
+    SetProperty,
+    ListMove,
+    MapInsert,
+    MapRemove,
+    TableRow,
+    TableColumn,
+    // Composites and multiranges, which the engine's base splits first.
+    Other,
+};
+
+constexpr OperationClass classOf(CE::ListInsertOperation const*) { return OperationClass::ListInsert; }
+constexpr OperationClass classOf(CE::ListMarkAsRemovedOperation const*) { return OperationClass::ListMarkAsRemoved; }
+constexpr OperationClass classOf(CE::SetPropertyOperation const*) { return OperationClass::SetProperty; }
+constexpr OperationClass classOf(CE::ListMoveOperation const*) { return OperationClass::ListMove; }
+constexpr OperationClass classOf(CE::MapInsertOperation const*) { return OperationClass::MapInsert; }
+constexpr OperationClass classOf(CE::MapRemoveOperation const*) { return OperationClass::MapRemove; }
+constexpr OperationClass classOf(CE::TableRowOperation const*) { return OperationClass::TableRow; }
+constexpr OperationClass classOf(CE::TableColumnOperation const*) { return OperationClass::TableColumn; }
+template <typename Operation>
+constexpr OperationClass ClassOf = classOf(static_cast<Operation const*>(nullptr));
+
+// The class and node type of an operation, by one double dispatch.
+class Classifier final : public CE::OperationVisitor
+{
+public:
+    explicit Classifier(CE::Operation const& operation) { operation.accept(*this); }
+
+    OperationClass operationClass = OperationClass::Other;
+    unsigned long nodeType = 0;
+
+private:
+    template <typename Operation>
+    void take(Operation const& operation)
+    {
+        operationClass = ClassOf<Operation>;
+        nodeType = operation.getNodeType();
+    }
+
+    void visit(CE::CompositeOperation const&) override {}
+    void visit(CE::SetPropertyOperation const& operation) override { take(operation); }
+    void visit(CE::ListInsertOperation const& operation) override { take(operation); }
+    void visit(CE::ListMarkAsRemovedOperation const& operation) override { take(operation); }
+    void visit(CE::ListMultirangeOperationImpl<CE::InsertTag> const&) override {}
+    void visit(CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag> const&) override {}
+    void visit(CE::ListMoveOperation const& operation) override { take(operation); }
+    void visit(CE::MapInsertOperation const& operation) override { take(operation); }
+    void visit(CE::MapRemoveOperation const& operation) override { take(operation); }
+    void visit(CE::TableRowOperation const& operation) override { take(operation); }
+    void visit(CE::TableColumnOperation const& operation) override { take(operation); }
+};
+
+constexpr unsigned long AnyNodeType = ~0UL;
+
+// One (operation class, node type) and who applies it: a handler, or a
+// refusal as malformed. Set-property rows also name the node kind whose
+// bindings tell which properties it carries.
+struct Row
+{
+    OperationClass operationClass;
+    unsigned long nodeType;
+    ExecutorFamilies::Handler handle;
+    ExecutorFamilies::NodeProperties const& (*properties)();
+    char const* refusal;
+};
+
+template <typename Operation,
+          std::unique_ptr<CE::Operation> (*Handle)(ExecutorFamilies::Context const&, Operation const&)>
+std::unique_ptr<CE::Operation> typed(ExecutorFamilies::Context const& context, CE::Operation const& operation)
+{
+    // The classifier found the class exactly.
+    return Handle(context, static_cast<Operation const&>(operation));
+}
+
+template <typename Operation,
+          std::unique_ptr<CE::Operation> (*Handle)(ExecutorFamilies::Context const&, Operation const&)>
+constexpr Row row(O nodeType)
+{
+    return {ClassOf<Operation>, toUnderlying(nodeType), &typed<Operation, Handle>, nullptr, nullptr};
+}
+
+template <ExecutorFamilies::NodeProperties const& (*Kind)()>
+std::unique_ptr<CE::Operation> setOn(ExecutorFamilies::Context const& context, CE::Operation const& operation)
+{
+    return Kind().apply(context, static_cast<CE::SetPropertyOperation const&>(operation));
+}
+
+template <ExecutorFamilies::NodeProperties const& (*Kind)()>
+constexpr Row properties(O nodeType)
+{
+    return {OperationClass::SetProperty, toUnderlying(nodeType), &setOn<Kind>, Kind, nullptr};
+}
+
+template <typename Operation>
+constexpr Row refuse(char const* why)
+{
+    return {ClassOf<Operation>, AnyNodeType, nullptr, nullptr, why};
+}
+
+using CE::ListInsertOperation;
+using CE::ListMarkAsRemovedOperation;
+using CE::ListMoveOperation;
+using CE::MapInsertOperation;
+using CE::MapRemoveOperation;
+using CE::SetPropertyOperation;
+using CE::TableColumnOperation;
+using CE::TableRowOperation;
+namespace F = ExecutorFamilies;
+
+// Every (operation class, node type) the document applies, walked in order:
+// the text path first, as keystrokes make most operations. A pair no row
+// names is refused as not supported.
+constexpr Row Registry[] = {
+    // Text planes
+    row<ListInsertOperation, &F::insertIntoText>(O::TextWithTombstones),
+    row<ListMarkAsRemovedOperation, &F::removeFromText>(O::TextWithTombstones),
+    properties<&F::runProperties>(O::Run),
+    properties<&F::paragraphProperties>(O::Paragraph),
+    row<ListInsertOperation, &F::insertIntoText>(O::TextWithTombstonesRevert),
+    row<ListMarkAsRemovedOperation, &F::removeFromText>(O::TextWithTombstonesRevert),
+    // Worksheets: the blocks of a workbook's main text
+    row<ListInsertOperation, &F::insertWorksheets>(O::WorksheetCollection),
+    row<ListMarkAsRemovedOperation, &F::removeFromText>(O::WorksheetCollection),
+    row<ListMoveOperation, &F::moveWorksheet>(O::WorksheetCollection),
+    // Rows and columns of tables
+    row<TableRowOperation, &F::applyToRows>(O::CellCollection),
+    row<TableRowOperation, &F::applyToRows>(O::CellCollectionRevert),
+    row<TableColumnOperation, &F::applyToColumns>(O::CellCollection),
+    row<TableColumnOperation, &F::applyToColumns>(O::CellCollectionRevert),
+    refuse<TableRowOperation>("a row or column operation works on a table's cells"),
+    refuse<TableColumnOperation>("a row or column operation works on a table's cells"),
+    // Frame and conditional-format lists
+    row<ListInsertOperation, &F::insertFrames>(O::FrameCollection),
+    row<ListInsertOperation, &F::insertFrames>(O::FrameCollectionRevert),
+    row<ListMarkAsRemovedOperation, &F::removeFrames>(O::FrameCollection),
+    row<ListMarkAsRemovedOperation, &F::removeFrames>(O::FrameCollectionRevert),
+    row<ListInsertOperation, &F::insertConditionalFormats>(O::ConditionalFormatCollection),
+    row<ListInsertOperation, &F::insertConditionalFormats>(O::ConditionalFormatCollectionRevert),
+    row<ListMarkAsRemovedOperation, &F::removeConditionalFormats>(O::ConditionalFormatCollection),
+    row<ListMarkAsRemovedOperation, &F::removeConditionalFormats>(O::ConditionalFormatCollectionRevert),
+    row<ListMoveOperation, &F::moveConditionalFormat>(O::ConditionalFormatCollection),
+    // Properties of tables, frames, charts, conditional formats and cells
+    properties<&F::tableProperties>(O::Table),
+    properties<&F::frameProperties>(O::Frame),
+    properties<&F::chartProperties>(O::Chart),
+    properties<&F::conditionalFormatProperties>(O::ConditionalFormat),
+    {OperationClass::SetProperty, toUnderlying(O::Cell), &typed<SetPropertyOperation, &F::setCellProperty>,
+     &F::cellProperties, nullptr},
+    // Properties of the other node kinds
+    properties<&F::documentProperties>(O::DocumentProps),
+    properties<&F::sectionProperties>(O::Section),
+    properties<&F::headerFooterPairProperties>(O::HeaderFooterPair),
+    properties<&F::commentProperties>(O::Comment),
+    properties<&F::noteProperties>(O::Note),
+    properties<&F::textStyleProperties>(O::TextStyle),
+    properties<&F::fieldBlockProperties>(O::FieldBlock),
+    // Keyed collections
+    row<MapInsertOperation, &F::insertKeyed<O::HeaderFooterPairCollection>>(O::HeaderFooterPairCollection),
+    row<MapRemoveOperation, &F::removeKeyed<O::HeaderFooterPairCollection>>(O::HeaderFooterPairCollection),
+    row<MapInsertOperation, &F::insertKeyed<O::ScriptCollection>>(O::ScriptCollection),
+    row<MapRemoveOperation, &F::removeKeyed<O::ScriptCollection>>(O::ScriptCollection),
+    row<MapInsertOperation, &F::insertKeyed<O::CommentCollection>>(O::CommentCollection),
+    row<MapRemoveOperation, &F::removeKeyed<O::CommentCollection>>(O::CommentCollection),
+    row<MapInsertOperation, &F::insertKeyed<O::NoteCollection>>(O::NoteCollection),
+    row<MapRemoveOperation, &F::removeKeyed<O::NoteCollection>>(O::NoteCollection),
+    row<MapInsertOperation, &F::insertKeyed<O::TextStyleCollection>>(O::TextStyleCollection),
+    row<MapRemoveOperation, &F::removeKeyed<O::TextStyleCollection>>(O::TextStyleCollection),
+    row<MapInsertOperation, &F::insertKeyed<O::TableStyleCollection>>(O::TableStyleCollection),
+    row<MapRemoveOperation, &F::removeKeyed<O::TableStyleCollection>>(O::TableStyleCollection),
+    refuse<MapInsertOperation>("its node type names no keyed collection"),
+    refuse<MapRemoveOperation>("its node type names no keyed collection"),
+};
+
+Row const* findRow(OperationClass operationClass, unsigned long nodeType)
+{
+    for (Row const& candidate : Registry)
+        if (candidate.operationClass == operationClass &&
+            (candidate.nodeType == nodeType || candidate.nodeType == AnyNodeType))
+            return &candidate;
+    return nullptr;
+}
 } // namespace
+
+namespace ExecutorFamilies
+{
+std::unique_ptr<CE::Operation> insertIntoText(Context const& context, CE::ListInsertOperation const& operation)
+{
+    return Applier(context.document, context.observer).insert(operation);
+}
+
+std::unique_ptr<CE::Operation> removeFromText(Context const& context,
+                                              CE::ListMarkAsRemovedOperation const& operation)
+{
+    return Applier(context.document, context.observer).markAsRemoved(operation);
+}
+
+std::unique_ptr<CE::Operation> apply(Context const& context, CE::Operation const& operation)
+{
+    Classifier const classified(operation);
+    Row const* const found = findRow(classified.operationClass, classified.nodeType);
+    if (found == nullptr)
+        unsupported(operation);
+    if (found->handle == nullptr)
+        malformed(operation, found->refusal);
+    return found->handle(context, operation);
+}
+
+bool carriesProperty(unsigned long nodeType, PropertyId property)
+{
+    Row const* const found = findRow(OperationClass::SetProperty, nodeType);
+    return found != nullptr && found->properties != nullptr && found->properties().carries(property);
+}
+} // namespace ExecutorFamilies
 
 DocumentOperationExecutor::DocumentOperationExecutor(std::shared_ptr<DocumentAdapterWithNodeAdapter> document,
                                                      std::shared_ptr<DocumentOperationTransformer> transformer,
@@ -370,28 +482,15 @@ DocumentOperationExecutor::DocumentOperationExecutor(std::shared_ptr<DocumentAda
 
 DocumentOperationExecutor::~DocumentOperationExecutor() = default;
 
+bool DocumentOperationExecutor::isPropertySupported(unsigned long nodeType, PropertyId property)
+{
+    return ExecutorFamilies::carriesProperty(nodeType, property);
+}
+
 std::unique_ptr<CollaborationEngine::Operation>
 DocumentOperationExecutor::applyOperation(CollaborationEngine::Operation const& operation)
 {
-    Applier applier(*_document, _observer);
-    ExecutorFamilies::Context const context{*_document, _observer, [&applier](CE::Operation const& text) {
-                                                auto const* insertion = cast<CE::ListInsertOperation>(&text);
-                                                VORN_ASSERT(insertion != nullptr);
-                                                return applier.insert(*insertion);
-                                            }};
-    if (auto reverting = ExecutorFamilies::applyTableOperation(context, operation))
-        return reverting;
-    if (auto reverting = ExecutorFamilies::applyCollectionOperation(context, operation))
-        return reverting;
-    if (auto reverting = ExecutorFamilies::applyPropertyOperation(context, operation))
-        return reverting;
-    if (auto const* insertion = cast<CE::ListInsertOperation>(&operation))
-        return applier.insert(*insertion);
-    if (auto const* removal = cast<CE::ListMarkAsRemovedOperation>(&operation))
-        return applier.markAsRemoved(*removal);
-    if (auto const* setting = cast<CE::SetPropertyOperation>(&operation))
-        return applier.setProperty(*setting);
-    unsupported(operation);
+    return ExecutorFamilies::apply(ExecutorFamilies::Context{*_document, _observer}, operation);
 }
 } // namespace DOMCollaboration
 } // namespace Vorn

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace Vorn
@@ -27,16 +28,16 @@ namespace ExecutorFamilies
 {
 namespace
 {
-namespace CE = CollaborationEngine;
-using O = OperationDOMNodeType;
-
 // A keyed collection: where its members live and how changes are reported.
-// Members of UUID-keyed collections are keyed by their own UUID.
-template <typename A, typename E, auto Container, auto Inserted, auto Removed>
+// Members of UUID-keyed collections are keyed by their own UUID; those that
+// text refers to (comments, notes) never by the nil one, which refers to
+// none.
+template <typename A, typename E, auto Container, auto Inserted, auto Removed, bool NilKeyRefused = false>
 struct KeyedCollection
 {
     using Adapter = A;
     using Element = E;
+    static constexpr bool nilKeyRefused = NilKeyRefused;
     static auto& container(A const& adapter) { return (adapter.*Container)(); }
     static void inserted(ExecutorNotificationObserver& observer, Element const& member)
     {
@@ -45,7 +46,6 @@ struct KeyedCollection
     static void removed(ExecutorNotificationObserver& observer, Element const& member) { (observer.*Removed)(member); }
 };
 
-using Observer = ExecutorNotificationObserver;
 using PairsAdapter = Writable<GenericHeaderFooterPairCollectionNodeAdapter>;
 using CommentsAdapter = Writable<GenericCommentCollectionNodeAdapter>;
 using NotesAdapter = Writable<GenericNoteCollectionNodeAdapter>;
@@ -56,9 +56,9 @@ using HeaderFooterPairs =
     KeyedCollection<PairsAdapter, DOM::HeaderFooterPair, &PairsAdapter::getHeadersFooters,
                     &Observer::handleHeaderFooterPairInserted, &Observer::handleHeaderFooterPairRemoved>;
 using Comments = KeyedCollection<CommentsAdapter, DOM::Comment, &CommentsAdapter::getComments,
-                                 &Observer::handleCommentInserted, &Observer::handleCommentRemoved>;
+                                 &Observer::handleCommentInserted, &Observer::handleCommentRemoved, true>;
 using Notes = KeyedCollection<NotesAdapter, DOM::Note, &NotesAdapter::getNotes, &Observer::handleNoteInserted,
-                              &Observer::handleNoteRemoved>;
+                              &Observer::handleNoteRemoved, true>;
 using TextStyles = KeyedCollection<TextStylesAdapter, DOM::NamedTextStyle, &TextStylesAdapter::getStyles,
                                    &Observer::handleTextStyleInserted, &Observer::handleTextStyleRemoved>;
 using TableStyles = KeyedCollection<TableStylesAdapter, DOM::NamedTableStyle, &TableStylesAdapter::getStyles,
@@ -101,6 +101,10 @@ public:
             malformed(insertion, "its key or value is not of the collection's kind");
         if (value->getUUID() != *uuid)
             malformed(insertion, "its member is not keyed by its own UUID");
+        if (Collection::nilKeyRefused && uuid->isNil())
+            malformed(insertion, "its member is keyed by the nil UUID");
+        if (!holdsTogether(*value))
+            malformed(insertion, "its member does not hold together");
         boost::optional<Element> previous = take(*uuid);
         _container.insert(Element(*value));
         deliver(
@@ -223,41 +227,42 @@ private:
     std::map<std::string, std::string>& _scripts;
 };
 
-template <typename Applier, typename MapOperation>
-std::unique_ptr<CE::Operation> applyWith(Context const& context, MapOperation const& operation)
-{
-    Applier applier(context, operation);
-    if constexpr (std::is_same<MapOperation, CE::MapInsertOperation>::value)
-        return applier.insert(operation);
-    else
-        return applier.remove(operation);
-}
-
-template <typename MapOperation>
-std::unique_ptr<CE::Operation> applyMapOperation(Context const& context, MapOperation const& operation)
-{
-    switch (static_cast<O>(operation.getNodeType()))
-    {
-    case O::HeaderFooterPairCollection:
-        return applyWith<UUIDCollectionApplier<HeaderFooterPairs>>(context, operation);
-    case O::CommentCollection: return applyWith<UUIDCollectionApplier<Comments>>(context, operation);
-    case O::NoteCollection: return applyWith<UUIDCollectionApplier<Notes>>(context, operation);
-    case O::TextStyleCollection: return applyWith<UUIDCollectionApplier<TextStyles>>(context, operation);
-    case O::TableStyleCollection: return applyWith<UUIDCollectionApplier<TableStyles>>(context, operation);
-    case O::ScriptCollection: return applyWith<ScriptApplier>(context, operation);
-    default: malformed(operation, "its node type names no keyed collection");
-    }
-}
+// The applier of each keyed collection, by its node type (only their types
+// are used).
+template <O Collection>
+using Key = std::integral_constant<O, Collection>;
+[[maybe_unused]] UUIDCollectionApplier<HeaderFooterPairs>* applierOf(Key<O::HeaderFooterPairCollection>) { return {}; }
+[[maybe_unused]] UUIDCollectionApplier<Comments>* applierOf(Key<O::CommentCollection>) { return {}; }
+[[maybe_unused]] UUIDCollectionApplier<Notes>* applierOf(Key<O::NoteCollection>) { return {}; }
+[[maybe_unused]] UUIDCollectionApplier<TextStyles>* applierOf(Key<O::TextStyleCollection>) { return {}; }
+[[maybe_unused]] UUIDCollectionApplier<TableStyles>* applierOf(Key<O::TableStyleCollection>) { return {}; }
+[[maybe_unused]] ScriptApplier* applierOf(Key<O::ScriptCollection>) { return {}; }
+template <O Collection>
+using KeyedApplier = std::remove_pointer_t<decltype(applierOf(Key<Collection>()))>;
 } // namespace
 
-std::unique_ptr<CE::Operation> applyCollectionOperation(Context const& context, CE::Operation const& operation)
+template <O Collection>
+std::unique_ptr<CE::Operation> insertKeyed(Context const& context, CE::MapInsertOperation const& operation)
 {
-    if (auto const* insertion = cast<CE::MapInsertOperation>(&operation))
-        return applyMapOperation(context, *insertion);
-    if (auto const* removal = cast<CE::MapRemoveOperation>(&operation))
-        return applyMapOperation(context, *removal);
-    return nullptr;
+    return KeyedApplier<Collection>(context, operation).insert(operation);
 }
+
+template <O Collection>
+std::unique_ptr<CE::Operation> removeKeyed(Context const& context, CE::MapRemoveOperation const& operation)
+{
+    return KeyedApplier<Collection>(context, operation).remove(operation);
+}
+
+#define VORN_KEYED_COLLECTION(Collection)                                                                             \
+    template std::unique_ptr<CE::Operation> insertKeyed<O::Collection>(Context const&, CE::MapInsertOperation const&); \
+    template std::unique_ptr<CE::Operation> removeKeyed<O::Collection>(Context const&, CE::MapRemoveOperation const&);
+VORN_KEYED_COLLECTION(HeaderFooterPairCollection)
+VORN_KEYED_COLLECTION(CommentCollection)
+VORN_KEYED_COLLECTION(NoteCollection)
+VORN_KEYED_COLLECTION(TextStyleCollection)
+VORN_KEYED_COLLECTION(TableStyleCollection)
+VORN_KEYED_COLLECTION(ScriptCollection)
+#undef VORN_KEYED_COLLECTION
 } // namespace ExecutorFamilies
 } // namespace DOMCollaboration
 } // namespace Vorn

@@ -1,15 +1,21 @@
 #pragma once
 
-// Families of operation kinds the document operation executor applies
-// besides the text planes: each family tells whether an operation is one of
-// its kinds and, when it is, applies it, reports it and returns what takes
-// it back exactly. A new family adds one function here and one line to the
-// executor's dispatch.
+// The toolkit of the document operation executor's families. Which
+// operation class and node type each family applies is written once, in the
+// executor's registry (DC_DocumentOperationExecutor.cpp); the families here
+// declare the handlers that registry names, grouped by the file that holds
+// them. A new kind adds its handler here and one row to the registry.
 
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
+#include "CollaborationEngine/Public/CE_ListOperations.h"
+#include "CollaborationEngine/Public/CE_MapOperations.h"
 #include "CollaborationEngine/Public/CE_Operation.h"
 #include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
+#include "CollaborationEngine/Public/CE_TableOperations.h"
+#include "DOM/Public/DOM_Block.h"
 #include "DOM/Public/DOM_DataValueRules.h"
+#include "DOM/Public/DOM_Fwd.h"
+#include "DOM/Public/DOM_ListWithTombstones.h"
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOMCollaboration/Public/DC_DOMNodeAdapter.h"
 #include "DOMCollaboration/Public/DC_DataValueRules.h"
@@ -17,12 +23,14 @@
 #include "DOMCollaboration/Public/DC_DocumentOperationExecutor.h"
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
+#include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
 #include "DOMCollaboration/Public/DC_PropertyIdToTypeMapper.h"
 #include "Utils/Public/Cast/Cast.h"
 
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace Vorn
 {
@@ -30,33 +38,111 @@ namespace DOMCollaboration
 {
 namespace ExecutorFamilies
 {
+// The names the families share.
+namespace CE = CollaborationEngine;
+using O = OperationDOMNodeType;
+using P = PropertyId;
+using OperationTag = CollaborationEngine::OperationNodeAddressTag;
+using Slot = CollaborationUtils::IndexIncludingTombstones;
+using Live = CollaborationUtils::IndexExcludingTombstones;
+using Range = CollaborationUtils::IndexRange<unsigned long>;
+using Observer = ExecutorNotificationObserver;
+using Value = CollaborationEngine::DataValue;
+
 struct Context
 {
     DocumentAdapterWithNodeAdapter& document;
     std::weak_ptr<ExecutorNotificationObserver> const& observer;
-    // The executor's own path for text planes (an operation a family turns
-    // into a text list operation goes there), returning what takes it back.
-    std::function<std::unique_ptr<CollaborationEngine::Operation>(CollaborationEngine::Operation const&)> applyToText;
 };
 
-// Rows and columns of tables (their insertion, removal and styles), frame
-// and conditional-format lists, moves of conditional formats and worksheets,
-// and the properties of tables (the size among them), frames, charts,
-// conditional formats and cells. Null when the operation is none of these.
-std::unique_ptr<CollaborationEngine::Operation> applyTableOperation(Context const& context,
-                                                                    CollaborationEngine::Operation const& operation);
+using Handler = std::unique_ptr<CollaborationEngine::Operation> (*)(Context const&,
+                                                                    CollaborationEngine::Operation const&);
 
-// Insertions and removals of header/footer pairs, comments, notes, named
-// text and table styles, and scripts. Null when the operation is none of
-// these.
+// Applies the operation through the registry's handler for its operation
+// class and node type and returns what takes it back exactly; refused as not
+// supported when no row names it.
+std::unique_ptr<CollaborationEngine::Operation> apply(Context const& context,
+                                                      CollaborationEngine::Operation const& operation);
+
+// Whether a set-property operation of this node type and property has a
+// binding to apply it.
+bool carriesProperty(unsigned long nodeType, PropertyId property);
+
+// ---- Text planes (DC_DocumentOperationExecutor.cpp): list operations of
+// node types 34 and 35, and of 4 for a workbook's worksheets.
+std::unique_ptr<CollaborationEngine::Operation> insertIntoText(Context const& context,
+                                                               CollaborationEngine::ListInsertOperation const& operation);
 std::unique_ptr<CollaborationEngine::Operation>
-applyCollectionOperation(Context const& context, CollaborationEngine::Operation const& operation);
+removeFromText(Context const& context, CollaborationEngine::ListMarkAsRemovedOperation const& operation);
 
-// Properties of the document, of sections, header/footer pairs, comments,
-// notes, named text styles and field blocks. Null when the operation is none
-// of these.
-std::unique_ptr<CollaborationEngine::Operation> applyPropertyOperation(Context const& context,
-                                                                       CollaborationEngine::Operation const& operation);
+// ---- Rows and columns with the table size (DC_ExecutorTableLines.cpp)
+std::unique_ptr<CollaborationEngine::Operation> applyToRows(Context const& context,
+                                                            CollaborationEngine::TableRowOperation const& operation);
+std::unique_ptr<CollaborationEngine::Operation>
+applyToColumns(Context const& context, CollaborationEngine::TableColumnOperation const& operation);
+
+// ---- Frame and conditional-format lists and moves (DC_ExecutorTableLists.cpp)
+std::unique_ptr<CollaborationEngine::Operation> insertFrames(Context const& context,
+                                                             CollaborationEngine::ListInsertOperation const& operation);
+std::unique_ptr<CollaborationEngine::Operation>
+removeFrames(Context const& context, CollaborationEngine::ListMarkAsRemovedOperation const& operation);
+std::unique_ptr<CollaborationEngine::Operation>
+insertConditionalFormats(Context const& context, CollaborationEngine::ListInsertOperation const& operation);
+std::unique_ptr<CollaborationEngine::Operation>
+removeConditionalFormats(Context const& context, CollaborationEngine::ListMarkAsRemovedOperation const& operation);
+std::unique_ptr<CollaborationEngine::Operation>
+moveConditionalFormat(Context const& context, CollaborationEngine::ListMoveOperation const& operation);
+
+// ---- Worksheets (DC_ExecutorWorksheets.cpp)
+std::unique_ptr<CollaborationEngine::Operation>
+insertWorksheets(Context const& context, CollaborationEngine::ListInsertOperation const& operation);
+std::unique_ptr<CollaborationEngine::Operation> moveWorksheet(Context const& context,
+                                                              CollaborationEngine::ListMoveOperation const& operation);
+
+// ---- Keyed collections (DC_ExecutorCollections.cpp), one instance per
+// collection node type: header/footer pairs, comments, notes, text styles,
+// table styles and scripts.
+template <OperationDOMNodeType Collection>
+std::unique_ptr<CollaborationEngine::Operation> insertKeyed(Context const& context,
+                                                            CollaborationEngine::MapInsertOperation const& operation);
+template <OperationDOMNodeType Collection>
+std::unique_ptr<CollaborationEngine::Operation> removeKeyed(Context const& context,
+                                                            CollaborationEngine::MapRemoveOperation const& operation);
+
+// ---- Properties. Each node kind's properties are a list of bindings
+// (DC_ExecutorProperties.h) walked by one routine.
+class NodeProperties
+{
+public:
+    virtual ~NodeProperties() = default;
+    virtual bool carries(PropertyId property) const = 0;
+    // Refused as not supported when the kind carries no such property, as
+    // malformed when the address names no node of the kind.
+    virtual std::unique_ptr<CollaborationEngine::Operation>
+    apply(Context const& context, CollaborationEngine::SetPropertyOperation const& operation) const = 0;
+};
+
+// DC_ExecutorProperties.cpp
+NodeProperties const& paragraphProperties();
+NodeProperties const& runProperties();
+NodeProperties const& documentProperties();
+NodeProperties const& sectionProperties();
+NodeProperties const& headerFooterPairProperties();
+NodeProperties const& commentProperties();
+NodeProperties const& noteProperties();
+NodeProperties const& textStyleProperties();
+NodeProperties const& fieldBlockProperties();
+// DC_ExecutorTableProperties.cpp. A frame's extent and anchor arrive with
+// the chart node type too, as callers name frames; only the chart node type
+// reaches the chart.
+NodeProperties const& tableProperties();
+NodeProperties const& frameProperties();
+NodeProperties const& chartProperties();
+NodeProperties const& conditionalFormatProperties();
+NodeProperties const& cellProperties();
+// A cell property at a live position that holds no cell yet makes the cell.
+std::unique_ptr<CollaborationEngine::Operation>
+setCellProperty(Context const& context, CollaborationEngine::SetPropertyOperation const& operation);
 
 // An operation of a kind, or a property of a node kind, this document does
 // not apply.
@@ -111,6 +197,21 @@ void deliver(std::weak_ptr<ExecutorNotificationObserver> const& observer, Report
     }
 }
 
+// Whether a value a peer sent holds together as its type requires (values
+// of most types always do): no null block or run in a block vector, a text
+// whose tombstones count its plane, a merge of at least 1 by 1, a comment or
+// note whose blocks hold together.
+template <typename T>
+bool holdsTogether(T const&)
+{
+    return true;
+}
+bool holdsTogether(DOM::BlockVector const& blocks);
+bool holdsTogether(DOM::TextWithTombstones const& text);
+bool holdsTogether(DOM::CellMergeProps const& merge);
+bool holdsTogether(DOM::Comment const& comment);
+bool holdsTogether(DOM::Note const& note);
+
 // Sets property P of one node from the operation's new value through read
 // and write, reports it with the values before and after, and returns the
 // set-property operation that restores the value read. The old value the
@@ -126,6 +227,8 @@ setProperty(std::weak_ptr<ExecutorNotificationObserver> const& observer,
     T const* value = CE::getSimpleDataValue<T>(operation.getNewValue());
     if (value == nullptr || CE::getSimpleDataValue<T>(operation.getOldValue()) == nullptr)
         malformed(operation, "its values are not of the property's type");
+    if (!holdsTogether(*value))
+        malformed(operation, "its value does not hold together");
     auto previous = std::make_unique<Value>(CE::DataValueRules::clone(read()));
     write(CE::DataValueRules::clone(*value));
     deliver(
@@ -138,16 +241,6 @@ setProperty(std::weak_ptr<ExecutorNotificationObserver> const& observer,
                                                       std::move(previous));
 }
 
-// Sets one of the properties kept in a run style (that of a run, of a
-// paragraph mark or of a field block) through the node's style and its
-// setter; a style equal to the default one is stored as none, so that taking
-// a change back gives the node the style pointer state it had. A property no
-// run style keeps is refused.
-std::unique_ptr<CollaborationEngine::Operation>
-setRunStyleProperty(Context const& context, CollaborationEngine::SetPropertyOperation const& operation,
-                    std::function<DOM::RunStyle const&()> const& style,
-                    std::function<void(DOM::SharedStylePtr<DOM::RunStyle>)> const& setStyle,
-                    std::function<void(ExecutorNotificationObserver&)> const& report);
 // The same for nodes whose reports tell only which property changed.
 template <PropertyId P, typename Read, typename Write, typename Report>
 std::unique_ptr<CollaborationEngine::Operation>
@@ -158,6 +251,40 @@ setPropertyReportingWhich(std::weak_ptr<ExecutorNotificationObserver> const& obs
     return setProperty<P>(observer, operation, read, write,
                           [&report](ExecutorNotificationObserver& target, CollaborationEngine::DataValue const&,
                                     CollaborationEngine::DataValue const&) { report(target); });
+}
+
+// What takes back an operation that changed nothing.
+inline std::unique_ptr<CollaborationEngine::Operation> nothingToTakeBack()
+{
+    return std::make_unique<CollaborationEngine::CompositeOperation>();
+}
+
+// Takes the live slot out of a list of atoms and puts it back at slot +
+// offset of the list without it; taken back by the opposite move.
+template <typename T, typename Report>
+std::unique_ptr<CollaborationEngine::Operation>
+move(Context const& context, CollaborationEngine::ListMoveOperation const& operation,
+     std::vector<std::unique_ptr<T>>& elements, CollaborationUtils::TombstonesStorage& slots, Report report)
+{
+    using Slot = CollaborationUtils::IndexIncludingTombstones;
+    using Live = CollaborationUtils::IndexExcludingTombstones;
+    unsigned long const from = operation.getIndex();
+    long const target = static_cast<long>(from) + operation.getOffset();
+    if (!(from < slots.getTotalCount()) || slots.isRemoved(Slot(from)))
+        malformed(operation, "it moves no live member");
+    if (target < 0 || !(static_cast<unsigned long>(target) < slots.getTotalCount()))
+        malformed(operation, "it moves beyond the list");
+    Slot const to(static_cast<unsigned long>(target));
+    Live const liveFrom = slots.convertToLiveIndex(Slot(from));
+    DOM::ListWithTombstones::move(elements, slots, Slot(from), to);
+    Live const liveTo = slots.convertToLiveIndex(to);
+    auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
+    deliver(
+        context.observer, [&](ExecutorNotificationObserver& observer) { report(observer, address, liveFrom, liveTo); },
+        [&] { DOM::ListWithTombstones::move(elements, slots, to, Slot(from)); });
+    return std::make_unique<CollaborationEngine::ListMoveOperation>(
+        operation.getAddress(), operation.getNodeType(), to.get(),
+        static_cast<int>(static_cast<long>(from) - target));
 }
 
 // A style equal to the default one is kept as none, so that taking a change

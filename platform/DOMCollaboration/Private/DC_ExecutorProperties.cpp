@@ -1,4 +1,4 @@
-#include "DOMCollaboration/Private/DC_ExecutorFamilies.h"
+#include "DOMCollaboration/Private/DC_ExecutorProperties.h"
 
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
 #include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
@@ -6,6 +6,8 @@
 #include "DOM/Public/DOM_DataValueRules.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_NamedStyles.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
@@ -24,259 +26,283 @@ namespace ExecutorFamilies
 {
 namespace
 {
-namespace CE = CollaborationEngine;
-using O = OperationDOMNodeType;
-using OperationTag = CE::OperationNodeAddressTag;
-using P = PropertyId;
+// The refusal of a property these node kinds do not carry.
+char const* const NotApplied = "no node of this document applies it";
+
+// ---- Paragraphs and runs: the text path's node kinds
+
+template <typename Adapter>
+Adapter& openInText(Context const& context, CE::SetPropertyOperation const& operation,
+                    std::unique_ptr<OperationNodeAdapter>& holder, char const* otherKind)
+{
+    if (!context.document.createOperationRootNodeAdapter())
+        unsupported(operation);
+    holder = ElementPathUtils::createDOMNodeAdapter(context.document, operation.getAddress());
+    if (!holder)
+        malformed(operation, "its address names no node");
+    auto* adapter = cast<Adapter>(holder.get());
+    if (adapter == nullptr)
+        malformed(operation, otherKind);
+    return *adapter;
+}
+
+DOM::Paragraph& openParagraph(Context const& context, CE::SetPropertyOperation const& operation,
+                              std::unique_ptr<OperationNodeAdapter>& holder)
+{
+    return openInText<GenericParagraphTagNodeAdapter<false>>(context, operation, holder,
+                                                             "its address names no paragraph")
+        .getParagraph();
+}
+
+DOM::Run& openRun(Context const& context, CE::SetPropertyOperation const& operation,
+                  std::unique_ptr<OperationNodeAdapter>& holder)
+{
+    return openInText<GenericRunTagNodeAdapter<false>>(context, operation, holder, "its address names no run")
+        .getRun();
+}
+
+using RunStyleOfRun = SharedStyleAccess<DOM::Run, DOM::RunStyle, &DOM::Run::getStyle, &DOM::Run::setSharedStyle>;
+using ParagraphMarkStyle = SharedStyleAccess<DOM::Paragraph, DOM::RunStyle, &DOM::Paragraph::getParaMarkStyle,
+                                             &DOM::Paragraph::setSharedParaMarkStyle>;
+using ParagraphStyleOfParagraph =
+    SharedStyleAccess<DOM::Paragraph, DOM::ParagraphStyle, &DOM::Paragraph::getStyle, &DOM::Paragraph::setSharedStyle>;
+
+// Only an inline picture has an extent.
+std::unique_ptr<CE::Operation> setPictureExtent(Setting<DOM::Run> const& setting)
+{
+    auto* picture = dynamic_cast<DOM::DrawingRun*>(&setting.node);
+    if (picture == nullptr)
+        malformed(setting.operation, "its run is no picture");
+    return setProperty<P::FrameExtent>(
+        setting.context.observer, setting.operation, [picture] { return picture->getExtent(); },
+        [picture](boost::optional<Size2D<float>> extent) { picture->setExtent(extent); },
+        [&](Observer& observer, Value const& before, Value const& after)
+        { setting.reportTo(observer, before, after); });
+}
+
+std::vector<PropertyBinding<DOM::Run>> runBindings()
+{
+    auto bindings = runStyleBindings<RunStyleOfRun>({P::RunProps, P::TrackedRunProps, P::TrackedAction,
+                                                     P::ParentUUID, P::TrackedParent, P::Hyperlink, P::CommentUUIDs});
+    bindings.push_back(custom<P::FrameExtent, DOM::Run, &setPictureExtent>());
+    return bindings;
+}
+
+// A paragraph's own properties are in its paragraph style and numbering;
+// the run properties of its mark are in the mark's run style.
+std::vector<PropertyBinding<DOM::Paragraph>> paragraphBindings()
+{
+    using S = DOM::ParagraphStyle;
+    using Access = ParagraphStyleOfParagraph;
+    std::vector<PropertyBinding<DOM::Paragraph>> bindings{
+        styleField<P::ParaProps, Access>([](S const& s) { return s.getParaProps(); },
+                                         [](S& s, std::shared_ptr<DOM::ParaProps const> v) { s.setParaProps(v); }),
+        styleField<P::TrackedParaProps, Access>(
+            [](S const& s) { return s.getTrackedParaProps(); },
+            [](S& s, std::shared_ptr<DOM::TrackedParaProps const> v) { s.setTrackedParaProps(v); }),
+        styleField<P::ParagraphRunProps, Access>(
+            [](S const& s) { return s.getRunProps(); },
+            [](S& s, std::shared_ptr<DOM::RunProps const> v) { s.setRunProps(v); }),
+        field<P::NumberingRef, DOM::Paragraph>(
+            [](DOM::Paragraph const& paragraph)
+            {
+                auto const& numRef = paragraph.getNumRef();
+                return numRef ? boost::optional<DOM::NumberingRef>(*numRef) : boost::none;
+            },
+            [](DOM::Paragraph& paragraph, boost::optional<DOM::NumberingRef> v) { paragraph.setNumRef(v); }),
+    };
+    for (auto const& binding : parentBindings<Access>())
+        bindings.push_back(binding);
+    for (auto& binding : runStyleBindings<ParagraphMarkStyle>(
+             {P::RunProps, P::TrackedRunProps, P::TrackedAction, P::Hyperlink, P::CommentUUIDs}))
+        bindings.push_back(binding);
+    return bindings;
+}
+
+// ---- The other node kinds with properties
 
 using FieldBlockAdapter = GenericAtomicBlockNodeAdapter<OperationTag, unsigned long, false, DOM::FieldBlock>;
 
-// Each node kind below returns null for a property it does not carry, which
-// leaves the operation to the executor's refusal.
-
-std::unique_ptr<CE::Operation> setDocumentProperty(Context const& context, CE::SetPropertyOperation const& operation,
-                                                   PropertyId property)
-{
-    std::unique_ptr<OperationNodeAdapter> holder;
-    DOM::DocumentProps& props =
-        open<Writable<GenericDocumentPropsNodeAdapter>>(context, operation, holder).getDocumentProps();
-    auto const report = [property](ExecutorNotificationObserver& observer)
-    { observer.handleDocumentPropsChanged(property); };
-    switch (property)
-    {
-    case P::TrackChanges:
-        return setPropertyReportingWhich<P::TrackChanges>(
-            context.observer, operation, [&] { return props.trackChanges; }, [&](bool on) { props.trackChanges = on; },
-            report);
-    case P::SectionProps:
-        return setPropertyReportingWhich<P::SectionProps>(
-            context.observer, operation, [&]() -> DOM::SectionProps const& { return props.defaultSectionProps; },
-            [&](DOM::SectionProps section) { props.defaultSectionProps = std::move(section); }, report);
-    case P::TimeZone:
-        return setPropertyReportingWhich<P::TimeZone>(
-            context.observer, operation, [&] { return props.timeZone; },
-            [&](DOM::TimeZone zone) { props.timeZone = zone; }, report);
-    default: return nullptr;
-    }
-}
-
-std::unique_ptr<CE::Operation> setSectionProperty(Context const& context, CE::SetPropertyOperation const& operation,
-                                                  PropertyId property)
-{
-    if (property != P::SectionProps)
-        return nullptr;
-    std::unique_ptr<OperationNodeAdapter> holder;
-    DOM::SectionTag& section = open<Writable<GenericSectionTagNodeAdapter>>(context, operation, holder).getSectionTag();
-    auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
-    return setPropertyReportingWhich<P::SectionProps>(
-        context.observer, operation, [&]() -> DOM::SectionProps const& { return section.getProps(); },
-        [&](DOM::SectionProps props) { section.setProps(std::move(props)); },
-        [&](ExecutorNotificationObserver& observer) { observer.handleSectionPropsChanged(address, property); });
-}
-
-std::unique_ptr<CE::Operation> setHeaderFooterPairProperty(Context const& context,
-                                                           CE::SetPropertyOperation const& operation,
-                                                           PropertyId property)
-{
-    std::unique_ptr<OperationNodeAdapter> holder;
-    DOM::HeaderFooterPair& pair =
-        open<Writable<GenericHeaderFooterPairNodeAdapter>>(context, operation, holder).getHeaderFooterPair();
-    auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
-    auto const report = [&](ExecutorNotificationObserver& observer)
-    { observer.handleHeaderFooterPairPropsChanged(address, property); };
-    switch (property)
-    {
-    case P::NextHeaderFooterUUID:
-        return setPropertyReportingWhich<P::NextHeaderFooterUUID>(
-            context.observer, operation, [&] { return pair.getNextUUID(); }, [&](UUID next) { pair.setNextUUID(next); },
-            report);
-    case P::HeaderPageNumber:
-        return setPropertyReportingWhich<P::HeaderPageNumber>(
-            context.observer, operation, [&] { return pair.getHeaderPageNumber(); },
-            [&](boost::optional<DOM::PageNumber> number) { pair.setHeaderPageNumber(number); }, report);
-    case P::FooterPageNumber:
-        return setPropertyReportingWhich<P::FooterPageNumber>(
-            context.observer, operation, [&] { return pair.getFooterPageNumber(); },
-            [&](boost::optional<DOM::PageNumber> number) { pair.setFooterPageNumber(number); }, report);
-    case P::PageProps:
-        return setPropertyReportingWhich<P::PageProps>(
-            context.observer, operation, [&] { return pair.getPageProps(); },
-            [&](std::shared_ptr<DOM::PageProps const> props) { pair.setPageProps(std::move(props)); }, report);
-    default: return nullptr;
-    }
-}
-
-std::unique_ptr<CE::Operation> setCommentProperty(Context const& context, CE::SetPropertyOperation const& operation,
-                                                  PropertyId property)
-{
-    std::unique_ptr<OperationNodeAdapter> holder;
-    DOM::Comment& comment = open<Writable<GenericCommentNodeAdapter>>(context, operation, holder).getComment();
-    auto const report = [&](ExecutorNotificationObserver& observer)
-    { observer.handleCommentPropsChanged(comment.getUUID(), property); };
-    switch (property)
-    {
-    case P::CommentBlocks:
-        return setPropertyReportingWhich<P::CommentBlocks>(
-            context.observer, operation, [&]() -> DOM::BlockVector const& { return comment.getBlocks(); },
-            [&](DOM::BlockVector blocks) { comment.setBlocks(std::move(blocks)); }, report);
-    case P::NextCommentUUID:
-        return setPropertyReportingWhich<P::NextCommentUUID>(
-            context.observer, operation, [&] { return comment.getNextCommentUUID(); },
-            [&](UUID next) { comment.setNextCommentUUID(next); }, report);
-    case P::CommentResolved:
-        return setPropertyReportingWhich<P::CommentResolved>(
-            context.observer, operation, [&] { return comment.isResolved(); },
-            [&](bool resolved) { comment.setResolved(resolved); }, report);
-    default: return nullptr;
-    }
-}
-
-std::unique_ptr<CE::Operation> setNoteProperty(Context const& context, CE::SetPropertyOperation const& operation,
-                                               PropertyId property)
-{
-    std::unique_ptr<OperationNodeAdapter> holder;
-    DOM::Note& note = open<Writable<GenericNoteNodeAdapter>>(context, operation, holder).getNote();
-    auto const report = [&](ExecutorNotificationObserver& observer)
-    { observer.handleNotePropsChanged(note.getUUID(), property); };
-    switch (property)
-    {
-    case P::NoteBlocks:
-        return setPropertyReportingWhich<P::NoteBlocks>(
-            context.observer, operation, [&]() -> DOM::BlockVector const& { return note.getBlocks(); },
-            [&](DOM::BlockVector blocks) { note.setBlocks(std::move(blocks)); }, report);
-    case P::NoteExtent:
-        return setPropertyReportingWhich<P::NoteExtent>(
-            context.observer, operation, [&] { return note.getExtent(); },
-            [&](boost::optional<Size2D<float>> extent) { note.setExtent(extent); }, report);
-    default: return nullptr;
-    }
-}
+// A field block keeps its hyperlink and comments in its run style, as runs do.
+using RunStyleOfFieldBlock =
+    SharedStyleAccess<DOM::FieldBlock, DOM::RunStyle, &DOM::FieldBlock::getStyle, &DOM::FieldBlock::setSharedStyle>;
 
 // A named text style keeps its run and paragraph properties in its own
 // paragraph style, not a shared one.
-std::unique_ptr<CE::Operation> setTextStyleProperty(Context const& context, CE::SetPropertyOperation const& operation,
-                                                    PropertyId property)
+struct StyleOfTextStyle
 {
-    std::unique_ptr<OperationNodeAdapter> holder;
-    DOM::NamedTextStyle& style = open<Writable<GenericTextStyleNodeAdapter>>(context, operation, holder).getStyle();
-    auto const report = [&](ExecutorNotificationObserver& observer)
-    { observer.handleTextStylePropsChanged(style.getUUID(), property); };
-    auto const edit = [&](auto change)
+    using Node = DOM::NamedTextStyle;
+    using Style = DOM::ParagraphStyle;
+    static Style const& style(Node const& named) { return named.getStyle(); }
+    static void setStyle(Node& named, Style style, DocumentAdapterWithNodeAdapter const&)
     {
-        DOM::ParagraphStyle changed = style.getStyle();
-        change(changed);
-        style.setStyle(std::move(changed));
-    };
-    switch (property)
-    {
-    case P::RunProps:
-        return setPropertyReportingWhich<P::RunProps>(
-            context.observer, operation, [&] { return style.getStyle().getRunProps(); },
-            [&](std::shared_ptr<DOM::RunProps const> props)
-            { edit([&](DOM::ParagraphStyle& s) { s.setRunProps(std::move(props)); }); },
-            report);
-    case P::ParaProps:
-        return setPropertyReportingWhich<P::ParaProps>(
-            context.observer, operation, [&] { return style.getStyle().getParaProps(); },
-            [&](std::shared_ptr<DOM::ParaProps const> props)
-            { edit([&](DOM::ParagraphStyle& s) { s.setParaProps(std::move(props)); }); },
-            report);
-    default: return nullptr;
+        named.setStyle(std::move(style));
     }
-}
-
-// A field block keeps its hyperlink and comments in its run style, as runs do.
-std::unique_ptr<CE::Operation> setFieldBlockProperty(Context const& context, CE::SetPropertyOperation const& operation,
-                                                     PropertyId property)
-{
-    if (property != P::Hyperlink && property != P::CommentUUIDs && property != P::FieldInfo)
-        return nullptr;
-    std::unique_ptr<OperationNodeAdapter> holder;
-    DOM::FieldBlock& field = open<FieldBlockAdapter>(context, operation, holder).getBlock();
-    auto const address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
-    auto const report = [&](ExecutorNotificationObserver& observer)
-    { observer.handleFieldBlockPropsChanged(address, property); };
-    if (property == P::FieldInfo)
-        return setPropertyReportingWhich<P::FieldInfo>(
-            context.observer, operation, [&]() -> DOM::FieldInfo const& { return field.getFieldInfo(); },
-            [&](DOM::FieldInfo info) { field.setFieldInfo(std::move(info)); }, report);
-    return setRunStyleProperty(
-        context, operation, [&]() -> DOM::RunStyle const& { return field.getStyle(); },
-        [&](DOM::SharedStylePtr<DOM::RunStyle> style) { field.setSharedStyle(std::move(style)); }, report);
-}
+};
 } // namespace
 
-std::unique_ptr<CE::Operation>
-setRunStyleProperty(Context const& context, CE::SetPropertyOperation const& operation,
-                    std::function<DOM::RunStyle const&()> const& style,
-                    std::function<void(DOM::SharedStylePtr<DOM::RunStyle>)> const& setStyle,
-                    std::function<void(ExecutorNotificationObserver&)> const& report)
+NodeProperties const& paragraphProperties()
 {
-    auto const edit = [&](auto change)
-    {
-        DOM::RunStyle changed = style();
-        change(changed);
-        setStyle(share(context.document, std::move(changed)));
-    };
-    switch (static_cast<PropertyId>(operation.getPropertyId()))
-    {
-    case P::RunProps:
-        return setPropertyReportingWhich<P::RunProps>(
-            context.observer, operation, [&] { return style().getRunProps(); },
-            [&](std::shared_ptr<DOM::RunProps const> v) { edit([&](DOM::RunStyle& s) { s.setRunProps(v); }); },
-            report);
-    case P::TrackedRunProps:
-        return setPropertyReportingWhich<P::TrackedRunProps>(
-            context.observer, operation, [&] { return style().getTrackedRunProps(); },
-            [&](std::shared_ptr<DOM::TrackedRunProps const> v)
-            { edit([&](DOM::RunStyle& s) { s.setTrackedRunProps(v); }); },
-            report);
-    case P::TrackedAction:
-        return setPropertyReportingWhich<P::TrackedAction>(
-            context.observer, operation, [&] { return style().getTrackedAction(); },
-            [&](std::shared_ptr<DOM::TrackedAction const> v)
-            { edit([&](DOM::RunStyle& s) { s.setTrackedAction(v); }); },
-            report);
-    case P::ParentUUID:
-        return setPropertyReportingWhich<P::ParentUUID>(
-            context.observer, operation, [&] { return style().getParentUUID().get(); },
-            [&](UUID v) { edit([&](DOM::RunStyle& s) { s.setParentUUID(DOM::ParentUUID(v)); }); }, report);
-    case P::TrackedParent:
-        return setPropertyReportingWhich<P::TrackedParent>(
-            context.observer, operation, [&] { return style().getTrackedParent(); },
-            [&](std::shared_ptr<DOM::TrackedParent const> v)
-            { edit([&](DOM::RunStyle& s) { s.setTrackedParent(v); }); },
-            report);
-    case P::Hyperlink:
-        return setPropertyReportingWhich<P::Hyperlink>(
-            context.observer, operation, [&] { return style().getHyperlink(); },
-            [&](std::shared_ptr<DOM::Hyperlink const> v) { edit([&](DOM::RunStyle& s) { s.setHyperlink(v); }); },
-            report);
-    case P::CommentUUIDs:
-        return setPropertyReportingWhich<P::CommentUUIDs>(
-            context.observer, operation, [&] { return style().getCommentUUIDs(); },
-            [&](std::vector<UUID> v) { edit([&](DOM::RunStyle& s) { s.setCommentUUIDs(std::move(v)); }); }, report);
-    default: unsupported(operation, "no run style keeps the property");
-    }
+    static BoundProperties<DOM::Paragraph> const kind(
+        &openParagraph, true,
+        [](Observer& observer, Setting<DOM::Paragraph> const& setting, Value const&, Value const&)
+        { observer.handleParaPropsChanged(setting.address, setting.property()); },
+        paragraphBindings(), NotApplied);
+    return kind;
 }
 
-std::unique_ptr<CE::Operation> applyPropertyOperation(Context const& context, CE::Operation const& operation)
+NodeProperties const& runProperties()
 {
-    auto const* setting = cast<CE::SetPropertyOperation>(&operation);
-    if (setting == nullptr)
-        return nullptr;
-    auto const property = static_cast<PropertyId>(setting->getPropertyId());
-    switch (static_cast<O>(setting->getNodeType()))
+    static BoundProperties<DOM::Run> const kind(
+        &openRun, true,
+        [](Observer& observer, Setting<DOM::Run> const& setting, Value const&, Value const&)
+        { observer.handleRunPropsChanged(setting.address, setting.property()); },
+        runBindings(), NotApplied);
+    return kind;
+}
+
+NodeProperties const& documentProperties()
+{
+    using Node = DOM::DocumentProps;
+    using Adapter = Writable<GenericDocumentPropsNodeAdapter>;
+    static BoundProperties<Node> const kind(
+        &openAs<Adapter, Node, &Adapter::getDocumentProps>, false,
+        [](Observer& observer, Setting<Node> const& setting, Value const&, Value const&)
+        { observer.handleDocumentPropsChanged(setting.property()); },
+        {
+            field<P::TrackChanges, Node>([](Node const& props) { return props.trackChanges; },
+                                         [](Node& props, bool on) { props.trackChanges = on; }),
+            field<P::SectionProps, Node>(
+                [](Node const& props) -> DOM::SectionProps const& { return props.defaultSectionProps; },
+                [](Node& props, DOM::SectionProps section) { props.defaultSectionProps = std::move(section); }),
+            field<P::TimeZone, Node>([](Node const& props) { return props.timeZone; },
+                                     [](Node& props, DOM::TimeZone zone) { props.timeZone = zone; }),
+        },
+        NotApplied);
+    return kind;
+}
+
+NodeProperties const& sectionProperties()
+{
+    using Node = DOM::SectionTag;
+    using Adapter = Writable<GenericSectionTagNodeAdapter>;
+    static BoundProperties<Node> const kind(
+        &openAs<Adapter, Node, &Adapter::getSectionTag>, true,
+        [](Observer& observer, Setting<Node> const& setting, Value const&, Value const&)
+        { observer.handleSectionPropsChanged(setting.address, setting.property()); },
+        {
+            field<P::SectionProps, Node>(
+                [](Node const& section) -> DOM::SectionProps const& { return section.getProps(); },
+                [](Node& section, DOM::SectionProps props) { section.setProps(std::move(props)); }),
+        },
+        NotApplied);
+    return kind;
+}
+
+NodeProperties const& headerFooterPairProperties()
+{
+    using Node = DOM::HeaderFooterPair;
+    using Adapter = Writable<GenericHeaderFooterPairNodeAdapter>;
+    static BoundProperties<Node> const kind(
+        &openAs<Adapter, Node, &Adapter::getHeaderFooterPair>, true,
+        [](Observer& observer, Setting<Node> const& setting, Value const&, Value const&)
+        { observer.handleHeaderFooterPairPropsChanged(setting.address, setting.property()); },
+        {
+            field<P::NextHeaderFooterUUID, Node>([](Node const& pair) { return pair.getNextUUID(); },
+                                                 [](Node& pair, UUID next) { pair.setNextUUID(next); }),
+            field<P::HeaderPageNumber, Node>(
+                [](Node const& pair) { return pair.getHeaderPageNumber(); },
+                [](Node& pair, boost::optional<DOM::PageNumber> number) { pair.setHeaderPageNumber(number); }),
+            field<P::FooterPageNumber, Node>(
+                [](Node const& pair) { return pair.getFooterPageNumber(); },
+                [](Node& pair, boost::optional<DOM::PageNumber> number) { pair.setFooterPageNumber(number); }),
+            field<P::PageProps, Node>(
+                [](Node const& pair) { return pair.getPageProps(); },
+                [](Node& pair, std::shared_ptr<DOM::PageProps const> props) { pair.setPageProps(std::move(props)); }),
+        },
+        NotApplied);
+    return kind;
+}
+
+NodeProperties const& commentProperties()
+{
+    using Node = DOM::Comment;
+    using Adapter = Writable<GenericCommentNodeAdapter>;
+    static BoundProperties<Node> const kind(
+        &openAs<Adapter, Node, &Adapter::getComment>, false,
+        [](Observer& observer, Setting<Node> const& setting, Value const&, Value const&)
+        { observer.handleCommentPropsChanged(setting.node.getUUID(), setting.property()); },
+        {
+            field<P::CommentBlocks, Node>(
+                [](Node const& comment) -> DOM::BlockVector const& { return comment.getBlocks(); },
+                [](Node& comment, DOM::BlockVector blocks) { comment.setBlocks(std::move(blocks)); }),
+            field<P::NextCommentUUID, Node>([](Node const& comment) { return comment.getNextCommentUUID(); },
+                                            [](Node& comment, UUID next) { comment.setNextCommentUUID(next); }),
+            field<P::CommentResolved, Node>([](Node const& comment) { return comment.isResolved(); },
+                                            [](Node& comment, bool resolved) { comment.setResolved(resolved); }),
+        },
+        NotApplied);
+    return kind;
+}
+
+NodeProperties const& noteProperties()
+{
+    using Node = DOM::Note;
+    using Adapter = Writable<GenericNoteNodeAdapter>;
+    static BoundProperties<Node> const kind(
+        &openAs<Adapter, Node, &Adapter::getNote>, false,
+        [](Observer& observer, Setting<Node> const& setting, Value const&, Value const&)
+        { observer.handleNotePropsChanged(setting.node.getUUID(), setting.property()); },
+        {
+            field<P::NoteBlocks, Node>(
+                [](Node const& note) -> DOM::BlockVector const& { return note.getBlocks(); },
+                [](Node& note, DOM::BlockVector blocks) { note.setBlocks(std::move(blocks)); }),
+            field<P::NoteExtent, Node>(
+                [](Node const& note) { return note.getExtent(); },
+                [](Node& note, boost::optional<Size2D<float>> extent) { note.setExtent(extent); }),
+        },
+        NotApplied);
+    return kind;
+}
+
+NodeProperties const& textStyleProperties()
+{
+    using Node = DOM::NamedTextStyle;
+    using Adapter = Writable<GenericTextStyleNodeAdapter>;
+    using S = DOM::ParagraphStyle;
+    static BoundProperties<Node> const kind(
+        &openAs<Adapter, Node, &Adapter::getStyle>, false,
+        [](Observer& observer, Setting<Node> const& setting, Value const&, Value const&)
+        { observer.handleTextStylePropsChanged(setting.node.getUUID(), setting.property()); },
+        {
+            styleField<P::RunProps, StyleOfTextStyle>(
+                [](S const& s) { return s.getRunProps(); },
+                [](S& s, std::shared_ptr<DOM::RunProps const> props) { s.setRunProps(std::move(props)); }),
+            styleField<P::ParaProps, StyleOfTextStyle>(
+                [](S const& s) { return s.getParaProps(); },
+                [](S& s, std::shared_ptr<DOM::ParaProps const> props) { s.setParaProps(std::move(props)); }),
+        },
+        NotApplied);
+    return kind;
+}
+
+NodeProperties const& fieldBlockProperties()
+{
+    using Node = DOM::FieldBlock;
+    static auto const bindings = []
     {
-    case O::DocumentProps: return setDocumentProperty(context, *setting, property);
-    case O::Section: return setSectionProperty(context, *setting, property);
-    case O::HeaderFooterPair: return setHeaderFooterPairProperty(context, *setting, property);
-    case O::Comment: return setCommentProperty(context, *setting, property);
-    case O::Note: return setNoteProperty(context, *setting, property);
-    case O::TextStyle: return setTextStyleProperty(context, *setting, property);
-    case O::FieldBlock: return setFieldBlockProperty(context, *setting, property);
-    default: return nullptr;
-    }
+        auto all = runStyleBindings<RunStyleOfFieldBlock>({P::Hyperlink, P::CommentUUIDs});
+        all.push_back(field<P::FieldInfo, Node>(
+            [](Node const& field) -> DOM::FieldInfo const& { return field.getFieldInfo(); },
+            [](Node& field, DOM::FieldInfo info) { field.setFieldInfo(std::move(info)); }));
+        return all;
+    }();
+    static BoundProperties<Node> const kind(
+        &openAs<FieldBlockAdapter, Node, &FieldBlockAdapter::getBlock>, true,
+        [](Observer& observer, Setting<Node> const& setting, Value const&, Value const&)
+        { observer.handleFieldBlockPropsChanged(setting.address, setting.property()); },
+        bindings, NotApplied);
+    return kind;
 }
 } // namespace ExecutorFamilies
 } // namespace DOMCollaboration

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CollaborationEngine/Public/CE_OperationExecutor.h"
+#include "DOMCollaboration/Public/DC_PropertyId.h"
 
 #include <memory>
 #include <stdexcept>
@@ -24,8 +25,11 @@ public:
 // its address names no node of the right kind, its range lies beyond the
 // list or does not hold its items, its items are not text elements or hold
 // what their kind cannot (a paragraph's Block element that still has runs,
-// a text run's Run element that still has text), or a value is not of its
-// property's type.
+// a text run's Run element that still has text, anything but a table in a
+// workbook's worksheet list), a value is not of its property's type or does
+// not hold together (a null block, a cell text whose tombstones miscount
+// it, a merge under 1 by 1 or past the table), an erasure meets tombstones,
+// or a comment or note is keyed by the nil UUID.
 class MalformedOperationError : public std::invalid_argument
 {
 public:
@@ -48,7 +52,7 @@ public:
 // - set-property on a paragraph (15) or run (16): run, paragraph and
 //   paragraph-mark properties, numbering, parent style, tracked changes,
 //   hyperlink and comment marks.
-// - the families of Private/DC_ExecutorFamilies.h, tried first: rows and
+// - the families of Private/DC_ExecutorFamilies.h: rows and
 //   columns of tables (12; 36 takes them back exactly) with their styles,
 //   the style and merge of cells (13), frame (8, 37) and conditional-format
 //   lists (10, 38), moves of conditional formats and worksheets, worksheet
@@ -65,6 +69,11 @@ public:
 // their own indices. Taking those back gives the plain operations again.
 // A set-property is taken back by one that restores the value the node held.
 //
+// Which operation class and node type is applied where is one registry
+// (Private/DC_DocumentOperationExecutor.cpp), walked for every operation;
+// the properties of each node kind are one list of bindings, which also
+// answers isPropertySupported.
+//
 // Each operation is all or nothing: a malformed one changes nothing, and an
 // observer that throws has the change taken back before the exception
 // leaves. Kinds it does not know are refused with OperationNotSupportedError.
@@ -80,6 +89,10 @@ public:
     DocumentAdapterWithNodeAdapter& getDocument() const { return *_document; }
     std::shared_ptr<DocumentOperationTransformer> const& getTransformer() const { return _transformer; }
     std::weak_ptr<ExecutorNotificationObserver> const& getObserver() const { return _observer; }
+
+    // Whether a set-property operation of this operation node type and
+    // property is one the executor applies (to a node of that kind).
+    static bool isPropertySupported(unsigned long nodeType, PropertyId property);
 
 private:
     std::unique_ptr<CollaborationEngine::Operation>

@@ -201,3 +201,31 @@ TEST(ExecutorKeyedCollections, MalformedMapOperationsAreRefused)
     }
     EXPECT_TRUE(engine.recorder->events.empty());
 }
+
+TEST(ExecutorKeyedCollections, CommentsAndNotesThatCannotStandInTheDocumentAreRefused)
+{
+    TextEngine engine(std::make_shared<DOM::Document>());
+    DOM::Document const before = *engine.document;
+    auto const withNullBlock = [](auto member)
+    {
+        DOM::BlockVector blocks;
+        blocks.push_back(nullptr);
+        member.setBlocks(std::move(blocks));
+        return member;
+    };
+    UUID const uuid = UUID::generate();
+    for (auto const& operation : std::vector<std::shared_ptr<CE::Operation const>>{
+             insert(26, UUID(), DOM::Comment(UUID())), // text marks name no comment by the nil UUID
+             insert(28, UUID(), DOM::Note(UUID())),
+             insert(26, uuid, withNullBlock(DOM::Comment(uuid))),
+             insert(28, uuid, withNullBlock(DOM::Note(uuid))),
+         })
+    {
+        EXPECT_THROW(engine.run({fixed(operation)}), DC::MalformedOperationError) << *operation;
+        EXPECT_TRUE(*engine.document == before) << *operation;
+    }
+    EXPECT_TRUE(engine.recorder->events.empty());
+    // Styles and pairs keep the nil key as they did.
+    engine.run({fixed(insert(30, UUID(), DOM::NamedTextStyle(UUID(), "A")))});
+    EXPECT_EQ(engine.document->getStyles().getTextStyles().size(), 1u);
+}

@@ -507,3 +507,40 @@ TEST(ExecutorProperties, AnInlinePictureTakesAnExtentAndOtherRunsRefuseIt)
                  DC::MalformedOperationError);
     EXPECT_EQ(*session.document, pictured);
 }
+
+namespace
+{
+std::unique_ptr<CE::Operation> erasureOf(std::vector<CE::ListRange> const& ranges)
+{
+    std::vector<CE::ListMarkAsRemovedOperation> parts;
+    for (auto const& range : ranges)
+        parts.emplace_back(plane(), DC::toUnderlying(O::TextWithTombstonesRevert), range);
+    return std::make_unique<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag>>(std::move(parts));
+}
+} // namespace
+
+// An erasure takes back an insertion, whose elements are all live. A
+// multirange one is all or nothing: when a later range is refused, the
+// earlier ones are taken back exactly, tombstones included.
+TEST(ExecutorRefuses, AMultirangeErasureWithARefusedRangeLeavesTheDocumentAsItWas)
+{
+    Session session(textDocument(Strings{"abcdef"}));
+    session.run({removeText(0, 0, 1, 1)}); // "b" stays as a tombstone at index 3
+    DOM::Document const before = *session.document;
+    session.observer->events.clear();
+    std::vector<std::vector<CE::ListRange>> const refused{
+        {CE::ListRange(2, 1), CE::ListRange(100, 1)}, // the second range lies beyond the text
+        {CE::ListRange(2, 3), CE::ListRange(6, 1)},   // the first erases the tombstone of "b"
+        {CE::ListRange(6, 1), CE::ListRange(2, 3)},   // so does the second
+    };
+    for (auto const& ranges : refused)
+    {
+        EXPECT_THROW(session.apply(*erasureOf(ranges)), DC::MalformedOperationError);
+        EXPECT_EQ(*session.document, before);
+        EXPECT_EQ(session.lines(), Strings{"acdef"});
+    }
+    // A plain removal across the tombstone, its second range beyond the text.
+    EXPECT_THROW(session.apply(*removeOperation(plane(), {CE::ListRange(2, 3), CE::ListRange(100, 1)})),
+                 DC::MalformedOperationError);
+    EXPECT_EQ(*session.document, before);
+}

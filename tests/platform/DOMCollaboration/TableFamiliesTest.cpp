@@ -1,4 +1,5 @@
 #include "platform/DOMCollaboration/FamiliesFixture.h"
+#include "platform/DOMCollaboration/TextFixtures.h"
 
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
@@ -7,8 +8,10 @@
 #include "CollaborationEngine/Public/CE_TableOperations.h"
 #include "DOM/Public/DOM_DataValueRules.h"
 #include "DOM/Public/DOM_ListWithTombstones.h"
+#include "DOMCollaboration/Public/DC_DataValueRules.h"
 #include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
 #include "DOMCollaboration/Public/DC_RowOrColumnUtils.h"
+#include "DOMCollaboration/Public/DC_TextPlaneUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -391,4 +394,33 @@ TEST(ExecutorWorksheets, WorksheetsGoInOutAndMoveAsBlocksOfTheMainText)
     EXPECT_EQ(engine.recorder->events, (Strings{"BlocksInserted [F4] @1 x1", "BlocksRemoved [F4] @0 x1",
                                                 "BlockMoved [F4] @0 to 2", "BlockMoved [F4] @1 to 0"}));
     engine.expectUndoAndRedoExact(before, 2);
+}
+
+TEST(ExecutorWorksheets, TextElementsThatAreNoWorksheetsAreRefused)
+{
+    Workbook engine(workbook(namedSheets("ab")));
+    DOM::Document const before = *engine.document;
+    auto const insertElements = [](DC::TextElements elements, unsigned long type)
+    {
+        unsigned long const count = elements.size();
+        return std::make_shared<CE::ListInsertOperation>(
+            worksheets(), type,
+            Vorn::SharedConstPtr<CE::ItemsCollection>(
+                std::make_shared<CE::SimpleItemsCollection<DC::TextElement>>(std::move(elements))),
+            Slots(1, count));
+    };
+    DC::TextElements paragraph;
+    DC::TextPlaneUtils::appendTextElements(*DCTest::paragraph(DCTest::textRun("x")), paragraph);
+    DC::TextElements sheetThenByte;
+    sheetThenByte.emplace_back(Vorn::SharedConstPtr<DOM::Block>(std::make_shared<DOM::Table>(1, 1, UUID::generate())));
+    sheetThenByte.emplace_back(short('x'));
+    for (auto const& operation : std::vector<std::shared_ptr<CE::Operation const>>{
+             insertElements(paragraph, 4), insertElements(sheetThenByte, 4), insertElements(DC::TextElements{
+                                                                                  DC::ParagraphMark()},
+                                                                              4)})
+    {
+        EXPECT_THROW(engine.run({fixed(operation)}), DC::MalformedOperationError) << *operation;
+        EXPECT_TRUE(*engine.document == before) << *operation;
+    }
+    EXPECT_TRUE(engine.recorder->events.empty());
 }

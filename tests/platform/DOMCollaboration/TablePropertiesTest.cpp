@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -444,4 +446,66 @@ TEST(ExecutorTableSize, AnObserverThatFailsAtAnyStepLeavesTheTableAsItWas)
     EXPECT_THROW(engine.run({fixed(setOp<PropertyId::TableName>(sheetAddress(), O::Table, "", "x"))}),
                  std::runtime_error);
     EXPECT_TRUE(*engine.document == before);
+}
+
+TEST(ExecutorNodeProperties, CellValuesThatCannotStandInTheTableAreRefused)
+{
+    Workbook engine(sampleWorkbook());
+    DOM::Document const before = *engine.document;
+    auto const merge = [](unsigned long rows, unsigned long columns)
+    {
+        DOM::CellMergeProps props;
+        props.rowSpan = rows;
+        props.columnSpan = columns;
+        return props;
+    };
+    DOM::TextWithTombstones miscounted = textOf("x");
+    miscounted.getTombstones().insert(Slot(0), 1);
+    DOM::BlockVector nullBlock;
+    nullBlock.push_back(nullptr);
+    // The sample sheet has 3 live rows and 2 live columns.
+    std::vector<std::pair<char const*, OpPtr>> const malformed{
+        {"a merge of 0 x 0", setOp<PropertyId::CellMergeProps>(cellAddress(0, 0), O::Cell, {}, merge(0, 0))},
+        {"a merge of 1 x 0", setOp<PropertyId::CellMergeProps>(cellAddress(0, 0), O::Cell, {}, merge(1, 0))},
+        {"a merge past the last column",
+         setOp<PropertyId::CellMergeProps>(cellAddress(0, 0), O::Cell, {}, merge(1, 3))},
+        {"a merge past the last row", setOp<PropertyId::CellMergeProps>(cellAddress(2, 1), O::Cell, {}, merge(2, 1))},
+        {"a text whose tombstones miscount it",
+         setOp<PropertyId::CellBlocks>(cellAddress(0, 0), O::Cell, {}, miscounted)},
+        {"a text with a null block",
+         setOp<PropertyId::CellBlocks>(cellAddress(0, 0), O::Cell, {},
+                                       DOM::TextWithTombstones(std::move(nullBlock),
+                                                               Vorn::CollaborationUtils::TombstonesStorage(1)))},
+    };
+    for (auto const& [label, operation] : malformed)
+    {
+        EXPECT_THROW(engine.run({fixed(operation)}), DC::MalformedOperationError) << label;
+        EXPECT_TRUE(*engine.document == before) << label;
+    }
+    EXPECT_TRUE(engine.recorder->events.empty());
+
+    // A merge up to the table's edge is taken.
+    engine.run({fixed(setOp<PropertyId::CellMergeProps>(cellAddress(1, 0), O::Cell, {}, merge(2, 2)))});
+    EXPECT_EQ(sheetIn(*engine.document).getCell(1, 0)->getMergeProps(), merge(2, 2));
+}
+
+// Each step of a size change costs the same whatever the steps before it:
+// eight times the rows take about eight times as long (sixty-four if each
+// step paid for those before it; the bound leaves room for a loaded or
+// sanitized run).
+TEST(ExecutorTableSize, ASizeChangeTakesTimeLinearInTheLinesItMakes)
+{
+    auto const timeToGrow = [](unsigned long rows)
+    {
+        Workbook engine(sampleWorkbook());
+        auto const start = std::chrono::steady_clock::now();
+        engine.run({fixed(sizeTo(rows, 2))});
+        auto const elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(sheetOf(*engine.document, 0).getLiveRowsCount().get(), rows);
+        return std::chrono::duration<double>(elapsed).count();
+    };
+    // The better of two runs each, against a loaded machine.
+    double const small = std::min(timeToGrow(10000), timeToGrow(10000));
+    double const large = std::min(timeToGrow(80000), timeToGrow(80000));
+    EXPECT_LT(large, 24 * small) << small << " s for 10,000 rows, " << large << " s for 80,000";
 }
