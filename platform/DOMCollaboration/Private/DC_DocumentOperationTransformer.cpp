@@ -8,6 +8,8 @@
 #include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
 #include "DOMCollaboration/Public/DC_PropertyId.h"
 #include "DOMCollaboration/Public/DC_RowOrColumnUtils.h"
+#include "DOMCollaboration/Public/DC_TextElement.h"
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
 #include "Utils/Public/Cast/Cast.h"
 
 #include <boost/optional.hpp>
@@ -600,10 +602,32 @@ OperationPtr followAddress(Pair const& p)
     return withAddress(p.operation, std::move(address));
 }
 
+// Whether the items begin a paragraph (a ParagraphMark or Block element first).
+bool beginsParagraph(CE::Operation const& insertion)
+{
+    auto const* items = CE::getSimpleItems<TextElement>(castRef<CE::ListInsertOperation>(insertion).getItems());
+    if (items == nullptr || items->empty())
+        return false;
+    return boost::get<ParagraphMark>(&items->front()) != nullptr ||
+           boost::get<SharedConstPtr<DOM::Block>>(&items->front()) != nullptr;
+}
+
+// Of two insertions at one place, text typed there stays with the paragraph
+// it was typed in, in front of an insertion that begins a paragraph; else
+// the server's order decides.
+bool appliedInFront(Pair const& p)
+{
+    if (p.shape.isLine() || p.appliedShape.kind != Kind::Insert || p.appliedShape.begin != p.shape.begin)
+        return p.appliedFirst;
+    bool const mine = beginsParagraph(p.operation);
+    bool const theirs = beginsParagraph(p.applied);
+    return mine == theirs ? p.appliedFirst : mine;
+}
+
 // An insertion lands where its place went.
 OperationPtr movePlace(Pair const& p)
 {
-    unsigned long const place = effectOf(p.appliedShape).place(p.shape.begin, p.appliedFirst);
+    unsigned long const place = effectOf(p.appliedShape).place(p.shape.begin, appliedInFront(p));
     if (p.shape.isLine())
         return lineAt(p.operation, place);
     auto const& insertion = castRef<CE::ListInsertOperation>(p.operation);

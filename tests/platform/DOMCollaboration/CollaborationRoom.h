@@ -51,6 +51,49 @@ struct Replica
     std::shared_ptr<DC::DOMEditingStateTransformer> stateTransformer;
 };
 
+// Where two documents first differ, for failure messages.
+inline std::string firstDifference(DOM::Document const& a, DOM::Document const& b)
+{
+    auto const& textA = a.getMainText();
+    auto const& textB = b.getMainText();
+    if (!(textA.getTombstones() == textB.getTombstones()))
+        return "the main text's tombstones";
+    auto const& blocksA = textA.getBlocks();
+    auto const& blocksB = textB.getBlocks();
+    if (blocksA.size() != blocksB.size())
+        return "the number of blocks";
+    for (std::size_t i = 0; i < blocksA.size(); ++i)
+    {
+        if (*blocksA[i] == *blocksB[i])
+            continue;
+        auto const* pa = Vorn::cast<DOM::Paragraph>(blocksA[i].get());
+        auto const* pb = Vorn::cast<DOM::Paragraph>(blocksB[i].get());
+        std::string where = "block " + std::to_string(i);
+        if (pa == nullptr || pb == nullptr)
+            return where;
+        if (pa->isStartRemoved() != pb->isStartRemoved() || pa->isEndRemoved() != pb->isEndRemoved())
+            return where + ": its start or end flags";
+        if (!(pa->getStyle() == pb->getStyle()))
+            return where + ": its style";
+        if (pa->getRuns().size() != pb->getRuns().size())
+            return where + ": its number of runs";
+        for (std::size_t r = 0; r < pa->getRuns().size(); ++r)
+            if (!(*pa->getRuns()[r] == *pb->getRuns()[r]))
+            {
+                where += ": run " + std::to_string(r);
+                auto const* ta = Vorn::cast<DOM::TextRun>(pa->getRuns()[r].get());
+                auto const* tb = Vorn::cast<DOM::TextRun>(pb->getRuns()[r].get());
+                if (ta != nullptr && tb != nullptr)
+                    where += (ta->isStartRemoved() != tb->isStartRemoved() ? " (its start flag)"
+                              : ta->getText() != tb->getText()             ? " (its text)"
+                                                                           : " (its style)");
+                return where;
+            }
+        return where + ": elsewhere";
+    }
+    return a == b ? "nowhere" : "outside the main text";
+}
+
 class Room
 {
 public:

@@ -4,8 +4,7 @@
 // server ordered it first) gives. Each pair of kinds is drawn over many
 // seeds; a failure prints the seed and both operations.
 
-#include "platform/DOMCollaboration/CollaborationRoom.h"
-#include "platform/DOMCollaboration/TextEditing.h"
+#include "platform/DOMCollaboration/RandomEdits.h"
 
 #include "CollaborationEngine/Public/CE_MapOperations.h"
 #include "CollaborationEngine/Public/CE_TableOperations.h"
@@ -23,23 +22,6 @@
 namespace
 {
 using namespace DCTest;
-using Random = std::mt19937;
-using Make = std::function<std::unique_ptr<CE::Operation>(Replica const&, Random&)>;
-using O = DC::OperationDOMNodeType;
-
-unsigned long pick(Random& random, unsigned long count)
-{
-    return std::uniform_int_distribution<unsigned long>(0, count - 1)(random);
-}
-
-std::string word(Random& random)
-{
-    std::string text;
-    for (unsigned long i = 0, n = 1 + pick(random, 4); i < n; ++i)
-        text += static_cast<char>('a' + pick(random, 26));
-    return text;
-}
-
 // A text of a few paragraphs of one or two runs, a table of two cells, a few
 // removed bytes (so that something can be made live again) and a script.
 struct TextBase
@@ -47,17 +29,6 @@ struct TextBase
     std::shared_ptr<DOM::Document> document;
     std::shared_ptr<CE::Operation> revive;
 };
-
-DOM::TextRun const& runOf(Replica const& replica, unsigned long p, unsigned long r)
-{
-    auto const& paragraph = Vorn::castRef<DOM::Paragraph>(*replica.document->getMainText().getBlocks().at(p));
-    return Vorn::castRef<DOM::TextRun>(*paragraph.getRuns().at(r));
-}
-
-unsigned long paragraphsOf(Replica const& replica)
-{
-    return replica.document->getMainText().getBlocks().size() - 1; // the table is last
-}
 
 TextBase textBase(Random& random)
 {
@@ -76,80 +47,6 @@ TextBase textBase(Random& random)
     std::unique_ptr<CE::Operation> changed;
     base.executor->execute(*removal, changed);
     return TextBase{base.document, std::shared_ptr<CE::Operation>(base.executor->takeRevertingOperation())};
-}
-
-// A place inside the bytes of a random run, or a random run's live bytes.
-std::unique_ptr<CE::Operation> typing(Replica const& r, Random& random)
-{
-    unsigned long const p = pick(random, paragraphsOf(r));
-    unsigned long const runs = Vorn::castRef<DOM::Paragraph>(*r.document->getMainText().getBlocks()[p]).getRuns().size();
-    unsigned long const run = pick(random, runs);
-    unsigned long const size = runOf(r, p, run).getText().size();
-    return insertText(p, run, pick(random, size + 1), word(random))(*r.adapter);
-}
-
-std::unique_ptr<CE::Operation> removing(Replica const& r, Random& random)
-{
-    unsigned long const p = pick(random, paragraphsOf(r));
-    unsigned long const size = runOf(r, p, 0).getText().size();
-    unsigned long const begin = pick(random, size);
-    return removeText(p, 0, begin, 1 + pick(random, size - begin))(*r.adapter);
-}
-
-// The reverting form that erases what an insertion added, over live bytes.
-std::unique_ptr<CE::Operation> erasing(Replica const& r, Random& random)
-{
-    auto const removal = removing(r, random);
-    auto const& parts = Vorn::castRef<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag>>(*removal).getOperations();
-    auto const& first = parts.front();
-    return std::make_unique<CE::ListMarkAsRemovedOperation>(first.getAddress(), DC::toUnderlying(O::TextWithTombstonesRevert),
-                                                            first.getRange());
-}
-
-std::unique_ptr<CE::Operation> joining(Replica const& r, Random& random)
-{
-    return joinParagraphs(pick(random, paragraphsOf(r) - 1))(*r.adapter);
-}
-
-std::unique_ptr<CE::Operation> splitting(Replica const& r, Random& random)
-{
-    unsigned long const p = pick(random, paragraphsOf(r));
-    unsigned long const runs = Vorn::castRef<DOM::Paragraph>(*r.document->getMainText().getBlocks()[p]).getRuns().size();
-    return splitParagraphAtRun(p, pick(random, runs + 1), [] { return paragraph(); })(*r.adapter);
-}
-
-Op blockItem(Replica const& r, unsigned long p)
-{
-    return planePosition(*r.adapter, body(), p).planeAddress.getTrimmedAtEnd(0).isEmpty()
-               ? plane()
-               : [&] {
-                     Op address = plane();
-                     address.appendItems(AddressInList(planePosition(*r.adapter, body(), p).operationIndex));
-                     return address;
-                 }();
-}
-
-std::unique_ptr<CE::Operation> paragraphProperty(Replica const& r, Random& random)
-{
-    unsigned long const p = pick(random, paragraphsOf(r));
-    return setPropertyOperation<DC::PropertyId::ParentUUID>(blockItem(r, p), O::Paragraph, Vorn::UUID(),
-                                                            Vorn::UUID::generate());
-}
-
-std::unique_ptr<CE::Operation> runProperty(Replica const& r, Random& random)
-{
-    unsigned long const p = pick(random, paragraphsOf(r));
-    Op address = plane();
-    address.appendItems(AddressInList(planePosition(*r.adapter, runsOf(p), 0).operationIndex));
-    return setPropertyOperation<DC::PropertyId::ParentUUID>(address, O::Run, Vorn::UUID(), Vorn::UUID::generate());
-}
-
-std::unique_ptr<CE::Operation> typingInACell(Replica const& r, Random& random)
-{
-    Native const cellRun = makeAddress(blockAt(paragraphsOf(r)), N::CellCollection, AddressInTable(0, pick(random, 2)),
-                                       N::BlockCollection, AddressInList(0), N::RunCollection, AddressInList(0),
-                                       N::CharacterCollection);
-    return insertAt(cellRun, pick(random, 4), [w = word(random)] { return bytes(w); })(*r.adapter);
 }
 
 Vorn::SharedConstPtr<Vorn::NodeAddressing::MapKey> scriptKey(std::string name)
@@ -343,13 +240,6 @@ std::string printed(CE::Operation const& operation)
     return stream.str();
 }
 
-unsigned seedsPerPair()
-{
-    if (char const* value = std::getenv("VORN_RANDOM_SEEDS"))
-        return static_cast<unsigned>(std::max(1L, std::atol(value))) * 8;
-    return 8;
-}
-
 struct Tally
 {
     unsigned converged = 0;
@@ -411,7 +301,7 @@ void checkPair(std::shared_ptr<DOM::Document> const& base, Kind const& kindA, Ki
 template <typename MakeBase, typename KindsOf>
 void checkAllPairs(MakeBase makeBase, KindsOf kindsOf, std::vector<std::string> const& mayRefuse)
 {
-    unsigned const seeds = seedsPerPair();
+    unsigned const seeds = randomSeedCount(8);
     std::map<std::string, unsigned> converged;
     for (unsigned seed = 1; seed <= seeds; ++seed)
     {
