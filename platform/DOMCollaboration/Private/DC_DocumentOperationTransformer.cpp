@@ -389,24 +389,38 @@ struct Stretch
     unsigned long offset;
 };
 
-std::vector<Stretch> stretchesOf(Shape const& shape, std::function<Index(unsigned long)> const& map)
+// The map of an effect is linear between its breakpoints, so a range is
+// mapped piece by piece, however long it is.
+std::vector<Stretch> stretchesOf(Shape const& shape, Effect const& effect,
+                                 std::function<Index(unsigned long)> const& map)
 {
+    unsigned long const end = shape.begin + shape.count;
+    std::vector<unsigned long> cuts{shape.begin, end};
+    for (unsigned long cut : {effect.begin, effect.begin + 1, effect.begin + effect.count, effect.target,
+                              effect.target + 1})
+        if (cut > shape.begin && cut < end)
+            cuts.push_back(cut);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
     std::vector<Stretch> stretches;
-    for (unsigned long offset = 0; offset < shape.count; ++offset)
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
     {
-        Index const to = map(shape.begin + offset);
+        Index const to = map(cuts[i]);
         if (!to)
             continue;
+        unsigned long const count = cuts[i + 1] - cuts[i];
+        unsigned long const offset = cuts[i] - shape.begin;
         if (!stretches.empty())
         {
             Stretch& last = stretches.back();
             if (last.begin + last.count == *to && last.offset + last.count == offset)
             {
-                ++last.count;
+                last.count += count;
                 continue;
             }
         }
-        stretches.push_back(Stretch{*to, 1, offset});
+        stretches.push_back(Stretch{*to, count, offset});
     }
     return stretches;
 }
@@ -665,7 +679,7 @@ OperationPtr mapRange(Pair const& p)
                                    (p.shape.kind == Kind::Mark && effect.kind == Kind::Erase);
     if (p.shape.isLine() && eraseMeetsRemoval && effect.covers(p.shape.begin))
         notCovered(p.operation, p.applied, "a row or column is erased and removed at the same time");
-    auto const stretches = stretchesOf(p.shape, [&](unsigned long index) -> Index {
+    auto const stretches = stretchesOf(p.shape, effect, [&](unsigned long index) -> Index {
         if (!stillNeeded(p, index))
             return boost::none;
         return effect.item(index);

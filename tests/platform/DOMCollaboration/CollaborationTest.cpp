@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace
 {
 using namespace DCTest;
@@ -160,5 +162,56 @@ TEST(Collaboration, ATransformationThatFailsLeavesEverythingAsItWasAndSaysWhy)
     ASSERT_TRUE(room.client(1).canUndo());
     ASSERT_TRUE(room.client(1).undo());
     EXPECT_EQ(*room.replica(1).document, *threeSheets()());
+}
+} // namespace
+
+namespace
+{
+using namespace DCTest;
+
+std::string printedOperation(CE::Operation const& operation)
+{
+    std::ostringstream stream;
+    stream << operation;
+    return stream.str();
+}
+
+// A few rules in the transformer's own words; the convergence tests check
+// them all against the executor.
+TEST(TransformerRules, CasesInPrintedForm)
+{
+    DC::DocumentOperationTransformer const transformer;
+    auto const mark = [](unsigned long begin, unsigned long count) {
+        return std::make_unique<CE::ListMarkAsRemovedOperation>(plane(), 34, CE::ListRange(begin, count));
+    };
+    auto const insert = insertOperation(plane(), 10, bytes("ab"));
+    struct Case
+    {
+        char const* what;
+        std::unique_ptr<CE::Operation> result;
+        std::string expected;
+    };
+    auto const property = [](std::string from, std::string to) {
+        return setPropertyOperation<DC::PropertyId::TableName>(planeItem(12), DC::OperationDOMNodeType::Table,
+                                                               std::move(from), std::move(to));
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a removal splits around an insertion inside it", transformer.transform(*mark(8, 4), *insert),
+                     "Multirange{MarkAsRemoved([F34] N34, [8, 10)), MarkAsRemoved([F34] N34, [12, 14))}"});
+    cases.push_back({"a range of any length costs its pieces", transformer.transform(*mark(0, 4000000000ul), *insert),
+                     "Multirange{MarkAsRemoved([F34] N34, [0, 10)), MarkAsRemoved([F34] N34, [12, 4000000002))}"});
+    cases.push_back({"an operation below a removed element vanishes",
+                     transformer.transform(*property("a", "b"), *mark(11, 2)), "Composite[]"});
+    cases.push_back({"an operation below an insertion follows it", transformer.transform(*property("a", "b"), *insert),
+                     "SetProperty([F34, L14] N7, P58)"});
+    for (auto const& c : cases)
+        EXPECT_EQ(printedOperation(*c.result), c.expected) << c.what;
+
+    // Of two values of one property the later one stays; both forms start
+    // from what the document holds.
+    auto const mine = property("old", "mine");
+    auto const theirs = property("old", "theirs");
+    EXPECT_TRUE(transformer.transform(*mine, *theirs)->isEqual(*property("theirs", "mine")));
+    EXPECT_TRUE(transformer.transformOrderedFirst(*mine, *theirs)->isEqual(*property("theirs", "theirs")));
 }
 } // namespace
