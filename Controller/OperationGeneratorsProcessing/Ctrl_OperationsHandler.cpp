@@ -19,7 +19,8 @@ namespace CE = CollaborationEngine;
 namespace
 {
 // Applies each operation through the engine's executor the moment a
-// generator hands it over, and keeps what it applied and what reverts it.
+// generator hands it over, and keeps what it applied. Taking a failed unit
+// back is the client's: its recorder keeps every reverting operation.
 class ExecutionProcessor final : public OperationExecutor
 {
 public:
@@ -35,29 +36,13 @@ public:
         std::unique_ptr<CE::Operation> changedOp;
         bool const opChanged = _executor.execute(applied, changedOp);
         VORN_ASSERT(!opChanged && !changedOp);
-        _reverting.push_back(_executor.takeRevertingOperation());
     }
 
     std::vector<std::unique_ptr<CE::Operation>> takeOperations() { return std::move(_operations); }
 
-    // Takes back everything applied so far, newest first.
-    void revert()
-    {
-        for (auto it = _reverting.rbegin(); it != _reverting.rend(); ++it)
-        {
-            if (!*it)
-                continue;
-            std::unique_ptr<CE::Operation> changed;
-            _executor.execute(**it, changed);
-            _executor.takeRevertingOperation();
-        }
-        _reverting.clear();
-    }
-
 private:
     std::vector<std::unique_ptr<CE::Operation>> _operations;
     CE::OperationExecutor& _executor;
-    std::vector<std::unique_ptr<CE::Operation>> _reverting;
 };
 
 class OperationGeneratorBasedExecutable final : public CE::Executable
@@ -73,19 +58,10 @@ public:
     CE::ExecutionResult run(CE::OperationExecutor& executor) override
     {
         ExecutionProcessor processor(executor);
-        try
+        for (auto const& generator : _generators)
         {
-            for (auto const& generator : _generators)
-            {
-                OperationGenerator& next = derefPtr(generator.get());
-                next.generate(*_document.get(), processor);
-            }
-        }
-        catch (...)
-        {
-            // A failed action leaves the document as it found it.
-            processor.revert();
-            throw;
+            OperationGenerator& next = derefPtr(generator.get());
+            next.generate(*_document.get(), processor);
         }
         return CE::ExecutionResult{std::make_unique<CE::CompositeOperation>(processor.takeOperations()), false};
     }

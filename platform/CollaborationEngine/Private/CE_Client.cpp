@@ -1,6 +1,8 @@
 #include "CollaborationEngine/Public/CE_Client.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace Vorn
 {
@@ -56,14 +58,69 @@ void Client::acknowledgeSavedRevision(unsigned long localRevision)
 void Client::handleLocalUnit(OperationInfo const& info)
 {
     _history.add(info);
-    if (_connection)
-        _connection->sendOperation(info);
+    if (!_connection)
+        return;
+    _unacknowledged.push_back(Unacknowledged{info.operation, info.revision});
+    _connection->sendUnit(info, _serverUnitsTakenIn);
 }
 
 void Client::handleLocalEditingState(ClientEditingState const& state)
 {
     if (_connection)
-        _connection->sendEditingState(state);
+        _connection->sendState(state, _serverUnitsTakenIn);
+}
+
+std::size_t Client::countTakenIn(unsigned long unitsTakenIn) const
+{
+    if (unitsTakenIn <= _unitsTakenIn)
+        return 0;
+    return std::min<std::size_t>(unitsTakenIn - _unitsTakenIn, _unacknowledged.size());
+}
+
+void Client::dropTakenIn(std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        acknowledgeSavedRevision(_unacknowledged.front().localRevision);
+        _unacknowledged.pop_front();
+        ++_unitsTakenIn;
+    }
+}
+
+void Client::receiveOperation(ClientID const& from, Operation const& operation, unsigned long unitsTakenIn)
+{
+    std::size_t const takenIn = countTakenIn(unitsTakenIn);
+    // The server ordered the incoming unit before the units still waiting:
+    // it wins their ties on both sides.
+    std::unique_ptr<Operation> incoming = operation.cloneUnique();
+    std::vector<std::shared_ptr<Operation const>> carried;
+    for (std::size_t i = takenIn; i < _unacknowledged.size(); ++i)
+    {
+        Operation const& mine = *_unacknowledged[i].operation;
+        carried.emplace_back(getTransformer().transform(mine, *incoming));
+        incoming = getTransformer().transformOrderedFirst(*incoming, mine);
+    }
+    applyCollaboratorOperation(from, std::move(incoming));
+
+    dropTakenIn(takenIn);
+    for (std::size_t i = 0; i < carried.size(); ++i)
+        _unacknowledged[i].operation = std::move(carried[i]);
+    ++_serverUnitsTakenIn;
+}
+
+void Client::receiveAcknowledgement(unsigned long unitsTakenIn)
+{
+    dropTakenIn(countTakenIn(unitsTakenIn));
+}
+
+void Client::receiveEditingState(ClientID const& from, ClientEditingState const& state, unsigned long unitsTakenIn)
+{
+    std::size_t const takenIn = countTakenIn(unitsTakenIn);
+    std::unique_ptr<ClientEditingState> carried = state.cloneUnique();
+    for (std::size_t i = takenIn; i < _unacknowledged.size(); ++i)
+        getEditingStateTransformer().include(*_unacknowledged[i].operation, *carried);
+    dropTakenIn(takenIn);
+    setCollaboratorEditingState(from, std::move(carried));
 }
 } // namespace CollaborationEngine
 } // namespace Vorn

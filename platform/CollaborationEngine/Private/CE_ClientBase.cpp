@@ -44,6 +44,23 @@ public:
     // An executor applied something it could not hand back a reverting operation for.
     bool isIrreversible() const { return _irreversible; }
 
+    // Takes back everything applied through this recorder, newest first, and
+    // forgets it. False when something applied cannot be taken back.
+    bool revertAll()
+    {
+        bool complete = !_irreversible;
+        for (auto it = _reverting.rbegin(); it != _reverting.rend(); ++it)
+        {
+            std::unique_ptr<Operation> changed;
+            _executor.execute(**it, changed);
+            _executor.takeRevertingOperation();
+        }
+        _reverting.clear();
+        _applied = 0;
+        _lastTaken = true;
+        return complete;
+    }
+
     // What takes back everything applied through this recorder: the reverting
     // operations, newest first.
     std::unique_ptr<Operation> takeReverting()
@@ -84,6 +101,8 @@ void ClientBase::execute(std::unique_ptr<Executable>&& executable)
     }
     catch (...)
     {
+        // A failed unit leaves the document as it found it, whatever the unit is.
+        rollBack(recorder);
         _afterDocumentChanged();
         throw;
     }
@@ -111,6 +130,24 @@ void ClientBase::execute(std::unique_ptr<Executable>&& executable)
     _afterDocumentChanged();
     if (recorder.hasApplied())
         handleLocalUnit(makeInfo(applied, LocalClientID, ActionOrigin::Local));
+}
+
+void ClientBase::rollBack(Recorder& recorder) noexcept
+{
+    bool complete = false;
+    try
+    {
+        complete = recorder.revertAll();
+    }
+    catch (...)
+    {
+    }
+    if (!complete)
+    {
+        // The document is not what the steps were recorded against any more.
+        _undoSteps.clear();
+        _redoSteps.clear();
+    }
 }
 
 void ClientBase::recordStep(std::shared_ptr<Operation const> applied, std::unique_ptr<Operation> reverting,
@@ -276,7 +313,8 @@ std::vector<ClientBase::Step> ClientBase::transformStepsPast(std::vector<Step> c
         Step const& step = steps[i];
         Step& transformed = result[i];
         transformed.reverting = _transformer->transform(*step.reverting, *incoming);
-        std::unique_ptr<Operation> past = _transformer->transform(*incoming, *step.reverting);
+        // The step, once taken back, comes after the collaborator's operation.
+        std::unique_ptr<Operation> past = _transformer->transformOrderedFirst(*incoming, *step.reverting);
         transformed.applied = _transformer->transform(*step.applied, *past);
         if (step.stateBefore)
         {

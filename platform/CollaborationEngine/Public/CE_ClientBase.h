@@ -50,8 +50,8 @@ public:
 
     // Runs the unit at once and records what it applied as one undoable
     // step (joined to the previous one while undo combining is on). An
-    // exception from the unit leaves nothing recorded; the after signal is
-    // still emitted.
+    // exception from the unit takes back what it applied, newest first, and
+    // leaves nothing recorded; the after signal is still emitted.
     virtual void execute(std::unique_ptr<Executable>&& executable);
     // The local user's editing state; the client keeps it (the pointer is left empty).
     virtual void updateEditingState(std::unique_ptr<ClientEditingState>&& state, EditingStateChangeSource source);
@@ -125,6 +125,7 @@ private:
     };
     class Recorder;
 
+    void rollBack(Recorder& recorder) noexcept;
     void applyStep(std::vector<Step>& from, std::vector<Step>& to, ActionOrigin origin);
     void recordStep(std::shared_ptr<Operation const> applied, std::unique_ptr<Operation> reverting,
                     std::unique_ptr<ClientEditingState> stateBefore);

@@ -18,8 +18,8 @@ struct ExecutionResult
 };
 
 // One unit of work that a client runs: it produces operations and has the
-// given executor apply them as it goes. A unit that throws must leave the
-// document as it found it.
+// given executor apply them as it goes. When a unit throws, the client takes
+// back what it applied.
 class Executable
 {
 public:

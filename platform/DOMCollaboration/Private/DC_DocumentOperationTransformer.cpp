@@ -1,17 +1,988 @@
 #include "DOMCollaboration/Public/DC_DocumentOperationTransformer.h"
 
+#include "CollaborationEngine/Public/CE_ListOperations.h"
+#include "CollaborationEngine/Public/CE_MapOperations.h"
+#include "CollaborationEngine/Public/CE_OperationVisitor.h"
+#include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
+#include "CollaborationEngine/Public/CE_TableOperations.h"
+#include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
+#include "DOMCollaboration/Public/DC_PropertyId.h"
+#include "DOMCollaboration/Public/DC_RowOrColumnUtils.h"
+#include "DOMCollaboration/Public/DC_TextElement.h"
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
+#include "Utils/Public/Cast/Cast.h"
+
+#include <boost/optional.hpp>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <initializer_list>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace Vorn
 {
 namespace DOMCollaboration
 {
+namespace
+{
+namespace CE = CollaborationEngine;
+using Address = CE::OperationNodeAddress;
+using NodeAddressing::AddressInList;
+using NodeAddressing::AddressInMap;
+using NodeAddressing::AddressInTable;
+using OperationPtr = std::unique_ptr<CE::Operation>;
+using Index = boost::optional<unsigned long>;
+using O = OperationDOMNodeType;
+
+OperationPtr nothing()
+{
+    return std::make_unique<CE::CompositeOperation>();
+}
+
+[[noreturn]] void notCovered(CE::Operation const& operation, CE::Operation const& applied, char const* why)
+{
+    std::ostringstream message;
+    message << "Cannot transform " << operation << " past " << applied << ": " << why;
+    throw TransformationNotSupportedError(message.str());
+}
+
+bool isRevertingType(unsigned long type)
+{
+    return type == toUnderlying(O::TextWithTombstonesRevert) || type == toUnderlying(O::CellCollectionRevert) ||
+           type == toUnderlying(O::FrameCollectionRevert) ||
+           type == toUnderlying(O::ConditionalFormatCollectionRevert);
+}
+
+OperationPtr lineAt(CE::Operation const& operation, unsigned long index);
+
+// ---- What one operation is, read once
+
+enum class Kind
+{
+    Insert, // new items (or a new row or column) before an index
+    Revive, // removed items live again in their own slots
+    Mark,   // items marked as removed; they stay as tombstones
+    Erase,  // items taken out of the list altogether
+    Move,
+    SetProperty,
+    LineProperty,
+    MapInsert,
+    MapRemove,
+};
+
+// Where the indices an operation changes show in the addresses below its
+// list: a list item, or the row or the column of a table item.
+enum class Level
+{
+    None,
+    List,
+    Rows,
+    Columns,
+};
+
+struct Shape
+{
+    Kind kind = Kind::SetProperty;
+    Level level = Level::None;
+    Address const* address = nullptr;
+    unsigned long nodeType = 0;
+    // A range (begin, count), an insertion (begin, count), a line (begin, 1),
+    // a move (begin to target).
+    unsigned long begin = 0;
+    unsigned long count = 0;
+    unsigned long target = 0;
+    unsigned long propertyId = 0;
+    NodeAddressing::MapKey const* key = nullptr;
+    // A row or column carrying cells, whose places count the other axis.
+    bool carriesCells = false;
+
+    bool changesIndices() const
+    {
+        return kind == Kind::Insert || kind == Kind::Revive || kind == Kind::Mark || kind == Kind::Erase ||
+               kind == Kind::Move;
+    }
+    bool isLine() const { return level == Level::Rows || level == Level::Columns; }
+};
+
+template <typename AxisTag>
+constexpr Level levelOf()
+{
+    return CE::TableRowOrColumnOperation<AxisTag>::Axis == ::Vorn::RowOrColumn::Row ? Level::Rows : Level::Columns;
+}
+
+template <typename AxisTag>
+class LineReader final : public boost::static_visitor<>
+{
+public:
+    explicit LineReader(Shape& shape)
+        : _shape(shape)
+    {
+    }
+    void operator()(CE::RowOrColumnInsertOperation const& insertion) const
+    {
+        _shape.kind = isRevertingType(_shape.nodeType) ? Kind::Revive : Kind::Insert;
+        line(insertion.getIndex());
+        _shape.carriesCells = levelOf<AxisTag>() == Level::Rows ? hasCells(Utils::getRowData(insertion.getRowOrColumn()))
+                                                                 : hasCells(Utils::getColumnData(insertion.getRowOrColumn()));
+    }
+    void operator()(CE::RowOrColumnMarkAsRemovedOperation const& removal) const
+    {
+        _shape.kind = isRevertingType(_shape.nodeType) ? Kind::Erase : Kind::Mark;
+        line(removal.getIndex());
+    }
+    void operator()(CE::SetRowOrColumnPropertyOperation const& change) const
+    {
+        _shape.kind = Kind::LineProperty;
+        line(change.getIndex());
+        _shape.propertyId = change.getPropertyId();
+    }
+
+private:
+    template <typename Data>
+    static bool hasCells(Data const* data)
+    {
+        // Data of a kind we do not know may hold anything.
+        return data == nullptr || !data->getCells().empty();
+    }
+    void line(unsigned long index) const
+    {
+        _shape.begin = index;
+        _shape.count = 1;
+    }
+    Shape& _shape;
+};
+
+class ShapeReader final : public CE::OperationVisitor
+{
+public:
+    explicit ShapeReader(Shape& shape)
+        : _shape(shape)
+    {
+    }
+
+    void visit(CE::CompositeOperation const&) override { VORN_FAIL("A composite has no shape of its own"); }
+    void visit(CE::ListMultirangeOperationImpl<CE::InsertTag> const&) override
+    {
+        VORN_FAIL("A multirange operation has no shape of its own");
+    }
+    void visit(CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag> const&) override
+    {
+        VORN_FAIL("A multirange operation has no shape of its own");
+    }
+
+    void visit(CE::SetPropertyOperation const& operation) override
+    {
+        target(operation, Kind::SetProperty, Level::None);
+        _shape.propertyId = operation.getPropertyId();
+    }
+    void visit(CE::ListInsertOperation const& operation) override
+    {
+        target(operation, isRevertingType(operation.getNodeType()) ? Kind::Revive : Kind::Insert, Level::List);
+        range(operation.getRange());
+    }
+    void visit(CE::ListMarkAsRemovedOperation const& operation) override
+    {
+        target(operation, isRevertingType(operation.getNodeType()) ? Kind::Erase : Kind::Mark, Level::List);
+        range(operation.getRange());
+    }
+    void visit(CE::ListMoveOperation const& operation) override
+    {
+        target(operation, Kind::Move, Level::List);
+        _shape.begin = operation.getIndex();
+        _shape.count = 1;
+        _shape.target = operation.getTargetIndex();
+    }
+    void visit(CE::MapInsertOperation const& operation) override
+    {
+        target(operation, Kind::MapInsert, Level::None);
+        _shape.key = &operation.getKey();
+    }
+    void visit(CE::MapRemoveOperation const& operation) override
+    {
+        target(operation, Kind::MapRemove, Level::None);
+        _shape.key = &operation.getKey();
+    }
+    void visit(CE::TableRowOperation const& operation) override { line(operation); }
+    void visit(CE::TableColumnOperation const& operation) override { line(operation); }
+
+private:
+    void target(CE::HierarchicalOperation const& operation, Kind kind, Level level)
+    {
+        _shape.kind = kind;
+        _shape.level = level;
+        _shape.address = &operation.getAddress();
+        _shape.nodeType = operation.getNodeType();
+    }
+    void range(CE::ListRange const& range)
+    {
+        _shape.begin = range.getBegin();
+        _shape.count = range.getCount();
+    }
+    template <typename AxisTag>
+    void line(CE::TableRowOrColumnOperation<AxisTag> const& operation)
+    {
+        target(operation, Kind::LineProperty, levelOf<AxisTag>());
+        boost::apply_visitor(LineReader<AxisTag>(_shape), operation.getInnerOperation());
+    }
+
+    Shape& _shape;
+};
+
+Shape shapeOf(CE::Operation const& operation)
+{
+    Shape shape;
+    ShapeReader reader(shape);
+    operation.accept(reader);
+    return shape;
+}
+
+// ---- What an applied operation does to the indices of its list
+
+struct Effect
+{
+    Kind kind;
+    unsigned long begin;
+    unsigned long count;
+    unsigned long target;
+
+    bool covers(unsigned long index) const { return index >= begin && index < begin + count; }
+
+    // Where an item of the list goes; none when it is no longer there.
+    Index item(unsigned long index) const
+    {
+        switch (kind)
+        {
+        case Kind::Insert: return index >= begin ? index + count : index;
+        case Kind::Erase:
+            if (covers(index))
+                return boost::none;
+            return index >= begin + count ? index - count : index;
+        case Kind::Move:
+        {
+            if (index == begin)
+                return target;
+            unsigned long const reduced = index > begin ? index - 1 : index;
+            return reduced >= target ? reduced + 1 : reduced;
+        }
+        default: return index;
+        }
+    }
+
+    // Where an item named in an address below the list goes: a tombstone
+    // names no node any more.
+    Index itemBelow(unsigned long index) const
+    {
+        if (kind == Kind::Mark && covers(index))
+            return boost::none;
+        return item(index);
+    }
+
+    // Where a place between items goes. At the place of an insertion, the
+    // operation the server ordered first stands in front.
+    unsigned long place(unsigned long index, bool appliedFirst) const
+    {
+        switch (kind)
+        {
+        case Kind::Insert: return index > begin || (index == begin && appliedFirst) ? index + count : index;
+        case Kind::Erase:
+            if (index >= begin + count)
+                return index - count;
+            return index > begin ? begin : index;
+        case Kind::Move:
+        {
+            unsigned long const reduced = index > begin ? index - 1 : index;
+            return reduced > target || (reduced == target && appliedFirst) ? reduced + 1 : reduced;
+        }
+        default: return index;
+        }
+    }
+
+    // The same effect on the list without the item at index (a moved item
+    // taken out).
+    Effect without(unsigned long index) const
+    {
+        Effect reduced = *this;
+        if (reduced.begin > index)
+            --reduced.begin;
+        return reduced;
+    }
+};
+
+Effect effectOf(Shape const& shape)
+{
+    return Effect{shape.kind, shape.begin, shape.count, shape.target};
+}
+
+// ---- Rebuilding an operation
+
+class Readdressed final : public CE::OperationVisitor
+{
+public:
+    explicit Readdressed(Address address)
+        : _address(std::move(address))
+    {
+    }
+    OperationPtr take() { return std::move(_result); }
+
+    void visit(CE::CompositeOperation const&) override { VORN_FAIL("A composite has no address"); }
+    void visit(CE::ListMultirangeOperationImpl<CE::InsertTag> const&) override { VORN_FAIL("No single address"); }
+    void visit(CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag> const&) override
+    {
+        VORN_FAIL("No single address");
+    }
+    void visit(CE::SetPropertyOperation const& o) override
+    {
+        _result = std::make_unique<CE::SetPropertyOperation>(_address, o.getNodeType(), o.getPropertyId(),
+                                                             o.getOldValue().cloneUnique(),
+                                                             o.getNewValue().cloneUnique());
+    }
+    void visit(CE::ListInsertOperation const& o) override
+    {
+        _result = std::make_unique<CE::ListInsertOperation>(_address, o.getNodeType(), o.getItemsPtr(), o.getRange());
+    }
+    void visit(CE::ListMarkAsRemovedOperation const& o) override
+    {
+        _result = std::make_unique<CE::ListMarkAsRemovedOperation>(_address, o.getNodeType(), o.getRange());
+    }
+    void visit(CE::ListMoveOperation const& o) override
+    {
+        _result = std::make_unique<CE::ListMoveOperation>(_address, o.getNodeType(), o.getIndex(), o.getOffset());
+    }
+    void visit(CE::MapInsertOperation const& o) override
+    {
+        _result = std::make_unique<CE::MapInsertOperation>(_address, o.getNodeType(), o.getKeyPtr(), o.getValuePtr());
+    }
+    void visit(CE::MapRemoveOperation const& o) override
+    {
+        _result = std::make_unique<CE::MapRemoveOperation>(_address, o.getNodeType(), o.getKeyPtr());
+    }
+    void visit(CE::TableRowOperation const& o) override
+    {
+        _result = std::make_unique<CE::TableRowOperation>(_address, o.getNodeType(), o.getInnerOperation());
+    }
+    void visit(CE::TableColumnOperation const& o) override
+    {
+        _result = std::make_unique<CE::TableColumnOperation>(_address, o.getNodeType(), o.getInnerOperation());
+    }
+
+private:
+    Address _address;
+    OperationPtr _result;
+};
+
+OperationPtr withAddress(CE::Operation const& operation, Address address)
+{
+    Readdressed rebuild(std::move(address));
+    operation.accept(rebuild);
+    return rebuild.take();
+}
+
+// Consecutive items of a range as they stand after a change: where they now
+// begin, how many, and where they were in the range.
+struct Stretch
+{
+    unsigned long begin;
+    unsigned long count;
+    unsigned long offset;
+};
+
+// The map of an effect is linear between its breakpoints, so a range is
+// mapped piece by piece, however long it is.
+std::vector<Stretch> stretchesOf(Shape const& shape, Effect const& effect,
+                                 std::function<Index(unsigned long)> const& map)
+{
+    unsigned long const end = shape.begin + shape.count;
+    std::vector<unsigned long> cuts{shape.begin, end};
+    for (unsigned long cut : {effect.begin, effect.begin + 1, effect.begin + effect.count, effect.target,
+                              effect.target + 1})
+        if (cut > shape.begin && cut < end)
+            cuts.push_back(cut);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+    std::vector<Stretch> stretches;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+    {
+        Index const to = map(cuts[i]);
+        if (!to)
+            continue;
+        unsigned long const count = cuts[i + 1] - cuts[i];
+        unsigned long const offset = cuts[i] - shape.begin;
+        if (!stretches.empty())
+        {
+            Stretch& last = stretches.back();
+            if (last.begin + last.count == *to && last.offset + last.count == offset)
+            {
+                last.count += count;
+                continue;
+            }
+        }
+        stretches.push_back(Stretch{*to, count, offset});
+    }
+    return stretches;
+}
+
+template <typename Tag>
+OperationPtr gather(std::vector<CE::ListModificationOperation<Tag>> parts)
+{
+    if (parts.empty())
+        return nothing();
+    if (parts.size() == 1)
+        return std::make_unique<CE::ListModificationOperation<Tag>>(std::move(parts.front()));
+    return std::make_unique<CE::ListMultirangeOperationImpl<Tag>>(std::move(parts));
+}
+
+// A list range operation over the stretches its items now take.
+OperationPtr rebuildRange(CE::Operation const& operation, Shape const& shape, std::vector<Stretch> stretches)
+{
+    if (shape.isLine())
+    {
+        if (stretches.empty())
+            return nothing();
+        return lineAt(operation, stretches.front().begin);
+    }
+    if (auto const* insertion = cast<CE::ListInsertOperation>(&operation))
+    {
+        std::vector<CE::ListInsertOperation> parts;
+        for (Stretch const& s : stretches)
+            parts.emplace_back(*shape.address, shape.nodeType,
+                               SharedConstPtr<CE::ItemsCollection>(insertion->getItems().copySubrange(
+                                   CE::ListRange(s.offset, s.count))),
+                               CE::ListRange(s.begin, s.count));
+        return gather(std::move(parts));
+    }
+    // The parts of a multirange apply one after the other: erasing from the
+    // back leaves the places of the ones before as they are.
+    if (shape.kind == Kind::Erase)
+        std::reverse(stretches.begin(), stretches.end());
+    std::vector<CE::ListMarkAsRemovedOperation> parts;
+    for (Stretch const& s : stretches)
+        parts.emplace_back(*shape.address, shape.nodeType, CE::ListRange(s.begin, s.count));
+    return gather(std::move(parts));
+}
+
+// ---- The rules
+
+// How an operation stands to the operation applied before it.
+enum class Relation
+{
+    // Both work on the items of one list, or on the lines of one axis of one table.
+    SameList,
+    // The operation's address passes an item of the list the applied operation changes.
+    BelowChangedList,
+    // The operation's address lies in the member of a keyed collection the applied one replaces or removes.
+    BelowChangedMember,
+    // Both change the same member of one keyed collection.
+    SameMember,
+    // Both set the same property of the same node.
+    SameProperty,
+    // Rows against columns of one table.
+    OtherAxis,
+    // One sets the size of a table that the other works inside.
+    InsideResizedTable,
+    // Content the applied operation replaces as one value.
+    BelowReplacedContent,
+    Unrelated,
+};
+
+// The index of the operation's address at the level of the applied
+// operation's list, when the address passes through that list.
+template <typename Item>
+bool passesList(Address const& address, Address const& list)
+{
+    std::size_t const depth = list.getItemsCount();
+    return address.getItemsCount() > depth && address.hasSamePrefix(list, depth) &&
+           address.getItemAs<Item>(depth) != nullptr;
+}
+
+bool passesLevel(Address const& address, Shape const& applied)
+{
+    if (applied.level == Level::List)
+        return passesList<AddressInList>(address, *applied.address);
+    if (applied.isLine())
+        return passesList<AddressInTable>(address, *applied.address);
+    return false;
+}
+
+bool passesMember(Address const& address, Shape const& applied)
+{
+    std::size_t const depth = applied.address->getItemsCount();
+    if (!passesList<AddressInMap>(address, *applied.address))
+        return false;
+    return address.getItemAs<AddressInMap>(depth)->getKey().equals(*applied.key);
+}
+
+bool isTableSize(Shape const& shape)
+{
+    return shape.kind == Kind::SetProperty && shape.propertyId == static_cast<unsigned long>(PropertyId::TableSize);
+}
+
+// A property whose value is the whole content below its node.
+bool replacesContent(Shape const& shape)
+{
+    if (shape.kind != Kind::SetProperty)
+        return false;
+    auto const property = static_cast<PropertyId>(shape.propertyId);
+    return property == PropertyId::CellBlocks || property == PropertyId::CommentBlocks ||
+           property == PropertyId::NoteBlocks;
+}
+
+bool isBelow(Address const& address, Address const& node)
+{
+    return address.getItemsCount() > node.getItemsCount() && address.hasSamePrefix(node, node.getItemsCount());
+}
+
+Relation relationOf(Shape const& operation, Shape const& applied)
+{
+    if (isTableSize(applied) && isBelow(*operation.address, *applied.address))
+        return Relation::InsideResizedTable;
+    if (isTableSize(operation) && isBelow(*applied.address, *operation.address))
+        return Relation::InsideResizedTable;
+    if (replacesContent(applied) && isBelow(*operation.address, *applied.address))
+        return Relation::BelowReplacedContent;
+    if (*operation.address == *applied.address)
+    {
+        if (operation.level != Level::None && operation.level == applied.level)
+            return Relation::SameList;
+        if (operation.isLine() && applied.isLine())
+            return Relation::OtherAxis;
+        bool const maps = (operation.kind == Kind::MapInsert || operation.kind == Kind::MapRemove) &&
+                          (applied.kind == Kind::MapInsert || applied.kind == Kind::MapRemove);
+        if (maps)
+            return operation.key->equals(*applied.key) ? Relation::SameMember : Relation::Unrelated;
+        if (operation.kind == Kind::SetProperty && applied.kind == Kind::SetProperty &&
+            operation.nodeType == applied.nodeType && operation.propertyId == applied.propertyId)
+            return Relation::SameProperty;
+        return Relation::Unrelated;
+    }
+    if (applied.changesIndices() && passesLevel(*operation.address, applied))
+        return Relation::BelowChangedList;
+    if ((applied.kind == Kind::MapInsert || applied.kind == Kind::MapRemove) && passesMember(*operation.address, applied))
+        return Relation::BelowChangedMember;
+    return Relation::Unrelated;
+}
+
+struct Pair
+{
+    CE::Operation const& operation;
+    Shape const& shape;
+    CE::Operation const& applied;
+    Shape const& appliedShape;
+    // The server ordered the applied operation first: it wins ties.
+    bool appliedFirst;
+};
+
+using Rule = OperationPtr (*)(Pair const&);
+
+OperationPtr keep(Pair const& p)
+{
+    return p.operation.cloneUnique();
+}
+
+OperationPtr refuse(Pair const& p)
+{
+    notCovered(p.operation, p.applied, "the two change the same structure in ways that do not compose");
+}
+
+// The address passes an item the applied operation moved, shifted or took away.
+OperationPtr followAddress(Pair const& p)
+{
+    Address address = *p.shape.address;
+    std::size_t const depth = p.appliedShape.address->getItemsCount();
+    Effect const effect = effectOf(p.appliedShape);
+    if (p.appliedShape.level == Level::List)
+    {
+        auto* item = address.getItemAs<AddressInList>(depth);
+        Index const to = effect.itemBelow(item->getIndex());
+        if (!to)
+            return nothing();
+        item->setIndex(*to);
+    }
+    else
+    {
+        auto* item = address.getItemAs<AddressInTable>(depth);
+        bool const rows = p.appliedShape.level == Level::Rows;
+        Index const to = effect.itemBelow(rows ? item->getRow().get() : item->getColumn().get());
+        if (!to)
+            return nothing();
+        if (rows)
+            item->setRow(RowIndex(*to));
+        else
+            item->setColumn(ColumnIndex(*to));
+    }
+    return withAddress(p.operation, std::move(address));
+}
+
+// Whether the items begin a paragraph (a ParagraphMark or Block element first).
+bool beginsParagraph(CE::Operation const& insertion)
+{
+    auto const* items = CE::getSimpleItems<TextElement>(castRef<CE::ListInsertOperation>(insertion).getItems());
+    if (items == nullptr || items->empty())
+        return false;
+    return boost::get<ParagraphMark>(&items->front()) != nullptr ||
+           boost::get<SharedConstPtr<DOM::Block>>(&items->front()) != nullptr;
+}
+
+// Of two insertions at one place, text typed there stays with the paragraph
+// it was typed in, in front of an insertion that begins a paragraph; else
+// the server's order decides.
+bool appliedInFront(Pair const& p)
+{
+    if (p.shape.isLine() || p.appliedShape.kind != Kind::Insert || p.appliedShape.begin != p.shape.begin)
+        return p.appliedFirst;
+    bool const mine = beginsParagraph(p.operation);
+    bool const theirs = beginsParagraph(p.applied);
+    return mine == theirs ? p.appliedFirst : mine;
+}
+
+// An insertion lands where its place went.
+OperationPtr movePlace(Pair const& p)
+{
+    unsigned long const place = effectOf(p.appliedShape).place(p.shape.begin, appliedInFront(p));
+    if (p.shape.isLine())
+        return lineAt(p.operation, place);
+    auto const& insertion = castRef<CE::ListInsertOperation>(p.operation);
+    return std::make_unique<CE::ListInsertOperation>(*p.shape.address, p.shape.nodeType, insertion.getItemsPtr(),
+                                                     CE::ListRange(place, p.shape.count));
+}
+
+// Whether an item of the operation's range still needs the operation once the
+// applied one changed it: of two that make the same item live again, or one
+// that removes it while the other makes it live, the one the server ordered
+// later has its way.
+bool stillNeeded(Pair const& p, unsigned long index)
+{
+    Effect const effect = effectOf(p.appliedShape);
+    if (!effect.covers(index))
+        return true;
+    Kind const mine = p.shape.kind;
+    Kind const theirs = p.appliedShape.kind;
+    if (mine == Kind::Revive && theirs == Kind::Revive)
+        return false;
+    if ((mine == Kind::Revive && theirs == Kind::Mark) || (mine == Kind::Mark && theirs == Kind::Revive))
+        return p.appliedFirst;
+    return true;
+}
+
+// A range keeps the items that are still there, wherever they went.
+OperationPtr mapRange(Pair const& p)
+{
+    Effect const effect = effectOf(p.appliedShape);
+    Effect const own = effectOf(p.shape);
+    if (effect.kind == Kind::Move && p.shape.kind != Kind::Erase && own.covers(effect.begin))
+        notCovered(p.operation, p.applied, "a moved item is made live or removed at the same time");
+    // A table takes no row or column out of its slots once it is removed.
+    bool const eraseMeetsRemoval = (p.shape.kind == Kind::Erase && effect.kind == Kind::Mark) ||
+                                   (p.shape.kind == Kind::Mark && effect.kind == Kind::Erase);
+    if (p.shape.isLine() && eraseMeetsRemoval && effect.covers(p.shape.begin))
+        notCovered(p.operation, p.applied, "a row or column is erased and removed at the same time");
+    auto const stretches = stretchesOf(p.shape, effect, [&](unsigned long index) -> Index {
+        if (!stillNeeded(p, index))
+            return boost::none;
+        return effect.item(index);
+    });
+    return rebuildRange(p.operation, p.shape, stretches);
+}
+
+// A move takes its item out (where the applied change put it) and puts it at
+// the place its target went in the list without it.
+OperationPtr moveItem(Pair const& p)
+{
+    Effect const effect = effectOf(p.appliedShape);
+    if ((effect.kind == Kind::Mark || effect.kind == Kind::Revive) && effect.covers(p.shape.begin))
+        notCovered(p.operation, p.applied, "a moved item is made live or removed at the same time");
+    Index const from = effect.item(p.shape.begin);
+    if (!from)
+        return nothing();
+    unsigned long const to = effect.without(p.shape.begin).place(p.shape.target, p.appliedFirst);
+    return std::make_unique<CE::ListMoveOperation>(*p.shape.address, p.shape.nodeType, *from,
+                                                   static_cast<int>(static_cast<long>(to) - static_cast<long>(*from)));
+}
+
+// A row or column property follows its line; a removed line takes no property.
+OperationPtr moveLineProperty(Pair const& p)
+{
+    Index const to = effectOf(p.appliedShape).itemBelow(p.shape.begin);
+    if (!to)
+        return nothing();
+    return lineAt(p.operation, *to);
+}
+
+template <typename Change>
+std::unique_ptr<Change> laterWins(Change const& mine, Change const& theirs, bool appliedFirst);
+
+template <>
+std::unique_ptr<CE::SetPropertyOperation> laterWins(CE::SetPropertyOperation const& mine,
+                                                    CE::SetPropertyOperation const& theirs, bool appliedFirst)
+{
+    // The winner now changes the loser's value; the loser keeps the winner's.
+    // Either way the old value is what the document holds, so undo is exact.
+    CE::DataValue const& value = appliedFirst ? mine.getNewValue() : theirs.getNewValue();
+    return std::make_unique<CE::SetPropertyOperation>(mine.getAddress(), mine.getNodeType(), mine.getPropertyId(),
+                                                      theirs.getNewValue().cloneUnique(), value.cloneUnique());
+}
+
+OperationPtr settleProperty(Pair const& p)
+{
+    return laterWins(castRef<CE::SetPropertyOperation>(p.operation), castRef<CE::SetPropertyOperation>(p.applied),
+                     p.appliedFirst);
+}
+
+template <typename AxisTag>
+OperationPtr settleLinePropertyOn(CE::TableRowOrColumnOperation<AxisTag> const& operation, CE::Operation const& applied,
+                                  bool appliedFirst)
+{
+    auto const& mine = *operation.template getInnerOperationAs<CE::SetRowOrColumnPropertyOperation>();
+    auto const* theirs =
+        castRef<CE::TableRowOrColumnOperation<AxisTag>>(applied).template getInnerOperationAs<CE::SetRowOrColumnPropertyOperation>();
+    if (theirs == nullptr)
+        return operation.cloneUnique();
+    if (theirs->getIndex() != mine.getIndex() || theirs->getPropertyId() != mine.getPropertyId())
+        return operation.cloneUnique();
+    CE::DataValue const& value = appliedFirst ? mine.getNewValue() : theirs->getNewValue();
+    return std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
+        operation.getAddress(), operation.getNodeType(),
+        CE::SetRowOrColumnPropertyOperation(mine.getIndex(), mine.getPropertyId(), theirs->getNewValue().cloneUnique(),
+                                            value.cloneUnique(), mine.getOriginalOldValue().cloneUnique(),
+                                            mine.getOriginalNewValue().cloneUnique()));
+}
+
+OperationPtr settleLineProperty(Pair const& p)
+{
+    if (p.appliedShape.kind != Kind::LineProperty)
+        return keep(p);
+    if (auto const* row = cast<CE::TableRowOperation>(&p.operation))
+        return settleLinePropertyOn(*row, p.applied, p.appliedFirst);
+    return settleLinePropertyOn(castRef<CE::TableColumnOperation>(p.operation), p.applied, p.appliedFirst);
+}
+
+// Two changes of one member of a keyed collection: the later one has its way;
+// two removals remove once.
+OperationPtr settleMember(Pair const& p)
+{
+    if (p.shape.kind == Kind::MapRemove && p.appliedShape.kind == Kind::MapRemove)
+        return nothing();
+    return p.appliedFirst ? keep(p) : nothing();
+}
+
+OperationPtr vanish(Pair const&)
+{
+    return nothing();
+}
+
+// Rows against columns: a line that carries cells names its places by the
+// other axis, which the other operation may have changed.
+OperationPtr crossLines(Pair const& p)
+{
+    bool const mineCarries = (p.shape.kind == Kind::Insert || p.shape.kind == Kind::Revive) && p.shape.carriesCells;
+    bool const theirsCarries =
+        (p.appliedShape.kind == Kind::Insert || p.appliedShape.kind == Kind::Revive) && p.appliedShape.carriesCells;
+    bool const mineChangesLines = p.shape.kind != Kind::LineProperty;
+    bool const theirsChangesLines = p.appliedShape.kind != Kind::LineProperty;
+    if ((mineCarries && theirsChangesLines) || (theirsCarries && mineChangesLines))
+        notCovered(p.operation, p.applied, "a row or column with cells meets a change of the other axis");
+    return keep(p);
+}
+
+template <typename AxisTag>
+OperationPtr lineOn(CE::TableRowOrColumnOperation<AxisTag> const& operation, unsigned long index)
+{
+    struct Moved : boost::static_visitor<CE::TableRowOrColumnInnerOperation>
+    {
+        unsigned long index;
+        CE::TableRowOrColumnInnerOperation operator()(CE::RowOrColumnInsertOperation const& o) const
+        {
+            return CE::RowOrColumnInsertOperation(index, o.getRowOrColumnPtr());
+        }
+        CE::TableRowOrColumnInnerOperation operator()(CE::RowOrColumnMarkAsRemovedOperation const&) const
+        {
+            return CE::RowOrColumnMarkAsRemovedOperation(index);
+        }
+        CE::TableRowOrColumnInnerOperation operator()(CE::SetRowOrColumnPropertyOperation const& o) const
+        {
+            return CE::SetRowOrColumnPropertyOperation(index, o.getPropertyId(), o.getOldValue().cloneUnique(),
+                                                       o.getNewValue().cloneUnique(),
+                                                       o.getOriginalOldValue().cloneUnique(),
+                                                       o.getOriginalNewValue().cloneUnique());
+        }
+    };
+    Moved moved;
+    moved.index = index;
+    return std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
+        operation.getAddress(), operation.getNodeType(), boost::apply_visitor(moved, operation.getInnerOperation()));
+}
+
+OperationPtr lineAt(CE::Operation const& operation, unsigned long index)
+{
+    if (auto const* row = cast<CE::TableRowOperation>(&operation))
+        return lineOn(*row, index);
+    return lineOn(castRef<CE::TableColumnOperation>(operation), index);
+}
+
+// One row per case: the relation of the two, the kinds of the operation
+// transformed, the kinds of the applied one (a bit per kind; 0 for any), and
+// what becomes of the operation. The first row that matches decides; a pair
+// no row matches is refused.
+constexpr unsigned kinds(std::initializer_list<Kind> list)
+{
+    unsigned mask = 0;
+    for (Kind kind : list)
+        mask |= 1u << static_cast<unsigned>(kind);
+    return mask;
+}
+constexpr unsigned Any = ~0u;
+constexpr unsigned Ranges = kinds({Kind::Revive, Kind::Mark, Kind::Erase});
+constexpr unsigned IndexChanges = kinds({Kind::Insert, Kind::Revive, Kind::Mark, Kind::Erase, Kind::Move});
+constexpr unsigned Members = kinds({Kind::MapInsert, Kind::MapRemove});
+
+struct RuleRow
+{
+    Relation relation;
+    unsigned operationKinds;
+    unsigned appliedKinds;
+    Rule rule;
+};
+
+RuleRow const Rules[] = {
+    {Relation::InsideResizedTable, Any, Any, refuse},
+    {Relation::BelowReplacedContent, Any, Any, vanish},
+    {Relation::BelowChangedList, Any, IndexChanges, followAddress},
+    {Relation::BelowChangedMember, Any, Members, vanish},
+    {Relation::SameList, kinds({Kind::Move}), kinds({Kind::Move}), refuse},
+    {Relation::SameList, kinds({Kind::Insert}), IndexChanges, movePlace},
+    {Relation::SameList, Ranges, IndexChanges, mapRange},
+    {Relation::SameList, kinds({Kind::Move}), IndexChanges, moveItem},
+    {Relation::SameList, kinds({Kind::LineProperty}), IndexChanges, moveLineProperty},
+    {Relation::SameList, kinds({Kind::LineProperty}), kinds({Kind::LineProperty}), settleLineProperty},
+    {Relation::SameList, IndexChanges, kinds({Kind::LineProperty}), keep},
+    {Relation::SameProperty, kinds({Kind::SetProperty}), kinds({Kind::SetProperty}), settleProperty},
+    {Relation::SameMember, Members, Members, settleMember},
+    {Relation::OtherAxis, Any, Any, crossLines},
+    {Relation::Unrelated, Any, Any, keep},
+};
+
+OperationPtr transformSingle(CE::Operation const& operation, CE::Operation const& applied, bool appliedFirst)
+{
+    Shape const shape = shapeOf(operation);
+    Shape const appliedShape = shapeOf(applied);
+    Relation const relation = relationOf(shape, appliedShape);
+    unsigned const mine = 1u << static_cast<unsigned>(shape.kind);
+    unsigned const theirs = 1u << static_cast<unsigned>(appliedShape.kind);
+    for (RuleRow const& row : Rules)
+        if (row.relation == relation && (row.operationKinds & mine) != 0 && (row.appliedKinds & theirs) != 0)
+            return row.rule(Pair{operation, shape, applied, appliedShape, appliedFirst});
+    notCovered(operation, applied, "no rule covers the pair");
+}
+
+// ---- Operations of several parts
+
+// The parts an operation applies one after the other; empty for a single one.
+std::vector<CE::Operation const*> partsOf(CE::Operation const& operation, std::vector<OperationPtr>& owned)
+{
+    std::vector<CE::Operation const*> parts;
+    if (auto const* composite = cast<CE::CompositeOperation>(&operation))
+    {
+        for (auto const& part : composite->getOperations())
+            parts.push_back(part.get());
+        return parts;
+    }
+    auto const addAll = [&](auto const& multirange) {
+        for (auto const& part : multirange.getOperations())
+        {
+            owned.push_back(part.cloneUnique());
+            parts.push_back(owned.back().get());
+        }
+    };
+    if (auto const* inserts = cast<CE::ListMultirangeOperationImpl<CE::InsertTag>>(&operation))
+        addAll(*inserts);
+    else if (auto const* removals = cast<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag>>(&operation))
+        addAll(*removals);
+    return parts;
+}
+
+bool isSeveral(CE::Operation const& operation)
+{
+    return cast<CE::CompositeOperation>(&operation) != nullptr ||
+           cast<CE::ListMultirangeOperationImpl<CE::InsertTag>>(&operation) != nullptr ||
+           cast<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag>>(&operation) != nullptr;
+}
+
+// The single list modifications of one kind in a transformed multirange
+// become a multirange again; anything else stays a composite.
+template <typename Tag>
+OperationPtr regather(std::vector<OperationPtr> transformed)
+{
+    std::vector<CE::ListModificationOperation<Tag>> parts;
+    std::function<bool(CE::Operation const&)> collect = [&](CE::Operation const& operation) {
+        if (auto const* single = cast<CE::ListModificationOperation<Tag>>(&operation))
+        {
+            parts.push_back(*single);
+            return true;
+        }
+        if (auto const* multirange = cast<CE::ListMultirangeOperationImpl<Tag>>(&operation))
+        {
+            for (auto const& part : multirange->getOperations())
+                parts.push_back(part);
+            return true;
+        }
+        if (auto const* composite = cast<CE::CompositeOperation>(&operation))
+        {
+            for (auto const& part : composite->getOperations())
+                if (!collect(*part))
+                    return false;
+            return true;
+        }
+        return false;
+    };
+    for (auto const& operation : transformed)
+        if (!collect(*operation))
+            return std::make_unique<CE::CompositeOperation>(std::move(transformed));
+    return gather(std::move(parts));
+}
+
+OperationPtr transformAny(CE::Operation const& operation, CE::Operation const& applied, bool appliedFirst)
+{
+    if (isSeveral(applied))
+    {
+        std::vector<OperationPtr> owned;
+        OperationPtr result = operation.cloneUnique();
+        for (CE::Operation const* part : partsOf(applied, owned))
+            result = transformAny(*result, *part, appliedFirst);
+        return result;
+    }
+    if (isSeveral(operation))
+    {
+        std::vector<OperationPtr> owned;
+        std::vector<OperationPtr> transformed;
+        OperationPtr running = applied.cloneUnique();
+        for (CE::Operation const* part : partsOf(operation, owned))
+        {
+            transformed.push_back(transformAny(*part, *running, appliedFirst));
+            running = transformAny(*running, *part, !appliedFirst);
+        }
+        if (cast<CE::ListMultirangeOperationImpl<CE::InsertTag>>(&operation))
+            return regather<CE::InsertTag>(std::move(transformed));
+        if (cast<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag>>(&operation))
+            return regather<CE::MarkAsRemovedTag>(std::move(transformed));
+        return std::make_unique<CE::CompositeOperation>(std::move(transformed));
+    }
+    return transformSingle(operation, applied, appliedFirst);
+}
+} // namespace
+
 std::unique_ptr<CollaborationEngine::Operation> DocumentOperationTransformer::transform(
     CollaborationEngine::Operation const& operation, CollaborationEngine::Operation const& applied) const
 {
-    std::ostringstream message;
-    message << "Cannot transform " << operation << " past " << applied;
-    throw TransformationNotSupportedError(message.str());
+    return transformAny(operation, applied, true);
+}
+
+std::unique_ptr<CollaborationEngine::Operation> DocumentOperationTransformer::transformOrderedFirst(
+    CollaborationEngine::Operation const& operation, CollaborationEngine::Operation const& applied) const
+{
+    return transformAny(operation, applied, false);
 }
 } // namespace DOMCollaboration
 } // namespace Vorn

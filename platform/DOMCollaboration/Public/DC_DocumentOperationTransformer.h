@@ -10,7 +10,7 @@ namespace Vorn
 {
 namespace DOMCollaboration
 {
-// A transformation the document side cannot make (yet).
+// A pair of operations the transformation rules do not cover.
 class TransformationNotSupportedError : public std::logic_error
 {
 public:
@@ -18,12 +18,11 @@ public:
 };
 
 // Transforms document operations against each other, for collaborators'
-// operations that meet local ones.
-//
-// Transformation of document operations comes with the text plane (it needs
-// the plane positions and tombstones of the document tree); until then every
-// request is refused with TransformationNotSupportedError, so a client whose
-// history would need it fails loudly instead of applying a wrong operation.
+// operations that meet local ones and for undo steps that meet
+// collaborators' operations. Indices count tombstones, so only insertions,
+// erasures and moves shift anything; ties go to the operation the server
+// ordered first. A pair its rules do not cover is refused with
+// TransformationNotSupportedError naming both operations.
 class DocumentOperationTransformer final : public CollaborationEngine::BaseOperationTransformer
 {
 public:
@@ -31,6 +30,9 @@ public:
 
     std::unique_ptr<CollaborationEngine::Operation> transform(CollaborationEngine::Operation const& operation,
                                                               CollaborationEngine::Operation const& applied) const override;
+    std::unique_ptr<CollaborationEngine::Operation>
+    transformOrderedFirst(CollaborationEngine::Operation const& operation,
+                          CollaborationEngine::Operation const& applied) const override;
 };
 } // namespace DOMCollaboration
 } // namespace Vorn

@@ -366,3 +366,32 @@ TEST(ClientDeathTest, TheServicesAreRequired)
                  "_ptr");
 }
 } // namespace
+
+namespace
+{
+// A unit that applies its operations and then fails, without taking anything
+// back itself: the client does.
+TEST_F(LocalServerFixture, TheClientTakesBackWhatAFailingUnitApplied)
+{
+    run({shared(setTitle("old", "mid"))});
+    Document const before = document;
+    auto const applied = std::vector<std::shared_ptr<CE::Operation const>>{
+        shared(insertItems(0, {"x"})), shared(setTitle("mid", "new")), shared(mapRemove("k"))};
+    auto failing = std::make_unique<FunctionExecutable>([applied](CE::OperationExecutor& executor) -> CE::ExecutionResult {
+        for (auto const& operation : applied)
+        {
+            std::unique_ptr<CE::Operation> changed;
+            executor.execute(*operation, changed);
+        }
+        throw std::runtime_error("generator failed");
+    });
+    SignalLog log(*server);
+    EXPECT_THROW(server->execute(std::move(failing)), std::runtime_error);
+    EXPECT_EQ(document, before);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"before local local", "after"}));
+    EXPECT_EQ(server->getHistory().getSize(), 1u);
+    // The step before it is still there to undo.
+    EXPECT_TRUE(server->undo());
+    EXPECT_EQ(document.title, "old");
+}
+} // namespace
