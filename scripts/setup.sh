@@ -6,6 +6,7 @@ packages=(
   g++ cmake ninja-build
   libboost-dev libcereal-dev rapidjson-dev libutfcpp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  zlib1g-dev
 )
 
 missing=()
