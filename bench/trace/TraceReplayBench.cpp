@@ -8,7 +8,9 @@
 //
 // The trace is found at VORN_TRACE_FILE, or else at the path configured when
 // building (the shared bench data beside the project); without it the
-// benchmark is skipped.
+// benchmark is skipped. VORN_TRACE_PATCHES=n replays only the first n
+// patches (for a profiler; the end text is then checked against the plain
+// string's).
 
 #include "Controller/Notifications/Ctrl_DOMChangesProxy.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
@@ -31,80 +33,20 @@
 #include <ctime>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
-// Live heap bytes, to weigh the history.
 namespace
 {
-long long liveHeapBytes = 0;
-
-void* allocate(std::size_t size)
+// Bytes in use on the heap (the replay is single-threaded: one arena), to
+// weigh the history without slowing every allocation down.
+long long liveHeapBytes()
 {
-    void* pointer = std::malloc(size == 0 ? 1 : size);
-    if (pointer == nullptr)
-        throw std::bad_alloc();
-    liveHeapBytes += static_cast<long long>(malloc_usable_size(pointer));
-    return pointer;
-}
-
-void deallocate(void* pointer) noexcept
-{
-    if (pointer == nullptr)
-        return;
-    liveHeapBytes -= static_cast<long long>(malloc_usable_size(pointer));
-    std::free(pointer);
+    struct mallinfo2 const info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
 }
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, std::nothrow_t const&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, std::nothrow_t const&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void operator delete(void* pointer) noexcept
-{
-    deallocate(pointer);
-}
-void operator delete[](void* pointer) noexcept
-{
-    deallocate(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept
-{
-    deallocate(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept
-{
-    deallocate(pointer);
-}
 
 namespace
 {
@@ -435,6 +377,15 @@ void replayTrace(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
+    if (char const* limit = std::getenv("VORN_TRACE_PATCHES"))
+    {
+        std::size_t const n = std::strtoul(limit, nullptr, 10);
+        if (n > 0 && n < trace.patches.size())
+        {
+            trace.patches.resize(n);
+            trace.endContent.clear();
+        }
+    }
     std::size_t const count = trace.patches.size();
     std::size_t const window = std::min<std::size_t>(10000, count);
 
@@ -450,6 +401,8 @@ void replayTrace(benchmark::State& state)
         }
         benchmark::DoNotOptimize(plain.data());
         double const stringMs = milliseconds(Clock::now() - stringStart);
+        if (trace.endContent.empty())
+            trace.endContent = plain;
         if (plain != trace.endContent)
         {
             state.SkipWithError("the plain string replay does not reproduce endContent");
@@ -468,7 +421,7 @@ void replayTrace(benchmark::State& state)
         auto const document = emptyDocument();
         auto const adapter = std::make_shared<DC::TextDocumentAdapter>(document);
         auto const observer = std::make_shared<Ctrl::DOMChangesProxy>();
-        long long const heapBefore = liveHeapBytes;
+        long long const heapBefore = liveHeapBytes();
         auto container = Ctrl::prepareClientServerContainer(nullptr, 1, nullptr, true);
         auto handler = std::make_unique<Ctrl::OperationsHandler>(
             Vorn::SharedPtr<DC::DocumentAdapterWithNodeAdapter>(adapter), *container, observer);
@@ -498,11 +451,11 @@ void replayTrace(benchmark::State& state)
             return;
         }
         bool const undoes = handler->getClient().canUndo();
-        long long const heapWithHistory = liveHeapBytes;
+        long long const heapWithHistory = liveHeapBytes();
         handler.reset();
         container.reset();
-        double const historyBytes = static_cast<double>(heapWithHistory - liveHeapBytes);
-        double const documentBytes = static_cast<double>(liveHeapBytes - heapBefore);
+        double const historyBytes = static_cast<double>(heapWithHistory - liveHeapBytes());
+        double const documentBytes = static_cast<double>(heapWithHistory - heapBefore) - historyBytes;
         state.ResumeTiming();
 
         state.counters["string_ms"] = stringMs;
