@@ -22,6 +22,7 @@
 #include "DOMCollaboration/Public/DC_DocumentOperationTransformer.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
+#include "DOMCollaboration/Public/DC_TextPlaneAccess.h"
 #include "DOMCollaboration/Public/DC_TextPlaneUtils.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
 
@@ -67,30 +68,6 @@ std::shared_ptr<DOM::Document> makeDocument(unsigned long paragraphs, unsigned l
     return document;
 }
 
-struct Position
-{
-    CE::OperationNodeAddress planeAddress;
-    DOM::TextWithTombstones const* text;
-    unsigned long planeIndex;
-};
-
-// The plane position of a child of a collection, as the operations factory finds it.
-Position planePosition(DC::DocumentAdapterWithNodeAdapter const& document, DOM::NativeNodeAddress const& collection,
-                       unsigned long child)
-{
-    DOM::NativeNodeAddress address = makeAddress(collection, AddressInList(child));
-    std::size_t const k = *DOM::NodeAddressUtils::getLastFixedAddrIndex(address, 0, NativeDOMNodeType::BlockCollection);
-    DOM::NativeNodeAddress const prefix = address.getSubAddr(0, k + 1);
-    auto const blocks = DC::ElementPathUtils::createDOMNodeAdapter(document, prefix);
-    auto it = address.begin() + static_cast<std::ptrdiff_t>(k + 1);
-    auto const planeIndex =
-        DC::ElementPathUtils::getPlaneIndexAndMoveToNextOperationElement(*blocks, it, address.end());
-    CE::OperationNodeAddress planeAddress = DC::ElementPathUtils::convertNodeAddress(document, prefix);
-    auto const text = DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextWithTombstonesNodeAdapter<false>>(
-        document, planeAddress);
-    return {std::move(planeAddress), &text.getTextWithTombstones(), planeIndex.get()};
-}
-
 // Types one byte, or removes one, at byte 1 of the run of a paragraph.
 class Keystroke final : public CE::Executable
 {
@@ -106,11 +83,8 @@ public:
 
     CE::ExecutionResult run(CE::OperationExecutor& executor) override
     {
-        Position const position = planePosition(_document, _characters, 1);
-        unsigned long const at =
-            position.text->getTombstones()
-                .convertIndex(Vorn::CollaborationUtils::IndexExcludingTombstones(position.planeIndex))
-                .get();
+        auto const position = DC::TextPlaneAccess::locate(_document, _characters, 1);
+        unsigned long const at = position.getOperationIndex().get();
         std::unique_ptr<CE::Operation> operation;
         if (_removes)
         {
