@@ -199,10 +199,9 @@ IndexIncludingTombstones TombstonesStorage::convertIndex(IndexExcludingTombstone
     return IndexIncludingTombstones(getTotalCount());
 }
 
-IndexExcludingTombstones TombstonesStorage::convertToLiveIndex(IndexIncludingTombstones index) const
+std::pair<unsigned long, bool> TombstonesStorage::liveBefore(unsigned long at) const
 {
-    VORN_ASSERT(index.get() <= getTotalCount());
-    unsigned long remaining = index.get();
+    unsigned long remaining = at;
     unsigned long live = 0;
     NodeId id = _root;
     while (id != none)
@@ -217,12 +216,19 @@ IndexExcludingTombstones TombstonesStorage::convertToLiveIndex(IndexIncludingTom
         remaining -= leftTotal;
         live += liveOf(node.left);
         if (remaining < node.count)
-            return IndexExcludingTombstones(live + (node.removed ? 0 : remaining));
+            return {live + (node.removed ? 0 : remaining), node.removed};
         remaining -= node.count;
         live += node.removed ? 0 : node.count;
         id = node.right;
     }
-    return IndexExcludingTombstones(live);
+    return {live, false};
+}
+
+IndexExcludingTombstones TombstonesStorage::convertToLiveIndex(IndexIncludingTombstones index) const
+{
+    VORN_ASSERT(index.get() <= getTotalCount());
+    // The first live item at or after it has as many live items before it.
+    return IndexExcludingTombstones(liveBefore(index.get()).first);
 }
 
 void TombstonesStorage::appendRanges(NodeId id, unsigned long liveBase, unsigned long totalBase, unsigned long begin,
@@ -275,24 +281,7 @@ std::size_t TombstonesStorage::getRemovedStretchCount() const
 bool TombstonesStorage::isRemoved(IndexIncludingTombstones index) const
 {
     VORN_ASSERT(index.get() < getTotalCount());
-    unsigned long remaining = index.get();
-    NodeId id = _root;
-    while (id != none)
-    {
-        Node const& node = _nodes[id];
-        unsigned long const leftTotal = totalOf(node.left);
-        if (remaining < leftTotal)
-        {
-            id = node.left;
-            continue;
-        }
-        remaining -= leftTotal;
-        if (remaining < node.count)
-            return node.removed;
-        remaining -= node.count;
-        id = node.right;
-    }
-    return false;
+    return liveBefore(index.get()).second;
 }
 
 void TombstonesStorage::insert(IndexIncludingTombstones at, unsigned long count)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Vorn
@@ -89,6 +90,8 @@ private:
     void growEdge(NodeId node, bool last, unsigned long count);
     NodeId popFirst(NodeId node, unsigned long& count);
     bool growLiveAt(NodeId node, unsigned long at, unsigned long count);
+    // The live items before operation index at, and whether the item there is removed.
+    std::pair<unsigned long, bool> liveBefore(unsigned long at) const;
     void appendRanges(NodeId node, unsigned long liveBase, unsigned long totalBase, unsigned long begin,
                       unsigned long end, std::vector<IndexRange<unsigned long>>& ranges) const;
 

@@ -17,6 +17,7 @@
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
 #include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
 #include "DOMCollaboration/Public/DC_PropertyIdToTypeMapper.h"
+#include "DOMCollaboration/Public/DC_TextPlaneAccess.h"
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
@@ -74,7 +75,7 @@ std::pair<Text, bool> openText(DocumentAdapterWithNodeAdapter const& document,
     if (plane == nullptr)
         malformed(operation, "its address names no text");
     return {Text{plane->getTextWithTombstones(), plane->getNodeType(),
-                 ElementPathUtils::convertNodeAddress(document, operation.getAddress())},
+                 TextPlaneAccess::toNativePlaneAddress(document, operation.getAddress())},
             type == toUnderlying(O::TextWithTombstonesRevert)};
 }
 

@@ -61,6 +61,31 @@ CE::OperationNodeAddress planeAddressOf(DocumentAdapterWithNodeAdapter const& do
     }
     return CE::OperationNodeAddress(std::move(items));
 }
+// The native collection a fixed item above a text body names, where it is
+// one of those with a single native counterpart there.
+boost::optional<NativeDOMNodeType> nativeTypeAbovePlane(unsigned long type)
+{
+    using O = OperationDOMNodeType;
+    switch (static_cast<O>(type))
+    {
+    case O::TextWithTombstones: return NativeDOMNodeType::BlockCollection;
+    case O::WorksheetCollection: return NativeDOMNodeType::WorksheetCollection;
+    case O::HeaderFooterPairCollection: return NativeDOMNodeType::HeaderFooterCollection;
+    case O::Header: return NativeDOMNodeType::Header;
+    case O::Footer: return NativeDOMNodeType::Footer;
+    default: return boost::none;
+    }
+}
+
+// The plane elements of blocks or runs [begin, end).
+template <typename Children>
+IndexExcludingTombstones sizeOfChildren(Children const& all, Range const& children)
+{
+    unsigned long size = 0;
+    for (unsigned long index = children.getBegin(); index < children.getEnd(); ++index)
+        size += TextWithTombstonesPositionUtils::getPlaneSize(all.at(index));
+    return IndexExcludingTombstones(size);
+}
 } // namespace
 
 CollaborationUtils::IndexIncludingTombstones PlanePosition::getOperationIndex() const
@@ -90,6 +115,29 @@ PlanePosition locate(DocumentAdapterWithNodeAdapter const& document, DOM::Native
     return PlanePosition{&body.getTextWithTombstones(), planeIndex, planeAddressOf(document, prefix)};
 }
 
+DOM::NativeNodeAddress toNativePlaneAddress(DocumentAdapterWithNodeAdapter const& document,
+                                            CE::OperationNodeAddress const& planeAddress)
+{
+    // Only the last item may name a text body: one above it means the body
+    // lies in a table or shape, whose list items the conversion walks to.
+    DOM::NativeNodeAddress::Items items;
+    items.reserve(planeAddress.getItemsCount());
+    std::size_t position = 0;
+    for (auto const& item : planeAddress.getItems())
+    {
+        ++position;
+        auto const* fixed = boost::get<CE::OperationFixedNodeAddress>(&item);
+        auto const type = fixed != nullptr ? nativeTypeAbovePlane(fixed->getNodeType()) : boost::none;
+        if (type && (*type != NativeDOMNodeType::BlockCollection || position == planeAddress.getItemsCount()))
+            items.emplace_back(DOM::NativeFixedNodeAddress(*type));
+        else if (auto const* key = boost::get<NodeAddressing::AddressInMap>(&item))
+            items.emplace_back(*key);
+        else
+            return ElementPathUtils::convertNodeAddress(document, planeAddress);
+    }
+    return DOM::NativeNodeAddress(std::move(items));
+}
+
 void appendElements(std::string const& text, TextElements& elements)
 {
     TextPlaneUtils::appendTextElements(text, elements);
@@ -116,19 +164,9 @@ boost::optional<IndexExcludingTombstones> getPlaneSize(DocumentAdapterWithNodeAd
     return visitWith<NativeAdapterVisitor, NativeAdapterTypes, Result>(
         derefPtr(adapter),
         [&](GenericBlockCollectionNodeAdapter<false>& blocks) -> Result {
-            auto const all = blocks.getBlocks();
-            unsigned long size = 0;
-            for (unsigned long index = children.getBegin(); index < children.getEnd(); ++index)
-                size += TextWithTombstonesPositionUtils::getPlaneSize(all.at(index));
-            return IndexExcludingTombstones(size);
+            return sizeOfChildren(blocks.getBlocks(), children);
         },
-        [&](GenericRunCollectionNodeAdapter<false>& runs) -> Result {
-            auto const all = runs.getRuns();
-            unsigned long size = 0;
-            for (unsigned long index = children.getBegin(); index < children.getEnd(); ++index)
-                size += TextWithTombstonesPositionUtils::getPlaneSize(all.at(index));
-            return IndexExcludingTombstones(size);
-        },
+        [&](GenericRunCollectionNodeAdapter<false>& runs) -> Result { return sizeOfChildren(runs.getRuns(), children); },
         // One element per byte; the run itself is not consulted.
         [&](GenericCharCollectionNodeAdapter<false>&) -> Result {
             return IndexExcludingTombstones(children.getCount());

@@ -57,6 +57,13 @@ struct PlanePosition
 PlanePosition locate(DocumentAdapterWithNodeAdapter const& document, DOM::NativeNodeAddress const& collection,
                      unsigned long childIndex);
 
+// The native address of a text body named by its operation address (what
+// text list operations carry), as the address conversion gives it; the
+// bodies of the main text, the headers and footers and the worksheet list
+// need no walk.
+DOM::NativeNodeAddress toNativePlaneAddress(DocumentAdapterWithNodeAdapter const& document,
+                                            CollaborationEngine::OperationNodeAddress const& planeAddress);
+
 // The elements content becomes, appended; the content is consumed: runs and
 // blocks move into the elements (a text run without its text, a paragraph
 // without its runs), nothing is cloned. A null entry asserts "plainPtr".
