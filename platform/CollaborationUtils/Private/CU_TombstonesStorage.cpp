@@ -170,65 +170,45 @@ bool TombstonesStorage::growLiveAt(NodeId id, unsigned long at, unsigned long co
     return grown;
 }
 
-IndexIncludingTombstones TombstonesStorage::convertIndex(IndexExcludingTombstones index) const
+TombstonesStorage::Found TombstonesStorage::find(unsigned long key, bool byLive) const
 {
-    VORN_ASSERT(index.get() <= getLiveCount());
-    unsigned long live = index.get();
+    unsigned long live = 0;
     unsigned long total = 0;
     NodeId id = _root;
     while (id != none)
     {
         Node const& node = _nodes[id];
-        unsigned long const leftLive = liveOf(node.left);
-        if (live < leftLive)
+        unsigned long const left = byLive ? liveOf(node.left) : totalOf(node.left);
+        if (key < left)
         {
             id = node.left;
             continue;
         }
-        live -= leftLive;
+        key -= left;
+        live += liveOf(node.left);
         total += totalOf(node.left);
-        if (!node.removed)
-        {
-            if (live < node.count)
-                return IndexIncludingTombstones(total + live);
-            live -= node.count;
-        }
+        unsigned long const here = byLive && node.removed ? 0 : node.count;
+        if (key < here)
+            return {live + (node.removed ? 0 : key), total + key, node.removed};
+        key -= here;
+        live += node.removed ? 0 : node.count;
         total += node.count;
         id = node.right;
     }
-    return IndexIncludingTombstones(getTotalCount());
+    return {live, total, false};
 }
 
-std::pair<unsigned long, bool> TombstonesStorage::liveBefore(unsigned long at) const
+IndexIncludingTombstones TombstonesStorage::convertIndex(IndexExcludingTombstones index) const
 {
-    unsigned long remaining = at;
-    unsigned long live = 0;
-    NodeId id = _root;
-    while (id != none)
-    {
-        Node const& node = _nodes[id];
-        unsigned long const leftTotal = totalOf(node.left);
-        if (remaining < leftTotal)
-        {
-            id = node.left;
-            continue;
-        }
-        remaining -= leftTotal;
-        live += liveOf(node.left);
-        if (remaining < node.count)
-            return {live + (node.removed ? 0 : remaining), node.removed};
-        remaining -= node.count;
-        live += node.removed ? 0 : node.count;
-        id = node.right;
-    }
-    return {live, false};
+    VORN_ASSERT(index.get() <= getLiveCount());
+    return IndexIncludingTombstones(find(index.get(), true).total);
 }
 
 IndexExcludingTombstones TombstonesStorage::convertToLiveIndex(IndexIncludingTombstones index) const
 {
     VORN_ASSERT(index.get() <= getTotalCount());
     // The first live item at or after it has as many live items before it.
-    return IndexExcludingTombstones(liveBefore(index.get()).first);
+    return IndexExcludingTombstones(find(index.get(), false).live);
 }
 
 void TombstonesStorage::appendRanges(NodeId id, unsigned long liveBase, unsigned long totalBase, unsigned long begin,
@@ -281,7 +261,7 @@ std::size_t TombstonesStorage::getRemovedStretchCount() const
 bool TombstonesStorage::isRemoved(IndexIncludingTombstones index) const
 {
     VORN_ASSERT(index.get() < getTotalCount());
-    return liveBefore(index.get()).second;
+    return find(index.get(), false).removed;
 }
 
 void TombstonesStorage::insert(IndexIncludingTombstones at, unsigned long count)
@@ -301,17 +281,24 @@ void TombstonesStorage::insert(IndexIncludingTombstones at, unsigned long count)
     _root = merge(merge(first, added), rest);
 }
 
-unsigned long TombstonesStorage::markAsRemoved(IndexRange<unsigned long> const& range)
+unsigned long TombstonesStorage::cutOut(IndexRange<unsigned long> const& range, NodeId& first, NodeId& last)
 {
     VORN_ASSERT(range.getEnd() <= getTotalCount());
-    NodeId first = none;
     NodeId rest = none;
     NodeId middle = none;
-    NodeId last = none;
     split(_root, range.getBegin(), first, rest);
     split(rest, range.getCount(), middle, last);
+    _root = none;
     unsigned long const wasLive = liveOf(middle);
     release(middle);
+    return wasLive;
+}
+
+unsigned long TombstonesStorage::markAsRemoved(IndexRange<unsigned long> const& range)
+{
+    NodeId first = none;
+    NodeId last = none;
+    unsigned long const wasLive = cutOut(range, first, last);
     NodeId const removed = makeNode(range.getCount(), true);
     _root = join(join(first, removed), last);
     return wasLive;
@@ -319,14 +306,9 @@ unsigned long TombstonesStorage::markAsRemoved(IndexRange<unsigned long> const& 
 
 void TombstonesStorage::erase(IndexRange<unsigned long> const& range)
 {
-    VORN_ASSERT(range.getEnd() <= getTotalCount());
     NodeId first = none;
-    NodeId rest = none;
-    NodeId middle = none;
     NodeId last = none;
-    split(_root, range.getBegin(), first, rest);
-    split(rest, range.getCount(), middle, last);
-    release(middle);
+    cutOut(range, first, last);
     _root = join(first, last);
 }
 

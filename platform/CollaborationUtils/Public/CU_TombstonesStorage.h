@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace Vorn
@@ -84,14 +83,25 @@ private:
     // Cuts the first at items off (into first), cutting a segment in two
     // where at falls inside it.
     void split(NodeId node, unsigned long at, NodeId& first, NodeId& rest);
+    // Takes the items of the range out, leaving what was before and after
+    // it; returns how many of them were live.
+    unsigned long cutOut(IndexRange<unsigned long> const& range, NodeId& first, NodeId& last);
     // Merges keeping the segments alternating.
     NodeId join(NodeId a, NodeId b);
     bool edgeRemoved(NodeId node, bool last) const;
     void growEdge(NodeId node, bool last, unsigned long count);
     NodeId popFirst(NodeId node, unsigned long& count);
     bool growLiveAt(NodeId node, unsigned long at, unsigned long count);
-    // The live items before operation index at, and whether the item there is removed.
-    std::pair<unsigned long, bool> liveBefore(unsigned long at) const;
+    // The item at key, counting live items (byLive) or all: the live and all
+    // items before it and whether it is removed; past the end the counts of
+    // the whole list.
+    struct Found
+    {
+        unsigned long live;
+        unsigned long total;
+        bool removed;
+    };
+    Found find(unsigned long key, bool byLive) const;
     void appendRanges(NodeId node, unsigned long liveBase, unsigned long totalBase, unsigned long begin,
                       unsigned long end, std::vector<IndexRange<unsigned long>>& ranges) const;
 
