@@ -4,7 +4,8 @@
 // one-byte removal). Documents of 10, 1,000 and 100,000 paragraphs of one
 // short run each; the keystroke goes into the middle paragraph. After each
 // keystroke, untimed, the server undoes it, so every keystroke meets the
-// same document.
+// same document. The AfterTombstones cases leave 10,000 removed stretches
+// spread over the text in front of the keystroke.
 
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
 #include "CollaborationEngine/Public/CE_Executable.h"
@@ -21,6 +22,7 @@
 #include "DOMCollaboration/Public/DC_DocumentOperationTransformer.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
+#include "DOMCollaboration/Public/DC_TextPlaneAccess.h"
 #include "DOMCollaboration/Public/DC_TextPlaneUtils.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
 
@@ -40,7 +42,7 @@ using DOM::NativeDOMNodeType;
 using DOM::NodeAddressUtils::makeAddress;
 using Vorn::NodeAddressing::AddressInList;
 
-std::shared_ptr<DOM::Document> makeDocument(unsigned long paragraphs)
+std::shared_ptr<DOM::Document> makeDocument(unsigned long paragraphs, unsigned long removedStretches)
 {
     DOM::BlockVector blocks;
     blocks.reserve(paragraphs);
@@ -52,31 +54,18 @@ std::shared_ptr<DOM::Document> makeDocument(unsigned long paragraphs)
     }
     auto document = std::make_shared<DOM::Document>();
     document->getMainText() = DC::Utils::makeTextWithTombstones(std::move(blocks));
+    // One removed element before every stride-th live element of the first
+    // half, as a long editing session leaves them.
+    auto& tombstones = document->getMainText().getTombstones();
+    unsigned long const stride = removedStretches == 0 ? 0 : tombstones.getLiveCount() / 2 / removedStretches;
+    for (unsigned long s = 0; s < removedStretches; ++s)
+    {
+        unsigned long const at =
+            tombstones.convertIndex(Vorn::CollaborationUtils::IndexExcludingTombstones(s * stride)).get();
+        tombstones.insert(Vorn::CollaborationUtils::IndexIncludingTombstones(at), 1);
+        tombstones.markAsRemoved(Vorn::CollaborationUtils::IndexRange<unsigned long>(at, 1));
+    }
     return document;
-}
-
-struct Position
-{
-    CE::OperationNodeAddress planeAddress;
-    DOM::TextWithTombstones const* text;
-    unsigned long planeIndex;
-};
-
-// The plane position of a child of a collection, as the operations factory finds it.
-Position planePosition(DC::DocumentAdapterWithNodeAdapter const& document, DOM::NativeNodeAddress const& collection,
-                       unsigned long child)
-{
-    DOM::NativeNodeAddress address = makeAddress(collection, AddressInList(child));
-    std::size_t const k = *DOM::NodeAddressUtils::getLastFixedAddrIndex(address, 0, NativeDOMNodeType::BlockCollection);
-    DOM::NativeNodeAddress const prefix = address.getSubAddr(0, k + 1);
-    auto const blocks = DC::ElementPathUtils::createDOMNodeAdapter(document, prefix);
-    auto it = address.begin() + static_cast<std::ptrdiff_t>(k + 1);
-    auto const planeIndex =
-        DC::ElementPathUtils::getPlaneIndexAndMoveToNextOperationElement(*blocks, it, address.end());
-    CE::OperationNodeAddress planeAddress = DC::ElementPathUtils::convertNodeAddress(document, prefix);
-    auto const text = DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextWithTombstonesNodeAdapter<false>>(
-        document, planeAddress);
-    return {std::move(planeAddress), &text.getTextWithTombstones(), planeIndex.get()};
 }
 
 // Types one byte, or removes one, at byte 1 of the run of a paragraph.
@@ -94,11 +83,8 @@ public:
 
     CE::ExecutionResult run(CE::OperationExecutor& executor) override
     {
-        Position const position = planePosition(_document, _characters, 1);
-        unsigned long const at =
-            position.text->getTombstones()
-                .convertIndex(Vorn::CollaborationUtils::IndexExcludingTombstones(position.planeIndex))
-                .get();
+        auto const position = DC::TextPlaneAccess::locate(_document, _characters, 1);
+        unsigned long const at = position.getOperationIndex().get();
         std::unique_ptr<CE::Operation> operation;
         if (_removes)
         {
@@ -129,10 +115,10 @@ private:
     bool _removes;
 };
 
-void keystroke(benchmark::State& state, bool removes)
+void keystroke(benchmark::State& state, bool removes, unsigned long removedStretches = 0)
 {
     unsigned long const paragraphs = static_cast<unsigned long>(state.range(0));
-    auto const adapter = std::make_shared<DC::TextDocumentAdapter>(makeDocument(paragraphs));
+    auto const adapter = std::make_shared<DC::TextDocumentAdapter>(makeDocument(paragraphs, removedStretches));
     auto const executor =
         std::make_shared<DC::DocumentOperationExecutor>(adapter, std::make_shared<DC::DocumentOperationTransformer>(),
                                                         std::weak_ptr<DC::ExecutorNotificationObserver>());
@@ -147,7 +133,8 @@ void keystroke(benchmark::State& state, bool removes)
         server->undo();
         state.ResumeTiming();
     }
-    state.SetLabel(std::to_string(paragraphs) + " paragraphs");
+    state.SetLabel(std::to_string(paragraphs) + " paragraphs" +
+                   (removedStretches == 0 ? std::string() : ", " + std::to_string(removedStretches) + " tombstones"));
 }
 
 void typeOneCharacter(benchmark::State& state)
@@ -161,4 +148,15 @@ void removeOneCharacter(benchmark::State& state)
     keystroke(state, true);
 }
 BENCHMARK(removeOneCharacter)->Arg(10)->Arg(1000)->Arg(100000);
+void typeOneCharacterAfterTombstones(benchmark::State& state)
+{
+    keystroke(state, false, 10000);
+}
+BENCHMARK(typeOneCharacterAfterTombstones)->Arg(100000);
+
+void removeOneCharacterAfterTombstones(benchmark::State& state)
+{
+    keystroke(state, true, 10000);
+}
+BENCHMARK(removeOneCharacterAfterTombstones)->Arg(100000);
 } // namespace

@@ -1,6 +1,5 @@
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 
-#include "CollaborationEngine/Public/CE_ConvertAndSplitRange.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationGenerator.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactoryTextPlane.h"
@@ -100,38 +99,9 @@ void OperationsFactory::addSplitParagraphOpGenerators(DOM::NativeNodeAddress con
         updateSplitParagraphMark(document, paragraph, runIndex, trackChanges, executor);
 
         // The document as the steps above left it.
-        DOM::Paragraph const& current = openParagraph(document, paragraph);
-        unsigned long const runCount = current.getRuns().size();
-        auto const chars = DOM::NodeAddressUtils::makeAddress(paragraph, NativeDOMNodeType::RunCollection,
-                                                              NodeAddressing::AddressInList(runIndex),
-                                                              NativeDOMNodeType::CharacterCollection);
-        PlanePosition position = getPlanePosition(document, chars, offset);
-        unsigned long planeIndex = position.planeIndex.get();
-        // Byte 0 of a text run is its first byte: the split goes before the
-        // run's own element. The run count names the paragraph's mark: a
-        // split at the end goes after it.
-        if (offset == 0 && runIndex != runCount)
-        {
-            if (cast<DOM::TextRun>(current.getRuns()[runIndex].get()) != nullptr)
-                --planeIndex;
-        }
-        else if (runIndex == runCount)
-            ++planeIndex;
-        position.planeIndex = CollaborationUtils::IndexExcludingTombstones(planeIndex);
-
-        DC::TextElements elements;
-        DC::TextElement block(SharedConstPtr<DOM::Block>(std::shared_ptr<DOM::Block const>(std::move(newParagraph))));
-        if (runIndex != runCount)
-        {
-            elements.emplace_back(DC::ParagraphMark());
-            elements.push_back(std::move(block));
-        }
-        else
-        {
-            elements.push_back(std::move(block));
-            elements.emplace_back(DC::ParagraphMark());
-        }
-        executeInsertOperation(position, std::move(elements), executor);
+        DC::TextPlaneAccess::PlaneInsertion split =
+            DC::TextPlaneAccess::locateParagraphSplit(document, paragraph, runIndex, offset, std::move(newParagraph));
+        executeInsertOperation(split.position, std::move(split.elements), executor);
     }));
 }
 
@@ -153,11 +123,8 @@ void OperationsFactory::addJoinParagraphsOpGenerators(DOM::NativeNodeAddress con
                     doFailAssert(OperationsFactoryDetails::sourceName, __LINE__,
                                  "isParagraph(blocks[index]) && isParagraph(blocks[index + 1])");
             }
-            PlanePosition const position = getPlanePosition(document, blockCollection, index + 1);
-            unsigned long const next = position.planeIndex.get();
-            auto const ranges = CollaborationEngine::convertAndSplitRange(Range(next - 1, numCast<unsigned long>(2)),
-                                                                          position.textWithTombstones->getTombstones());
-            executor.execute(makeMarkAsRemovedOperation(position.planeAddress, ranges));
+            auto const join = DC::TextPlaneAccess::locateParagraphJoin(document, blockCollection, index);
+            executor.execute(makeMarkAsRemovedOperation(join.position.planeAddress, join.ranges));
         }));
 }
 

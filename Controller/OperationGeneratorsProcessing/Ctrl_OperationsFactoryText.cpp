@@ -93,8 +93,8 @@ void OperationsFactory::addSplitRunOpGenerators(DOM::NativeNodeAddress const& ru
 
             auto newRun = std::make_unique<DOM::TextRun>(textRun, DOM::TextRun::CopyStrategy::StyleOnly);
             newRun->setText(std::string());
-            PlanePosition const position =
-                getPlanePosition(document, ElementPathUtils::getAddressOfCharCollectionFromRun(run), splitPosition);
+            PlanePosition const position = DC::TextPlaneAccess::locate(
+                document, ElementPathUtils::getAddressOfCharCollectionFromRun(run), splitPosition);
             DC::TextElements elements;
             elements.emplace_back(SharedConstPtr<DOM::Run>(std::shared_ptr<DOM::Run const>(std::move(newRun))));
             executeInsertOperation(position, std::move(elements), executor);

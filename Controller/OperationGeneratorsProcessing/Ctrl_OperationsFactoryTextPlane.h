@@ -1,12 +1,10 @@
 #pragma once
 
-// The text plane as the text generators of the operations factory see it.
+// The two operations the text generators of the operations factory make.
 // The engine does not see paragraphs, runs and bytes as a tree: one text
-// body (main text, header or footer, the text of a cell or shape) is a flat
-// list of text elements, and every structural text edit is an insertion into
-// that list or the marking of a stretch of it as removed. Native addresses
-// and child indices count live elements (plane indices); operations count
-// tombstones too (operation indices).
+// body is a flat list of text elements (DC_TextPlaneAccess.h), and every
+// structural text edit is an insertion into that list or the marking of a
+// stretch of it as removed.
 
 #include "CollaborationEngine/Public/CE_ItemsCollection.h"
 #include "CollaborationEngine/Public/CE_Operation.h"
@@ -18,6 +16,7 @@
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_TextWithTombstones.h"
 #include "DOMCollaboration/Public/DC_TextElement.h"
+#include "DOMCollaboration/Public/DC_TextPlaneAccess.h"
 #include "Utils/Public/Ptr/CheckedPtr.h"
 
 #include <memory>
@@ -36,29 +35,9 @@ namespace Controller
 {
 class OperationExecutor;
 
-// Where a child of a collection stands in its text plane.
-struct PlanePosition
-{
-    // The live text body, owned by the document: valid until the next
-    // operation is executed.
-    DOM::TextWithTombstones const* textWithTombstones;
-    CollaborationUtils::IndexExcludingTombstones planeIndex;
-    // The operation address of the text body.
-    CollaborationEngine::OperationNodeAddress planeAddress;
-};
-
-// Appends the elements of the content, consuming it: runs and blocks move
-// into the elements (a text run without its text, a paragraph without its
-// runs), nothing is cloned. A null entry asserts "plainPtr".
-void addToTextElements(std::string const& text, DOMCollaboration::TextElements& elements);
-void addToTextElements(DOM::RunVector runs, DOMCollaboration::TextElements& elements);
-void addToTextElements(DOM::BlockVector blocks, DOMCollaboration::TextElements& elements);
-
-// The position of child index of the collection at the address (a block,
-// run or character collection, or the worksheets): the innermost block
-// collection (or worksheet list) on the address is the plane.
-PlanePosition getPlanePosition(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
-                               DOM::NativeNodeAddress const& collection, unsigned long childIndex);
+// Where a child of a collection stands in its text plane, and the elements
+// content becomes there: the document collaboration library's encoding.
+using PlanePosition = DOMCollaboration::TextPlaneAccess::PlanePosition;
 
 // How many plane elements the children [begin, end) of a block, run or
 // character collection take. A collection of another kind fails with
@@ -90,9 +69,9 @@ void executeInsertContent(DOMCollaboration::DocumentAdapterWithNodeAdapter const
                           DOM::NativeNodeAddress const& collection, unsigned long childIndex, Content content,
                           OperationExecutor& executor)
 {
-    PlanePosition const position = getPlanePosition(document, collection, childIndex);
+    PlanePosition const position = DOMCollaboration::TextPlaneAccess::locate(document, collection, childIndex);
     DOMCollaboration::TextElements elements;
-    addToTextElements(std::move(content), elements);
+    DOMCollaboration::TextPlaneAccess::appendElements(std::move(content), elements);
     executeInsertOperation(position, std::move(elements), executor);
 }
 

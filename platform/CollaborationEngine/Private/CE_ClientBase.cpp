@@ -62,9 +62,12 @@ public:
     }
 
     // What takes back everything applied through this recorder: the reverting
-    // operations, newest first.
+    // operations, newest first. A single one is kept as it is: a step holds
+    // no wrapper it does not need.
     std::unique_ptr<Operation> takeReverting()
     {
+        if (_reverting.size() == 1)
+            return std::move(_reverting.front());
         std::reverse(_reverting.begin(), _reverting.end());
         return std::make_unique<CompositeOperation>(std::move(_reverting));
     }

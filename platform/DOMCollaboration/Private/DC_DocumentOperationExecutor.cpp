@@ -21,6 +21,7 @@
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
 #include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
 #include "DOMCollaboration/Public/DC_PropertyIdToTypeMapper.h"
+#include "DOMCollaboration/Public/DC_TextPlaneAccess.h"
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
@@ -78,7 +79,7 @@ std::pair<Text, bool> openText(DocumentAdapterWithNodeAdapter const& document,
     if (plane == nullptr)
         malformed(operation, "its address names no text");
     return {Text{plane->getTextWithTombstones(), plane->getNodeType(),
-                 ElementPathUtils::convertNodeAddress(document, operation.getAddress())},
+                 TextPlaneAccess::toNativePlaneAddress(document, operation.getAddress())},
             type == toUnderlying(O::TextWithTombstonesRevert)};
 }
 
@@ -93,31 +94,26 @@ unsigned long liveCountIn(CollaborationUtils::TombstonesStorage const& tombstone
 std::vector<Range> liveStretches(CollaborationUtils::TombstonesStorage const& tombstones, unsigned long begin,
                                  unsigned long end)
 {
-    std::vector<Range> stretches;
     if (begin == end)
-        return stretches;
-    auto const toFull = [&tombstones](unsigned long live)
-    { return tombstones.convertIndex(IndexExcludingTombstones(live)).get(); };
-    unsigned long const first = toFull(begin);
-    if (toFull(end - 1) - first == end - 1 - begin)
+        return {};
+    return tombstones.convertRange(Range::fromBeginEnd(begin, end));
+}
+
+// Puts back a range dropped from the tombstones: the stretches live, the
+// rest of it removed.
+void restoreRange(CollaborationUtils::TombstonesStorage& tombstones, Range const& range,
+                  std::vector<Range> const& liveStretches)
+{
+    tombstones.insert(IndexIncludingTombstones(range.getBegin()), range.getCount());
+    unsigned long next = range.getBegin();
+    for (Range const& stretch : liveStretches)
     {
-        stretches.emplace_back(first, end - begin);
-        return stretches;
+        if (stretch.getBegin() > next)
+            tombstones.markAsRemoved(Range::fromBeginEnd(next, stretch.getBegin()));
+        next = stretch.getEnd();
     }
-    unsigned long stretchBegin = first;
-    unsigned long stretchEnd = first + 1;
-    for (unsigned long live = begin + 1; live < end; ++live)
-    {
-        unsigned long const full = toFull(live);
-        if (full != stretchEnd)
-        {
-            stretches.push_back(Range::fromBeginEnd(stretchBegin, stretchEnd));
-            stretchBegin = full;
-        }
-        stretchEnd = full + 1;
-    }
-    stretches.push_back(Range::fromBeginEnd(stretchBegin, stretchEnd));
-    return stretches;
+    if (range.getEnd() > next)
+        tombstones.markAsRemoved(Range::fromBeginEnd(next, range.getEnd()));
 }
 
 SharedConstPtr<CE::ItemsCollection> itemsOf(TextElements elements)
@@ -168,7 +164,6 @@ public:
         unsigned long const planeIndex =
             tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getBegin())).get();
         PlaneIndex& index = getPlaneIndex(text.text);
-        CollaborationUtils::TombstonesStorage const before = tombstones;
         auto edit = PlaneEdits::insertElements(text.text, index, text.address, planeIndex, *items);
         if (restores)
             tombstones.erase(range);
@@ -179,7 +174,10 @@ public:
             [&]
             {
                 edit->rollback(text.text);
-                tombstones = before;
+                if (restores)
+                    tombstones.markAsRemoved(range);
+                else
+                    tombstones.erase(range);
             });
         unsigned long const revertingType = restores ? text.listType : toUnderlying(O::TextWithTombstonesRevert);
         return std::make_unique<CE::ListMarkAsRemovedOperation>(operation.getAddress(), revertingType, range);
@@ -203,7 +201,6 @@ public:
         std::vector<Range> const stretches = liveStretches(tombstones, begin, end);
 
         PlaneIndex& index = getPlaneIndex(text.text);
-        CollaborationUtils::TombstonesStorage const before = tombstones;
         std::unique_ptr<PlaneEdits::Edit> edit;
         if (begin != end)
             edit = PlaneEdits::removeElements(text.text, index, text.address, begin, end);
@@ -219,7 +216,11 @@ public:
             [&]
             {
                 edit->rollback(text.text);
-                tombstones = before;
+                // The inverse change: the range comes back with its live
+                // stretches live and the rest removed.
+                if (!erases)
+                    tombstones.erase(range);
+                restoreRange(tombstones, range, stretches);
             });
 
         TextElements removed = edit->takeRemovedElements();

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 using namespace TextFixture;
-using Vorn::Controller::addToTextElements;
 using Vorn::Controller::executeInsertOperation;
 using Vorn::Controller::executeMarkAsRemovedOperation;
-using Vorn::Controller::getPlanePosition;
 using Vorn::Controller::getPlaneSize;
 using Vorn::Controller::makeInsertOperation;
 using Vorn::Controller::makeMarkAsRemovedOperation;
 using Vorn::Controller::PlanePosition;
+using Vorn::DOMCollaboration::TextPlaneAccess::appendElements;
+using Vorn::DOMCollaboration::TextPlaneAccess::locate;
 using Range = Vorn::CollaborationUtils::IndexRange<unsigned long>;
 using ::testing::ElementsAre;
 
@@ -39,11 +39,11 @@ NativeNodeAddress cellText(unsigned long column)
 TEST(TextPlaneElements, TextIsOneSignedByteEach)
 {
     DC::TextElements elements;
-    addToTextElements(std::string("a\xC3\xA9"), elements);
+    appendElements(std::string("a\xC3\xA9"), elements);
     EXPECT_THAT(describe(elements), ElementsAre("97", "-61", "-87"));
 
     elements.clear();
-    addToTextElements(std::string("\x00\x7F\x80\xFF", 4), elements);
+    appendElements(std::string("\x00\x7F\x80\xFF", 4), elements);
     EXPECT_THAT(describe(elements), ElementsAre("0", "127", "-128", "-1"));
 }
 
@@ -54,7 +54,7 @@ TEST(TextPlaneElements, ContentMovesIntoTheElements)
     DOM::Run const* const textObject = first->getRuns()[0].get();
 
     DC::TextElements elements;
-    addToTextElements(blocks(std::move(first), table({"x"})), elements);
+    appendElements(blocks(std::move(first), table({"x"})), elements);
 
     EXPECT_THAT(describe(elements), ElementsAre("Paragraph(0 runs)", "Text(\"\")", "97", "98", "Tab", "Mark", "Table"));
     // Nothing was cloned: the elements own the very objects.
@@ -62,16 +62,16 @@ TEST(TextPlaneElements, ContentMovesIntoTheElements)
     EXPECT_EQ(boost::get<SharedConstPtr<DOM::Run>>(elements[1]).get(), textObject);
 
     elements.clear();
-    addToTextElements(runs(tab(), text("c")), elements);
+    appendElements(runs(tab(), text("c")), elements);
     EXPECT_THAT(describe(elements), ElementsAre("Tab", "Text(\"\")", "99"));
 }
 
 TEST(TextPlaneElementsDeathTest, NullContentIsFatal)
 {
     DC::TextElements elements;
-    EXPECT_DEATH(addToTextElements(runs(text("a"), std::unique_ptr<DOM::Run>()), elements),
+    EXPECT_DEATH(appendElements(runs(text("a"), std::unique_ptr<DOM::Run>()), elements),
                  "PtrUtils:246: condition \"plainPtr\"");
-    EXPECT_DEATH(addToTextElements(blocks(std::unique_ptr<DOM::Block>()), elements),
+    EXPECT_DEATH(appendElements(blocks(std::unique_ptr<DOM::Block>()), elements),
                  "PtrUtils:246: condition \"plainPtr\"");
 }
 
@@ -123,7 +123,7 @@ TEST(TextListOperations, RemovalIsOneMultirangeOperationOfItsRanges)
 TEST(TextListOperations, InsertionIsOneRangeAtOneIndex)
 {
     DC::TextElements elements;
-    addToTextElements(std::string("xy"), elements);
+    appendElements(std::string("xy"), elements);
     auto items = std::make_shared<CE::SimpleItemsCollection<DC::TextElement>>(std::move(elements));
     auto const operation = makeInsertOperation(mainPlane(), SharedConstPtr<CE::ItemsCollection>(items), Range(7, 2));
 
@@ -160,7 +160,7 @@ TEST(PlanePosition, ChildrenOfBlockRunAndCharacterCollections)
     };
     for (auto const& testCase : cases)
     {
-        PlanePosition const position = getPlanePosition(*sample.adapter, testCase.collection, testCase.child);
+        PlanePosition const position = locate(*sample.adapter, testCase.collection, testCase.child);
         EXPECT_EQ(position.planeIndex.get(), testCase.planeIndex) << testCase.collection << " " << testCase.child;
         EXPECT_EQ(position.textWithTombstones, &sample.mainText());
         EXPECT_EQ(position.planeAddress, mainPlane());
@@ -176,7 +176,7 @@ TEST(PlanePosition, InnermostTextBodyIsThePlane)
 
     auto chars = cellText(1);
     chars.append(charsAddress(0, 0), 1);
-    PlanePosition const position = getPlanePosition(*sample.adapter, chars, 2);
+    PlanePosition const position = locate(*sample.adapter, chars, 2);
 
     EXPECT_EQ(position.planeIndex.get(), 4u); // P, run, r, i, g
     EXPECT_EQ(position.textWithTombstones, &cell);
@@ -188,7 +188,7 @@ TEST(PlanePosition, InnermostTextBodyIsThePlane)
 TEST(PlanePositionDeathTest, AddressWithoutTextBodyIsFatal)
 {
     auto const sample = makeSample();
-    EXPECT_DEATH(getPlanePosition(*sample.adapter, NativeNodeAddress(), 0), "OptUtils:73: condition \"opt\"");
+    EXPECT_DEATH(locate(*sample.adapter, NativeNodeAddress(), 0), "OptUtils:73: condition \"opt\"");
 }
 
 TEST(PlaneSize, CountsTheElementsTheChildrenTake)
@@ -244,9 +244,9 @@ TEST(TextPlaneExecution, InsertionGoesBeforeTheLiveElementAtThePosition)
     addTombstones(sample.mainText(), {1, 2});
     RecordingExecutor executor;
     DC::TextElements elements;
-    addToTextElements(std::string("xyz"), elements);
+    appendElements(std::string("xyz"), elements);
 
-    executeInsertOperation(getPlanePosition(*sample.adapter, charsAddress(0, 0), 1), std::move(elements), executor);
+    executeInsertOperation(locate(*sample.adapter, charsAddress(0, 0), 1), std::move(elements), executor);
 
     // The e is at plane index 3, after two tombstones.
     EXPECT_EQ(executor.insertAt(0).getRange(), Range(5, 3));
@@ -256,6 +256,6 @@ TEST(TextPlaneExecutionDeathTest, EmptyInsertionIsFatal)
 {
     auto const sample = makeSample();
     RecordingExecutor executor;
-    EXPECT_DEATH(executeInsertOperation(getPlanePosition(*sample.adapter, mainBlocks(), 0), {}, executor),
+    EXPECT_DEATH(executeInsertOperation(locate(*sample.adapter, mainBlocks(), 0), {}, executor),
                  "CU_IndexRange:85: condition \"count > UnsignedIndex\\{0\\}\"");
 }

@@ -105,6 +105,45 @@ TEST(AddressConversion, NativeAndOperationShapes)
     EXPECT_EQ(convertNodeAddress(*f.adapter, byteAt(1, 0, 2)), op({F(34), AddressInList(14)}));
 }
 
+// Locating a child in its text plane gives what the conversion gives: the
+// plane's operation address (mapped item by item above a header or footer,
+// converted below a table) and the operation index of the child; the plane's
+// native address comes back the same way.
+TEST(TextPlaneLocation, AgreesWithTheAddressConversion)
+{
+    Fixture const f;
+    Native const cellText = makeAddress(blockAt(2), N::CellCollection, AddressInTable(0, 1), N::BlockCollection);
+    Native const header = makeAddress(N::HeaderFooterCollection, uuidItem(f.pairUUID), N::Header, N::BlockCollection);
+    struct Case
+    {
+        Native collection;
+        unsigned long child;
+        Op operation; // of the child
+    };
+    std::vector<Case> const cases{
+        {body(), 1, op({F(34), AddressInList(10)})},
+        {charsOf(0, 0), 0, op({F(34), AddressInList(3)})},
+        {charsOf(1, 0), 2, op({F(34), AddressInList(14)})},
+        {makeAddress(cellText, AddressInList(0), N::RunCollection, AddressInList(0), N::CharacterCollection), 1,
+         op({F(34), AddressInList(15), F(12), AddressInTable(1, 1), F(34), AddressInList(3)})},
+        {makeAddress(header, AddressInList(0), N::RunCollection, AddressInList(0), N::CharacterCollection), 2,
+         op({F(19), uuidItem(f.pairUUID), F(21), F(34), AddressInList(4)})},
+    };
+    for (auto const& c : cases)
+    {
+        auto const position = DC::TextPlaneAccess::locate(*f.adapter, c.collection, c.child);
+        Op expectedPlane = c.operation.getSubAddr(0, c.operation.getItemsCount() - 1);
+        EXPECT_EQ(position.planeAddress, expectedPlane) << c.collection;
+        // And back, as the executor names the text it changes.
+        EXPECT_EQ(DC::TextPlaneAccess::toNativePlaneAddress(*f.adapter, position.planeAddress),
+                  convertNodeAddress(*f.adapter, position.planeAddress))
+            << c.collection;
+        EXPECT_EQ(position.getOperationIndex().get(),
+                  boost::get<AddressInList>(c.operation.getItem(c.operation.getItemsCount() - 1)).getIndex())
+            << c.collection;
+    }
+}
+
 // Every node, reached by walking the adapters, converts there and back.
 void collect(DC::NativeNodeAdapter const& adapter, Native const& address, DOM::Document const& document,
              std::vector<Native>& found)

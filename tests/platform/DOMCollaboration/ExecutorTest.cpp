@@ -401,6 +401,51 @@ TEST(ExecutorObserver, AnObserverThatThrowsHasTheChangeTakenBackFirst)
     EXPECT_EQ(session.lines(), (Strings{"ab", "cd!"}));
 }
 
+class ThrowingTextObserver : public RecordingObserver
+{
+public:
+    void handleCharactersInserted(Native const&, Vorn::CollaborationUtils::IndexRange<unsigned long> const&) override
+    {
+        throw std::runtime_error("observer failed");
+    }
+    void handleCharactersRemoved(Native const&, Vorn::CollaborationUtils::IndexExcludingTombstones,
+                                 std::string const&) override
+    {
+        throw std::runtime_error("observer failed");
+    }
+};
+
+// The tombstones are put back by the inverse change, not from a copy: every
+// kind of text list operation, over tombstones, leaves them exactly as found.
+TEST(ExecutorObserver, AThrownTextChangeLeavesTheTombstonesAsFound)
+{
+    // 0 Block, 1 Run, 2 a, (3 b, 4 c, 5 d), 6 x, 7 y, 8 e, 9 f, 10 mark.
+    Session session(textDocument(Strings{"abcdef"}));
+    session.apply(*removeOperation(plane(), {CE::ListRange(4, 1)}));
+    auto const erase = session.apply(*insertOperation(plane(), 6, bytes("xy")));
+    auto const restore = session.apply(*removeOperation(plane(), {CE::ListRange(3, 3)}));
+    ASSERT_EQ(session.lines(), Strings{"axyef"});
+    DOM::Document const before = *session.document;
+
+    auto const observer = std::make_shared<ThrowingTextObserver>();
+    DC::DocumentOperationExecutor executor(session.adapter, nullptr, observer);
+    std::vector<std::unique_ptr<CE::Operation>> cases;
+    cases.push_back(insertOperation(plane(), 4, bytes("z")));          // into the tombstones
+    cases.push_back(removeOperation(plane(), {CE::ListRange(2, 6)})); // live and removed mixed
+    cases.push_back(restore->cloneUnique());                          // revives removed bytes
+    cases.push_back(erase->cloneUnique());                            // erases inserted bytes
+    for (auto const& operation : cases)
+    {
+        std::unique_ptr<CE::Operation> changed;
+        EXPECT_THROW(executor.execute(*operation, changed), std::runtime_error) << *operation;
+        EXPECT_EQ(session.document->getMainText().getTombstones(), before.getMainText().getTombstones())
+            << *operation;
+        EXPECT_EQ(*session.document, before) << *operation;
+    }
+    session.apply(*restore);
+    EXPECT_EQ(session.lines(), Strings{"abdxyef"});
+}
+
 TEST(ExecutorObserver, AGoneObserverIsNotReported)
 {
     Session session(textDocument(Strings{"ab"}));

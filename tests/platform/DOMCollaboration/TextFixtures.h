@@ -21,6 +21,7 @@
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
 #include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
+#include "DOMCollaboration/Public/DC_TextPlaneAccess.h"
 #include "DOMCollaboration/Public/DC_TextPlaneUtils.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
 #include "Support/DocumentBuilders.h"
@@ -133,8 +134,8 @@ inline Op planeItem(unsigned long index)
 }
 
 // Where the child of a collection stands in its text's plane, found as the
-// operations factory finds it: the plane index of the child, converted to an
-// operation index by the text's tombstones, and the text's operation address.
+// operations factory finds it: the text's operation address, the plane index
+// of the child and its operation index.
 struct PlanePosition
 {
     Op planeAddress;
@@ -145,19 +146,8 @@ struct PlanePosition
 inline PlanePosition planePosition(DC::DocumentAdapterWithNodeAdapter const& document, Native const& collection,
                                    unsigned long child)
 {
-    Native address = makeAddress(collection, AddressInList(child));
-    auto const found = DOM::NodeAddressUtils::getLastFixedAddrIndex(address, 0, N::BlockCollection);
-    std::size_t const k = *found;
-    Native const prefix = address.getSubAddr(0, k + 1);
-    auto const adapter = DC::ElementPathUtils::createDOMNodeAdapter(document, prefix);
-    auto it = address.begin() + static_cast<std::ptrdiff_t>(k + 1);
-    auto const planeIndex =
-        DC::ElementPathUtils::getPlaneIndexAndMoveToNextOperationElement(*adapter, it, address.end());
-    Op const planeAddress = DC::ElementPathUtils::convertNodeAddress(document, prefix);
-    auto const text = DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericTextWithTombstonesNodeAdapter<false>>(
-        document, planeAddress);
-    unsigned long const operationIndex = text.getTextWithTombstones().getTombstones().convertIndex(planeIndex).get();
-    return {planeAddress, planeIndex.get(), operationIndex};
+    auto const position = DC::TextPlaneAccess::locate(document, collection, child);
+    return {position.planeAddress, position.planeIndex.get(), position.getOperationIndex().get()};
 }
 
 inline DC::TextElements bytes(std::string const& text)

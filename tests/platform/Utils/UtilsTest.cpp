@@ -43,6 +43,33 @@ TEST(CastTest, ExactDynamicTypeOnly)
     EXPECT_THROW(Vorn::castRef<MoreDerived>(*base), std::bad_cast);
 }
 
+// Through a virtual base, across to a second base and down a second base
+// the exact type still comes back at the right address.
+struct Mixin
+{
+    virtual ~Mixin() = default;
+    int tag = 7;
+};
+struct VirtualDerived : virtual Base
+{
+};
+struct TwoBases : Base, Mixin
+{
+};
+
+TEST(CastTest, VirtualAndSecondBases)
+{
+    VirtualDerived virtualDerived;
+    Base* viaVirtual = &virtualDerived;
+    EXPECT_EQ(Vorn::cast<VirtualDerived>(viaVirtual), &virtualDerived);
+
+    TwoBases two;
+    Mixin* second = &two;
+    EXPECT_EQ(Vorn::cast<TwoBases>(second), &two);
+    EXPECT_EQ(Vorn::cast<TwoBases>(static_cast<Base*>(&two)), &two);
+    EXPECT_EQ(Vorn::cast<TwoBases>(second)->tag, 7);
+}
+
 TEST(NumCastTest, OverflowsThrowWithBoostTexts)
 {
     try

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 namespace Vorn
 {
@@ -20,6 +21,17 @@ inline bool sameType(std::type_info const& a, std::type_info const& b)
         return true;
     return a.name()[0] != '*' && std::strcmp(a.name(), b.name()) == 0;
 }
+
+// Whether a From pointer converts to a Result pointer by static_cast (T a
+// derived class through non-virtual, unambiguous bases).
+template <typename Result, typename From, typename = void>
+struct StaticallyCastable : std::false_type
+{
+};
+template <typename Result, typename From>
+struct StaticallyCastable<Result, From, decltype(void(static_cast<Result>(std::declval<From*>())))> : std::true_type
+{
+};
 } // namespace CastDetails
 
 // Exact-type downcast: the object itself when its dynamic type is exactly T,
@@ -30,7 +42,12 @@ auto cast(From* ptr) -> std::conditional_t<std::is_const<From>::value, T const*,
     using Result = std::conditional_t<std::is_const<From>::value, T const*, T*>;
     if (ptr == nullptr || !CastDetails::sameType(typeid(*ptr), typeid(T)))
         return nullptr;
-    return dynamic_cast<Result>(ptr);
+    // The type is known now; the second look dynamic_cast takes is needed
+    // only through a virtual base or across.
+    if constexpr (CastDetails::StaticallyCastable<Result, From>::value)
+        return static_cast<Result>(ptr);
+    else
+        return dynamic_cast<Result>(ptr);
 }
 
 // As cast, for a reference: a wrong type throws std::bad_cast.

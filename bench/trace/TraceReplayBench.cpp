@@ -1,0 +1,476 @@
+// A real editing trace (someone writing a paper) replayed patch by patch,
+// each patch one unit of work: the text generators of the operations
+// factory, OperationsHandler::handleOperations on a local server recording
+// undo, and a DOM-change observer subscribed. "\n" splits a paragraph and its
+// removal joins two. Beside it, in the same run, the same patches on a plain
+// std::string. The host's own mapping from a character position to a
+// paragraph, run and offset is computed beforehand and timed apart.
+//
+// The trace is found at VORN_TRACE_FILE, or else at the path configured when
+// building (the shared bench data beside the project); without it the
+// benchmark is skipped. VORN_TRACE_PATCHES=n replays only the first n
+// patches (for a profiler; the end text is then checked against the plain
+// string's).
+
+#include "Controller/Notifications/Ctrl_DOMChangesProxy.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_NodeAddressUtils.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
+#include "Utils/Public/Cast/Cast.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <rapidjson/document.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Bytes in use on the heap (the replay is single-threaded: one arena), to
+// weigh the history without slowing every allocation down.
+long long liveHeapBytes()
+{
+    struct mallinfo2 const info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+} // namespace
+
+namespace
+{
+namespace Ctrl = Vorn::Controller;
+namespace DC = Vorn::DOMCollaboration;
+namespace DOM = Vorn::DOM;
+// The thread's processor time: on a shared machine wall time measures the
+// neighbours too.
+struct Clock
+{
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now()
+    {
+        timespec spec{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
+        return time_point(duration(static_cast<long long>(spec.tv_sec) * 1000000000LL + spec.tv_nsec));
+    }
+};
+using DOM::NativeDOMNodeType;
+using DOM::NodeAddressUtils::makeAddress;
+using Vorn::NodeAddressing::AddressInList;
+
+struct Patch
+{
+    unsigned long position;
+    unsigned long removed;
+    std::string inserted;
+};
+
+struct Trace
+{
+    std::vector<Patch> patches;
+    std::string endContent;
+};
+
+std::string tracePath()
+{
+    char const* path = std::getenv("VORN_TRACE_FILE");
+    return path != nullptr && *path != '\0' ? std::string(path) : std::string(VORN_TRACE_DEFAULT);
+}
+
+bool readTrace(std::string const& path, Trace& trace, std::string& error)
+{
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        error = "trace not found: " + path + " (set VORN_TRACE_FILE)";
+        return false;
+    }
+    std::string json;
+    char buffer[1 << 16];
+    int read = 0;
+    while ((read = gzread(file, buffer, sizeof buffer)) > 0)
+        json.append(buffer, static_cast<std::size_t>(read));
+    gzclose(file);
+
+    rapidjson::Document document;
+    document.Parse(json.data(), json.size());
+    if (document.HasParseError() || !document.IsObject() || !document.HasMember("txns") ||
+        !document.HasMember("endContent") || !document["endContent"].IsString() ||
+        !document.HasMember("startContent") || std::string(document["startContent"].GetString()) != "")
+    {
+        error = "not a trace with an empty start: " + path;
+        return false;
+    }
+    trace.endContent = document["endContent"].GetString();
+    for (auto const& transaction : document["txns"].GetArray())
+        for (auto const& patch : transaction["patches"].GetArray())
+            trace.patches.push_back({patch[0].GetUint64(), patch[1].GetUint64(), patch[2].GetString()});
+    return true;
+}
+
+// One elementary edit, as the host's model of the document names it.
+struct Step
+{
+    enum class Kind
+    {
+        InsertText,
+        InsertRun, // into a paragraph without runs
+        RemoveText,
+        Split,
+        Join, // the paragraph with the next
+    };
+    Kind kind;
+    unsigned long paragraph;
+    unsigned long run;
+    unsigned long offset;
+    unsigned long count;
+    std::string text;
+};
+
+// The host: paragraphs as lists of text-run lengths, the way the document
+// executor shapes them (a split leaves the runs after the split point to the
+// new paragraph, a join keeps the runs of both). Positions are looked up from
+// the last paragraph found, as edits are mostly local.
+class HostModel
+{
+public:
+    HostModel()
+        : _paragraphs(1, std::vector<unsigned long>(1, 0))
+    {
+    }
+
+    std::vector<Step> steps(Patch const& patch)
+    {
+        std::vector<Step> result;
+        unsigned long remaining = patch.removed;
+        while (remaining > 0)
+        {
+            unsigned long offset = 0;
+            unsigned long const p = locate(patch.position, offset);
+            unsigned long const length = lengthOf(p);
+            unsigned long const inParagraph = std::min(remaining, length - offset);
+            removeInParagraph(p, offset, inParagraph, result);
+            remaining -= inParagraph;
+            if (remaining > 0)
+            {
+                result.push_back({Step::Kind::Join, p, 0, 0, 0, {}});
+                auto& runs = _paragraphs[p];
+                auto& next = _paragraphs[p + 1];
+                runs.insert(runs.end(), next.begin(), next.end());
+                _paragraphs.erase(_paragraphs.begin() + static_cast<std::ptrdiff_t>(p) + 1);
+                --remaining;
+            }
+        }
+        unsigned long position = patch.position;
+        std::size_t begin = 0;
+        while (begin <= patch.inserted.size())
+        {
+            std::size_t const end = std::min(patch.inserted.find('\n', begin), patch.inserted.size());
+            if (end > begin)
+            {
+                insertText(position, patch.inserted.substr(begin, end - begin), result);
+                position += end - begin;
+            }
+            if (end == patch.inserted.size())
+                break;
+            split(position, result);
+            ++position;
+            begin = end + 1;
+        }
+        return result;
+    }
+
+private:
+    unsigned long lengthOf(unsigned long paragraph) const
+    {
+        unsigned long length = 0;
+        for (unsigned long run : _paragraphs[paragraph])
+            length += run;
+        return length;
+    }
+
+    // The paragraph holding the position (the earlier one at a boundary) and
+    // the offset in it.
+    unsigned long locate(unsigned long position, unsigned long& offset)
+    {
+        if (_cached >= _paragraphs.size() || position < _cachedStart)
+        {
+            _cached = 0;
+            _cachedStart = 0;
+        }
+        while (true)
+        {
+            unsigned long const length = lengthOf(_cached);
+            if (position <= _cachedStart + length || _cached + 1 == _paragraphs.size())
+                break;
+            _cachedStart += length + 1;
+            ++_cached;
+        }
+        offset = position - _cachedStart;
+        return _cached;
+    }
+
+    void removeInParagraph(unsigned long p, unsigned long offset, unsigned long count, std::vector<Step>& result)
+    {
+        auto& runs = _paragraphs[p];
+        unsigned long start = 0;
+        for (unsigned long r = 0; r < runs.size() && count > 0; ++r)
+        {
+            if (offset < start + runs[r])
+            {
+                unsigned long const inRun = std::min(count, start + runs[r] - offset);
+                result.push_back({Step::Kind::RemoveText, p, r, offset - start, inRun, {}});
+                runs[r] -= inRun;
+                count -= inRun;
+            }
+            start += runs[r];
+        }
+    }
+
+    void insertText(unsigned long position, std::string text, std::vector<Step>& result)
+    {
+        unsigned long offset = 0;
+        unsigned long const p = locate(position, offset);
+        auto& runs = _paragraphs[p];
+        if (runs.empty())
+        {
+            runs.push_back(text.size());
+            result.push_back({Step::Kind::InsertRun, p, 0, 0, 0, std::move(text)});
+            return;
+        }
+        unsigned long start = 0;
+        unsigned long r = 0;
+        while (r + 1 < runs.size() && offset > start + runs[r])
+            start += runs[r++];
+        runs[r] += text.size();
+        result.push_back({Step::Kind::InsertText, p, r, offset - start, 0, std::move(text)});
+    }
+
+    void split(unsigned long position, std::vector<Step>& result)
+    {
+        unsigned long offset = 0;
+        unsigned long const p = locate(position, offset);
+        auto& runs = _paragraphs[p];
+        // At the paragraph's end the new paragraph has no runs; elsewhere
+        // the split goes into the first run that holds the offset's byte.
+        unsigned long start = 0;
+        unsigned long r = 0;
+        if (offset == lengthOf(p))
+        {
+            r = static_cast<unsigned long>(runs.size());
+            start = offset;
+        }
+        else
+            while (offset >= start + runs[r])
+                start += runs[r++];
+        unsigned long const inRun = offset - start;
+        result.push_back({Step::Kind::Split, p, r, inRun, 0, {}});
+        std::vector<unsigned long> tail;
+        if (r < runs.size())
+        {
+            tail.push_back(runs[r] - inRun);
+            tail.insert(tail.end(), runs.begin() + static_cast<std::ptrdiff_t>(r) + 1, runs.end());
+            runs.resize(inRun > 0 ? r + 1 : r);
+            if (inRun > 0)
+                runs[r] = inRun;
+        }
+        _paragraphs.insert(_paragraphs.begin() + static_cast<std::ptrdiff_t>(p) + 1, std::move(tail));
+    }
+
+    std::vector<std::vector<unsigned long>> _paragraphs;
+    unsigned long _cached = 0;
+    unsigned long _cachedStart = 0;
+};
+
+DOM::NativeNodeAddress paragraphAddress(unsigned long paragraph)
+{
+    return makeAddress(NativeDOMNodeType::BlockCollection, AddressInList(paragraph));
+}
+
+DOM::NativeNodeAddress runAddress(unsigned long paragraph, unsigned long run)
+{
+    return makeAddress(NativeDOMNodeType::BlockCollection, AddressInList(paragraph), NativeDOMNodeType::RunCollection,
+                       AddressInList(run));
+}
+
+void addGenerators(Step const& step, Ctrl::OperationGeneratorsSink& sink)
+{
+    using Kind = Step::Kind;
+    switch (step.kind)
+    {
+    case Kind::InsertText:
+        Ctrl::OperationsFactory::addInsertTextOpGenerators(runAddress(step.paragraph, step.run), step.offset,
+                                                           step.text, sink);
+        break;
+    case Kind::InsertRun:
+        Ctrl::OperationsFactory::addInsertRunOpGenerators(paragraphAddress(step.paragraph), 0,
+                                                          std::make_unique<DOM::TextRun>(step.text), sink);
+        break;
+    case Kind::RemoveText:
+        Ctrl::OperationsFactory::addRemoveTextOpGenerators(runAddress(step.paragraph, step.run), step.offset,
+                                                           step.count, sink);
+        break;
+    case Kind::Split:
+        Ctrl::OperationsFactory::addSplitParagraphOpGenerators(paragraphAddress(step.paragraph), step.run,
+                                                               step.offset, boost::none, sink);
+        break;
+    case Kind::Join:
+        Ctrl::OperationsFactory::addJoinParagraphsOpGenerators(makeAddress(NativeDOMNodeType::BlockCollection),
+                                                               step.paragraph, sink);
+        break;
+    }
+}
+
+std::string textOf(DOM::Document const& document)
+{
+    std::string text;
+    bool first = true;
+    for (auto const& block : document.getMainText().getBlocks())
+    {
+        if (!first)
+            text += '\n';
+        first = false;
+        auto const* paragraph = Vorn::cast<DOM::Paragraph>(block.get());
+        if (paragraph == nullptr)
+            continue;
+        for (auto const& run : paragraph->getRuns())
+            if (auto const* textRun = Vorn::cast<DOM::TextRun>(run.get()))
+                text += textRun->getText();
+    }
+    return text;
+}
+
+std::shared_ptr<DOM::Document> emptyDocument()
+{
+    DOM::RunVector runs;
+    runs.push_back(std::make_unique<DOM::TextRun>(std::string()));
+    DOM::BlockVector blocks;
+    blocks.push_back(std::make_unique<DOM::Paragraph>(std::move(runs)));
+    auto document = std::make_shared<DOM::Document>();
+    document->getMainText() = DC::Utils::makeTextWithTombstones(std::move(blocks));
+    return document;
+}
+
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+void replayTrace(benchmark::State& state)
+{
+    Trace trace;
+    std::string error;
+    if (!readTrace(tracePath(), trace, error))
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    if (char const* limit = std::getenv("VORN_TRACE_PATCHES"))
+    {
+        std::size_t const n = std::strtoul(limit, nullptr, 10);
+        if (n > 0 && n < trace.patches.size())
+        {
+            trace.patches.resize(n);
+            trace.endContent.clear();
+        }
+    }
+    std::size_t const count = trace.patches.size();
+    std::size_t const window = std::min<std::size_t>(10000, count);
+
+    for (auto _ : state)
+    {
+        // The plain string, the floor.
+        Clock::time_point const stringStart = Clock::now();
+        std::string plain;
+        for (auto const& patch : trace.patches)
+        {
+            plain.erase(patch.position, patch.removed);
+            plain.insert(patch.position, patch.inserted);
+        }
+        benchmark::DoNotOptimize(plain.data());
+        double const stringMs = milliseconds(Clock::now() - stringStart);
+        if (trace.endContent.empty())
+            trace.endContent = plain;
+        if (plain != trace.endContent)
+        {
+            state.SkipWithError("the plain string replay does not reproduce endContent");
+            return;
+        }
+
+        // The host's mapping, apart.
+        Clock::time_point const mappingStart = Clock::now();
+        HostModel host;
+        std::vector<std::vector<Step>> steps;
+        steps.reserve(count);
+        for (auto const& patch : trace.patches)
+            steps.push_back(host.steps(patch));
+        double const mappingMs = milliseconds(Clock::now() - mappingStart);
+
+        auto const document = emptyDocument();
+        auto const adapter = std::make_shared<DC::TextDocumentAdapter>(document);
+        auto const observer = std::make_shared<Ctrl::DOMChangesProxy>();
+        long long const heapBefore = liveHeapBytes();
+        auto container = Ctrl::prepareClientServerContainer(nullptr, 1, nullptr, true);
+        auto handler = std::make_unique<Ctrl::OperationsHandler>(
+            Vorn::SharedPtr<DC::DocumentAdapterWithNodeAdapter>(adapter), *container, observer);
+
+        Clock::time_point const start = Clock::now();
+        Clock::time_point firstWindowEnd = start;
+        Clock::time_point lastWindowStart = start;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (i == count - window)
+                lastWindowStart = Clock::now();
+            Ctrl::StoreToVectorOperationGeneratorsSink sink;
+            for (auto const& step : steps[i])
+                addGenerators(step, sink);
+            handler->handleOperations(sink.takeOperationGenerators());
+            if (i + 1 == window)
+                firstWindowEnd = Clock::now();
+        }
+        Clock::time_point const end = Clock::now();
+        double const replayMs = milliseconds(end - start);
+
+        state.PauseTiming();
+        std::string const text = textOf(*document);
+        if (text != trace.endContent)
+        {
+            state.SkipWithError("the replay does not reproduce endContent");
+            return;
+        }
+        bool const undoes = handler->getClient().canUndo();
+        long long const heapWithHistory = liveHeapBytes();
+        handler.reset();
+        container.reset();
+        double const historyBytes = static_cast<double>(heapWithHistory - liveHeapBytes());
+        double const documentBytes = static_cast<double>(heapWithHistory - heapBefore) - historyBytes;
+        state.ResumeTiming();
+
+        state.counters["string_ms"] = stringMs;
+        state.counters["replay_ms"] = replayMs;
+        state.counters["ratio"] = replayMs / stringMs;
+        state.counters["first10k_ms"] = milliseconds(firstWindowEnd - start);
+        state.counters["last10k_ms"] = milliseconds(end - lastWindowStart);
+        state.counters["last_over_first"] =
+            milliseconds(end - lastWindowStart) / milliseconds(firstWindowEnd - start);
+        state.counters["history_B_per_unit"] = historyBytes / static_cast<double>(count);
+        state.counters["document_B"] = documentBytes;
+        state.counters["host_mapping_ms"] = mappingMs;
+        state.counters["undoable"] = undoes ? 1 : 0;
+    }
+    state.SetLabel(std::to_string(count) + " patches");
+}
+BENCHMARK(replayTrace)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
