@@ -9,7 +9,11 @@
 #include "Controller/Notifications/Ctrl_DOMChangedObserver.h"
 #include "Controller/Notifications/Ctrl_DocumentChangedObserver.h"
 #include "Controller/Notifications/Ctrl_NewDocumentActionObserver.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationGeneratorsSink.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
+#include "Adapter/Public/Adp_CharIterator.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_HeaderFooterType.h"
 #include "DOM/Public/DOM_NodeAddress.h"
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_SharedStyle.h"
@@ -19,6 +23,7 @@
 #include "Utils/Public/ObserverGroup.h"
 #include "Utils/Public/Ptr/CheckedPtr.h"
 #include "Utils/Public/TableIndices/TableRange.h"
+#include "RTE/Public/RTE_CharIterator.h"
 #include "Utils/Public/UUID/UUID.h"
 
 #include <boost/optional.hpp>
@@ -182,6 +187,73 @@ public:
 
     // The failure of a style update asked for with a kind it does not know.
     [[noreturn]] static void getUpdatedStyleInvalidPropsHolder();
+
+    // Family: Paragraphs
+    //
+    // Text goes into paragraphs only: these make sure one exists where an
+    // action is about to put text or properties.
+
+    // Into an empty block list at the position, one empty paragraph at index
+    // 0; false, and nothing added, when the list holds a block.
+    static bool addInsertParagraphIntoEmptyBlocksOpGenerators(OperationGeneratorsSink& sink,
+                                                              RTE::CharIterator const& position);
+    // By the block at the position: into an empty list as above; before a
+    // section tag or a field block; into an empty cell of the outermost table
+    // (not of a pivot table), whose start the position must be. False when
+    // nothing is needed or allowed.
+    static bool addInsertEmptyParagraphIfNeededOpGenerators(OperationGeneratorsSink& sink, DocumentAdapter& adapter,
+                                                            Adapter::EditorCharIterator const& position);
+    // Gives the pair a new header or footer of one empty paragraph, whose
+    // mark records a tracked insertion when track is set.
+    static void setNewHeaderOrFooter(DocumentAdapter const& adapter, DOM::HeaderFooterPair& pair,
+                                     DOM::HeaderFooterType kind, boost::optional<DOM::TrackChangesInfo> const& track);
+    // Whether the cell at the address ([.., F13, T(r, c)]) lies in the result
+    // of a pivot table.
+    static bool isCellInPivotTable(DocumentAdapter const& adapter, NativeAddress const& cell);
+
+    // Family: Styles
+    //
+    // The cell-props and paragraph-props forms of getUpdatedStyle: a merge
+    // overrides a copy of the current props with the members set in the new
+    // ones (a copy of the new ones when there are no current ones); a
+    // replacement takes the new props as they are, shared.
+    static DOM::CellStyle getUpdatedStyle(DOM::CellStyle const& style,
+                                          std::shared_ptr<DOM::CellProps const> const& currentProps,
+                                          std::shared_ptr<DOM::CellProps const> const& newProps);
+    static DOM::CellStyle getUpdatedStyle(DOM::CellStyle const& style,
+                                          std::shared_ptr<DOM::ParaProps const> const& currentProps,
+                                          PropertyUpdateData<std::shared_ptr<DOM::ParaProps const>> const& update);
+
+    // Named text and table styles. An added style is stored under the given
+    // name made unique among its collection's, as a user-defined name; a
+    // built-in text style is never removed, a table style whatever its name.
+    // Runs, paragraphs and tables that name a removed style keep naming it.
+    void insertTextStyle(DOM::NamedTextStyle&& style, std::string const& name);
+    void addInsertTextStyleOpGenerators(DOM::NamedTextStyle&& style, std::string const& name,
+                                        OperationGeneratorsSink& sink);
+    void removeTextStyle(UUID const& uuid);
+    void insertTableStyle(DOM::NamedTableStyle&& style, std::string const& name);
+    void addInsertTableStyleOpGenerators(DOM::NamedTableStyle&& style, std::string const& name,
+                                         OperationGeneratorsSink& sink);
+    void removeTableStyle(UUID const& uuid);
+    void addRemoveTableStyleOpGenerators(UUID const& uuid, OperationGeneratorsSink& sink);
+
+    // Family: Document
+    //
+    // The document's time zone and its scripts (texts by name). Each action
+    // is one undoable step, and none when it changes nothing; the create
+    // methods hand the generators out to be combined with others.
+    void setDocumentTimeZone(DOM::TimeZone const& timeZone);
+    OperationGenerators createSetDocumentTimeZoneOpGenerators(DOM::TimeZone const& timeZone);
+    // A new text for an existing script is a removal, then an insertion.
+    void setScript(std::string const& name, std::string const& text);
+    OperationGenerators createSetScriptOpGenerators(std::string const& name, std::string const& text);
+    void removeScript(std::string const& name);
+    OperationGenerators createRemoveScriptOpGenerators(std::string const& name);
+    // Nothing when the names are equal, the old one is missing or the new
+    // one is taken.
+    void renameScript(std::string const& oldName, std::string const& newName);
+    OperationGenerators createRenameScriptOpGenerators(std::string const& oldName, std::string const& newName);
 
 private:
     void handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,

@@ -31,7 +31,7 @@ bool operator==(NamedTextStyle const& a, NamedTextStyle const& b)
 
 NamedTableStyle::NamedTableStyle() = default;
 
-NamedTableStyle::NamedTableStyle(UUID uuid, TableStyleName name)
+NamedTableStyle::NamedTableStyle(UUID uuid, StyleName name)
     : UUIDable(std::move(uuid))
     , _name(std::move(name))
 {

@@ -34,6 +34,16 @@ bool areRowsEqual(CellsRow const& a, CellsRow const& b)
         return x.first == y.first && ComparisonDetails::arePointersDeeplyEqual(x.second, y.second);
     });
 }
+// A generated list is text to the cell, not cell data.
+struct ToCellData : boost::static_visitor<CellData>
+{
+    CellData operator()(TableOfContentsInfo const&) const { return boost::blank(); }
+    template <typename Data>
+    CellData operator()(Data const& data) const
+    {
+        return data;
+    }
+};
 } // namespace
 
 bool Cell::isContentEmpty(CollaborationUtils::WithTombstones withTombstones) const
@@ -45,11 +55,18 @@ bool Cell::isContentEmpty(CollaborationUtils::WithTombstones withTombstones) con
 
 bool Cell::containsFormulaOrValue() const
 {
+    return getCellData().which() != 0;
+}
+
+CellData Cell::getCellData() const
+{
     BlockVector const& blocks = _text.getBlocks();
     if (blocks.size() != 1 || !blocks.front())
-        return false;
+        return boost::blank();
     auto const* field = dynamic_cast<FieldBlock const*>(blocks.front().get());
-    return field != nullptr && boost::get<TableOfContentsInfo>(&field->getFieldInfo()) == nullptr;
+    if (field == nullptr)
+        return boost::blank();
+    return boost::apply_visitor(ToCellData(), field->getFieldInfo());
 }
 
 Table::Table(unsigned long rows, unsigned long columns, UUID uuid)

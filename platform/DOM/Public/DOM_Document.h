@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_HeaderFooterType.h"
 #include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_Records.h"
@@ -44,6 +45,14 @@ public:
     boost::optional<PageNumber> const& getFooterPageNumber() const { return _footerPageNumber; }
     std::shared_ptr<PageProps const> const& getPageProps() const { return _pageProps; }
 
+    TextWithTombstones const& getHeaderOrFooter(HeaderFooterType type) const
+    {
+        return type == HeaderFooterType::Header ? _header : _footer;
+    }
+    void setHeaderOrFooter(HeaderFooterType type, TextWithTombstones text)
+    {
+        (type == HeaderFooterType::Header ? _header : _footer) = std::move(text);
+    }
     void setHeader(TextWithTombstones header) { _header = std::move(header); }
     void setFooter(TextWithTombstones footer) { _footer = std::move(footer); }
     void setNextUUID(UUID uuid) { _nextUUID = std::move(uuid); }
@@ -195,6 +204,24 @@ private:
     std::vector<NumberingLevel> _levels;
 };
 
+// The scripts of a document: texts by name, both compared byte by byte.
+// It is the map itself, which collections of operations change directly,
+// with the lookup the actions use.
+class Scripts : public std::map<std::string, std::string>
+{
+public:
+    using std::map<std::string, std::string>::map;
+
+    // The text of the script of that name; none when there is no such script.
+    boost::optional<std::string> getScript(std::string const& name) const
+    {
+        auto const it = find(name);
+        if (it == end())
+            return boost::none;
+        return it->second;
+    }
+};
+
 enum class DocumentType : std::uint8_t
 {
     Text = 0,
@@ -226,9 +253,8 @@ public:
     UUIDContainer<Note>& getNotes() { return _notes; }
     UUIDContainer<NumberedList> const& getNumberedLists() const { return _numberedLists; }
     UUIDContainer<NumberedList>& getNumberedLists() { return _numberedLists; }
-    // Script texts by name.
-    std::map<std::string, std::string> const& getScripts() const { return _scripts; }
-    std::map<std::string, std::string>& getScripts() { return _scripts; }
+    Scripts const& getScripts() const { return _scripts; }
+    Scripts& getScripts() { return _scripts; }
     DocumentProps const& getProps() const { return _props; }
     DocumentProps& getProps() { return _props; }
     TimeZone const& getTimeZone() const { return _props.timeZone; }
@@ -249,7 +275,7 @@ private:
     UUIDContainer<Comment> _comments;
     UUIDContainer<Note> _notes;
     UUIDContainer<NumberedList> _numberedLists;
-    std::map<std::string, std::string> _scripts;
+    Scripts _scripts;
     DocumentProps _props;
 };
 } // namespace DOM

@@ -51,6 +51,8 @@ struct PageProps;
 struct CellProps;
 struct Hyperlink;
 struct NumberingRef;
+struct LineProps;
+struct BordersProps;
 struct RowHeightImpl;
 
 template <MemberTrait Trait>

@@ -18,6 +18,18 @@ namespace Vorn
 {
 namespace DOM
 {
+// One of the styles every editor knows, by its number.
+struct PredefinedStyleName
+{
+    int id = 0;
+
+    friend bool operator==(PredefinedStyleName const& a, PredefinedStyleName const& b) { return a.id == b.id; }
+    friend bool operator!=(PredefinedStyleName const& a, PredefinedStyleName const& b) { return !(a == b); }
+};
+
+// The name of a named style: none, a built-in one, or the user's own.
+using StyleName = boost::variant<boost::blank, PredefinedStyleName, std::string>;
+
 enum class NamedTextStyleType : std::uint8_t
 {
     Paragraph = 0,
@@ -31,7 +43,7 @@ class NamedTextStyle : public UUIDable
 {
 public:
     NamedTextStyle() = default;
-    NamedTextStyle(UUID uuid, std::string name, ParagraphStyle style = {})
+    NamedTextStyle(UUID uuid, StyleName name, ParagraphStyle style = {})
         : UUIDable(std::move(uuid))
         , _name(std::move(name))
         , _style(std::move(style))
@@ -43,13 +55,13 @@ public:
     NamedTextStyle& operator=(NamedTextStyle&&) noexcept = default;
     ~NamedTextStyle() override = default;
 
-    std::string const& getName() const { return _name; }
+    StyleName const& getName() const { return _name; }
     NamedTextStyleType getType() const { return _type; }
     ParagraphStyle const& getStyle() const { return _style; }
     ParentUUID const& getParentUUID() const { return _style.getParentUUID(); }
     std::unique_ptr<NumberingRef> const& getNumRef() const { return _numRef; }
 
-    void setName(std::string name) { _name = std::move(name); }
+    void setName(StyleName name) { _name = std::move(name); }
     void setType(NamedTextStyleType type) { _type = type; }
     void setStyle(ParagraphStyle style) { _style = std::move(style); }
     void setNumRef(std::unique_ptr<NumberingRef> numRef) { _numRef = std::move(numRef); }
@@ -58,7 +70,7 @@ public:
     friend bool operator!=(NamedTextStyle const& a, NamedTextStyle const& b) { return !(a == b); }
 
 private:
-    std::string _name;
+    StyleName _name;
     NamedTextStyleType _type = NamedTextStyleType::Paragraph;
     ParagraphStyle _style;
     std::unique_ptr<NumberingRef> _numRef;
@@ -93,18 +105,6 @@ struct TableStyleAreaProps
     friend bool operator!=(TableStyleAreaProps const& a, TableStyleAreaProps const& b) { return !(a == b); }
 };
 
-// One of the table styles every editor knows, by its number.
-struct BuiltinTableStyle
-{
-    int id = 0;
-
-    friend bool operator==(BuiltinTableStyle const& a, BuiltinTableStyle const& b) { return a.id == b.id; }
-    friend bool operator!=(BuiltinTableStyle const& a, BuiltinTableStyle const& b) { return !(a == b); }
-};
-
-// A table style has a name of its own or is a built-in one.
-using TableStyleName = boost::variant<std::string, BuiltinTableStyle>;
-
 // A named table style. Copies share the property records, which are
 // immutable.
 class NamedTableStyle : public UUIDable
@@ -113,21 +113,21 @@ public:
     static constexpr std::size_t AreaCount = static_cast<std::size_t>(TableStyleArea::Count);
 
     NamedTableStyle();
-    NamedTableStyle(UUID uuid, TableStyleName name);
+    NamedTableStyle(UUID uuid, StyleName name);
     NamedTableStyle(NamedTableStyle const& other);
     NamedTableStyle& operator=(NamedTableStyle const& other);
     NamedTableStyle(NamedTableStyle&&) noexcept;
     NamedTableStyle& operator=(NamedTableStyle&&) noexcept;
     ~NamedTableStyle() override;
 
-    TableStyleName const& getName() const { return _name; }
+    StyleName const& getName() const { return _name; }
     std::shared_ptr<TableProps const> const& getTableProps() const { return _tableProps; }
     TableStyleAreaProps const& getAreaProps(TableStyleArea area) const
     {
         return _areas[static_cast<std::size_t>(area)];
     }
 
-    void setName(TableStyleName name) { _name = std::move(name); }
+    void setName(StyleName name) { _name = std::move(name); }
     void setTableProps(std::shared_ptr<TableProps const> props) { _tableProps = std::move(props); }
     void setAreaProps(TableStyleArea area, TableStyleAreaProps props)
     {
@@ -138,7 +138,7 @@ public:
     friend bool operator!=(NamedTableStyle const& a, NamedTableStyle const& b) { return !(a == b); }
 
 private:
-    TableStyleName _name;
+    StyleName _name;
     std::shared_ptr<TableProps const> _tableProps;
     std::array<TableStyleAreaProps, AreaCount> _areas;
 };

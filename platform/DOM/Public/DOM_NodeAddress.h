@@ -37,6 +37,7 @@ enum class NativeDOMNodeType : std::uint64_t
     Note = 32,
     NamedTextStyleCollection = 33,
     NamedTextStyle = 34,
+    ScriptCollection = 28,
     NamedTableStyleCollection = 35,
 };
 

@@ -213,6 +213,24 @@ inline boost::optional<NativeNodeAddress> getCutAfterLastCollectionElement(Nativ
     result.cutToPosition(*found + 2);
     return result;
 }
+// Whether the innermost block list on the address is a root one: the body
+// ([F5, ..]) or the text of a header or a footer ([F22, M(k), F24 or F25,
+// F5, ..]); not the text of a cell or of a shape.
+inline bool isAddressToRootBlocks(NativeNodeAddress const& address)
+{
+    auto const position = getLastFixedAddrIndex(address, 0, NativeDOMNodeType::BlockCollection);
+    if (!position)
+        return false;
+    if (*position == 0)
+        return true;
+    if (*position != 3)
+        return false;
+    auto const* collection = address.getItemAs<NativeFixedNodeAddress>(0);
+    auto const* part = address.getItemAs<NativeFixedNodeAddress>(2);
+    return collection != nullptr && collection->getNodeType() == NativeDOMNodeType::HeaderFooterCollection &&
+           part != nullptr &&
+           (part->getNodeType() == NativeDOMNodeType::Header || part->getNodeType() == NativeDOMNodeType::Footer);
+}
 } // namespace NodeAddressUtils
 } // namespace DOM
 } // namespace Vorn

@@ -49,11 +49,15 @@ struct PivotTable
     std::vector<unsigned long> rowFields;
     std::vector<unsigned long> columnFields;
     std::vector<PivotDataField> dataFields;
+    // The cells its result covers, from the corner cell that holds it on.
+    unsigned long resultRows = 1;
+    unsigned long resultColumns = 1;
 
     friend bool operator==(PivotTable const& a, PivotTable const& b)
     {
         return a.sourceTableUUID == b.sourceTableUUID && a.sourceRange == b.sourceRange &&
-               a.rowFields == b.rowFields && a.columnFields == b.columnFields && a.dataFields == b.dataFields;
+               a.rowFields == b.rowFields && a.columnFields == b.columnFields && a.dataFields == b.dataFields &&
+               a.resultRows == b.resultRows && a.resultColumns == b.resultColumns;
     }
     friend bool operator!=(PivotTable const& a, PivotTable const& b) { return !(a == b); }
 };

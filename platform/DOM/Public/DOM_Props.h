@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DOM/Public/DOM_Fwd.h"
+#include "Utils/Public/Compare/DeepCompare.h"
 #include "Utils/Public/Geometry/Geometry.h"
 #include "Utils/Public/Numbers.h"
 #include "Utils/Public/UUID/UUID.h"
@@ -434,6 +435,77 @@ private:
     BoolOpt _pageBreakBefore;
 };
 
+// One border line. Lines are shared by the border sets that use them, so
+// they never change once made.
+struct LineProps
+{
+    // The editor's dash style number (1 solid).
+    boost::optional<std::uint8_t> dashStyle;
+    boost::optional<float> width;
+    boost::optional<ColorA8u> color;
+
+    friend bool operator==(LineProps const& a, LineProps const& b)
+    {
+        return a.dashStyle == b.dashStyle && a.width == b.width && a.color == b.color;
+    }
+    friend bool operator!=(LineProps const& a, LineProps const& b) { return !(a == b); }
+};
+
+// The borders of a cell or of a range of cells: the four outer edges, the
+// edges between cells inside a range and the two diagonals. A line that is
+// not set leaves that border as it is.
+struct BordersProps
+{
+public:
+    using Line = std::shared_ptr<LineProps const>;
+
+    Line const& getTop() const { return _top; }
+    Line const& getLeft() const { return _left; }
+    Line const& getRight() const { return _right; }
+    Line const& getBottom() const { return _bottom; }
+    Line const& getHorizontal() const { return _horizontal; }
+    Line const& getVertical() const { return _vertical; }
+    Line const& getDiagonalUp() const { return _diagonalUp; }
+    Line const& getDiagonalDown() const { return _diagonalDown; }
+
+    void setTop(Line line) { _top = std::move(line); }
+    void setLeft(Line line) { _left = std::move(line); }
+    void setRight(Line line) { _right = std::move(line); }
+    void setBottom(Line line) { _bottom = std::move(line); }
+    void setHorizontal(Line line) { _horizontal = std::move(line); }
+    void setVertical(Line line) { _vertical = std::move(line); }
+    void setDiagonalUp(Line line) { _diagonalUp = std::move(line); }
+    void setDiagonalDown(Line line) { _diagonalDown = std::move(line); }
+
+    static auto members()
+    {
+        return std::make_tuple(&BordersProps::_top, &BordersProps::_left, &BordersProps::_right,
+                               &BordersProps::_bottom, &BordersProps::_horizontal, &BordersProps::_vertical,
+                               &BordersProps::_diagonalUp, &BordersProps::_diagonalDown);
+    }
+
+    // Lines compare by what they draw, not by identity.
+    friend bool operator==(BordersProps const& a, BordersProps const& b)
+    {
+        return std::apply(
+            [&](auto... member) {
+                return (ComparisonDetails::arePointersDeeplyEqual(a.*member, b.*member) && ...);
+            },
+            members());
+    }
+    friend bool operator!=(BordersProps const& a, BordersProps const& b) { return !(a == b); }
+
+private:
+    Line _top;
+    Line _left;
+    Line _right;
+    Line _bottom;
+    Line _horizontal;
+    Line _vertical;
+    Line _diagonalUp;
+    Line _diagonalDown;
+};
+
 // Member-wise merges: every member set in the source replaces the target's.
 inline void override(RunProps& target, RunProps const& source) { PropsDetails::overrideMembers(target, source); }
 inline void override(ParaProps& target, ParaProps const& source) { PropsDetails::overrideMembers(target, source); }
@@ -447,6 +519,27 @@ inline void override(NumberingRef& target, NumberingRef const& source)
 inline void override(RowHeightImpl& target, RowHeightImpl const& source)
 {
     PropsDetails::overrideMembers(target, source);
+}
+
+inline void override(BordersProps& target, BordersProps const& source)
+{
+    PropsDetails::overrideMembers(target, source);
+}
+
+// Border sets are shared: an empty target takes the source itself, a set one
+// is replaced by a new set of its own lines with the source's laid over them.
+inline void override(std::shared_ptr<BordersProps const>& target, std::shared_ptr<BordersProps const> const& source)
+{
+    if (!source)
+        return;
+    if (!target)
+    {
+        target = source;
+        return;
+    }
+    BordersProps merged(*target);
+    override(merged, *source);
+    target = std::make_shared<BordersProps const>(std::move(merged));
 }
 
 // A source height merges into the target's height rather than replacing it.

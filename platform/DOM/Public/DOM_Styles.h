@@ -281,6 +281,10 @@ inline void setPropsTo(CellStyle& style, std::shared_ptr<CellProps const> props)
 {
     style.setCellProps(std::move(props));
 }
+inline void setPropsTo(CellStyle& style, std::shared_ptr<ParaProps const> props)
+{
+    style.setParaProps(std::move(props));
+}
 inline void setPropsTo(RunStyle& style, std::shared_ptr<RunProps const> props) { style.setRunProps(std::move(props)); }
 inline void setPropsTo(RunStyle& style, std::shared_ptr<Hyperlink const> hyperlink)
 {

@@ -31,6 +31,12 @@ namespace Vorn
 {
 namespace DOM
 {
+// What a cell holds instead of text: nothing (the first alternative: the
+// cell holds text, or is empty), or the formula or value of its one field
+// block.
+using CellData = boost::variant<boost::blank, Formula, ArrayFormulaShift, BlockValue<FloatNumber>,
+                                BlockValue<FormulaErrorType>, BlockValue<bool>>;
+
 // One cell of a table: its text, how far it is merged over its neighbours,
 // and its style.
 class Cell
@@ -52,6 +58,8 @@ public:
     bool isContentEmpty(CollaborationUtils::WithTombstones withTombstones) const;
     // The cell holds a formula or a value (one field block) instead of text.
     bool containsFormulaOrValue() const;
+    // That formula or value; blank when the cell holds text or nothing.
+    CellData getCellData() const;
 
     CellMergeProps const& getMergeProps() const { return _mergeProps; }
     void setMergeProps(CellMergeProps mergeProps) { _mergeProps = mergeProps; }
@@ -278,6 +286,8 @@ public:
     // The merged area that covers the cell (its root included), cut to the
     // live rows and columns; none when the cell is not merged.
     boost::optional<TableRange> getMergedRange(unsigned long row, unsigned long column) const;
+    // Whether the result of any pivot table of the table meets the range.
+    bool isPivotTablesInRange(TableRange const& range) const;
 
     // Inserts rows of empty cells before the row at an operation index.
     void insertRows(FullIndex at, unsigned long count);

@@ -54,6 +54,7 @@ boost::optional<N> toNativeType(unsigned long type)
     case O::NoteCollection: return N::NoteCollection;
     case O::TextStyleCollection: return N::NamedTextStyleCollection;
     case O::TableStyleCollection: return N::NamedTableStyleCollection;
+    case O::ScriptCollection: return N::ScriptCollection;
     case O::CellCollection: return N::CellCollection;
     case O::FrameCollection: return N::FrameCollection;
     case O::ConditionalFormatCollection: return N::ConditionalFormatCollection;

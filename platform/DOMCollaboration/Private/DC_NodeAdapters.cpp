@@ -124,12 +124,9 @@ Ptr<Tag, NodeType, IsConst> createDocumentChild(DocumentAdapterWithNodeAdapter c
     if (isFixed<Tag, NodeType>(item, N::NamedTableStyleCollection, O::TableStyleCollection))
         return std::make_unique<GenericTableStyleCollectionNodeAdapter<Tag, NodeType, IsConst>>(
             adapter, document.getStyles().getTableStyles());
-    if constexpr (!isNative<Tag>())
-    {
-        if (isFixed<Tag, NodeType>(item, N::DocumentProperties, O::ScriptCollection))
-            return std::make_unique<GenericScriptCollectionNodeAdapter<Tag, NodeType, IsConst>>(adapter,
-                                                                                                document.getScripts());
-    }
+    if (isFixed<Tag, NodeType>(item, N::ScriptCollection, O::ScriptCollection))
+        return std::make_unique<GenericScriptCollectionNodeAdapter<Tag, NodeType, IsConst>>(adapter,
+                                                                                            document.getScripts());
     return nullptr;
 }
 
@@ -391,7 +388,7 @@ NodeType GenericDocumentPropsNodeAdapter<Tag, NodeType, IsConst>::getNodeType() 
 template <typename Tag, typename NodeType, bool IsConst>
 NodeType GenericScriptCollectionNodeAdapter<Tag, NodeType, IsConst>::getNodeType() const
 {
-    return typeOf<Tag, NodeType>(NoNativeNodeType, O::ScriptCollection);
+    return typeOf<Tag, NodeType>(N::ScriptCollection, O::ScriptCollection);
 }
 
 template <typename Tag, typename NodeType, bool IsConst>

@@ -41,6 +41,7 @@ OperationDOMNodeType getCorrespondingNodeType(DOM::NativeDOMNodeType type)
     case N::NamedTextStyleCollection: return O::TextStyleCollection;
     case N::NamedTextStyle: return O::TextStyle;
     case N::NamedTableStyleCollection: return O::TableStyleCollection;
+    case N::ScriptCollection: return O::ScriptCollection;
     }
     VORN_FAIL("Native node type without an operation node type");
 }

@@ -36,6 +36,7 @@
 // | [F4, L(w), F9, L(f)], [.., F11, L(f)]           | [F4, L(w'), F8, L(f')], [F10 ..]  |
 // | [F27], [F29, M(u)], [F31, M(u)], [F33, M(u)],   | [F22], [F26, M(u)], [F28, M(u)],  |
 // | [F35, M(u)]                                     | [F30, M(u)], [F32, M(u)]          |
+// | [F28] the scripts                               | [F25]                             |
 //
 // L(x') is the index of x counting removed items (the text's tombstones for
 // the elements of a body and for worksheets, the table's for rows, columns,

@@ -288,8 +288,7 @@ public:
 template <typename Tag, typename NodeType, bool IsConst>
 class GenericScriptCollectionNodeAdapter final
     : public NodeAdapterDetails::NodeAdapterImpl<GenericScriptCollectionNodeAdapter<Tag, NodeType, IsConst>,
-                                                 DOMNodeAdapter<Tag, NodeType, IsConst>,
-                                                 std::map<std::string, std::string>>
+                                                 DOMNodeAdapter<Tag, NodeType, IsConst>, DOM::Scripts>
 {
 public:
     VORN_DC_ADAPTER_ALIASES(GenericScriptCollectionNodeAdapter);

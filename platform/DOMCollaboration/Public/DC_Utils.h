@@ -1,7 +1,16 @@
 #pragma once
 
 #include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_TextWithTombstones.h"
+#include "Utils/Public/ReadonlyVector.h"
+
+#include <boost/optional.hpp>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Vorn
 {
@@ -18,6 +27,72 @@ DOM::TextWithTombstones& getMainTextWithTombstones(DocumentAdapterWithNodeAdapte
 // A text of the blocks whose tombstones count every element of their plane
 // as live: how a new text body starts.
 DOM::TextWithTombstones makeTextWithTombstones(DOM::BlockVector blocks);
+
+namespace UniqueNameDetails
+{
+// The user-defined name of a named item; none for an item without one (a
+// built-in style, a block that is not a table).
+inline boost::optional<std::string> nameOf(std::string const& name)
+{
+    return name;
+}
+inline boost::optional<std::string> nameOf(DOM::StyleName const& name)
+{
+    if (auto const* own = boost::get<std::string>(&name))
+        return *own;
+    return boost::none;
+}
+boost::optional<std::string> nameOf(DOM::Block const& block);
+inline boost::optional<std::string> nameOf(std::unique_ptr<DOM::Block> const& block)
+{
+    return block ? nameOf(*block) : boost::none;
+}
+template <typename Item>
+auto nameOf(Item const& item) -> decltype(nameOf(item.getName()))
+{
+    return nameOf(item.getName());
+}
+template <typename Key, typename Item>
+boost::optional<std::string> nameOf(std::pair<Key const, Item> const& entry)
+{
+    return nameOf(entry.second);
+}
+
+std::string getUniqueName(std::vector<std::string> const& taken, std::string const& prefix,
+                          std::string const& suffix);
+
+template <typename Item>
+void addName(std::vector<std::string>& taken, Item const& item)
+{
+    if (auto name = nameOf(item))
+        taken.push_back(std::move(*name));
+}
+} // namespace UniqueNameDetails
+
+// A name that none of the named items (styles of a collection, worksheets,
+// ...) has: prefix + suffix when it is free, else prefix + " " + n + suffix
+// for the smallest n from 2 on that is free. Names are compared ignoring the
+// case of ASCII letters, as users read them; items without a name of their
+// own (built-in styles) take none.
+template <typename Items>
+std::string getUniqueName(Items const& items, std::string const& prefix, std::string const& suffix)
+{
+    std::vector<std::string> taken;
+    for (auto const& item : items)
+        UniqueNameDetails::addName(taken, item);
+    return UniqueNameDetails::getUniqueName(taken, prefix, suffix);
+}
+
+// The same over a read-only view (a workbook's worksheets).
+template <typename Vector, typename Functor>
+std::string getUniqueName(ReadonlyVector<Vector, Functor> const& items, std::string const& prefix,
+                          std::string const& suffix)
+{
+    std::vector<std::string> taken;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        UniqueNameDetails::addName(taken, items[i]);
+    return UniqueNameDetails::getUniqueName(taken, prefix, suffix);
+}
 } // namespace Utils
 } // namespace DOMCollaboration
 } // namespace Vorn

@@ -23,23 +23,12 @@ namespace Adapters = Controller::NodeIteratorAdapters;
 std::string const Source = "Controller/Collaboration/Ctrl_NodeIterator";
 std::string const Euro = "\xE2\x82\xAC";
 
-// [0] "ab€" "cd"
-// [1] a 2x2 table: (0,0) "x"; (0,1) "p", "q" and a 1x2 table whose cell
-//     (0,1) holds "r" and a 1x1 table with "deep"; (1,0) empty; (1,1) "y"
-// [2] "after"  [3] an empty paragraph  [4] a section tag  [5] "end"
+// The nested-tables document of the test documents.
 class NodeIteratorMovementsTest : public ::testing::Test
 {
 public:
     NodeIteratorMovementsTest()
-        : dom(textDocument(blocks(
-              para(text("ab" + Euro), text("cd")),
-              table(2, 2, cell(0, 0, blocks(para(text("x")))),
-                    cell(0, 1,
-                         blocks(para(text("p")), para(text("q")),
-                                table(1, 2, cell(0, 1, blocks(para(text("r")),
-                                                              table(1, 1, cell(0, 0, blocks(para(text("deep")))))))))),
-                    cell(1, 1, blocks(para(text("y"))))),
-              para(text("after")), para(), sectionTag(), para(text("end")))))
+        : dom(nestedTablesDocument())
     {
     }
 

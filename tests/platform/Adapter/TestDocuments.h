@@ -117,6 +117,24 @@ inline std::unique_ptr<DOM::Document> textDocument(DOM::BlockVector body)
     return document;
 }
 
+// A body with nested tables, for walks across table levels:
+// [0] "ab€" "cd"
+// [1] a 2x2 table: (0,0) "x"; (0,1) "p", "q" and a 1x2 table whose cell
+//     (0,1) holds "r" and a 1x1 table with "deep"; (1,0) empty; (1,1) "y"
+// [2] "after"  [3] an empty paragraph  [4] a section tag  [5] "end"
+inline std::unique_ptr<DOM::Document> nestedTablesDocument()
+{
+    return textDocument(blocks(
+        para(text("ab\xE2\x82\xAC"), text("cd")),
+        table(2, 2, cell(0, 0, blocks(para(text("x")))),
+              cell(0, 1,
+                   blocks(para(text("p")), para(text("q")),
+                          table(1, 2, cell(0, 1, blocks(para(text("r")),
+                                                        table(1, 1, cell(0, 0, blocks(para(text("deep")))))))))),
+              cell(1, 1, blocks(para(text("y"))))),
+        para(text("after")), para(), sectionTag(), para(text("end"))));
+}
+
 inline std::unique_ptr<DOM::Document> workbook(DOM::BlockVector worksheets)
 {
     auto document = std::make_unique<DOM::Document>(DOM::DocumentType::Workbook);

@@ -141,7 +141,7 @@ TEST(SimpleDataValue, EveryCarriedValueTypeEqualsItsClone)
     expectEqualToItsClones(comment, "Comment");
     expectEqualToItsClones(Note(UUID::generate(), blocksOf("note")), "Note");
     expectEqualToItsClones(NamedTextStyle(UUID::generate(), "Heading 1"), "NamedTextStyle");
-    expectEqualToItsClones(NamedTableStyle(UUID::generate(), TableStyleName(std::string("Grid"))), "NamedTableStyle");
+    expectEqualToItsClones(NamedTableStyle(UUID::generate(), StyleName(std::string("Grid"))), "NamedTableStyle");
 
     expectEqualToItsClones(boost::make_optional(HeaderRowsCols{1, 2}), "HeaderRowsCols");
     expectEqualToItsClones(boost::make_optional(PageNumber{5ul, PageNumberFormat::UpperRoman}), "PageNumber");

@@ -223,7 +223,7 @@ TEST(NamedTableStyle, CopySharesThePropsAndDestructionReleasesThem)
 
     auto copy = std::make_unique<NamedTableStyle>(*style);
     EXPECT_EQ(copy->getUUID(), uuid);
-    EXPECT_TRUE(copy->getName() == TableStyleName(std::string("Grid")));
+    EXPECT_TRUE(copy->getName() == StyleName(std::string("Grid")));
     EXPECT_EQ(copy->getTableProps().get(), tableProps.get());
     EXPECT_EQ(copy->getAreaProps(TableStyleArea::HeaderRow).cellProps.get(), cellProps.get());
     EXPECT_EQ(tableProps.use_count(), 3);

@@ -43,7 +43,7 @@ protected:
     {
         std::vector<std::string> names;
         forEachStyleInHierarchy(_styles, find(from),
-                                [&names](NamedTextStyle const& style) { names.push_back(style.getName()); });
+                                [&names](NamedTextStyle const& style) { names.push_back(boost::get<std::string>(style.getName())); });
         return names;
     }
 

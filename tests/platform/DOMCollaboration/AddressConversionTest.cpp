@@ -93,6 +93,7 @@ TEST(AddressConversion, NativeAndOperationShapes)
         {header, op({F(19), uuidItem(f.pairUUID), F(21), F(34), AddressInList(0)})},
         {footer, op({F(19), uuidItem(f.pairUUID), F(20), F(34), AddressInList(0)})},
         {makeAddress(N::DocumentProperties), op({F(22)})},
+        {makeAddress(N::ScriptCollection), op({F(25)})},
         {makeAddress(N::CommentCollection, uuidItem(f.commentUUID)), op({F(26), uuidItem(f.commentUUID)})},
     };
     for (auto const& c : cases)
@@ -114,7 +115,8 @@ void collect(DC::NativeNodeAdapter const& adapter, Native const& address, DOM::D
     if (dynamic_cast<DC::GenericTextDocumentNodeAdapter<DOM::NativeNodeAddressTag, N, false> const*>(&adapter))
     {
         for (N type : {N::BlockCollection, N::HeaderFooterCollection, N::DocumentProperties, N::CommentCollection,
-                       N::NoteCollection, N::NamedTextStyleCollection, N::NamedTableStyleCollection})
+                       N::NoteCollection, N::NamedTextStyleCollection, N::NamedTableStyleCollection,
+                       N::ScriptCollection})
             fixed(type);
     }
     else if (auto const* list =

@@ -144,7 +144,7 @@ public:
     void handleTextStyleInserted(Vorn::UUID const&) override { keyed("TextStyleInserted"); }
     void handleTextStyleRemoved(DOM::NamedTextStyle const& style) override
     {
-        keyed("TextStyleRemoved " + style.getName());
+        keyed("TextStyleRemoved " + boost::get<std::string>(style.getName()));
     }
     void handleTableStyleInserted(Vorn::UUID const&) override { keyed("TableStyleInserted"); }
     void handleTableStyleRemoved(DOM::NamedTableStyle const&) override { keyed("TableStyleRemoved"); }

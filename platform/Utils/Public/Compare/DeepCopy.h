@@ -37,10 +37,18 @@ template <typename T>
 constexpr bool isClonable = std::is_base_of<Clonable<std::remove_const_t<T>>, std::remove_const_t<T>>::value;
 
 // A copy that owns everything it points to. Values are copied as they are.
-template <typename T>
+template <typename T, typename = void>
 struct DeepCopier
 {
     static T copy(T const& value) { return value; }
+};
+
+// An object of a polymorphic family (a block, a run, a table filter) is
+// copied through its clone, whatever its own class, into a new owner.
+template <typename T>
+struct DeepCopier<T, std::enable_if_t<isClonable<T>>>
+{
+    static std::unique_ptr<T> copy(T const& value) { return value.cloneUnique(); }
 };
 
 // A new object behind a new pointer; the copy is mutable, since nobody else
