@@ -131,5 +131,30 @@ boost::optional<NodeIteratorRange> getSameLevelRange(NodeIteratorRange const& ra
         return boost::none;
     return NodeIteratorRange(std::move(begin), std::move(end));
 }
+namespace
+{
+// The document property that switches tracking; a bare block list has none.
+class TrackChangesSwitch final : public DOMCollaboration::DocumentAdapterVisitor
+{
+public:
+    void visit(DOMCollaboration::PresentationDocumentAdapter const& document) override { readFrom(document); }
+    void visit(DOMCollaboration::TextDocumentAdapter const& document) override { readFrom(document); }
+    void visit(DOMCollaboration::WorkbookDocumentAdapter const& document) override { readFrom(document); }
+    void visit(DOMCollaboration::BlocksAdapterWithNodeAdapter const&) override {}
+
+    bool on = false;
+
+private:
+    void readFrom(DOMCollaboration::DocumentAdapter const& document) { on = document.getDocument().getProps().trackChanges; }
+};
+
+} // namespace
+
+bool tracksChanges(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document)
+{
+    TrackChangesSwitch trackChanges;
+    document.accept(trackChanges);
+    return trackChanges.on;
+}
 } // namespace Controller
 } // namespace Vorn
