@@ -350,6 +350,10 @@ ChangedNodesInfo ActionTranslator::addRemoveRangeOpGenerators(NativeAddress cons
     NativeNodeAddress l(last);
     NativeNodeAddress e(end);
     ChangedNodesInfo info;
+    // An empty range removes nothing (and would otherwise be taken for a cut
+    // inside one run).
+    if (begin == end)
+        return info;
 
     // 1. Ranges that cross a table's boundary are brought to its block, a
     // range of whole cells goes only as the whole table.
@@ -830,7 +834,9 @@ void ActionTranslator::addInsertAfterRemoveOpGenerators(std::pair<NativeAddress,
         }
     }
 
-    if (!rangeIsEmpty && para != nullptr)
+    // After a split the last new paragraph goes before the second half at a
+    // caret too: otherwise the content would gain a paragraph break.
+    if ((!rangeIsEmpty || splitDone) && para != nullptr)
     {
         unsigned long k = getParaIndex(r.first);
         bool skip = false;
