@@ -9,6 +9,7 @@
 
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "Controller/Ctrl_RangeReplacement.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_HierarchyVisitor.h"
 #include "DOM/Public/DOM_Paragraph.h"
@@ -241,5 +242,46 @@ TEST(ExcludePageBreaksAndSectionTagsDeathTest, ANestedSectionTagIsAFault)
     DOM::BlockVector content = blocks(table(1, 1, cell(0, 0, blocks(sectionTag()))));
     EXPECT_DEATH(Controller::RangeReplacement::excludePageBreaksAndSectionTags(content),
                  "Section tag should be absent in this collection");
+}
+TEST(TrackedRecordsOnTheRoad, RunsMarksAndParagraphsTakeThemAndUndoRestoresThemExactly)
+{
+    using Controller::OperationsFactory;
+    using P = DOMCollaboration::PropertyId;
+    VornTest::TranslatorOnDocument road(textDocument(blocks(para(text("ab"), text("cd")))));
+    auto const deletion = std::make_shared<DOM::TrackedAction const>(by("U", 3), DOM::TrackChangesType::Removed);
+    DOM::RunProps italic;
+    italic.setItalic(true);
+    auto const pendingRun =
+        std::make_shared<DOM::TrackedRunProps const>(by("U", 3), std::make_shared<DOM::RunProps const>(italic));
+    DOM::ParaProps centred;
+    centred.setAlignment(DOM::ParagraphAlignment::Center);
+    auto const pendingParagraph =
+        std::make_shared<DOM::TrackedParaProps const>(by("U", 3), std::make_shared<DOM::ParaProps const>(centred));
+    Native const paragraph = A({F(5), L(0)});
+    Native const run = A({F(5), L(0), F(17), L(1)});
+    ASSERT_TRUE(road.execute([&](Controller::OperationGeneratorsSink& sink) {
+        OperationsFactory::addSetPropsOpGenerators<P::TrackedAction>(run, DOM::NativeDOMNodeType::Run, nullptr,
+                                                                     deletion, sink);
+        OperationsFactory::addSetPropsOpGenerators<P::TrackedRunProps>(run, DOM::NativeDOMNodeType::Run, nullptr,
+                                                                       pendingRun, sink);
+        OperationsFactory::addSetPropsOpGenerators<P::TrackedAction>(paragraph, DOM::NativeDOMNodeType::Paragraph,
+                                                                     nullptr, deletion, sink);
+        OperationsFactory::addSetPropsOpGenerators<P::TrackedRunProps>(paragraph, DOM::NativeDOMNodeType::Paragraph,
+                                                                       nullptr, pendingRun, sink);
+        OperationsFactory::addSetPropsOpGenerators<P::TrackedParaProps>(paragraph, DOM::NativeDOMNodeType::Paragraph,
+                                                                        nullptr, pendingParagraph, sink);
+        OperationsFactory::addSplitParagraphOpGenerators(paragraph, 1, 0, by("U", 3), sink);
+    }));
+    auto const& blocksNow = road.document->getMainText().getBlocks();
+    ASSERT_EQ(blocksNow.size(), 2u);
+    auto const& first = castRef<DOM::Paragraph>(*blocksNow[0]);
+    auto const& second = castRef<DOM::Paragraph>(*blocksNow[1]);
+    EXPECT_TRUE(*second.getRuns()[0]->getStyle().getTrackedAction() == *deletion);
+    EXPECT_TRUE(*second.getRuns()[0]->getStyle().getTrackedRunProps() == *pendingRun);
+    EXPECT_TRUE(*second.getParaMarkStyle().getTrackedAction() == *deletion) << "the mark goes with the second half";
+    EXPECT_EQ(first.getParaMarkStyle().getTrackedAction()->getValue(), DOM::TrackChangesType::Inserted)
+        << "the tracked split's own mark";
+    EXPECT_TRUE(*first.getStyle().getTrackedParaProps() == *pendingParagraph);
+    road.expectExactUndoAndRedo();
 }
 } // namespace
