@@ -339,6 +339,33 @@ TEST(RangeRemoval, AWholeTableGoesAsOneBlockEvenWithTrackChanges)
     }
 }
 
+TEST(RangeRemoval, ATableInsideTheRangeGoesOutrightWhileTextIsMarked)
+{
+    struct Case
+    {
+        bool track;
+        Native begin;
+        Lines expected;
+    };
+    Native const tableStart = A({F(5), L(1), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(0)});
+    for (Case const& c : {Case{false, at(0, 0, 1), {"a|d"}}, Case{true, at(0, 0, 1), {"a|-U:b¶-U", "-U:c|d"}},
+                          Case{false, tableStart, {"ab", "d"}}, Case{true, tableStart, {"ab", "-U:c|d"}}})
+    {
+        Road road(textDocument(blocks(para(text("ab")), table(1, 1, cell(0, 0, blocks(para(text("x"))))),
+                                      para(text("cd")))),
+                  c.track);
+        Step const step = road.remove(c.begin, at(2, 0, 0), at(2, 0, 1));
+        EXPECT_EQ(step.removed.changedBlocks, Indices({1})) << c.track;
+        EXPECT_EQ(road.body(), c.expected) << c.track;
+        road.expectExactUndoAndRedo();
+    }
+    // From the middle of a cell to beyond the table nothing can go.
+    Road road(textDocument(blocks(table(1, 1, cell(0, 0, blocks(para(text("xy"))))), para(text("cd")))));
+    Step const step =
+        road.remove(A({F(5), L(0), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(1)}), at(1, 0, 0), at(1, 0, 1));
+    EXPECT_FALSE(step.executed);
+}
+
 TEST(RangeRemoval, FromInsideACellBeyondItKeepsTheCellsLastMark)
 {
     Road plain(textDocument(blocks(table(1, 1, cell(0, 0, blocks(para(text("xy")), para(text("zw"))))),
