@@ -90,8 +90,8 @@ std::size_t countBlockCollections(NativeNodeAddress const& address)
 
 bool isFixedOf(NativeNodeAddress const& address, std::size_t position, NativeDOMNodeType type)
 {
-    auto const* fixed = position < address.getItemsCount() ? address.getItemAs<DOM::NativeFixedNodeAddress>(position)
-                                                           : nullptr;
+    auto const* fixed =
+        position < address.getItemsCount() ? address.getItemAs<DOM::NativeFixedNodeAddress>(position) : nullptr;
     return fixed != nullptr && fixed->getNodeType() == type;
 }
 
@@ -145,7 +145,7 @@ void markAs(NativeNodeAddress const& address, NativeDOMNodeType nodeType, Tracke
     if (!(deletion != nullptr))
         doFailAssert(sourceName, __LINE__, "trackedAction != nullptr");
     OperationsFactory::addSetPropsOpGenerators<DOMCollaboration::PropertyId::TrackedAction>(address, nodeType, current,
-                                                                                           copyOf(deletion), sink);
+                                                                                            copyOf(deletion), sink);
 }
 
 // ---- Removal
@@ -471,10 +471,9 @@ ChangedNodesInfo ActionTranslator::addRemoveRangeOpGenerators(NativeAddress cons
     if (!startsFromParaBegin(b) || pF == pE)
     {
         DOM::Paragraph const& first = derefPtr(paragraphAt(adapter, bc, pF));
-        info.frontParaChangedRuns =
-            removal.removeParagraphRuns(first, child(bc, pF), getStartRunIndex(b),
-                                        pF == pE ? getEndRunIndex(e) : boost::make_optional<std::uint64_t>(
-                                                                           first.getRuns().size()));
+        info.frontParaChangedRuns = removal.removeParagraphRuns(
+            first, child(bc, pF), getStartRunIndex(b),
+            pF == pE ? getEndRunIndex(e) : boost::make_optional<std::uint64_t>(first.getRuns().size()));
     }
     removal.removeTextInRuns(b, e);
     if (pF < pE && !startsFromParaBegin(e))
@@ -535,8 +534,7 @@ void setSelection(OperationsWithSelectionRange& ops, NativeNodeAddress const& ad
     ops.selectionRange = NativeAddressPair(address, address);
 }
 
-template <typename Change>
-void changeSelection(OperationsWithSelectionRange& ops, Change change)
+template <typename Change> void changeSelection(OperationsWithSelectionRange& ops, Change change)
 {
     auto& selection = derefOpt(ops.selectionRange);
     change(selection.first);
@@ -566,22 +564,20 @@ bool haveDifferentTrackedParaProps(DOM::Paragraph const& a, DOM::Paragraph const
 // position names the paragraph only.
 NativeNodeAddress runCollectionAt(NativeNodeAddress const& position)
 {
-    if (auto collection =
-            DOM::NodeAddressUtils::getCutAfterLastCollection(position, NativeDOMNodeType::RunCollection))
+    if (auto collection = DOM::NodeAddressUtils::getCutAfterLastCollection(position, NativeDOMNodeType::RunCollection))
         return *collection;
     return DOM::NodeAddressUtils::makeAddress(paragraphOf(position), NativeDOMNodeType::RunCollection);
 }
 
 using MergeTarget = boost::optional<std::pair<unsigned long, unsigned long>>;
 
-MergeTarget findRunToMergeInto(DOM::RunVector const& runs, unsigned long runIndex, bool previous,
-                               DOM::Run const& added)
+MergeTarget findRunToMergeInto(DOM::RunVector const& runs, unsigned long runIndex, bool previous, DOM::Run const& added)
 {
     if (previous)
     {
         if (runIndex > 0 && runIndex - 1 < runs.size() && canMergeTrackedTextRuns(derefPtr(runs[runIndex - 1]), added))
-            return std::make_pair(runIndex - 1,
-                                  static_cast<unsigned long>(castRef<DOM::TextRun>(*runs[runIndex - 1]).getText().size()));
+            return std::make_pair(
+                runIndex - 1, static_cast<unsigned long>(castRef<DOM::TextRun>(*runs[runIndex - 1]).getText().size()));
         return boost::none;
     }
     if (runIndex < runs.size() && canMergeTrackedTextRuns(derefPtr(runs[runIndex]), added))
@@ -635,7 +631,8 @@ struct Insertion
 
     void addSplitParagraphAtInsertionOpGenerators(NativeNodeAddress const& first)
     {
-        unsigned long runIndex = record.frontParaChangedRuns.size() + indexOrZero(first, NativeDOMNodeType::RunCollection);
+        unsigned long runIndex =
+            record.frontParaChangedRuns.size() + indexOrZero(first, NativeDOMNodeType::RunCollection);
         unsigned long byteIndex = indexOrZero(first, NativeDOMNodeType::CharacterCollection);
         if (removed.frontParaRunSplitPosition || record.frontParaRunSplitPosition)
         {
@@ -674,8 +671,8 @@ struct Insertion
                 // new runs go after that head as they do after a split one.
                 inside = textRun->getText().size() != s + y;
         }
-        bool const afterHead = s + y != 0 && r < para.getRuns().size() &&
-                               cast<DOM::TextRun>(para.getRuns()[r].get()) != nullptr;
+        bool const afterHead =
+            s + y != 0 && r < para.getRuns().size() && cast<DOM::TextRun>(para.getRuns()[r].get()) != nullptr;
         if (!removed.isRunChanged(true, r))
         {
             std::unique_ptr<DOM::Run> run = std::move(first.getRuns().front());
@@ -846,10 +843,11 @@ void ActionTranslator::addInsertAfterRemoveOpGenerators(std::pair<NativeAddress,
         {
             if (!insertion.record.frontParaChangedRuns.empty())
                 ++k;
-            unsigned long const limit = getParaIndex(r.second) + (indexOrZero(r.second, NativeDOMNodeType::RunCollection) != 0 ||
-                                                                          indexOrZero(r.second, NativeDOMNodeType::CharacterCollection) != 0
-                                                                      ? 1
-                                                                      : 0);
+            unsigned long const limit =
+                getParaIndex(r.second) + (indexOrZero(r.second, NativeDOMNodeType::RunCollection) != 0 ||
+                                                  indexOrZero(r.second, NativeDOMNodeType::CharacterCollection) != 0
+                                              ? 1
+                                              : 0);
             skip = true;
             for (unsigned long i = k; i < limit; ++i)
                 skip = skip && removedInfo.isBlockChanged(i);
@@ -865,9 +863,8 @@ void ActionTranslator::addInsertAfterRemoveOpGenerators(std::pair<NativeAddress,
     {
         unsigned long const paragraphIndex = getParaIndex(r.first);
         unsigned long const index =
-            paragraphIndex + (removedInfo.isBlockChanged(paragraphIndex) || (isAtParaStart(r.first) && noneConsumed())
-                                  ? 0
-                                  : 1);
+            paragraphIndex +
+            (removedInfo.isBlockChanged(paragraphIndex) || (isAtParaStart(r.first) && noneConsumed()) ? 0 : 1);
         unsigned long const count = content.size();
         for (unsigned long i = 0; i < count; ++i)
             OperationsFactory::addInsertBlockOpGenerators(bc, index + i, std::move(content[i]), ops.sink);

@@ -60,8 +60,8 @@ std::shared_ptr<Tracked const> restamp(std::shared_ptr<Tracked const> const& pen
 }
 
 // Gives the run style the tracked action and re-stamps its pending props.
-void stampRunStyle(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter, DOM::SharedStylePtr<DOM::RunStyle>& style,
-                   std::shared_ptr<DOM::TrackedAction const> const& action,
+void stampRunStyle(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter,
+                   DOM::SharedStylePtr<DOM::RunStyle>& style, std::shared_ptr<DOM::TrackedAction const> const& action,
                    boost::optional<DOM::TrackChangesInfo> const& info)
 {
     DOM::RunStyle const& current = DOM::derefSharedStyle(style);
@@ -94,8 +94,7 @@ void stampParagraph(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adap
 }
 
 // Only paragraphs change; the walk itself descends into tables and shapes.
-template <typename OnParagraph>
-void forEveryParagraph(DOM::BlockVector& blocks, OnParagraph onParagraph)
+template <typename OnParagraph> void forEveryParagraph(DOM::BlockVector& blocks, OnParagraph onParagraph)
 {
     DOM::applyFunctorHierarchyVisitor(
         blocks,
@@ -130,8 +129,8 @@ OperationGenerators ActionTranslator::createSetTrackChangesOpGenerators(bool on)
     return sink.takeOperationGenerators();
 }
 
-void ActionTranslator::addTrackedInfo(DocumentAdapter& adapter, DOM::Paragraph const* context,
-                                      DOM::BlockVector& blocks, DOM::TrackChangesInfo const& info)
+void ActionTranslator::addTrackedInfo(DocumentAdapter& adapter, DOM::Paragraph const* context, DOM::BlockVector& blocks,
+                                      DOM::TrackChangesInfo const& info)
 {
     bool const temp = RangeReplacement::isTempDOMOrWorkbook(adapter);
     // One record for every run and mark of the call.

@@ -131,6 +131,7 @@ boost::optional<NodeIteratorRange> getSameLevelRange(NodeIteratorRange const& ra
         return boost::none;
     return NodeIteratorRange(std::move(begin), std::move(end));
 }
+
 namespace
 {
 // The document property that switches tracking; a bare block list has none.
@@ -145,9 +146,11 @@ public:
     bool on = false;
 
 private:
-    void readFrom(DOMCollaboration::DocumentAdapter const& document) { on = document.getDocument().getProps().trackChanges; }
+    void readFrom(DOMCollaboration::DocumentAdapter const& document)
+    {
+        on = document.getDocument().getProps().trackChanges;
+    }
 };
-
 } // namespace
 
 bool tracksChanges(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document)

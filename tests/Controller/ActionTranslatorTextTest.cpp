@@ -167,8 +167,7 @@ public:
         if (insert)
         {
             ChangedNodesInfo info = step.removed;
-            translator->addInsertAfterRemoveOpGenerators({begin, end}, std::move(info), std::move(content), track,
-                                                         ops);
+            translator->addInsertAfterRemoveOpGenerators({begin, end}, std::move(info), std::move(content), track, ops);
         }
         step.cursor = ops.selectionRange;
         bool const any = !ops.sink.isEmpty();
@@ -326,10 +325,11 @@ TEST(RangeRemoval, AWholeTableGoesAsOneBlockEvenWithTrackChanges)
 {
     for (bool const track : {false, true})
     {
-        Road road(textDocument(blocks(para(text("a")),
-                                      table(1, 2, cell(0, 0, blocks(para(text("x")))), cell(0, 1, blocks(para(text("y"))))),
-                                      para(text("b")))),
-                  track);
+        Road road(
+            textDocument(blocks(para(text("a")),
+                                table(1, 2, cell(0, 0, blocks(para(text("x")))), cell(0, 1, blocks(para(text("y"))))),
+                                para(text("b")))),
+            track);
         Step const step = road.remove(A({F(5), L(1), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(0)}),
                                       A({F(5), L(1), F(13), T(0, 1), F(5), L(0), F(17), L(1)}), at(2, 0, 0));
         EXPECT_EQ(step.removed.changedBlocks, Indices({1})) << track;
@@ -351,9 +351,9 @@ TEST(RangeRemoval, ATableInsideTheRangeGoesOutrightWhileTextIsMarked)
     for (Case const& c : {Case{false, at(0, 0, 1), {"a|d"}}, Case{true, at(0, 0, 1), {"a|-U:b¶-U", "-U:c|d"}},
                           Case{false, tableStart, {"ab", "d"}}, Case{true, tableStart, {"ab", "-U:c|d"}}})
     {
-        Road road(textDocument(blocks(para(text("ab")), table(1, 1, cell(0, 0, blocks(para(text("x"))))),
-                                      para(text("cd")))),
-                  c.track);
+        Road road(
+            textDocument(blocks(para(text("ab")), table(1, 1, cell(0, 0, blocks(para(text("x"))))), para(text("cd")))),
+            c.track);
         Step const step = road.remove(c.begin, at(2, 0, 0), at(2, 0, 1));
         EXPECT_EQ(step.removed.changedBlocks, Indices({1})) << c.track;
         EXPECT_EQ(road.body(), c.expected) << c.track;
@@ -368,8 +368,8 @@ TEST(RangeRemoval, ATableInsideTheRangeGoesOutrightWhileTextIsMarked)
 
 TEST(RangeRemoval, FromInsideACellBeyondItKeepsTheCellsLastMark)
 {
-    Road plain(textDocument(blocks(table(1, 1, cell(0, 0, blocks(para(text("xy")), para(text("zw"))))),
-                                   para(text("after")))));
+    Road plain(
+        textDocument(blocks(table(1, 1, cell(0, 0, blocks(para(text("xy")), para(text("zw"))))), para(text("after")))));
     Step const step = plain.remove(A({F(5), L(0), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(1)}),
                                    A({F(5), L(0), F(13), T(0, 0), F(5), L(1), F(17), L(1)}), at(1, 0, 0));
     EXPECT_EQ(step.removed.blockCollectionDepth, 1ul);
@@ -440,7 +440,8 @@ TEST(InsertAfterRemove, OneParagraphBreakAtACaretSplitsTheParagraph)
         EXPECT_EQ(road.body(), Lines({track ? "ab¶+U" : "ab", "cd"})) << track;
         ASSERT_TRUE(step.cursor);
         EXPECT_EQ(step.cursor->first, A({F(5), L(1)}));
-        auto const& firstMark = castRef<DOM::Paragraph>(*road.document->getMainText().getBlocks()[0]).getParaMarkStyle();
+        auto const& firstMark =
+            castRef<DOM::Paragraph>(*road.document->getMainText().getBlocks()[0]).getParaMarkStyle();
         EXPECT_EQ(firstMark.getTrackedAction() != nullptr, track) << "a tracked break is the user's insertion";
         road.expectExactUndoAndRedo();
     }
@@ -449,7 +450,8 @@ TEST(InsertAfterRemove, OneParagraphBreakAtACaretSplitsTheParagraph)
 TEST(InsertAfterRemove, TypedTextJoinsTheUsersOwnTrackedRun)
 {
     Road road(oneRun(insertedBy("abc", "U", 1)), true);
-    Step const step = road.insertAt(at(0, 0, 3) /* not a live byte: the run's end */, blocks(para(insertedBy("x", "U"))));
+    Step const step =
+        road.insertAt(at(0, 0, 3) /* not a live byte: the run's end */, blocks(para(insertedBy("x", "U"))));
     EXPECT_EQ(road.body(), Lines({"+U:abcx"}));
     ASSERT_TRUE(step.cursor);
     EXPECT_EQ(step.cursor->first, at(0, 0, 4));
@@ -496,8 +498,7 @@ TEST(InsertAfterRemove, ThreeParagraphsPastedIntoAParagraphSplitIt)
     for (bool const track : {false, true})
     {
         Road road(oneRun(text("abcd")), track);
-        Step const step =
-            road.insertAt(at(0, 0, 2), blocks(para(text("X")), para(text("Y")), para(text("Z"))));
+        Step const step = road.insertAt(at(0, 0, 2), blocks(para(text("X")), para(text("Y")), para(text("Z"))));
         EXPECT_EQ(road.body(), Lines({track ? "ab|X¶+U" : "ab|X", "Y", "Z|cd"})) << track;
         ASSERT_TRUE(step.cursor);
         EXPECT_EQ(step.cursor->first, A({F(5), L(2), F(17), L(0)}));
@@ -524,8 +525,8 @@ TEST(InsertAfterRemove, ALeadingParagraphWithOtherTrackedParaPropsStaysAWholePar
         DOM::ParaProps props;
         props.setAlignment(centred ? DOM::ParagraphAlignment::Center : DOM::ParagraphAlignment::Right);
         DOM::ParagraphStyle style;
-        style.setTrackedParaProps(std::make_shared<DOM::TrackedParaProps const>(
-            by(author), std::make_shared<DOM::ParaProps const>(props)));
+        style.setTrackedParaProps(
+            std::make_shared<DOM::TrackedParaProps const>(by(author), std::make_shared<DOM::ParaProps const>(props)));
         return factory().create(style);
     };
     auto document = oneRun(text("abcd"));

@@ -27,8 +27,7 @@ namespace DOM
 {
 using HierarchyBlockTypes = TypeList<Paragraph const, Table const, SectionTag const, Shape const, FieldBlock const>;
 
-template <typename Functor>
-class HierarchyVisitor
+template <typename Functor> class HierarchyVisitor
 {
 public:
     explicit HierarchyVisitor(Functor& functor)
@@ -64,8 +63,7 @@ public:
     bool visit(Block& block)
     {
         return visitWith<BlockVisitor, HierarchyBlockTypes, bool>(
-            block,
-            [this](Paragraph const& paragraph) { return _functor(const_cast<Paragraph&>(paragraph)); },
+            block, [this](Paragraph const& paragraph) { return _functor(const_cast<Paragraph&>(paragraph)); },
             [this](Table const& table) { return visitTable(const_cast<Table&>(table)); },
             [this](SectionTag const& tag) { return _functor(const_cast<SectionTag&>(tag)); },
             [this](Shape const& shape) { return visitShape(const_cast<Shape&>(shape)); },
@@ -95,8 +93,7 @@ private:
 
 // Walks what is given (a block list, a text or a whole document) with the
 // functors as one overload set; each returns bool.
-template <typename Root, typename... Functors>
-bool applyFunctorHierarchyVisitor(Root& root, Functors... functors)
+template <typename Root, typename... Functors> bool applyFunctorHierarchyVisitor(Root& root, Functors... functors)
 {
     using Overloads = FunctorVisitDetails::Visitor<Functors...>;
     Overloads overloads(std::move(functors)...);

@@ -28,16 +28,16 @@ DOM::TextWithTombstones textOf(std::vector<std::unique_ptr<DOM::Block>> blocks)
     return DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks));
 }
 
-template <typename... Blocks>
-DOM::BlockVector blocks(Blocks... items)
+template <typename... Blocks> DOM::BlockVector blocks(Blocks... items)
 {
     DOM::BlockVector result;
     (result.push_back(std::move(items)), ...);
     return result;
 }
 
-std::unique_ptr<DOM::Table> table(unsigned long rows, unsigned long columns,
-                                  std::vector<std::pair<std::pair<unsigned long, unsigned long>, DOM::BlockVector>> cells)
+std::unique_ptr<DOM::Table> table(
+    unsigned long rows, unsigned long columns,
+    std::vector<std::pair<std::pair<unsigned long, unsigned long>, DOM::BlockVector>> cells)
 {
     auto result = std::make_unique<DOM::Table>(rows, columns);
     for (auto& entry : cells)
