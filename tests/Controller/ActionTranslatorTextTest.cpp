@@ -266,12 +266,19 @@ TEST(RangeRemoval, TheUsersOwnTrackedInsertionGoesOutrightAnotherAuthorsIsMarked
 
 TEST(RangeRemoval, EmptyRangeRemovesNothing)
 {
-    Road plain(oneRun(text("abc")));
-    Step const step = plain.remove(at(0, 0, 1), at(0, 0, 1), at(0, 0, 1));
-    EXPECT_FALSE(step.executed);
-    EXPECT_TRUE(step.removed.changedBlocks.empty());
-    EXPECT_FALSE(step.removed.blockCollectionDepth);
-    EXPECT_EQ(plain.body(), Lines({"abc"}));
+    // Inside a run, at a paragraph mark and at block level, tracked or not.
+    for (bool const track : {false, true})
+        for (Native const& caret : {at(0, 0, 1), mark(0, 1), A({F(5), L(0)})})
+        {
+            Road road(oneRun(text("abc")), track);
+            Controller::StoreToVectorOperationGeneratorsSink sink;
+            ChangedNodesInfo const info =
+                road.translator->addRemoveRangeOpGenerators(caret, caret, caret, road.translator->getTrackInfo(), sink);
+            EXPECT_TRUE(sink.isEmpty());
+            EXPECT_TRUE(info.changedBlocks.empty());
+            EXPECT_FALSE(info.blockCollectionDepth);
+            EXPECT_FALSE(info.frontParaRunTextSize);
+        }
 }
 
 std::unique_ptr<DOM::Document> sixParagraphs()
@@ -541,6 +548,34 @@ TEST(InsertAfterRemove, ALeadingParagraphWithOtherTrackedParaPropsStaysAWholePar
     ASSERT_TRUE(step.cursor);
     EXPECT_EQ(step.cursor->first, A({F(5), L(2), F(17), L(0)}));
     road.expectExactUndoAndRedo();
+}
+
+TEST(InsertRunAsText, BetweenTwoRunsThePreferenceDecidesWhichOneItJoins)
+{
+    struct Case
+    {
+        std::string previousAuthor;
+        boost::optional<bool> preferPrevious;
+        boost::optional<Native> cursor;
+    };
+    Native const between = A({F(5), L(0), F(17), L(1)});
+    for (Case const& c :
+         {Case{"U", boost::none, at(0, 0, 3)}, Case{"U", true, at(0, 0, 3)}, Case{"U", false, at(0, 1, 1)},
+          Case{"V", boost::none, at(0, 1, 1)}, Case{"V", true, boost::none}})
+    {
+        Road road(textDocument(blocks(para(insertedBy("ab", c.previousAuthor, 1), insertedBy("cd", "U", 1)))), true);
+        OperationsWithSelectionRange ops;
+        auto left = road.translator->tryToAddInsertRunAsTextInTextRunOpGenerators(between, insertedBy("x", "U"),
+                                                                                  c.preferPrevious, ops);
+        EXPECT_EQ(left == nullptr, c.cursor.is_initialized());
+        if (c.cursor)
+        {
+            ASSERT_TRUE(ops.selectionRange);
+            EXPECT_EQ(ops.selectionRange->first, *c.cursor);
+        }
+        else
+            EXPECT_TRUE(ops.sink.isEmpty());
+    }
 }
 
 TEST(InsertParagraphRuns, RunsTakeTheParagraphsRunPropsAndTheNeighboursComments)
