@@ -833,6 +833,7 @@ void ActionTranslator::addInsertAfterRemoveOpGenerators(std::pair<NativeAddress,
 
     // After a split the last new paragraph goes before the second half at a
     // caret too: otherwise the content would gain a paragraph break.
+    bool lastJoined = false;
     if ((!rangeIsEmpty || splitDone) && para != nullptr)
     {
         unsigned long k = getParaIndex(r.first);
@@ -854,7 +855,7 @@ void ActionTranslator::addInsertAfterRemoveOpGenerators(std::pair<NativeAddress,
         }
         if (!skip && !content.empty() && cast<DOM::Paragraph>(content.back().get()) != nullptr)
         {
-            insertion.addInsertRunsOfParagraphOpGenerators(0, child(bc, k), *content.back());
+            lastJoined = insertion.addInsertRunsOfParagraphOpGenerators(0, child(bc, k), *content.back()) != 0;
             content.pop_back();
         }
     }
@@ -869,7 +870,14 @@ void ActionTranslator::addInsertAfterRemoveOpGenerators(std::pair<NativeAddress,
         for (unsigned long i = 0; i < count; ++i)
             OperationsFactory::addInsertBlockOpGenerators(bc, index + i, std::move(content[i]), ops.sink);
         content.clear();
-        changeSelection(ops, [&](NativeNodeAddress& x) { setParaIndexAtParaStart(x, getParaIndex(x) + count); });
+        // The cursor after the last new paragraph's runs, when they went
+        // before the paragraph after the insertion point, stays after them.
+        changeSelection(ops, [&](NativeNodeAddress& x) {
+            if (lastJoined)
+                setParaIndex(x, getParaIndex(x) + count);
+            else
+                setParaIndexAtParaStart(x, getParaIndex(x) + count);
+        });
     }
 }
 

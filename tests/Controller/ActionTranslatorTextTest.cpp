@@ -508,8 +508,18 @@ TEST(InsertAfterRemove, ThreeParagraphsPastedIntoAParagraphSplitIt)
         Step const step = road.insertAt(at(0, 0, 2), blocks(para(text("X")), para(text("Y")), para(text("Z"))));
         EXPECT_EQ(road.body(), Lines({track ? "ab|X¶+U" : "ab|X", "Y", "Z|cd"})) << track;
         ASSERT_TRUE(step.cursor);
-        EXPECT_EQ(step.cursor->first, A({F(5), L(2), F(17), L(0)}));
+        EXPECT_EQ(step.cursor->first, A({F(5), L(2), F(17), L(1)})) << "after the last new run";
         road.expectExactUndoAndRedo();
+
+        // Over a selection: the removed (or tracked-deleted) middle stays in
+        // the second half, after the last new paragraph's runs.
+        Road over(oneRun(text("abcd")), track);
+        Step const replaced = over.replace(at(0, 0, 1), at(0, 0, 2), at(0, 0, 3),
+                                           blocks(para(text("X")), para(text("Y")), para(text("Z"))));
+        EXPECT_EQ(over.body(), Lines({track ? "a|X¶+U" : "a|X", "Y", track ? "Z|-U:bc|d" : "Z|d"})) << track;
+        ASSERT_TRUE(replaced.cursor);
+        EXPECT_EQ(replaced.cursor->first, A({F(5), L(2), F(17), L(1)}));
+        over.expectExactUndoAndRedo();
     }
 }
 
@@ -546,7 +556,7 @@ TEST(InsertAfterRemove, ALeadingParagraphWithOtherTrackedParaPropsStaysAWholePar
     auto const& kept = castRef<DOM::Paragraph>(*road.document->getMainText().getBlocks()[1]);
     EXPECT_TRUE(kept.getStyle().getTrackedParaProps()->getInfo()->author == user("U"));
     ASSERT_TRUE(step.cursor);
-    EXPECT_EQ(step.cursor->first, A({F(5), L(2), F(17), L(0)}));
+    EXPECT_EQ(step.cursor->first, A({F(5), L(2), F(17), L(1)})) << "after the last new run";
     road.expectExactUndoAndRedo();
 }
 
