@@ -373,6 +373,25 @@ TEST(RangeRemoval, ATableInsideTheRangeGoesOutrightWhileTextIsMarked)
     EXPECT_FALSE(step.executed);
 }
 
+TEST(RangeRemoval, InAHeaderTheEndsAreJoinedAsInTheBody)
+{
+    // The join is bounded by the header's own blocks, not by the body's
+    // (which holds only one paragraph here).
+    UUID const pair = UUID::generate();
+    auto document = textDocument(blocks(para(text("body"))));
+    addHeaderFooter(*document, pair, blocks(para(text("ab")), para(text("cd"))), blocks(para(text("f"))));
+    Road road(std::move(document));
+    auto inHeader = [&](unsigned long paragraph, unsigned long run, unsigned long byte) {
+        return A({F(22), M(pair), F(24), F(5), L(paragraph), F(17), L(run), F(19), L(byte)});
+    };
+    Step const step = road.remove(inHeader(0, 0, 1), inHeader(1, 0, 0), inHeader(1, 0, 1));
+    EXPECT_EQ(step.removed.blockCollectionDepth, 0ul);
+    auto const& header = road.document->getHeadersFooters().find(pair)->getHeader();
+    ASSERT_EQ(header.getBlocks().size(), 1u);
+    EXPECT_EQ(TextFixture::runsOf(castRef<DOM::Paragraph>(*header.getBlocks()[0])), "a|d");
+    road.expectExactUndoAndRedo();
+}
+
 TEST(RangeRemoval, FromInsideACellBeyondItKeepsTheCellsLastMark)
 {
     Road plain(
