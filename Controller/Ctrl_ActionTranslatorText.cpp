@@ -46,13 +46,6 @@ using Adapter = DOMCollaboration::DocumentAdapterWithNodeAdapter;
 
 constexpr char const* sourceName = "Controller/Ctrl_ActionTranslator";
 
-#define VORN_TEXT_CHECK(condition)                                                                                     \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        if (!(condition))                                                                                              \
-            doFailAssert(sourceName, __LINE__, #condition);                                                            \
-    } while (false)
-
 // ---- Addresses
 
 NativeNodeAddress child(NativeNodeAddress const& collection, unsigned long index)
@@ -63,7 +56,7 @@ NativeNodeAddress child(NativeNodeAddress const& collection, unsigned long index
 NativeNodeAddress runCollectionOf(NativeNodeAddress const& address)
 {
     NativeNodeAddress result(address);
-    VORN_TEXT_CHECK(DOM::NodeAddressUtils::cutAfterLast(result, NativeDOMNodeType::RunCollection, true));
+    VORN_ASSERT(DOM::NodeAddressUtils::cutAfterLast(result, NativeDOMNodeType::RunCollection, true));
     return result;
 }
 
@@ -130,7 +123,7 @@ DOM::Run const& runAt(Adapter const& adapter, NativeNodeAddress const& address)
 {
     auto const& runs = derefPtr(getParagraph(adapter, address)).getRuns();
     unsigned long const index = getRunIndex(address);
-    VORN_TEXT_CHECK(index < runs.size());
+    VORN_ASSERT(index < runs.size());
     return derefPtr(runs[index]);
 }
 
