@@ -4,7 +4,9 @@
 #include "CollaborationEngine/Public/CE_EditingState.h"
 #include "CollaborationEngine/Public/CE_Types.h"
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
+#include "Controller/Ctrl_AddressRange.h"
 #include "Controller/Ctrl_ModifyingCapabilities.h"
+#include "Controller/Ctrl_OperationsWithSelectionRange.h"
 #include "Controller/Ctrl_PageInfoProvider.h"
 #include "Controller/Notifications/Ctrl_DOMChangedObserver.h"
 #include "Controller/Notifications/Ctrl_DocumentChangedObserver.h"
@@ -13,6 +15,8 @@
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
 #include "Adapter/Public/Adp_CharIterator.h"
 #include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_HeaderFooterType.h"
 #include "DOM/Public/DOM_NodeAddress.h"
 #include "DOM/Public/DOM_Props.h"
@@ -259,6 +263,56 @@ public:
     // one is taken.
     void renameScript(std::string const& oldName, std::string const& newName);
     OperationGenerators createRenameScriptOpGenerators(std::string const& oldName, std::string const& newName);
+
+    // Family: TrackChanges
+    //
+    // The document-wide switch is a shared property (one undoable step; none
+    // when it already has the value asked for).
+    void setTrackChanges(bool on);
+    OperationGenerators createSetTrackChangesOpGenerators(bool on);
+    // Prepare blocks before they are inserted. addTrackedInfo marks every run
+    // and paragraph mark as one tracked insertion of info and re-dates their
+    // pending props changes; for a workbook or a bare block list it strips
+    // them instead. excludeTrackedInfo strips tracked information from blocks
+    // for a workbook or a bare block list and leaves others alone. Both drop
+    // runs that are tracked deletions wherever they act. A context paragraph
+    // gives every paragraph its numbering.
+    static void addTrackedInfo(DocumentAdapter& adapter, DOM::Paragraph const* context, DOM::BlockVector& blocks,
+                               DOM::TrackChangesInfo const& info);
+    static void excludeTrackedInfo(DocumentAdapter& adapter, DOM::BlockVector& blocks);
+
+    // Family: Text
+    //
+    // Replacing a range: first its removal, described by the result, then
+    // the insertion of new blocks where it began. begin is the first position
+    // removed, last the last element inside the range, end the first kept.
+    // With trackInfo the content becomes a tracked deletion, except the same
+    // author's tracked insertions, which go; tables, section tags, shapes
+    // and field blocks always go.
+    ChangedNodesInfo addRemoveRangeOpGenerators(NativeAddress const& begin, NativeAddress const& last,
+                                                NativeAddress const& end,
+                                                boost::optional<DOM::TrackChangesInfo> const& trackInfo,
+                                                OperationGeneratorsSink& sink);
+    // Inserts the blocks at the begin of the removed range (first, second),
+    // merged with the paragraphs around it, and records the cursor after
+    // them. The blocks are consumed.
+    void addInsertAfterRemoveOpGenerators(std::pair<NativeAddress, NativeAddress> const& addrRange,
+                                          ChangedNodesInfo&& removedInfo, DOM::BlockVector&& blocks,
+                                          boost::optional<DOM::TrackChangesInfo> const& trackInfo,
+                                          OperationsWithSelectionRange& ops);
+    // Puts the run's text into a neighbouring tracked text run it may join
+    // (the previous one first unless preferPrevious is false; only that one
+    // when it is true) and records the cursor after it: null then. Else the
+    // run back, untouched.
+    std::unique_ptr<DOM::Run> tryToAddInsertRunAsTextInTextRunOpGenerators(NativeAddress const& position,
+                                                                           std::unique_ptr<DOM::Run> run,
+                                                                           boost::optional<bool> preferPrevious,
+                                                                           OperationsWithSelectionRange& ops);
+    // Inserts the runs of the paragraph at run index of the paragraph at P,
+    // under its paragraph-style run props and with the comments of the run
+    // there (its mark past the last run), and moves the cursor after them.
+    void addInsertParagraphRunsOpGenerators(NativeAddress const& paragraph, unsigned long runIndex,
+                                            DOM::Paragraph& source, OperationsWithSelectionRange& ops);
 
 private:
     void handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,

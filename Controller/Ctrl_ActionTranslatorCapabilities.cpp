@@ -1,5 +1,7 @@
 #include "Controller/Ctrl_ActionTranslator.h"
 
+#include "Controller/Ctrl_Utils.h"
+
 #include "DOM/Public/DOM_Document.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "Utils/Public/Assert/Assert.h"
@@ -24,27 +26,6 @@ public:
     boost::optional<ModifyingCapabilities> result;
 };
 
-// The document property that switches tracking; a bare block list has none.
-class TrackChangesSwitch final : public DocumentAdapterVisitor
-{
-public:
-    void visit(PresentationDocumentAdapter const& document) override { readFrom(document); }
-    void visit(TextDocumentAdapter const& document) override { readFrom(document); }
-    void visit(WorkbookDocumentAdapter const& document) override { readFrom(document); }
-    void visit(BlocksAdapterWithNodeAdapter const&) override {}
-
-    bool on = false;
-
-private:
-    void readFrom(DocumentAdapter const& document) { on = document.getDocument().getProps().trackChanges; }
-};
-
-bool tracksChanges(DocumentAdapterWithNodeAdapter const& document)
-{
-    TrackChangesSwitch trackChanges;
-    document.accept(trackChanges);
-    return trackChanges.on;
-}
 } // namespace
 
 ModifyingCapabilities ActionTranslator::getModifyingCapabilities() const

@@ -34,14 +34,14 @@ void AddressRange::setLast(boost::optional<NodeAddress>&& last)
 
 bool ChangedNodesInfo::isBlockChanged(unsigned long blockIndex) const
 {
-    return contains(blocks, blockIndex);
+    return contains(changedBlocks, blockIndex);
 }
 
 bool ChangedNodesInfo::isRunChanged(bool inFirstParagraph, unsigned long runIndex) const
 {
     if (inFirstParagraph)
-        return contains(firstParagraphRuns, runIndex);
-    return lastParagraphRuns && contains(*lastParagraphRuns, runIndex);
+        return contains(frontParaChangedRuns, runIndex);
+    return backParaChangedRuns && contains(*backParaChangedRuns, runIndex);
 }
 } // namespace Controller
 } // namespace Vorn

@@ -42,20 +42,20 @@ struct ChangedNodesInfo
 {
     // The number of block collections on the path of the collection the
     // removal worked in, minus 1.
-    boost::optional<unsigned long> blockCollectionLevel;
+    boost::optional<unsigned long> blockCollectionDepth;
     // Byte index of the last split in the text run at the range's begin.
-    boost::optional<unsigned long> firstRunSplitIndex;
+    boost::optional<unsigned long> frontParaRunSplitPosition;
     // Bytes removed from that run, from the begin byte on.
-    boost::optional<unsigned long> firstRunRemovedLength;
-    std::vector<unsigned long> firstParagraphRuns;
+    boost::optional<unsigned long> frontParaRunTextSize;
+    std::vector<unsigned long> frontParaChangedRuns;
     // Blocks of the collection above.
-    std::vector<unsigned long> blocks;
+    std::vector<unsigned long> changedBlocks;
     // Present when the removal reached a last paragraph of its own.
-    boost::optional<std::vector<unsigned long>> lastParagraphRuns;
+    boost::optional<std::vector<unsigned long>> backParaChangedRuns;
     // Bytes removed from the start of the text run at the range's end.
-    boost::optional<unsigned long> lastRunRemovedLength;
+    boost::optional<unsigned long> backParaRunTextSize;
     // Byte index at which that run was split.
-    boost::optional<unsigned long> lastRunSplitIndex;
+    boost::optional<unsigned long> backParaRunSplitPosition;
 
     // The index vectors are in no particular order.
     bool isBlockChanged(unsigned long blockIndex) const;

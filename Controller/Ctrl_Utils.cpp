@@ -272,5 +272,33 @@ std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress> makeTableRangeAddress(
     last.appendItems(NodeAddressing::AddressInTable(range.getEndRow() - 1, range.getEndColumn() - 1));
     return {std::move(first), std::move(last)};
 }
+
+namespace
+{
+// The document property that switches tracking; a bare block list has none.
+class TrackChangesSwitch final : public DOMCollaboration::DocumentAdapterVisitor
+{
+public:
+    void visit(DOMCollaboration::PresentationDocumentAdapter const& document) override { readFrom(document); }
+    void visit(DOMCollaboration::TextDocumentAdapter const& document) override { readFrom(document); }
+    void visit(DOMCollaboration::WorkbookDocumentAdapter const& document) override { readFrom(document); }
+    void visit(DOMCollaboration::BlocksAdapterWithNodeAdapter const&) override {}
+
+    bool on = false;
+
+private:
+    void readFrom(DOMCollaboration::DocumentAdapter const& document)
+    {
+        on = document.getDocument().getProps().trackChanges;
+    }
+};
+} // namespace
+
+bool tracksChanges(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document)
+{
+    TrackChangesSwitch trackChanges;
+    document.accept(trackChanges);
+    return trackChanges.on;
+}
 } // namespace Controller
 } // namespace Vorn

@@ -190,5 +190,7 @@ DOM::Document const& getDocument(DOMCollaboration::DocumentAdapterWithNodeAdapte
 // range cannot be brought to one level. The end of the result names the last
 // element inside the range (not the position after it).
 boost::optional<NodeIteratorRange> getSameLevelRange(NodeIteratorRange const& range);
+// The document's track-changes switch; a bare block list has none (off).
+bool tracksChanges(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter);
 } // namespace Controller
 } // namespace Vorn

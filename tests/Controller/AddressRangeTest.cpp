@@ -53,8 +53,8 @@ TEST(ChangedNodesInfoTest, ChangedBlocksAndRunsInAnyOrder)
     EXPECT_FALSE(info.isBlockChanged(0));
     EXPECT_FALSE(info.isRunChanged(true, 0));
 
-    info.blocks = {4, 1, 4};
-    info.firstParagraphRuns = {3, 0};
+    info.changedBlocks = {4, 1, 4};
+    info.frontParaChangedRuns = {3, 0};
     for (unsigned long block : {1ul, 4ul})
         EXPECT_TRUE(info.isBlockChanged(block)) << block;
     EXPECT_FALSE(info.isBlockChanged(2));
@@ -63,9 +63,9 @@ TEST(ChangedNodesInfoTest, ChangedBlocksAndRunsInAnyOrder)
 
     // Without a last paragraph of its own, and with one whose runs all stay.
     EXPECT_FALSE(info.isRunChanged(false, 3));
-    info.lastParagraphRuns.emplace();
+    info.backParaChangedRuns.emplace();
     EXPECT_FALSE(info.isRunChanged(false, 3));
-    info.lastParagraphRuns->push_back(3);
+    info.backParaChangedRuns->push_back(3);
     EXPECT_TRUE(info.isRunChanged(false, 3));
     EXPECT_FALSE(info.isRunChanged(false, 0));
 }

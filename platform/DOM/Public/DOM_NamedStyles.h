@@ -2,6 +2,7 @@
 
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_Styles.h"
+#include "DOM/Public/DOM_TextWithTombstones.h"
 #include "DOM/Public/DOM_UUIDContainer.h"
 #include "Utils/Public/UUID/UUIDable.h"
 
@@ -143,6 +144,33 @@ private:
     std::array<TableStyleAreaProps, AreaCount> _areas;
 };
 
+// A named shape style: the text a shape of this style starts with.
+class NamedShapeStyle : public UUIDable
+{
+public:
+    NamedShapeStyle() = default;
+    NamedShapeStyle(UUID uuid, std::string name, TextWithTombstones text = {})
+        : UUIDable(std::move(uuid))
+        , _name(std::move(name))
+        , _text(std::move(text))
+    {
+    }
+
+    std::string const& getName() const { return _name; }
+    TextWithTombstones const& getTextWithTombstones() const { return _text; }
+    TextWithTombstones& getTextWithTombstones() { return _text; }
+
+    friend bool operator==(NamedShapeStyle const& a, NamedShapeStyle const& b)
+    {
+        return a.getUUID() == b.getUUID() && a._name == b._name && a._text == b._text;
+    }
+    friend bool operator!=(NamedShapeStyle const& a, NamedShapeStyle const& b) { return !(a == b); }
+
+private:
+    std::string _name;
+    TextWithTombstones _text;
+};
+
 // The named styles of a document.
 class Styles
 {
@@ -151,6 +179,8 @@ public:
     UUIDContainer<NamedTextStyle>& getTextStyles() { return _textStyles; }
     UUIDContainer<NamedTableStyle> const& getTableStyles() const { return _tableStyles; }
     UUIDContainer<NamedTableStyle>& getTableStyles() { return _tableStyles; }
+    UUIDContainer<NamedShapeStyle> const& getShapeStyles() const { return _shapeStyles; }
+    UUIDContainer<NamedShapeStyle>& getShapeStyles() { return _shapeStyles; }
 
     // The text style of paragraphs that name no parent; nil for none.
     UUID const& getDefaultParagraphStyleUUID() const { return _defaultParagraphStyleUUID; }
@@ -163,13 +193,14 @@ public:
     {
         return a._textStyles == b._textStyles && a._tableStyles == b._tableStyles &&
                a._defaultParagraphStyleUUID == b._defaultParagraphStyleUUID &&
-               a._hyperlinkStyleUUID == b._hyperlinkStyleUUID;
+               a._hyperlinkStyleUUID == b._hyperlinkStyleUUID && a._shapeStyles == b._shapeStyles;
     }
     friend bool operator!=(Styles const& a, Styles const& b) { return !(a == b); }
 
 private:
     UUIDContainer<NamedTextStyle> _textStyles;
     UUIDContainer<NamedTableStyle> _tableStyles;
+    UUIDContainer<NamedShapeStyle> _shapeStyles;
     UUID _defaultParagraphStyleUUID;
     UUID _hyperlinkStyleUUID;
 };

@@ -307,6 +307,14 @@ inline void setPropsTo(RunStyle& style, std::shared_ptr<TrackedRunProps const> t
 {
     style.setTrackedRunProps(std::move(tracked));
 }
+inline void setPropsTo(ParagraphStyle& style, std::shared_ptr<ParaProps const> props)
+{
+    style.setParaProps(std::move(props));
+}
+inline void setPropsTo(ParagraphStyle& style, std::shared_ptr<TrackedParaProps const> tracked)
+{
+    style.setTrackedParaProps(std::move(tracked));
+}
 inline void setPropsTo(RunStyle& style, ParentUUID parent) { style.setParentUUID(std::move(parent)); }
 // The style takes the given list; the given vector receives the old one,
 // which its owner then drops.

@@ -291,6 +291,19 @@ public:
     void setCell(unsigned long row, unsigned long column, std::unique_ptr<Cell> cell);
     // Drops the cell's entry from its row, so that the row holds no cell there.
     void eraseCell(unsigned long row, unsigned long column);
+    // The cells the table holds, by live row, then live column (missing
+    // cells are skipped): the order in which walks descend into a table.
+    template <typename C>
+    struct CellItOf
+    {
+        unsigned long row;
+        unsigned long column;
+        C* cell;
+    };
+    using TableCellIt = CellItOf<Cell>;
+    using TableCellConstIt = CellItOf<Cell const>;
+    std::vector<TableCellIt> getTableIterators() { return cellIterators<Cell>(_rows); }
+    std::vector<TableCellConstIt> getTableIterators() const { return cellIterators<Cell const>(_rows); }
     // The top-left cell of the merged area that covers the cell; none when
     // the cell is not merged.
     boost::optional<CellIndex> getMergedCellRoot(unsigned long row, unsigned long column) const;
@@ -402,6 +415,17 @@ protected:
 private:
     static boost::optional<LiveIndex> toLive(CollaborationUtils::TombstonesStorage const& tombstones, FullIndex index);
     CellsRow makeEmptyRow() const;
+
+    template <typename C, typename Rows>
+    static std::vector<CellItOf<C>> cellIterators(Rows& rows)
+    {
+        std::vector<CellItOf<C>> result;
+        for (unsigned long row = 0; row < rows.size(); ++row)
+            for (auto& entry : rows[row])
+                if (entry.second)
+                    result.push_back(CellItOf<C>{row, entry.first, entry.second.get()});
+        return result;
+    }
 
     std::vector<CellsRow> _rows;
     std::vector<std::size_t> _rowIds;
