@@ -72,7 +72,7 @@ std::pair<Text, bool> openText(DocumentAdapterWithNodeAdapter const& document,
 {
     unsigned long const type = operation.getNodeType();
     if (type != toUnderlying(O::TextWithTombstones) && type != toUnderlying(O::WorksheetCollection) &&
-        type != toUnderlying(O::TextWithTombstonesRevert))
+        type != toUnderlying(O::TextWithTombstonesRevert) && type != toUnderlying(O::TextWithTombstonesRevertRemoved))
         unsupported(operation);
     auto const adapter = openNode(document, operation);
     auto* plane = cast<GenericTextWithTombstonesNodeAdapter<false>>(adapter.get());
@@ -120,6 +120,39 @@ SharedConstPtr<CE::ItemsCollection> itemsOf(TextElements elements)
 {
     return SharedConstPtr<CE::ItemsCollection>(
         std::make_shared<CE::SimpleItemsCollection<TextElement>>(std::move(elements)));
+}
+
+// The reverting form of an erasure of the range: each stretch back at its own
+// index, in order, the live ones with the elements taken out and the others
+// as removed slots, so that tombstones come back too.
+std::unique_ptr<CE::Operation> erasureReverted(CE::OperationNodeAddress const& address, unsigned long listType,
+                                               Range const& range, std::vector<Range> const& live,
+                                               TextElements removed)
+{
+    std::vector<std::unique_ptr<CE::Operation>> parts;
+    auto slots = [&](unsigned long begin, unsigned long end) {
+        parts.push_back(std::make_unique<CE::ListInsertOperation>(
+            address, toUnderlying(O::TextWithTombstonesRevertRemoved), itemsOf(TextElements(end - begin)),
+            Range::fromBeginEnd(begin, end)));
+    };
+    unsigned long next = range.getBegin();
+    std::size_t taken = 0;
+    for (Range const& stretch : live)
+    {
+        if (stretch.getBegin() > next)
+            slots(next, stretch.getBegin());
+        auto const first = removed.begin() + static_cast<std::ptrdiff_t>(taken);
+        taken += stretch.getCount();
+        parts.push_back(std::make_unique<CE::ListInsertOperation>(
+            address, listType, itemsOf(TextElements(first, removed.begin() + static_cast<std::ptrdiff_t>(taken))),
+            stretch));
+        next = stretch.getEnd();
+    }
+    if (range.getEnd() > next)
+        slots(next, range.getEnd());
+    if (parts.size() == 1)
+        return std::move(parts.front());
+    return std::make_unique<CE::CompositeOperation>(std::move(parts));
 }
 
 // A workbook's worksheet list holds Block elements of tables only.
@@ -183,6 +216,27 @@ public:
         return std::make_unique<CE::ListMarkAsRemovedOperation>(operation.getAddress(), revertingType, range);
     }
 
+    // Removed slots back in a text plane; the document's content does not
+    // change, only the indices that count removed elements.
+    std::unique_ptr<CE::Operation> insertRemovedSlots(CE::ListInsertOperation const& operation)
+    {
+        Text text = openText(_document, operation).first;
+        auto const* items = CE::getSimpleItems<TextElement>(operation.getItems());
+        if (items == nullptr)
+            malformed(operation, "its items are not text elements");
+        Range const& range = operation.getRange();
+        if (items->size() != range.getCount())
+            malformed(operation, "its range does not hold its items");
+        auto& tombstones = text.text.getTombstones();
+        if (range.getBegin() > tombstones.getTotalCount())
+            malformed(operation, "it inserts beyond the text");
+        tombstones.insert(IndexIncludingTombstones(range.getBegin()), range.getCount());
+        tombstones.markAsRemoved(range);
+        getPlaneIndex(text.text).stamp(text.text);
+        return std::make_unique<CE::ListMarkAsRemovedOperation>(operation.getAddress(),
+                                                                toUnderlying(O::TextWithTombstonesRevert), range);
+    }
+
     std::unique_ptr<CE::Operation> markAsRemoved(CE::ListMarkAsRemovedOperation const& operation)
     {
         auto opened = openText(_document, operation);
@@ -194,10 +248,8 @@ public:
             malformed(operation, "it removes beyond the text");
         unsigned long const begin = tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getBegin())).get();
         unsigned long const end = tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getEnd())).get();
-        // An erasure takes back an insertion, whose elements are all live;
-        // one over tombstones could not be taken back exactly.
-        if (erases && end - begin != range.getCount())
-            malformed(operation, "it erases what is removed already");
+        // An erasure takes back an insertion; a collaborator may have removed
+        // some of its elements meanwhile, and those slots go too.
         std::vector<Range> const stretches = liveStretches(tombstones, begin, end);
 
         PlaneIndex& index = getPlaneIndex(text.text);
@@ -210,7 +262,11 @@ public:
             tombstones.markAsRemoved(range);
         index.stamp(text.text);
         if (!edit)
+        {
+            if (erases)
+                return erasureReverted(operation.getAddress(), text.listType, range, stretches, {});
             return std::make_unique<CE::CompositeOperation>();
+        }
         deliver(
             _observer, [&edit](ExecutorNotificationObserver& observer) { edit->notify(observer); },
             [&]
@@ -225,11 +281,7 @@ public:
 
         TextElements removed = edit->takeRemovedElements();
         if (erases)
-        {
-            unsigned long const count = removed.size();
-            return std::make_unique<CE::ListInsertOperation>(
-                operation.getAddress(), text.listType, itemsOf(std::move(removed)), Range(range.getBegin(), count));
-        }
+            return erasureReverted(operation.getAddress(), text.listType, range, stretches, std::move(removed));
         // Each stretch of live elements comes back at its own indices.
         std::vector<CE::ListInsertOperation> restores;
         restores.reserve(stretches.size());
@@ -377,6 +429,7 @@ constexpr Row Registry[] = {
     properties<&F::paragraphProperties>(O::Paragraph),
     row<ListInsertOperation, &F::insertIntoText>(O::TextWithTombstonesRevert),
     row<ListMarkAsRemovedOperation, &F::removeFromText>(O::TextWithTombstonesRevert),
+    row<ListInsertOperation, &F::insertRemovedSlots>(O::TextWithTombstonesRevertRemoved),
     // Worksheets: the blocks of a workbook's main text
     row<ListInsertOperation, &F::insertWorksheets>(O::WorksheetCollection),
     row<ListMarkAsRemovedOperation, &F::removeFromText>(O::WorksheetCollection),
@@ -445,6 +498,11 @@ namespace ExecutorFamilies
 std::unique_ptr<CE::Operation> insertIntoText(Context const& context, CE::ListInsertOperation const& operation)
 {
     return Applier(context.document, context.observer).insert(operation);
+}
+
+std::unique_ptr<CE::Operation> insertRemovedSlots(Context const& context, CE::ListInsertOperation const& operation)
+{
+    return Applier(context.document, context.observer).insertRemovedSlots(operation);
 }
 
 std::unique_ptr<CE::Operation> removeFromText(Context const& context,

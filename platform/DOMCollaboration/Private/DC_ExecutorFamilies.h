@@ -69,7 +69,9 @@ std::unique_ptr<CollaborationEngine::Operation> apply(Context const& context,
 bool carriesProperty(unsigned long nodeType, PropertyId property);
 
 // ---- Text planes (DC_DocumentOperationExecutor.cpp): list operations of
-// node types 34 and 35, and of 4 for a workbook's worksheets.
+// node types 34, 35 and 39, and of 4 for a workbook's worksheets.
+std::unique_ptr<CollaborationEngine::Operation> insertRemovedSlots(Context const& context,
+                                                                  CollaborationEngine::ListInsertOperation const& operation);
 std::unique_ptr<CollaborationEngine::Operation> insertIntoText(Context const& context,
                                                                CollaborationEngine::ListInsertOperation const& operation);
 std::unique_ptr<CollaborationEngine::Operation>

@@ -66,7 +66,9 @@ public:
 // back by a mark-as-removed of node type 35 (TextWithTombstonesRevert), which
 // erases the inserted elements altogether; a mark-as-removed is taken back by
 // insertions of node type 35, which make the removed elements live again at
-// their own indices. Taking those back gives the plain operations again.
+// their own indices. Taking those back gives the plain operations again. An
+// erasure that meets removed slots takes them too; its reverting operation
+// puts them back by an insertion of node type 39, which only adds tombstones.
 // A set-property is taken back by one that restores the value the node held.
 //
 // Which operation class and node type is applied where is one registry

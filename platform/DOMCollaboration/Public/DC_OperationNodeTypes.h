@@ -58,6 +58,10 @@ enum class OperationDOMNodeType : unsigned long
     CellCollectionRevert = 36,
     FrameCollectionRevert = 37,
     ConditionalFormatCollectionRevert = 38,
+    // An insertion of this type puts removed slots back into a text plane:
+    // the reverting form of an erasure that met tombstones. Its items only
+    // count the slots.
+    TextWithTombstonesRevertRemoved = 39,
 };
 
 constexpr unsigned long toUnderlying(OperationDOMNodeType type)

@@ -564,8 +564,7 @@ std::unique_ptr<CE::Operation> erasureOf(std::vector<CE::ListRange> const& range
 }
 } // namespace
 
-// An erasure takes back an insertion, whose elements are all live. A
-// multirange one is all or nothing: when a later range is refused, the
+// A multirange erasure is all or nothing: when a later range is refused, the
 // earlier ones are taken back exactly, tombstones included.
 TEST(ExecutorRefuses, AMultirangeErasureWithARefusedRangeLeavesTheDocumentAsItWas)
 {
@@ -573,19 +572,37 @@ TEST(ExecutorRefuses, AMultirangeErasureWithARefusedRangeLeavesTheDocumentAsItWa
     session.run({removeText(0, 0, 1, 1)}); // "b" stays as a tombstone at index 3
     DOM::Document const before = *session.document;
     session.observer->events.clear();
-    std::vector<std::vector<CE::ListRange>> const refused{
-        {CE::ListRange(2, 1), CE::ListRange(100, 1)}, // the second range lies beyond the text
-        {CE::ListRange(2, 3), CE::ListRange(6, 1)},   // the first erases the tombstone of "b"
-        {CE::ListRange(6, 1), CE::ListRange(2, 3)},   // so does the second
-    };
-    for (auto const& ranges : refused)
-    {
-        EXPECT_THROW(session.apply(*erasureOf(ranges)), DC::MalformedOperationError);
-        EXPECT_EQ(*session.document, before);
-        EXPECT_EQ(session.lines(), Strings{"acdef"});
-    }
+    EXPECT_THROW(session.apply(*erasureOf({CE::ListRange(2, 1), CE::ListRange(100, 1)})), // beyond the text
+                 DC::MalformedOperationError);
+    EXPECT_EQ(*session.document, before);
+    EXPECT_EQ(session.lines(), Strings{"acdef"});
     // A plain removal across the tombstone, its second range beyond the text.
     EXPECT_THROW(session.apply(*removeOperation(plane(), {CE::ListRange(2, 3), CE::ListRange(100, 1)})),
                  DC::MalformedOperationError);
     EXPECT_EQ(*session.document, before);
+}
+
+// A collaborator may remove part of an insertion before it is taken back: the
+// erasure then takes the removed slots too, and its reverting operation puts
+// back the elements and the tombstones exactly, whatever the erasure met.
+TEST(ExecutorErasure, AnErasureOverTombstonesIsTakenBackExactly)
+{
+    std::vector<std::vector<CE::ListRange>> const erasures{
+        {CE::ListRange(2, 3)},                      // live, the tombstone of "b", live
+        {CE::ListRange(3, 1)},                      // the tombstone alone
+        {CE::ListRange(6, 1), CE::ListRange(2, 3)}, // two ranges, the second over the tombstone
+    };
+    for (auto const& ranges : erasures)
+    {
+        Session session(textDocument(Strings{"abcdef"}));
+        session.run({removeText(0, 0, 1, 1)}); // "b" stays as a tombstone at index 3
+        DOM::Document const before = *session.document;
+        std::unique_ptr<CE::Operation> const reverting = session.apply(*erasureOf(ranges));
+        DOM::Document const erased = *session.document;
+        EXPECT_NE(erased, before);
+        std::unique_ptr<CE::Operation> const again = session.apply(*reverting);
+        EXPECT_EQ(*session.document, before) << *reverting;
+        session.apply(*again);
+        EXPECT_EQ(*session.document, erased) << *again;
+    }
 }
