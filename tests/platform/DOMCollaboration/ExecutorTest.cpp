@@ -572,10 +572,16 @@ TEST(ExecutorRefuses, AMultirangeErasureWithARefusedRangeLeavesTheDocumentAsItWa
     session.run({removeText(0, 0, 1, 1)}); // "b" stays as a tombstone at index 3
     DOM::Document const before = *session.document;
     session.observer->events.clear();
-    EXPECT_THROW(session.apply(*erasureOf({CE::ListRange(2, 1), CE::ListRange(100, 1)})), // beyond the text
-                 DC::MalformedOperationError);
-    EXPECT_EQ(*session.document, before);
-    EXPECT_EQ(session.lines(), Strings{"acdef"});
+    std::vector<std::vector<CE::ListRange>> const refused{
+        {CE::ListRange(2, 1), CE::ListRange(100, 1)}, // the second range lies beyond the text
+        {CE::ListRange(2, 3), CE::ListRange(100, 1)}, // the first erases the tombstone of "b" too
+    };
+    for (auto const& ranges : refused)
+    {
+        EXPECT_THROW(session.apply(*erasureOf(ranges)), DC::MalformedOperationError);
+        EXPECT_EQ(*session.document, before);
+        EXPECT_EQ(session.lines(), Strings{"acdef"});
+    }
     // A plain removal across the tombstone, its second range beyond the text.
     EXPECT_THROW(session.apply(*removeOperation(plane(), {CE::ListRange(2, 3), CE::ListRange(100, 1)})),
                  DC::MalformedOperationError);
