@@ -179,8 +179,9 @@ void ClientBase::recordStep(std::shared_ptr<Operation const> applied, std::uniqu
     _combineStepStarted = _combine;
 }
 
-void ClientBase::updateEditingState(std::unique_ptr<ClientEditingState>&& state, EditingStateChangeSource)
+void ClientBase::updateEditingState(std::unique_ptr<ClientEditingState>&& state, EditingStateChangeSource source)
 {
+    _sentLocalEditingStates.push_back({state ? state->cloneUnique() : nullptr, source});
     if (!state)
         return;
     _localEditingState = std::move(state);

@@ -89,6 +89,14 @@ public:
     void setCollaboratorEditingState(ClientID const& clientID, std::unique_ptr<ClientEditingState> state);
 
     ClientEditingState const* getLocalEditingState() const { return _localEditingState.get(); }
+    // Every local editing state handed to updateEditingState, in order, with
+    // its source; an empty state (the local user has no selection) as null.
+    struct SentLocalEditingState
+    {
+        std::unique_ptr<ClientEditingState> state;
+        EditingStateChangeSource source;
+    };
+    std::vector<SentLocalEditingState> const& getSentLocalEditingStates() const { return _sentLocalEditingStates; }
     ClientEditingState const* getCollaboratorEditingState(ClientID const& clientID) const;
 
     OperationExecutor& getExecutor() const { return *_executor; }
@@ -152,6 +160,7 @@ private:
 
     std::unique_ptr<ClientEditingState> _localEditingState;
     std::map<std::string, std::unique_ptr<ClientEditingState>> _collaboratorStates;
+    std::vector<SentLocalEditingState> _sentLocalEditingStates;
 };
 } // namespace CollaborationEngine
 } // namespace Vorn

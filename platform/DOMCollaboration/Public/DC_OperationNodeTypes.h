@@ -29,9 +29,10 @@ enum class OperationDOMNodeType : unsigned long
     Chart = 17,
     HeaderFooterPair = 18,
     HeaderFooterPairCollection = 19,
-    Footer = 20,
+    // A pair's header and footer are 21 and 22, as selection scopes read them.
+    DocumentProps = 20,
     Header = 21,
-    DocumentProps = 22,
+    Footer = 22,
     Shape = 23,
     SectionTag = 24,
     ScriptCollection = 25,

@@ -26,6 +26,28 @@ struct TypeList
 {
 };
 
+// A visitor interface over a list of classes: one pure visit per class,
+// taking it as listed (const or not). Hierarchies without a hand-written
+// visitor use this one.
+template <typename List, typename Result>
+class Visitor;
+
+template <typename Last>
+class Visitor<TypeList<Last>, void>
+{
+public:
+    virtual ~Visitor() = default;
+    virtual void visit(Last& visited) = 0;
+};
+
+template <typename First, typename Second, typename... Rest>
+class Visitor<TypeList<First, Second, Rest...>, void> : public Visitor<TypeList<Second, Rest...>, void>
+{
+public:
+    using Visitor<TypeList<Second, Rest...>, void>::visit;
+    virtual void visit(First& visited) = 0;
+};
+
 namespace ParamEaterDetails
 {
 // Calls its functor without the arguments it is given.

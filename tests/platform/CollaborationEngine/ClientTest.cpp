@@ -365,6 +365,26 @@ TEST(ClientDeathTest, TheServicesAreRequired)
                                              CE::HistoryStorage<CE::OperationInfo>::createMemoryOnlyStorage()),
                  "_ptr");
 }
+
+// Every local state handed to the client stays readable with its source;
+// an empty one (the local user has no selection) is kept as null.
+TEST_F(LocalServerFixture, EveryLocalEditingStateSentIsKeptWithItsSource)
+{
+    server->updateEditingState(std::make_unique<CursorState>(1), CE::EditingStateChangeSource::SetExplicitly);
+    server->updateEditingState(nullptr, CE::EditingStateChangeSource::SetExplicitly);
+    server->updateEditingState(std::make_unique<CursorState>(3), CE::EditingStateChangeSource::DocumentChanged);
+
+    auto const& sent = server->getSentLocalEditingStates();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(Vorn::castRef<CursorState>(*sent[0].state).index, 1u);
+    EXPECT_EQ(sent[0].source, CE::EditingStateChangeSource::SetExplicitly);
+    EXPECT_FALSE(sent[1].state);
+    EXPECT_EQ(Vorn::castRef<CursorState>(*sent[2].state).index, 3u);
+    EXPECT_EQ(sent[2].source, CE::EditingStateChangeSource::DocumentChanged);
+    // The record holds copies; the client's own state is the last one.
+    EXPECT_NE(sent[2].state.get(), server->getLocalEditingState());
+    EXPECT_EQ(Vorn::castRef<CursorState>(*server->getLocalEditingState()).index, 3u);
+}
 } // namespace
 
 namespace

@@ -91,8 +91,8 @@ TEST(AddressConversion, NativeAndOperationShapes)
                      AddressInList(1)),
          op({F(34), AddressInList(15), F(12), AddressInTable(1, 1), F(34), AddressInList(3)})},
         {header, op({F(19), uuidItem(f.pairUUID), F(21), F(34), AddressInList(0)})},
-        {footer, op({F(19), uuidItem(f.pairUUID), F(20), F(34), AddressInList(0)})},
-        {makeAddress(N::DocumentProperties), op({F(22)})},
+        {footer, op({F(19), uuidItem(f.pairUUID), F(22), F(34), AddressInList(0)})},
+        {makeAddress(N::DocumentProperties), op({F(20)})},
         {makeAddress(N::ScriptCollection), op({F(25)})},
         {makeAddress(N::CommentCollection, uuidItem(f.commentUUID)), op({F(26), uuidItem(f.commentUUID)})},
     };

@@ -1,0 +1,37 @@
+#pragma once
+
+// cereal serialisation of UUID. A UUID is written as an object with one
+// member, "uuid", holding its canonical 36-character text, so that a JSON
+// document shows it as people read it; reading accepts exactly that text and
+// throws cereal::Exception for anything else.
+//
+// Including this header does not pull in an archive: a file that writes or
+// reads JSON includes cereal's JSON archive itself, before any direct
+// RapidJSON include, so that RapidJSON's assertions become cereal's
+// exceptions.
+
+#include "Utils/Public/UUID/UUID.h"
+
+#include <cereal/cereal.hpp>
+
+#include <string>
+
+namespace Vorn
+{
+template <typename Archive>
+void save(Archive& archive, UUID const& uuid)
+{
+    archive(cereal::make_nvp("uuid", uuid.toString()));
+}
+
+template <typename Archive>
+void load(Archive& archive, UUID& uuid)
+{
+    std::string text;
+    archive(cereal::make_nvp("uuid", text));
+    auto const parsed = UUID::fromString(text);
+    if (!parsed)
+        throw cereal::Exception("invalid UUID: \"" + text + "\"");
+    uuid = *parsed;
+}
+} // namespace Vorn
