@@ -109,6 +109,9 @@ auto keepingFirstFailure(std::exception_ptr& failure, Call call)
 }
 } // namespace
 
+// The client follows every before-change with one after-change, whatever
+// throws, and takes back a unit whose new-action or after pass threw: the
+// passes only keep the first failure and hand it on.
 void ActionTranslator::handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,
                                                    CollaborationEngine::ActionOrigin origin)
 {
@@ -117,11 +120,8 @@ void ActionTranslator::handleBeforeDocumentChanged(CollaborationEngine::ClientID
         keepingFirstFailure(failure, [&](DocumentChangedObserver& observer) {
             observer.handleBeforeDocumentChanged(*this, clientID, origin);
         }));
-    if (!failure)
-        return;
-    // The exception stops the change before anything is applied, and the
-    // client sends no after-change for it: end the change here.
-    endChangeThenRethrow(failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void ActionTranslator::handleNewDocumentAction(CollaborationEngine::ActionInfo const& actionInfo)
@@ -131,23 +131,8 @@ void ActionTranslator::handleNewDocumentAction(CollaborationEngine::ActionInfo c
         keepingFirstFailure(failure, [&](NewDocumentActionObserver& observer) {
             observer.handleNewDocumentAction(*this, actionInfo);
         }));
-    if (!failure)
-        return;
-    // The exception passes through the client before its after-change.
-    endChangeThenRethrow(failure);
-}
-
-// The first failure is the one reported, not one of the after pass it runs.
-void ActionTranslator::endChangeThenRethrow(std::exception_ptr const& failure)
-{
-    try
-    {
-        handleAfterDocumentChanged();
-    }
-    catch (...)
-    {
-    }
-    std::rethrow_exception(failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void ActionTranslator::handleAfterDocumentChanged()

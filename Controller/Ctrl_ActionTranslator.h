@@ -319,7 +319,6 @@ private:
                                      CollaborationEngine::ActionOrigin origin);
     void handleNewDocumentAction(CollaborationEngine::ActionInfo const& actionInfo);
     void handleAfterDocumentChanged();
-    [[noreturn]] void endChangeThenRethrow(std::exception_ptr const& failure);
 
     CheckedPtrImpl<DocumentAdapter, false> _adapter;
     UUID _editingSessionID;

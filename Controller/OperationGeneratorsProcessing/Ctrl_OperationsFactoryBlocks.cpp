@@ -118,7 +118,9 @@ void OperationsFactory::addJoinParagraphsOpGenerators(DOM::NativeNodeAddress con
                         document, blockCollection)
                         .getTextWithTombstones()
                         .getBlocks();
-                if (!(index + 1 < blocks.size() && cast<DOM::Paragraph>(blocks[index].get()) != nullptr &&
+                // Not index + 1 < size: at the largest index, index + 1 wraps to 0.
+                if (!(index < blocks.size() && blocks.size() - index > 1 &&
+                      cast<DOM::Paragraph>(blocks[index].get()) != nullptr &&
                       cast<DOM::Paragraph>(blocks[index + 1].get()) != nullptr))
                     doFailAssert(OperationsFactoryDetails::sourceName, __LINE__,
                                  "isParagraph(blocks[index]) && isParagraph(blocks[index + 1])");

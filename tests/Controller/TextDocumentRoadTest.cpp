@@ -195,52 +195,70 @@ TEST_F(TextDocumentRoadTest, ACollaboratorsOperationTravelsTheSameRoad)
     EXPECT_FALSE(translator->canUndo());
 }
 // A host observer that throws reaches the caller, but every other observer
-// (the address memo, the change proxy among them) sees the whole change, and
-// the next action runs normally. A throw before the change applies nothing.
+// (the address memo, the change proxy among them) sees the whole change, the
+// unit is taken back, and the next action runs normally. A throw before the
+// change applies nothing.
 TEST_F(TextDocumentRoadTest, AnObserverThatThrowsLeavesTheTranslatorUsable)
 {
     using Pass = ThrowingOnce::Pass;
-    struct Case
+    struct Group
+    {
+        char const* name;
+        std::shared_ptr<Vorn::ObserverGroup const> group;
+    };
+    std::vector<Group> const groups{
+        {"ungrouped", nullptr}, {"cache group", getCacheObserverGroup()}, {"selection group", getSelectionObserverGroup()}};
+    struct PassCase
     {
         char const* name;
         Pass pass;
-        std::shared_ptr<Vorn::ObserverGroup const> group;
+        std::vector<std::string> changesTold;
     };
-    std::vector<Case> const cases{
-        {"before, ungrouped", Pass::Before, nullptr},
-        {"before, cache group", Pass::Before, getCacheObserverGroup()},
-        {"new action, ungrouped", Pass::NewAction, nullptr},
-        {"after, selection group", Pass::After, getSelectionObserverGroup()},
-        {"after, ungrouped", Pass::After, nullptr},
+    std::vector<PassCase> const passes{
+        {"before", Pass::Before, {}},
+        {"new action", Pass::NewAction, {"handleCharactersInserted", "handleCharactersRemoved"}},
+        {"after", Pass::After, {"handleCharactersInserted", "handleCharactersRemoved"}},
     };
-    for (Case const& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        auto const doc = documentReading("hello");
-        VornTest::TranslatorEnvironment env;
-        auto const host = env.makeTranslator(std::make_shared<Vorn::DOMCollaboration::TextDocumentAdapter>(doc));
-        auto const recorded = std::make_shared<VornTest::RecordingDOMObserver>();
-        host->subscribe(std::static_pointer_cast<DOMChangedObserver>(recorded), nullptr);
-        auto const thrower = std::make_shared<ThrowingOnce>(c.pass);
-        host->subscribe(std::static_pointer_cast<DocumentChangedObserver>(thrower), c.group);
-        host->subscribe(std::static_pointer_cast<NewDocumentActionObserver>(thrower), c.group);
+    for (PassCase const& p : passes)
+        for (Group const& g : groups)
+            for (bool const earlierStep : {false, true})
+            {
+                SCOPED_TRACE(std::string(p.name) + ", " + g.name + (earlierStep ? ", after a step" : ""));
+                auto const doc = documentReading("hello");
+                VornTest::TranslatorEnvironment env;
+                auto const host =
+                    env.makeTranslator(std::make_shared<Vorn::DOMCollaboration::TextDocumentAdapter>(doc));
+                auto const recorded = std::make_shared<VornTest::RecordingDOMObserver>();
+                host->subscribe(std::static_pointer_cast<DOMChangedObserver>(recorded), nullptr);
+                if (earlierStep)
+                {
+                    // A step undone before: the failed unit must not cost its redo.
+                    insertAtStart(*host, "a");
+                    ASSERT_TRUE(host->undo());
+                    recorded->calls.clear();
+                }
+                auto const thrower = std::make_shared<ThrowingOnce>(p.pass);
+                host->subscribe(std::static_pointer_cast<DocumentChangedObserver>(thrower), g.group);
+                host->subscribe(std::static_pointer_cast<NewDocumentActionObserver>(thrower), g.group);
 
-        EXPECT_THROW(insertAtStart(*host, "x"), std::runtime_error);
-        std::string const first = bodyOf(*doc).at(0);
-        if (c.pass == Pass::Before)
-        {
-            EXPECT_EQ(first, "hello");
-            EXPECT_TRUE(recorded->calls.empty());
-        }
+                EXPECT_THROW(insertAtStart(*host, "x"), std::runtime_error);
+                EXPECT_EQ(bodyOf(*doc), Body{"hello"});
+                EXPECT_FALSE(host->canUndo());
+                EXPECT_EQ(host->canRedo(), earlierStep);
+                std::vector<std::string> told;
+                for (auto const& call : recorded->calls)
+                    told.push_back(call.operation);
+                EXPECT_EQ(told, p.changesTold);
 
-        recorded->calls.clear();
-        insertAtStart(*host, "y");
-        EXPECT_EQ(bodyOf(*doc), Body{"y" + first});
-        ASSERT_EQ(recorded->calls.size(), 1u);
-        EXPECT_EQ(recorded->calls[0].operation, "handleCharactersInserted");
-        EXPECT_TRUE(host->undo());
-        EXPECT_EQ(bodyOf(*doc), Body{first});
-    }
+                recorded->calls.clear();
+                insertAtStart(*host, "y");
+                EXPECT_EQ(bodyOf(*doc), Body{"yhello"});
+                ASSERT_EQ(recorded->calls.size(), 1u);
+                EXPECT_EQ(recorded->calls[0].operation, "handleCharactersInserted");
+                EXPECT_TRUE(host->undo());
+                EXPECT_EQ(bodyOf(*doc), Body{"hello"});
+                EXPECT_FALSE(host->canUndo());
+            }
 }
 
 // The executor keeps only a weak link to the translator's proxy, and the

@@ -3,6 +3,7 @@
 #include "Utils/Public/Ptr/PtrUtils.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace Vorn
@@ -90,12 +91,41 @@ ClientBase::ClientBase(std::shared_ptr<OperationExecutor> executor, std::shared_
 
 ClientBase::~ClientBase() = default;
 
+namespace
+{
+// A signal whose slot throws still counts as emitted: the first exception is
+// kept for the caller, and the change goes on to its end.
+template <typename Signal, typename... Args>
+void emitKeepingFirstFailure(std::exception_ptr& failure, Signal& signal, Args const&... args)
+{
+    try
+    {
+        signal(args...);
+    }
+    catch (...)
+    {
+        if (!failure)
+            failure = std::current_exception();
+    }
+}
+} // namespace
+
+// Every before-change is followed by exactly one after-change, whatever
+// throws, so observers are never left half-way through a change. A throw from
+// a slot of the new-action or after signal fails the unit like a throw from
+// the unit itself: the document and the history go back to what they were.
 void ClientBase::execute(std::unique_ptr<Executable>&& executable)
 {
     Executable& unit = derefPtr(executable.get());
     std::unique_ptr<ClientEditingState> stateBefore = cloneLocalState();
 
-    _beforeDocumentChanged(LocalClientID, ActionOrigin::Local);
+    std::exception_ptr failure;
+    emitKeepingFirstFailure(failure, _beforeDocumentChanged, LocalClientID, ActionOrigin::Local);
+    if (failure)
+    {
+        emitKeepingFirstFailure(failure, _afterDocumentChanged);
+        std::rethrow_exception(failure);
+    }
     Recorder recorder(*_executor);
     ExecutionResult result;
     try
@@ -105,9 +135,10 @@ void ClientBase::execute(std::unique_ptr<Executable>&& executable)
     catch (...)
     {
         // A failed unit leaves the document as it found it, whatever the unit is.
+        failure = std::current_exception();
         rollBack(recorder);
-        _afterDocumentChanged();
-        throw;
+        emitKeepingFirstFailure(failure, _afterDocumentChanged);
+        std::rethrow_exception(failure);
     }
     executable.reset();
 
@@ -117,20 +148,111 @@ void ClientBase::execute(std::unique_ptr<Executable>&& executable)
     else
         applied = std::make_shared<CompositeOperation>();
 
-    if (recorder.isIrreversible())
+    bool const irreversible = recorder.isIrreversible();
+    std::shared_ptr<Operation const> reverting;
+    if (!irreversible && recorder.hasApplied())
+        reverting = recorder.takeReverting();
+
+    // What recording the step changed, kept until the observers have taken the unit.
+    struct HistoryBefore
+    {
+        bool recorded = false;
+        std::size_t undoCount = 0;
+        bool combineStepStarted = false;
+        std::shared_ptr<Operation const> lastApplied;
+        std::shared_ptr<Operation const> lastReverting;
+        std::unique_ptr<ClientEditingState> lastStateAfter;
+        std::vector<Step> redoSteps;
+    } history;
+    if (irreversible)
     {
         // Earlier steps cannot be taken back past a change that cannot be.
         _undoSteps.clear();
         _redoSteps.clear();
     }
-    else if (recorder.hasApplied() && !result.keepOutOfUndo)
+    else if (reverting && !result.keepOutOfUndo)
     {
-        recordStep(applied, recorder.takeReverting(), std::move(stateBefore));
+        history.recorded = true;
+        history.undoCount = _undoSteps.size();
+        history.combineStepStarted = _combineStepStarted;
+        if (!_undoSteps.empty())
+        {
+            Step const& last = _undoSteps.back();
+            history.lastApplied = last.applied;
+            history.lastReverting = last.reverting;
+            if (last.stateAfter)
+                history.lastStateAfter = last.stateAfter->cloneUnique();
+        }
+        history.redoSteps = std::move(_redoSteps);
+        _redoSteps.clear();
+        recordStep(applied, reverting->cloneUnique(), std::move(stateBefore));
     }
 
+    // Takes the unit back after an observer refused it: the document, the
+    // history and the collaborators' states, and tells the observers.
+    auto takeBack = [&] {
+        if (history.recorded)
+        {
+            if (_undoSteps.size() > history.undoCount)
+                _undoSteps.pop_back();
+            else if (!_undoSteps.empty())
+            {
+                Step& last = _undoSteps.back();
+                last.applied = history.lastApplied;
+                last.reverting = history.lastReverting;
+                last.stateAfter = std::move(history.lastStateAfter);
+            }
+            _redoSteps = std::move(history.redoSteps);
+            _combineStepStarted = history.combineStepStarted;
+        }
+        bool complete = !irreversible;
+        if (reverting)
+        {
+            try
+            {
+                std::unique_ptr<Operation> changed;
+                _executor->execute(*reverting, changed);
+                _executor->takeRevertingOperation();
+            }
+            catch (...)
+            {
+                complete = false;
+            }
+        }
+        if (!complete)
+        {
+            _undoSteps.clear();
+            _redoSteps.clear();
+        }
+        try
+        {
+            carryCollaboratorStates(*applied, false);
+        }
+        catch (...)
+        {
+        }
+        emitKeepingFirstFailure(failure, _newDocumentAction,
+                                ActionInfo(ActionInfo::OperationTakenBack, *applied, LocalClientID, ActionOrigin::Local));
+    };
+
     carryCollaboratorStates(*applied, true);
-    _newDocumentAction(ActionInfo(ActionInfo::OperationApplied, *applied, LocalClientID, ActionOrigin::Local));
-    _afterDocumentChanged();
+    emitKeepingFirstFailure(failure, _newDocumentAction,
+                            ActionInfo(ActionInfo::OperationApplied, *applied, LocalClientID, ActionOrigin::Local));
+    if (failure)
+    {
+        takeBack();
+        emitKeepingFirstFailure(failure, _afterDocumentChanged);
+        std::rethrow_exception(failure);
+    }
+    emitKeepingFirstFailure(failure, _afterDocumentChanged);
+    if (failure)
+    {
+        // The change has ended: taking the unit back is a change of its own.
+        emitKeepingFirstFailure(failure, _beforeDocumentChanged, LocalClientID, ActionOrigin::Local);
+        takeBack();
+        emitKeepingFirstFailure(failure, _afterDocumentChanged);
+        std::rethrow_exception(failure);
+    }
     if (recorder.hasApplied())
         handleLocalUnit(makeInfo(applied, LocalClientID, ActionOrigin::Local));
 }
@@ -219,17 +341,23 @@ void ClientBase::applyStep(std::vector<Step>& from, std::vector<Step>& to, Actio
     _combineStepStarted = false;
     Step& step = from.back();
 
-    _beforeDocumentChanged(LocalClientID, origin);
+    std::exception_ptr failure;
+    emitKeepingFirstFailure(failure, _beforeDocumentChanged, LocalClientID, origin);
     Recorder recorder(*_executor);
     std::unique_ptr<Operation> changed;
     try
     {
-        recorder.execute(*step.reverting, changed);
+        if (!failure)
+            recorder.execute(*step.reverting, changed);
     }
     catch (...)
     {
-        _afterDocumentChanged();
-        throw;
+        failure = std::current_exception();
+    }
+    if (failure)
+    {
+        emitKeepingFirstFailure(failure, _afterDocumentChanged);
+        std::rethrow_exception(failure);
     }
 
     Step next;
@@ -253,10 +381,12 @@ void ClientBase::applyStep(std::vector<Step>& from, std::vector<Step>& to, Actio
     else
         carryCollaboratorStates(*next.applied, true);
     if (isUndo)
-        _newDocumentAction(ActionInfo(ActionInfo::OperationTakenBack, *takenBack, LocalClientID, origin));
+        emitKeepingFirstFailure(failure, _newDocumentAction,
+                                ActionInfo(ActionInfo::OperationTakenBack, *takenBack, LocalClientID, origin));
     else
-        _newDocumentAction(ActionInfo(ActionInfo::OperationApplied, *next.applied, LocalClientID, origin));
-    _afterDocumentChanged();
+        emitKeepingFirstFailure(failure, _newDocumentAction,
+                                ActionInfo(ActionInfo::OperationApplied, *next.applied, LocalClientID, origin));
+    emitKeepingFirstFailure(failure, _afterDocumentChanged);
 
     // The state the document is back in: before the step for an undo, after it for a redo.
     std::unique_ptr<ClientEditingState> restored;
@@ -267,6 +397,8 @@ void ClientBase::applyStep(std::vector<Step>& from, std::vector<Step>& to, Actio
         to.push_back(std::move(next));
     restoreLocalState(restored);
     handleLocalUnit(makeInfo(applied, LocalClientID, origin));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void ClientBase::restoreLocalState(std::unique_ptr<ClientEditingState> const& state)
@@ -342,17 +474,25 @@ void ClientBase::applyCollaboratorOperation(ClientID const& clientID, std::uniqu
     std::vector<Step> undoSteps = transformStepsPast(_undoSteps, incoming);
     std::vector<Step> redoSteps = transformStepsPast(_redoSteps, incoming);
 
-    _beforeDocumentChanged(clientID, ActionOrigin::Remote);
+    std::exception_ptr failure;
+    emitKeepingFirstFailure(failure, _beforeDocumentChanged, clientID, ActionOrigin::Remote);
     std::unique_ptr<Operation> changed;
     try
     {
-        _executor->execute(incoming, changed);
-        _executor->takeRevertingOperation();
+        if (!failure)
+        {
+            _executor->execute(incoming, changed);
+            _executor->takeRevertingOperation();
+        }
     }
     catch (...)
     {
-        _afterDocumentChanged();
-        throw;
+        failure = std::current_exception();
+    }
+    if (failure)
+    {
+        emitKeepingFirstFailure(failure, _afterDocumentChanged);
+        std::rethrow_exception(failure);
     }
     std::shared_ptr<Operation const> applied =
         changed ? std::shared_ptr<Operation const>(std::move(changed)) : std::shared_ptr<Operation const>(std::move(operation));
@@ -364,9 +504,13 @@ void ClientBase::applyCollaboratorOperation(ClientID const& clientID, std::uniqu
     if (_localEditingState)
         _editingStateTransformer->include(*applied, *_localEditingState);
     carryCollaboratorStates(*applied, true);
-    _newDocumentAction(ActionInfo(ActionInfo::OperationApplied, *applied, clientID, ActionOrigin::Remote));
-    _afterDocumentChanged();
+    // The peer's operation stays applied: the document follows the server's order.
+    emitKeepingFirstFailure(failure, _newDocumentAction,
+                            ActionInfo(ActionInfo::OperationApplied, *applied, clientID, ActionOrigin::Remote));
+    emitKeepingFirstFailure(failure, _afterDocumentChanged);
     handleCollaboratorUnit(makeInfo(applied, clientID, ActionOrigin::Remote));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void ClientBase::setCollaboratorEditingState(ClientID const& clientID, std::unique_ptr<ClientEditingState> state)

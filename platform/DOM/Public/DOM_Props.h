@@ -2,6 +2,7 @@
 
 #include "DOM/Public/DOM_Fwd.h"
 #include "Utils/Public/Compare/DeepCompare.h"
+#include "Utils/Public/Compare/NumberEquality.h"
 #include "Utils/Public/Geometry/Geometry.h"
 #include "Utils/Public/Numbers.h"
 #include "Utils/Public/UUID/UUID.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 // Property records. Every member is optional: a record set on a node or a
@@ -35,10 +37,26 @@ void overrideMembers(Props& target, Props const& source)
         Props::members());
 }
 
+// Members compare as values: a NaN size or indent equals itself.
+template <typename T>
+bool isSameMember(T const& a, T const& b)
+{
+    return a == b;
+}
+
+template <typename T>
+bool isSameMember(boost::optional<T> const& a, boost::optional<T> const& b)
+{
+    if constexpr (std::is_floating_point<T>::value)
+        return a && b ? areNumbersEqual(*a, *b) : !a && !b;
+    else
+        return a == b;
+}
+
 template <typename Props>
 bool areMembersEqual(Props const& a, Props const& b)
 {
-    return std::apply([&](auto... member) { return ((a.*member == b.*member) && ...); }, Props::members());
+    return std::apply([&](auto... member) { return (isSameMember(a.*member, b.*member) && ...); }, Props::members());
 }
 
 template <typename Props>

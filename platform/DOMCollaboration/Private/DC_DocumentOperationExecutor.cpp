@@ -43,6 +43,7 @@ using O = OperationDOMNodeType;
 using Range = CollaborationUtils::IndexRange<unsigned long>;
 
 using ExecutorFamilies::deliver;
+using ExecutorFamilies::endsWithin;
 using ExecutorFamilies::malformed;
 using ExecutorFamilies::unsupported;
 
@@ -190,7 +191,7 @@ public:
         if (text.listType == toUnderlying(O::WorksheetCollection) && !areWorksheets(*items))
             malformed(operation, "it inserts into the worksheets what is no worksheet");
         auto& tombstones = text.text.getTombstones();
-        if (restores ? range.getEnd() > tombstones.getTotalCount() || liveCountIn(tombstones, range) != 0
+        if (restores ? !endsWithin(range, tombstones.getTotalCount()) || liveCountIn(tombstones, range) != 0
                      : range.getBegin() > tombstones.getTotalCount())
             malformed(operation, restores ? "it restores what is not removed" : "it inserts beyond the text");
 
@@ -244,7 +245,7 @@ public:
         bool const erases = opened.second;
         Range const& range = operation.getRange();
         auto& tombstones = text.text.getTombstones();
-        if (range.getEnd() > tombstones.getTotalCount())
+        if (!endsWithin(range, tombstones.getTotalCount()))
             malformed(operation, "it removes beyond the text");
         unsigned long const begin = tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getBegin())).get();
         unsigned long const end = tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getEnd())).get();

@@ -66,6 +66,15 @@ std::unique_ptr<CollaborationEngine::Operation> apply(Context const& context,
 
 // Whether a set-property operation of this node type and property has a
 // binding to apply it.
+// The range lies in a list of the total given. Its end is begin + count,
+// which wraps past the largest index for a hostile count: such a range lies
+// nowhere.
+template <typename Range>
+bool endsWithin(Range const& range, unsigned long total)
+{
+    return range.getEnd() >= range.getBegin() && range.getEnd() <= total;
+}
+
 bool carriesProperty(unsigned long nodeType, PropertyId property);
 
 // ---- Text planes (DC_DocumentOperationExecutor.cpp): list operations of
@@ -271,9 +280,10 @@ move(Context const& context, CollaborationEngine::ListMoveOperation const& opera
     using Slot = CollaborationUtils::IndexIncludingTombstones;
     using Live = CollaborationUtils::IndexExcludingTombstones;
     unsigned long const from = operation.getIndex();
-    long const target = static_cast<long>(from) + operation.getOffset();
+    // Checked before any signed arithmetic: an index past the largest signed value would overflow.
     if (!(from < slots.getTotalCount()) || slots.isRemoved(Slot(from)))
         malformed(operation, "it moves no live member");
+    long const target = static_cast<long>(from) + operation.getOffset();
     if (target < 0 || !(static_cast<unsigned long>(target) < slots.getTotalCount()))
         malformed(operation, "it moves beyond the list");
     Slot const to(static_cast<unsigned long>(target));

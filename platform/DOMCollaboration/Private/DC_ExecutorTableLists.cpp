@@ -125,7 +125,7 @@ public:
         for (auto const& item : *items)
             if (!item)
                 malformed(insertion, "it inserts an empty element");
-        if (_reverts ? !(range.getEnd() <= _slots->getTotalCount() &&
+        if (_reverts ? !(endsWithin(range, _slots->getTotalCount()) &&
                          DOM::ListWithTombstones::liveCount(*_slots, range) == 0)
                      : range.getBegin() > _slots->getTotalCount())
             malformed(insertion, _reverts ? "it restores what is not removed" : "it inserts beyond the list");
@@ -150,7 +150,7 @@ public:
     std::unique_ptr<CE::Operation> markAsRemoved(CE::ListMarkAsRemovedOperation const& removal)
     {
         Range const& range = removal.getRange();
-        if (!(range.getEnd() <= _slots->getTotalCount()))
+        if (!endsWithin(range, _slots->getTotalCount()))
             malformed(removal, "it removes beyond the list");
         unsigned long const liveInRange = DOM::ListWithTombstones::liveCount(*_slots, range);
         if (_reverts && liveInRange != range.getCount())

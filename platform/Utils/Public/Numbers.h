@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Utils/Public/Compare/NumberEquality.h"
+
 #include <boost/optional.hpp>
 
 #include <ostream>
@@ -23,7 +25,7 @@ public:
 
     friend bool operator<(FloatNumber const& a, FloatNumber const& b) { return a._value < b._value; }
     friend bool operator>(FloatNumber const& a, FloatNumber const& b) { return b < a; }
-    friend bool operator==(FloatNumber const& a, FloatNumber const& b) { return a._value == b._value; }
+    friend bool operator==(FloatNumber const& a, FloatNumber const& b) { return areNumbersEqual(a._value, b._value); }
     friend bool operator!=(FloatNumber const& a, FloatNumber const& b) { return !(a == b); }
     friend std::ostream& operator<<(std::ostream& stream, FloatNumber const& number) { return stream << number._value; }
 

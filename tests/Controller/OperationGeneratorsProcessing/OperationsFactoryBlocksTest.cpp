@@ -189,6 +189,13 @@ TEST(JoinParagraphsOpGeneratorsDeathTest, OnlyTwoParagraphsJoin)
         generate(withTable,
                  [](RecordingSink& sink) { OperationsFactory::addJoinParagraphsOpGenerators(mainBlocks(), 2, sink); }),
         message);
+    // Nor the largest index, where index + 1 wraps to the first block.
+    auto const twoParagraphs = makeTextDocument(blocks(paragraph(runs(text("a"))), paragraph(runs(text("b")))));
+    EXPECT_DEATH(generate(twoParagraphs,
+                          [](RecordingSink& sink) {
+                              OperationsFactory::addJoinParagraphsOpGenerators(mainBlocks(), ~0ul, sink);
+                          }),
+                 message);
 }
 
 TEST(BlockOpGenerators, InsertedBlockGoesBeforeTheBlockAtTheIndex)

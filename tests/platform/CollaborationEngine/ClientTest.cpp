@@ -415,3 +415,74 @@ TEST_F(LocalServerFixture, TheClientTakesBackWhatAFailingUnitApplied)
     EXPECT_EQ(document.title, "old");
 }
 } // namespace
+
+namespace
+{
+// A slot that throws in the new-action or the after signal fails the unit:
+// the document, the history and its combined step go back to what they were,
+// and the observers hear the unit taken back inside a change of its own.
+TEST_F(LocalServerFixture, AUnitAnObserverRefusesIsTakenBack)
+{
+    struct Case
+    {
+        char const* name;
+        bool inAfter;
+        bool combined;
+        std::vector<std::string> events;
+    };
+    std::vector<Case> const cases{
+        {"new action", false, false,
+         {"before local local", "applied Composite[Insert([F1] N1, [0, 1))]",
+          "taken back Composite[Insert([F1] N1, [0, 1))]", "after"}},
+        {"new action, combined", false, true,
+         {"before local local", "applied Composite[Insert([F1] N1, [0, 1))]",
+          "taken back Composite[Insert([F1] N1, [0, 1))]", "after"}},
+        {"after", true, false,
+         {"before local local", "applied Composite[Insert([F1] N1, [0, 1))]", "after", "before local local",
+          "taken back Composite[Insert([F1] N1, [0, 1))]", "after"}},
+        {"after, combined", true, true,
+         {"before local local", "applied Composite[Insert([F1] N1, [0, 1))]", "after", "before local local",
+          "taken back Composite[Insert([F1] N1, [0, 1))]", "after"}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        document = Document{{"a", "b", "c"}, {{"k", "v"}}, "old"};
+        auto const client = CE::LocalServer::makeServer(executor, transformer, stateTransformer,
+                                                        CE::HistoryStorage<CE::OperationInfo>::createMemoryOnlyStorage());
+        client->execute(unitOf({shared(setTitle("old", "one"))}));
+        ASSERT_TRUE(client->undo());
+        client->setCombineOperationForUndo(c.combined);
+        client->execute(unitOf({shared(setTitle("old", "mid"))}));
+        Document const before = document;
+
+        SignalLog log(*client);
+        bool armed = true;
+        auto const throwOnce = [&armed] {
+            if (!armed)
+                return;
+            armed = false;
+            throw std::runtime_error("observer failed");
+        };
+        boost::signals2::scoped_connection const connection =
+            c.inAfter ? client->getAfterDocumentChanged().connect(throwOnce)
+                      : client->getNewDocumentAction().connect([&](ActionInfo const&) { throwOnce(); });
+        EXPECT_THROW(client->execute(unitOf({shared(insertItems(0, {"z"}))})), std::runtime_error);
+        EXPECT_EQ(document, before);
+        EXPECT_EQ(log.events, c.events);
+        EXPECT_EQ(client->getHistory().getSize(), 3u);
+        EXPECT_FALSE(client->canRedo());
+
+        // One step, as before the refused unit: it takes back the title only.
+        ASSERT_TRUE(client->undo());
+        EXPECT_EQ(document, (Document{{"a", "b", "c"}, {{"k", "v"}}, "old"}));
+        EXPECT_FALSE(client->canUndo());
+        ASSERT_TRUE(client->redo());
+        EXPECT_EQ(document, before);
+
+        client->execute(unitOf({shared(insertItems(0, {"y"}))}));
+        ASSERT_TRUE(client->undo());
+        EXPECT_EQ(document, before);
+    }
+}
+} // namespace

@@ -147,12 +147,14 @@ TEST(PropsOverride, RunPropsThroughSharedPointers)
     EXPECT_EQ(target->isItalic(), BoolOpt(true));
 }
 
-TEST(PropsEquality, FloatsCompareAsFloats)
+// Floats compare as values: a NaN equals its copy, -0 equals 0.
+TEST(PropsEquality, FloatsCompareAsValues)
 {
     ColumnProps a;
     a.setWidth(std::numeric_limits<float>::quiet_NaN());
     ColumnProps const b = a;
-    EXPECT_FALSE(a == b);
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a == ColumnProps());
 
     RowProps c;
     c.setHeight(height(0.f, boost::none));
@@ -239,3 +241,37 @@ TEST(TrackedObjectEquality, ComparesRecordedPropsByContent)
     later.date = DateTime{6};
     EXPECT_FALSE(a == TrackedRunProps(later, a.getValue()));
 }
+
+#include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Table.h"
+
+namespace
+{
+// A copy of a value holding a NaN equals its source wherever values are
+// compared: run and paragraph props, frame anchors, a field's number.
+TEST(NaNValues, EqualTheirCopies)
+{
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    RunProps run;
+    run.setFontSize(nan);
+    EXPECT_TRUE(run == RunProps(run));
+    RunProps sized;
+    sized.setFontSize(10.f);
+    EXPECT_FALSE(run == sized);
+    EXPECT_FALSE(run == RunProps());
+    ParaProps paragraph;
+    paragraph.setLeftIndent(nan);
+    EXPECT_TRUE(paragraph == ParaProps(paragraph));
+
+    FrameAnchor const anchor = TwoCellAnchor{CellIndex(0, 0), Vec2f{nan, 1.f}, CellIndex(1, 1), Vec2f{}};
+    EXPECT_TRUE(anchor == FrameAnchor(anchor));
+    EXPECT_FALSE(anchor == FrameAnchor(TwoCellAnchor{CellIndex(0, 0), Vec2f{0.f, 1.f}, CellIndex(1, 1), Vec2f{}}));
+    Frame frame;
+    frame.setAnchor(AbsoluteAnchor{Vec2f{nan, nan}});
+    EXPECT_TRUE(areDeeplyEqual(frame, Frame(frame)));
+
+    FieldBlock const field(BlockValue<FloatNumber>{FloatNumber(std::nan(""))});
+    EXPECT_TRUE(field == FieldBlock(field));
+    EXPECT_FALSE(field == FieldBlock(BlockValue<FloatNumber>{FloatNumber(0.0)}));
+}
+} // namespace

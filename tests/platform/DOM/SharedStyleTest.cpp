@@ -127,9 +127,11 @@ TEST(SharedStyle, RowAndColumnStylesCompareMemberByMember)
     c.setProps(std::make_shared<ColumnProps const>(nan));
     ColumnStyle d;
     d.setProps(std::make_shared<ColumnProps const>(nan));
-    EXPECT_FALSE(c == d);
-    // The same props object is equal without being read.
+    // Two props objects holding NaN compare as values: equal.
+    EXPECT_TRUE(c == d);
     EXPECT_TRUE(c == c);
+    d.setProps(std::make_shared<ColumnProps const>());
+    EXPECT_FALSE(c == d);
 }
 
 TEST(SharedStyleSetters, CommentUUIDsSwapIntoTheStyle)

@@ -261,6 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ExecutorRejects,
     ::testing::Values(
         Malformed{"RemovalBeyondTheText", [](Session&) { return removeOperation(plane(), {CE::ListRange(10, 2)}); }},
+        // Its end wraps past the largest index to 1, inside the text.
+        Malformed{"RemovalWhoseCountWraps",
+                  [](Session&) { return removeOperation(plane(), {CE::ListRange(2, ~0ul)}); }},
         Malformed{"BlockElementStillHoldingRuns",
                   [](Session&)
                   {

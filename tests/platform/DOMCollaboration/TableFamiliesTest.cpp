@@ -339,6 +339,17 @@ TEST(ExecutorConditionalFormats, InsertionRemovalAndMoveReportLiveIndicesAndUndo
     EXPECT_THROW(engine.run({fixed(std::make_shared<CE::ListMoveOperation>(sheetList(0, 10), 10, 1, 1))}),
                  DC::MalformedOperationError)
         << "slot 1 is a tombstone";
+    // Hostile indices: the largest signed value (one step on overflows; the
+    // sanitized build sees it), past it, and a count whose end wraps.
+    DOM::Document const moved = *engine.document;
+    for (unsigned long from : {~0ul >> 1, 1ul << 63, ~0ul})
+        EXPECT_THROW(engine.run({fixed(std::make_shared<CE::ListMoveOperation>(sheetList(0, 10), 10, from, 1))}),
+                     DC::MalformedOperationError)
+            << from;
+    EXPECT_THROW(engine.run({fixed(std::make_shared<CE::ListMarkAsRemovedOperation>(sheetList(0, 10), 10,
+                                                                                    Slots(2, ~0ul)))}),
+                 DC::MalformedOperationError);
+    EXPECT_TRUE(*engine.document == moved);
 }
 
 namespace

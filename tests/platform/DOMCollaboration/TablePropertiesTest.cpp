@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -489,23 +488,17 @@ TEST(ExecutorNodeProperties, CellValuesThatCannotStandInTheTableAreRefused)
     EXPECT_EQ(sheetIn(*engine.document).getCell(1, 0)->getMergeProps(), merge(2, 2));
 }
 
-// Each step of a size change costs the same whatever the steps before it:
-// eight times the rows take about eight times as long (sixty-four if each
-// step paid for those before it; the bound leaves room for a loaded or
-// sanitized run).
-TEST(ExecutorTableSize, ASizeChangeTakesTimeLinearInTheLinesItMakes)
+// A large size change applies and undoes exactly; its cost is measured in
+// bench/TableSizeBench.cpp.
+TEST(ExecutorTableSize, ALargeSizeChangeAppliesAndUndoesExactly)
 {
-    auto const timeToGrow = [](unsigned long rows)
-    {
-        Workbook engine(sampleWorkbook());
-        auto const start = std::chrono::steady_clock::now();
-        engine.run({fixed(sizeTo(rows, 2))});
-        auto const elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(sheetOf(*engine.document, 0).getLiveRowsCount().get(), rows);
-        return std::chrono::duration<double>(elapsed).count();
-    };
-    // The better of two runs each, against a loaded machine.
-    double const small = std::min(timeToGrow(10000), timeToGrow(10000));
-    double const large = std::min(timeToGrow(80000), timeToGrow(80000));
-    EXPECT_LT(large, 24 * small) << small << " s for 10,000 rows, " << large << " s for 80,000";
+    Workbook engine(sampleWorkbook());
+    DOM::Document const before = *engine.document;
+    engine.run({fixed(sizeTo(80000, 300))});
+    DOM::Table const& sheet = sheetOf(*engine.document, 0);
+    EXPECT_EQ(sheet.getLiveRowsCount().get(), 80000u);
+    EXPECT_EQ(sheet.getCell(0, 0)->getTextWithTombstones().getBlocks().size(), 1u);
+    EXPECT_EQ(sheet.getCell(79999, 299), nullptr);
+    engine.expectUndoAndRedoExact(before, 1);
+    EXPECT_EQ(sheet.getLiveRowsCount().get(), 80000u);
 }

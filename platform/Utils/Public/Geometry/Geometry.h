@@ -45,7 +45,10 @@ struct Vec2f
 {
     float x = 0.f;
     float y = 0.f;
-    friend bool operator==(Vec2f const& a, Vec2f const& b) { return a.x == b.x && a.y == b.y; }
+    friend bool operator==(Vec2f const& a, Vec2f const& b)
+    {
+        return areNumbersEqual(a.x, b.x) && areNumbersEqual(a.y, b.y);
+    }
     friend bool operator!=(Vec2f const& a, Vec2f const& b) { return !(a == b); }
 };
 
@@ -57,7 +60,8 @@ struct Rectf
     float y2 = 0.f;
     friend bool operator==(Rectf const& a, Rectf const& b)
     {
-        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+        return areNumbersEqual(a.x1, b.x1) && areNumbersEqual(a.y1, b.y1) && areNumbersEqual(a.x2, b.x2) &&
+               areNumbersEqual(a.y2, b.y2);
     }
     friend bool operator!=(Rectf const& a, Rectf const& b) { return !(a == b); }
 };
