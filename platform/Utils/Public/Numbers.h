@@ -2,6 +2,7 @@
 
 #include <boost/optional.hpp>
 
+#include <cmath>
 #include <ostream>
 
 namespace Vorn
@@ -21,6 +22,17 @@ public:
 
     double getValue() const { return _value; }
 
+    FloatNumber& operator+=(FloatNumber const& other)
+    {
+        _value += other._value;
+        return *this;
+    }
+    FloatNumber& operator*=(FloatNumber const& other)
+    {
+        _value *= other._value;
+        return *this;
+    }
+
     friend bool operator<(FloatNumber const& a, FloatNumber const& b) { return a._value < b._value; }
     friend bool operator>(FloatNumber const& a, FloatNumber const& b) { return b < a; }
     friend bool operator==(FloatNumber const& a, FloatNumber const& b) { return a._value == b._value; }
@@ -30,4 +42,8 @@ public:
 private:
     double _value = 0.0;
 };
+
+inline FloatNumber pow(FloatNumber const& base, double exponent) { return FloatNumber(std::pow(base.getValue(), exponent)); }
+inline bool isfinite(FloatNumber const& number) { return std::isfinite(number.getValue()); }
+inline bool isinf(FloatNumber const& number) { return std::isinf(number.getValue()); }
 } // namespace Vorn
