@@ -226,6 +226,8 @@ TEST(AutoFillUtils, WritesIntoTheFieldBlock)
 
     EXPECT_THROW(AutoFillUtils::updateValueInCell(table, CellIndex(0, 1), FloatNumber(1)), std::bad_cast);
     EXPECT_THROW(AutoFillUtils::setNumErrorInCell(table, CellIndex(0, 1)), std::bad_cast);
+    EXPECT_THROW(AutoFillUtils::updateValueInCell(table, CellIndex(0, 3), FloatNumber(1)), std::bad_cast);
+    table.eraseCell(0, 3);
     EXPECT_DEATH(AutoFillUtils::updateValueInCell(table, CellIndex(0, 3), FloatNumber(1)), "plainPtr");
 
     EXPECT_EQ(AutoFillUtils::toCellIndices({{CellIndex(2, 1), FloatNumber(), 0}, {CellIndex(0, 1), FloatNumber(), 4}}),
