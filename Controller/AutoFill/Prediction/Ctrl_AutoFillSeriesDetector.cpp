@@ -66,6 +66,8 @@ void AutoFillSeriesDetector::changeDirection(AutoFillDirection direction)
     _detectedSeries.setFillMode(backward ? AutoFillValueMode::Decrease : AutoFillValueMode::Increase);
 
     std::vector<AutoFillValueInfo> run;
+    bool const alongColumns = direction == AutoFillDirection::Top || direction == AutoFillDirection::Bottom;
+    run.reserve(alongColumns ? _source.getRowCount() : _source.getColumnCount());
     bool open = false;
     AutoFillSingleValueAlgorithmKind runKind = AutoFillSingleValueAlgorithmKind::Number;
     std::size_t lastSeria = 0;

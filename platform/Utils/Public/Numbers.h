@@ -37,13 +37,17 @@ public:
     friend bool operator>(FloatNumber const& a, FloatNumber const& b) { return b < a; }
     friend bool operator==(FloatNumber const& a, FloatNumber const& b) { return a._value == b._value; }
     friend bool operator!=(FloatNumber const& a, FloatNumber const& b) { return !(a == b); }
+    // Found by argument lookup only, so that calls on plain doubles keep the
+    // standard functions.
+    friend FloatNumber pow(FloatNumber const& base, double exponent)
+    {
+        return FloatNumber(std::pow(base._value, exponent));
+    }
+    friend bool isfinite(FloatNumber const& number) { return std::isfinite(number._value); }
+    friend bool isinf(FloatNumber const& number) { return std::isinf(number._value); }
     friend std::ostream& operator<<(std::ostream& stream, FloatNumber const& number) { return stream << number._value; }
 
 private:
     double _value = 0.0;
 };
-
-inline FloatNumber pow(FloatNumber const& base, double exponent) { return FloatNumber(std::pow(base.getValue(), exponent)); }
-inline bool isfinite(FloatNumber const& number) { return std::isfinite(number.getValue()); }
-inline bool isinf(FloatNumber const& number) { return std::isinf(number.getValue()); }
 } // namespace Vorn
