@@ -1,6 +1,7 @@
 #include "DOM/Public/DOM_Table.h"
 
 #include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Props.h"
 
 #include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Compare/DeepCompare.h"
@@ -67,6 +68,22 @@ CellData Cell::getCellData() const
     if (field == nullptr)
         return boost::blank();
     return boost::apply_visitor(ToCellData(), field->getFieldInfo());
+}
+
+BlockValue<FloatNumber> const* Cell::getNumberValue() const
+{
+    BlockVector const& blocks = _text.getBlocks();
+    if (blocks.size() != 1 || !blocks.front())
+        return nullptr;
+    auto const* field = dynamic_cast<FieldBlock const*>(blocks.front().get());
+    return field == nullptr ? nullptr : boost::get<BlockValue<FloatNumber>>(&field->getFieldInfo());
+}
+
+std::shared_ptr<CellFormat const> CellStyle::getCellFormat() const
+{
+    if (!_cellProps || !_cellProps->getNumberFormat())
+        return nullptr;
+    return std::make_shared<CellFormat const>(*_cellProps->getNumberFormat());
 }
 
 Table::Table(unsigned long rows, unsigned long columns, UUID uuid)

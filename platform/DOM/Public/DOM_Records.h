@@ -163,8 +163,9 @@ enum class FormulaErrorType : std::uint8_t
     Value = 2,
     Reference = 3,
     Name = 4,
-    Number = 5,
-    NotAvailable = 6,
+    NotAvailable = 5,
+    // The number error #NUM: no valid number exists (also what autofill writes past a series' end).
+    Number = 6,
 };
 
 template <typename T>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DOM/Public/DOM_CellFormat.h"
 #include "DOM/Public/DOM_Fwd.h"
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_SharedStyle.h"
@@ -130,6 +131,8 @@ public:
     std::shared_ptr<ParaProps const> const& getParaProps() const { return _paraProps; }
     // The note attached to the cell; the empty UUID for none.
     NoteUUID const& getNoteUUID() const { return _noteUUID; }
+    // The number format of the cell props as a cell format; null when none is set.
+    std::shared_ptr<CellFormat const> getCellFormat() const;
 
     void setCellProps(std::shared_ptr<CellProps const> props) { _cellProps = std::move(props); }
     void setRunProps(std::shared_ptr<RunProps const> props) { _runProps = std::move(props); }

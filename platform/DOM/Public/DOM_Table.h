@@ -60,6 +60,8 @@ public:
     bool containsFormulaOrValue() const;
     // That formula or value; blank when the cell holds text or nothing.
     CellData getCellData() const;
+    // The number a number-value cell holds; null for any other content.
+    BlockValue<FloatNumber> const* getNumberValue() const;
 
     CellMergeProps const& getMergeProps() const { return _mergeProps; }
     void setMergeProps(CellMergeProps mergeProps) { _mergeProps = mergeProps; }
@@ -245,6 +247,8 @@ private:
 
 class CellInfo;
 class TableLogicalIterator;
+template <bool AllPositions>
+class CellRangeIt;
 
 // A table of a text, or a worksheet of a workbook. Cells are held by live
 // row and column; removed rows and columns live on only as tombstones, which
@@ -318,6 +322,11 @@ public:
     std::pair<TableLogicalIterator, TableLogicalIterator> getRangeLogicalIterators(TableRange const& range) const;
     TableLogicalIterator getRangeLogicalEndIt(TableRange const& range) const;
     CellInfo getCellInfo(unsigned long row, unsigned long column) const;
+    // Begin and end over a range of live positions, row by row: the cells
+    // that exist there, or with AllPositions every position (null where no
+    // cell is). Defined after CellRangeIt below.
+    template <bool AllPositions = false>
+    std::pair<CellRangeIt<AllPositions>, CellRangeIt<AllPositions>> getRangeIterators(TableRange const& range) const;
     // The anchor cell of the pivot table whose result covers the position.
     boost::optional<CellIndex> getPivotRoot(unsigned long row, unsigned long column) const;
 
@@ -452,6 +461,89 @@ private:
     boost::optional<Worksheet> _worksheet;
     boost::optional<TableFilterInfo> _filterInfo;
 };
+// A bidirectional walk over a range of a table, row by row from its top-left
+// position; the end is the position after the bottom-right one. Without
+// AllPositions, positions that hold no cell are stepped over.
+template <bool AllPositions>
+class CellRangeIt
+{
+public:
+    CellRangeIt(Table const& table, TableRange const& range, bool atEnd)
+        : _table(&table)
+        , _range(range)
+        , _row(atEnd ? range.getEndRow() : range.getBeginRow())
+        , _column(range.getBeginColumn())
+    {
+        if (!AllPositions && !atEnd)
+            skipForward();
+    }
+
+    // The cell at the position; null where none exists or at the end.
+    Cell const* operator*() const { return isEnd() ? nullptr : _table->getCell(_row, _column); }
+    unsigned long getRowIndex() const { return _row; }
+    unsigned long getColIndex() const { return _column; }
+    TableRange const& getRange() const { return _range; }
+
+    CellRangeIt& operator++()
+    {
+        step();
+        if (!AllPositions)
+            skipForward();
+        return *this;
+    }
+    CellRangeIt& operator--()
+    {
+        stepBack();
+        if (!AllPositions)
+            while (!isBegin() && **this == nullptr)
+                stepBack();
+        return *this;
+    }
+
+    friend bool operator==(CellRangeIt const& a, CellRangeIt const& b)
+    {
+        return a._table == b._table && a._row == b._row && a._column == b._column;
+    }
+    friend bool operator!=(CellRangeIt const& a, CellRangeIt const& b) { return !(a == b); }
+
+private:
+    bool isEnd() const { return _row >= _range.getEndRow(); }
+    bool isBegin() const { return _row == _range.getBeginRow() && _column == _range.getBeginColumn(); }
+    void step()
+    {
+        if (++_column == _range.getEndColumn())
+        {
+            _column = _range.getBeginColumn();
+            ++_row;
+        }
+    }
+    void stepBack()
+    {
+        if (_column == _range.getBeginColumn())
+        {
+            _column = _range.getEndColumn() - 1;
+            --_row;
+        }
+        else
+            --_column;
+    }
+    void skipForward()
+    {
+        while (!isEnd() && **this == nullptr)
+            step();
+    }
+
+    Table const* _table;
+    TableRange _range;
+    unsigned long _row;
+    unsigned long _column;
+};
+
+template <bool AllPositions>
+std::pair<CellRangeIt<AllPositions>, CellRangeIt<AllPositions>> Table::getRangeIterators(TableRange const& range) const
+{
+    return {CellRangeIt<AllPositions>(*this, range, false), CellRangeIt<AllPositions>(*this, range, true)};
+}
 } // namespace DOM
 
 // Copies the cells of a table row: the columns as they are, each cell deeply,

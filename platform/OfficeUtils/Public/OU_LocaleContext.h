@@ -11,6 +11,13 @@ struct LocaleContext
 {
     std::string trueText = "TRUE";
     std::string falseText = "FALSE";
+
+    // The English context, alive for the whole program.
+    static LocaleContext const& getEnLocaleContext()
+    {
+        static LocaleContext const context;
+        return context;
+    }
 };
 } // namespace OfficeUtils
 } // namespace Vorn

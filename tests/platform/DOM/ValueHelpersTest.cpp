@@ -1,6 +1,8 @@
 // Border sets and their override, polymorphic deep copies, a cell's data,
 // pivot results in a range and the root-blocks test of addresses.
 
+#include "Support/FormulaLiterals.h"
+
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
 #include "DOM/Public/DOM_Paragraph.h"
@@ -145,8 +147,7 @@ TEST(CellData, AgreesWithFormulaOrValue)
     std::vector<Case> cases;
     cases.push_back({"empty", std::make_unique<Cell>(), 0});
     cases.push_back({"text", cellOf(std::make_unique<Paragraph>(std::move(runs))), 0});
-    Formula const formula(std::make_unique<FormulaSyntaxTree::Label>("A1"), false);
-    cases.push_back({"formula", cellOf(std::make_unique<FieldBlock>(formula)), 1});
+    cases.push_back({"formula", cellOf(std::make_unique<FieldBlock>(VornTest::cellFormula(0, 0))), 1});
     cases.push_back({"number", cellOf(std::make_unique<FieldBlock>(BlockValue<FloatNumber>{FloatNumber(2.0)})), 3});
     cases.push_back({"truth", cellOf(std::make_unique<FieldBlock>(BlockValue<bool>{true})), 5});
     cases.push_back({"table of contents", cellOf(std::make_unique<FieldBlock>(TableOfContentsInfo{})), 0});
@@ -155,7 +156,7 @@ TEST(CellData, AgreesWithFormulaOrValue)
         EXPECT_EQ(c.cell->getCellData().which(), c.which) << c.name;
         EXPECT_EQ(c.cell->containsFormulaOrValue(), c.which != 0) << c.name;
     }
-    EXPECT_EQ(boost::get<Formula>(cases[2].cell->getCellData()), formula);
+    EXPECT_EQ(boost::get<Formula>(cases[2].cell->getCellData()), VornTest::cellFormula(0, 0));
 }
 
 TEST(PivotTablesInRange, TheResultOfAPivotMeetsTheRange)

@@ -39,6 +39,12 @@ public:
     CellIndex getBegin() const { return {_beginRow, _beginColumn}; }
     bool isSingleCell() const { return getRowCount() == 1 && getColumnCount() == 1; }
 
+    // The same shape moved down and to the right.
+    TableRange addOffset(unsigned long rows, unsigned long columns) const
+    {
+        return {_beginRow + rows, _beginColumn + columns, _endRow + rows, _endColumn + columns};
+    }
+
     bool contains(CellIndex const& cell) const
     {
         return cell.row >= _beginRow && cell.row < _endRow && cell.column >= _beginColumn && cell.column < _endColumn;
