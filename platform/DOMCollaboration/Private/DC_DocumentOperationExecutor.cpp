@@ -168,6 +168,17 @@ bool areWorksheets(TextElements const& elements)
     return true;
 }
 
+// The text elements an insertion carries, one per index of its range.
+TextElements const& insertedElements(CE::ListInsertOperation const& operation)
+{
+    auto const* items = CE::getSimpleItems<TextElement>(operation.getItems());
+    if (items == nullptr)
+        malformed(operation, "its items are not text elements");
+    if (items->size() != operation.getRange().getCount())
+        malformed(operation, "its range does not hold its items");
+    return *items;
+}
+
 class Applier
 {
 public:
@@ -182,13 +193,9 @@ public:
         auto opened = openText(_document, operation);
         Text& text = opened.first;
         bool const restores = opened.second;
-        auto const* items = CE::getSimpleItems<TextElement>(operation.getItems());
-        if (items == nullptr)
-            malformed(operation, "its items are not text elements");
+        TextElements const& items = insertedElements(operation);
         Range const& range = operation.getRange();
-        if (items->size() != range.getCount())
-            malformed(operation, "its range does not hold its items");
-        if (text.listType == toUnderlying(O::WorksheetCollection) && !areWorksheets(*items))
+        if (text.listType == toUnderlying(O::WorksheetCollection) && !areWorksheets(items))
             malformed(operation, "it inserts into the worksheets what is no worksheet");
         auto& tombstones = text.text.getTombstones();
         if (restores ? !endsWithin(range, tombstones.getTotalCount()) || liveCountIn(tombstones, range) != 0
@@ -198,7 +205,7 @@ public:
         unsigned long const planeIndex =
             tombstones.convertToLiveIndex(IndexIncludingTombstones(range.getBegin())).get();
         PlaneIndex& index = getPlaneIndex(text.text);
-        auto edit = PlaneEdits::insertElements(text.text, index, text.address, planeIndex, *items);
+        auto edit = PlaneEdits::insertElements(text.text, index, text.address, planeIndex, items);
         if (restores)
             tombstones.erase(range);
         tombstones.insert(IndexIncludingTombstones(range.getBegin()), range.getCount());
@@ -222,12 +229,8 @@ public:
     std::unique_ptr<CE::Operation> insertRemovedSlots(CE::ListInsertOperation const& operation)
     {
         Text text = openText(_document, operation).first;
-        auto const* items = CE::getSimpleItems<TextElement>(operation.getItems());
-        if (items == nullptr)
-            malformed(operation, "its items are not text elements");
+        insertedElements(operation); // the slots are counted, their items never placed
         Range const& range = operation.getRange();
-        if (items->size() != range.getCount())
-            malformed(operation, "its range does not hold its items");
         auto& tombstones = text.text.getTombstones();
         if (range.getBegin() > tombstones.getTotalCount())
             malformed(operation, "it inserts beyond the text");
