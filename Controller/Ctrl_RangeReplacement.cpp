@@ -53,7 +53,8 @@ void excludePageBreaksAndSectionTags(DOM::BlockVector& blocks)
 {
     blocks.erase(std::remove_if(blocks.begin(), blocks.end(),
                                 [](std::unique_ptr<DOM::Block> const& block) {
-                                    return block && typeid(*block) == typeid(DOM::SectionTag);
+                                    DOM::Block const* const plain = block.get();
+                                    return plain != nullptr && typeid(*plain) == typeid(DOM::SectionTag);
                                 }),
                  blocks.end());
     DOM::applyFunctorHierarchyVisitor(

@@ -74,7 +74,9 @@ TEST(DocumentScopeTest, EqualityIsByClassAndUUID)
     };
     for (auto const& c : cases)
     {
-        EXPECT_EQ(c.a->isEqual(*c.b), c.equal) << typeid(*c.a).name() << " " << typeid(*c.b).name();
+        DocumentScope const& a = *c.a;
+        DocumentScope const& b = *c.b;
+        EXPECT_EQ(a.isEqual(b), c.equal) << typeid(a).name() << " " << typeid(b).name();
         EXPECT_EQ(c.b->isEqual(*c.a), c.equal);
     }
 }
