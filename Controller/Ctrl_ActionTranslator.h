@@ -30,8 +30,10 @@
 #include "RTE/Public/RTE_CharIterator.h"
 #include "Utils/Public/UUID/UUID.h"
 
+#include <boost/blank.hpp>
 #include <boost/optional.hpp>
 #include <boost/signals2/connection.hpp>
+#include <boost/variant.hpp>
 
 #include <cstdint>
 #include <exception>
@@ -280,6 +282,41 @@ public:
     static void addTrackedInfo(DocumentAdapter& adapter, DOM::Paragraph const* context, DOM::BlockVector& blocks,
                                DOM::TrackChangesInfo const& info);
     static void excludeTrackedInfo(DocumentAdapter& adapter, DOM::BlockVector& blocks);
+
+    // Review: accepting or rejecting tracked changes. An accepted insertion
+    // or rejected deletion stays as plain content, the others go; a pending
+    // formatting change is applied (accepted) or dropped (rejected). Each
+    // action is one undoable step, none when nothing in reach is tracked.
+    //
+    // Which changes: every one (blank), or only those equal, whatever their
+    // dates, to the record the host found on a node: a tracked insertion or
+    // deletion, a pending run-formatting or a pending paragraph-formatting
+    // change.
+    using TrackedChangeSelector =
+        boost::variant<boost::blank, std::shared_ptr<DOM::TrackedAction const>,
+                       std::shared_ptr<DOM::TrackedRunProps const>, std::shared_ptr<DOM::TrackedParaProps const>>;
+    // The changes inside the character ranges; runs only whole.
+    void acceptChanges(std::vector<RTE::CharRange> const& ranges, TrackedChangeSelector which);
+    void rejectChanges(std::vector<RTE::CharRange> const& ranges, TrackedChangeSelector which);
+    OperationGenerators createAcceptChangesOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                        TrackedChangeSelector const& which);
+    OperationGenerators createDeclineChangesOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                         TrackedChangeSelector const& which);
+    // Every change of the document: every header and footer, then the body.
+    // A bare block list has no document ("Unsupported operation for
+    // DOMCollaboration::BlocksAdapter").
+    void acceptAllChanges();
+    void rejectAllChanges();
+    OperationGenerators createAcceptDeclineAllChangesOpGenerators(bool accept);
+    // Cuts the ranges into flat ranges (both ends in one block list, in one
+    // cell inside a table), each table cell a range covers being one, and
+    // processes them in order.
+    void addProcessTrackingChanges(std::vector<RTE::CharRange> const& ranges, TrackedChangeSelector const& which,
+                                   bool accept, OperationGeneratorsSink& sink);
+    // One flat range: begin, last (required) and end in one block list.
+    // Addresses of later generators count what earlier ones remove.
+    void addProcessTrackingChangesInFlatRange(AddressRange const& range, TrackedChangeSelector const& which,
+                                              bool accept, OperationGeneratorsSink& sink);
 
     // Family: Text
     //

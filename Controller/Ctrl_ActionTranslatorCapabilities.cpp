@@ -52,7 +52,7 @@ bool areSameTrackedActions(std::shared_ptr<DOM::TrackedAction const> const& a,
         return !a && !b;
     if (a == b)
         return true;
-    return DOM::areSameWithoutDate(derefOpt(a->getInfo()), derefOpt(b->getInfo())) && a->getValue() == b->getValue();
+    return DOM::areSameWithoutDate<DOM::TrackChangesType>(*a, *b);
 }
 } // namespace Controller
 } // namespace Vorn

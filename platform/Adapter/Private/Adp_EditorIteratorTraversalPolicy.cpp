@@ -16,7 +16,7 @@ bool EditorIteratorTraversalPolicy::isVisible(DOM::Run const& run) const
     case DOM::TrackChangesType::Inserted:
         return DOM::hasFlag(viewMode, DOM::TrackChangesViewMode::Insertions);
     case DOM::TrackChangesType::Removed:
-        return !DOM::hasFlag(viewMode, DOM::TrackChangesViewMode::Removals);
+        return DOM::hasFlag(viewMode, DOM::TrackChangesViewMode::Removals);
     }
     return true;
 }

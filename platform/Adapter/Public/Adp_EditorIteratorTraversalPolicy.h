@@ -8,13 +8,13 @@ namespace Vorn
 namespace Adapter
 {
 // Which content the editor's iterators step over. The view mode tells which
-// tracked changes count as made: a tracked insertion is stepped over only
-// when insertions are shown as made, a tracked removal only when removals
-// are not. The default shows insertions and keeps removals in place, so
-// every run can be reached.
+// tracked runs are shown: a tracked insertion is stepped over only when
+// insertions are shown, a tracked removal only when removals are. The
+// default shows both, so every run can be reached; so does mode All, the
+// review view, which also shows property changes.
 struct EditorIteratorTraversalPolicy
 {
-    DOM::TrackChangesViewMode viewMode = DOM::TrackChangesViewMode::Insertions;
+    DOM::TrackChangesViewMode viewMode = DOM::TrackChangesViewMode::InsertionsAndRemovals;
 
     bool isVisible(DOM::Run const& run) const;
 

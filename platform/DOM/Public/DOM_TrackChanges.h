@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utils/Public/Compare/DeepCompare.h"
+#include "Utils/Public/Opt/OptUtils.h"
 
 #include <boost/optional.hpp>
 
@@ -84,15 +85,21 @@ enum class TrackChangesType : std::uint8_t
     Removed = 1,
 };
 
-// Which tracked changes a view shows as made; the bits combine.
+// Which tracked changes a view shows; the bits combine. A tracked insertion
+// is shown as inserted text, a tracked removal as text still in place
+// (struck through), so without a bit that content is hidden.
 enum class TrackChangesViewMode : std::uint8_t
 {
     None = 0,
     Insertions = 1,
     Removals = 2,
+    // Every tracked run: the view editing works in.
+    InsertionsAndRemovals = 3,
     // Tracked property changes (formatting, parent style) are shown with
     // their recorded values.
     Properties = 4,
+    // Every tracked change, as review needs it: every tracked run can be
+    // reached.
     All = 7,
 };
 
@@ -134,5 +141,15 @@ private:
     boost::optional<TrackChangesInfo> _info;
     T _value{};
 };
+
+// Whether two records are the same change whatever their dates: the same
+// author and an equal value (recorded props by content). Both must carry who
+// made them ("opt").
+template <typename T>
+bool areSameWithoutDate(TrackedObject<T> const& a, TrackedObject<T> const& b)
+{
+    return areSameWithoutDate(derefOpt(a.getInfo()), derefOpt(b.getInfo())) &&
+           areDeeplyEqual(a.getValue(), b.getValue());
+}
 } // namespace DOM
 } // namespace Vorn

@@ -308,8 +308,10 @@ TEST(ParagraphIteratorTest, TheViewModeDecidesWhichTrackedRunsAreSteppedOver)
         return runs;
     };
     EXPECT_EQ(runsVisited(EditorIteratorTraversalPolicy().viewMode), (std::vector<std::uint64_t>{0, 1, 2, 3}));
-    EXPECT_EQ(runsVisited(TrackChangesViewMode::All), (std::vector<std::uint64_t>{0, 1, 3}));
-    EXPECT_EQ(runsVisited(TrackChangesViewMode::None), (std::vector<std::uint64_t>{0, 2, 3}));
+    EXPECT_EQ(runsVisited(TrackChangesViewMode::All), (std::vector<std::uint64_t>{0, 1, 2, 3})) << "review";
+    EXPECT_EQ(runsVisited(TrackChangesViewMode::Insertions), (std::vector<std::uint64_t>{0, 1, 3})) << "final";
+    EXPECT_EQ(runsVisited(TrackChangesViewMode::Removals), (std::vector<std::uint64_t>{0, 2, 3})) << "original";
+    EXPECT_EQ(runsVisited(TrackChangesViewMode::Properties), (std::vector<std::uint64_t>{0, 3}));
 }
 
 TEST(TableCellIteratorTest, MergedCellsAreOnePositionAtTheirTopLeftCell)
@@ -416,7 +418,7 @@ TEST(EditorIteratorFactoryTest, IteratorsCarryTheFactorysPolicy)
     auto const document = textDocument(blocks(para(trackedText("r", DOM::TrackChangesType::Removed))));
     Adapter::EditorIteratorFactory const factory;
     std::unique_ptr<Adapter::EditorIteratorFactory> finalView = factory.getShallowCopy();
-    finalView->setTrackChangesViewMode(DOM::TrackChangesViewMode::All);
+    finalView->setTrackChangesViewMode(DOM::TrackChangesViewMode::Insertions);
     EXPECT_EQ(factory.getTrackChangesViewMode(), EditorIteratorTraversalPolicy().viewMode);
 
     auto const& body = document->getMainText().getBlocks();
@@ -424,7 +426,12 @@ TEST(EditorIteratorFactoryTest, IteratorsCarryTheFactorysPolicy)
     RTE::CharIterator const hidden = finalView->makeCharIterator<BodyBlocksEditorIteratorImpl>(body, false);
     EXPECT_EQ(shown.getCharType(), CharType::Text);
     EXPECT_EQ(hidden.getCharType(), CharType::ParagraphMark);
-    EXPECT_EQ(implOf(hidden).getPolicy().viewMode, DOM::TrackChangesViewMode::All);
+    EXPECT_EQ(implOf(hidden).getPolicy().viewMode, DOM::TrackChangesViewMode::Insertions);
+    std::unique_ptr<Adapter::EditorIteratorFactory> review = finalView->getShallowCopy();
+    review->setTrackChangesViewMode(DOM::TrackChangesViewMode::All);
+    EXPECT_EQ(review->makeCharIterator<BodyBlocksEditorIteratorImpl>(body, false).getCharType(), CharType::Text)
+        << "the review view reaches every tracked run";
+    EXPECT_EQ(finalView->getTrackChangesViewMode(), DOM::TrackChangesViewMode::Insertions);
 }
 
 TEST(EditorIteratorOrderTest, IteratorsOfDifferentTextsAreNeverEqual)
