@@ -337,11 +337,9 @@ struct FlatRangeReview
         auto const& action = mark.getTrackedAction();
         if (!action || !isSelected(which, action))
             return;
-        // Cleared before the join: the joined paragraph keeps the next one's
-        // mark, whose record is not this one.
-        set<P::TrackedAction>(address, NativeDOMNodeType::Paragraph, action, nullptr);
         if (goes(*action, accept) && joinsNext(list, index, removedParagraphs))
             OperationsFactory::addJoinParagraphsOpGenerators(list, index, sink);
+        set<P::TrackedAction>(address, NativeDOMNodeType::Paragraph, action, nullptr);
     }
 
     // Whether the next block that stays after the paragraph is a paragraph.
