@@ -310,8 +310,8 @@ struct FlatRangeReview
     }
 
     // The first paragraph the range covers only from a run on: its style and
-    // mark, as the others', but a formatting change of the mark is laid over
-    // its props, since the mark's props also format the runs before.
+    // mark, each only when selected, as the others'; but a formatting change
+    // of the mark is laid over the mark's props instead of replacing them.
     void reviewPartlyCoveredParagraph(NativeNodeAddress const& list, unsigned long index,
                                       std::vector<unsigned long> const& removedParagraphs)
     {

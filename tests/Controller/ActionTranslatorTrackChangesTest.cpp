@@ -649,6 +649,21 @@ TEST(ReviewTables, ARangeIntoATableCoversItsCellsUpToTheEndsCellOnly)
     EXPECT_EQ(from.look(), (Lines{"<table>", "", "z"}));
 }
 
+TEST(ReviewTables, ARangeInsideOneCellStaysInThatCell)
+{
+    Review review(textDocument(blocks(
+        table(1, 2, cell(0, 0, blocks(para(ins("a")), para(ins("b")))), cell(0, 1, blocks(para(ins("c"))))),
+        para(ins("z")))));
+    DOM::Document const before(*review.document);
+    review.translator->acceptChanges(
+        {review.range(inCell(0, 0, 0), A({F(5), L(0), F(13), T(0, 0), F(5), L(1), F(17), L(1)}))}, Selector());
+    auto const& cells = tableAt(review.document->getMainText().getBlocks(), 0);
+    EXPECT_EQ(lookOf(cells.getCell(0, 0)->getRawBlocks()), (Lines{"a", "b"}));
+    EXPECT_EQ(lookOf(cells.getCell(0, 1)->getRawBlocks()), (Lines{"+c"}));
+    EXPECT_EQ(review.look(), (Lines{"<table>", "+z"}));
+    review.expectExactUndoAndRedo(before);
+}
+
 TEST(ReviewAll, HeadersAndFootersFirstThenTheBodyAsOneStep)
 {
     auto document = textDocument(
