@@ -87,10 +87,15 @@ protected:
     boost::optional<Controller::ActionTranslator::HeaderFooterInfo> insertAt(DOM::NativeNodeAddress const& address,
                                                                               std::size_t index)
     {
+        return insertAt(f, address, index);
+    }
+    static boost::optional<Controller::ActionTranslator::HeaderFooterInfo> insertAt(
+        HeaderFooterDocument& into, DOM::NativeNodeAddress const& address, std::size_t index)
+    {
         Controller::OperationsWithSelectionRange ops;
-        auto info = f.translator->addInsertHeaderFooterToSequenceOpGenerators(address, DOM::HeaderFooterType::Header,
-                                                                               Index(index), ops);
-        f.execute(ops);
+        auto info = into.translator->addInsertHeaderFooterToSequenceOpGenerators(
+            address, DOM::HeaderFooterType::Header, Index(index), ops);
+        into.execute(ops);
         return info;
     }
 };
@@ -244,7 +249,7 @@ TEST_F(HeaderFooterSequenceTest, FirstPairEditsOfATaggedSectionWriteItsTag)
     EXPECT_EQ(g.sequence(inTagged), std::vector<UUID>{D});
     EXPECT_EQ(g.defaultSection(), defaultBefore);
 
-    g.expectOneExactStep([&] { insertAt(inTagged, 0); });
+    g.expectOneExactStep([&] { insertAt(g, inTagged, 0); });
     UUID const first = tagProps(g).headerFooterUUID;
     EXPECT_EQ(g.sequence(inTagged), (std::vector<UUID>{first, D}));
 
@@ -341,7 +346,8 @@ TEST(TitlePageTest, TogglingTwiceComesBackToTheFirstPair)
     ASSERT_EQ(sequence.size(), 2u);
     UUID const title = sequence[0];
     EXPECT_EQ(sequence[1], A);
-    expectCopyOf(g.pair(title), g.pair(A)) ;
+    EXPECT_TRUE(g.pair(title).getFooter() == g.pair(A).getFooter());
+    EXPECT_EQ(g.pair(title).getPageProps(), g.pair(A).getPageProps());
     ASSERT_TRUE(selection);
     EXPECT_EQ(selection->first, Controller::makeHeaderFooterTextAddress(title, DOM::HeaderFooterType::Header));
     auto const& numbered = dynamic_cast<DOM::Paragraph const&>(*g.pair(title).getHeader().getBlocks()[0]);

@@ -100,8 +100,12 @@ TEST_F(PagePropsTest, TheWholeDocumentChangesEveryPairAndNoSection)
 
     EXPECT_TRUE(f.translator->createUpdatePagePropsOpGeneratorsForWholeDocument(widthOnly(500)).empty());
     EXPECT_TRUE(f.translator->createUpdatePagePropsOpGeneratorsForWholeDocument(nullptr).empty());
-    f.expectOneExactStep([&] { f.translator->updatePagePropsForWholeDocument(widthOnly(300)); });
-    EXPECT_EQ(reported(*changes), std::vector<std::string>(3, "handleHeaderFooterPairPropsChanged 51"));
+    f.expectOneExactStep(
+        [&]
+        {
+            f.translator->updatePagePropsForWholeDocument(widthOnly(300));
+            EXPECT_EQ(reported(*changes), std::vector<std::string>(3, "handleHeaderFooterPairPropsChanged 51"));
+        });
     EXPECT_EQ(widthOf(f, A), 300.f);
     EXPECT_EQ(heightOf(f, C), 600.f) << "members the request leaves unset stay";
     EXPECT_EQ(f.defaultSection(), sectionNaming(A));
@@ -254,13 +258,14 @@ TEST_F(PageNumberTest, AFooterNumberMovesTheHeaderOnePairByPair)
     auto changes = std::make_shared<VornTest::RecordingDOMObserver>();
     f.translator->subscribe(std::static_pointer_cast<Controller::DOMChangedObserver>(changes), nullptr);
 
+    std::vector<std::string> reportedNow;
     f.expectOneExactStep(
         [&]
         {
             f.translator->updatePageNumberForWholeDocument(numbered(1), DOM::HeaderFooterType::Footer, true,
                                                            boost::none);
+            reportedNow = reported(*changes);
         });
-    std::vector<std::string> const reportedNow = reported(*changes);
     // The footers had no paragraph: each gets one before its number.
     EXPECT_EQ(reportedNow, (std::vector<std::string>{
                                "handleBlocksInserted", "handleHeaderFooterPairPropsChanged 50",

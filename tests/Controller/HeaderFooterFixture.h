@@ -7,6 +7,7 @@
 
 #include "Support/TranslatorEnvironment.h"
 #include "platform/Adapter/TestDocuments.h"
+#include "platform/DOM/TestPrinters.h"
 
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "DOM/Public/DOM_Document.h"
