@@ -372,4 +372,48 @@ TEST(TitlePageTest, WithoutAPairTheTitlePageGetsANewHeader)
     EXPECT_EQ(title.getHeader().getBlocks().size(), 1u);
     EXPECT_FALSE(title.getPageProps());
 }
+TEST(HeaderFooterLookupsTest, PresentationsAndBlockListsStopTheProcess)
+{
+    auto const presentation = std::make_shared<DOMCollaboration::PresentationDocumentAdapter>(
+        VornTest::Documents::documentOf(DOM::DocumentType::Presentation, blocks()));
+    auto const bare = std::make_shared<DOMCollaboration::BlocksAdapterWithNodeAdapter>(
+        std::make_shared<DOM::TextWithTombstones>());
+    EXPECT_DEATH(Controller::getHeadersFooters(*presentation), "getHeadersFooters.* is not implemented");
+    EXPECT_DEATH(Controller::getDefaultSectionProps(*presentation), "getDefaultSectionProps.* is not implemented");
+    EXPECT_DEATH(Controller::findSectionProps(*presentation, inDefault),
+                 "Unsupported operation for DOMCollaboration::BlocksAdapter");
+    EXPECT_DEATH(Controller::getHeadersFooters(*bare), "Unsupported operation for DOMCollaboration::BlocksAdapter");
+}
+
+TEST(HeaderFooterLookupsTest, ASectionIsFoundFromTheBlockOfTheAddress)
+{
+    HeaderFooterDocument f{textWithSections({A}, {C})};
+    EXPECT_EQ(Controller::findSectionProps(*f.adapter, HeaderFooterDocument::block(2)), tagProps(f));
+    EXPECT_EQ(Controller::findSectionProps(*f.adapter, HeaderFooterDocument::block(1)), f.defaultSection());
+    EXPECT_DEATH(Controller::findSectionProps(*f.adapter, HeaderFooterDocument::block(4)),
+                 "originalBlockIndex < blocks.size\\(\\)");
+    EXPECT_DEATH(Controller::findSectionProps(
+                     *f.adapter, DOM::NodeAddressUtils::makeAddress(DOM::NativeDOMNodeType::BlockCollection)),
+                 "plainPtr");
+
+    HeaderFooterDocument empty{textDocument(blocks())};
+    empty.document->getProps().defaultSectionProps = sectionNaming(A);
+    EXPECT_EQ(Controller::findSectionProps(*empty.adapter, HeaderFooterDocument::block(7)), sectionNaming(A));
+}
+
+TEST(HeaderFooterLookupsTest, AWorkbookPageNumberNeedingAParagraphStopsTheProcess)
+{
+    auto document = workbook(blocks(table(1, 1)));
+    document->getHeadersFooters().insert(makePair(A, UUID()));
+    document->getProps().defaultSectionProps = sectionNaming(A);
+    HeaderFooterDocument book{std::move(document)};
+    EXPECT_TRUE(book.translator
+                    ->createUpdatePageNumberOpGeneratorsForWholeDocument(DOM::PageNumber(), DOM::HeaderFooterType::Header,
+                                                                         true, boost::none)
+                    .size() == 1u)
+        << "a header with its paragraph takes the number";
+    EXPECT_DEATH(book.translator->createUpdatePageNumberOpGeneratorsForWholeDocument(
+                     DOM::PageNumber(), DOM::HeaderFooterType::Footer, true, boost::none),
+                 "makeHeaderFooterTextBegin.* is not implemented");
+}
 } // namespace
