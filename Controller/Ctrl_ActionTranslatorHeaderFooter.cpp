@@ -115,8 +115,7 @@ struct Section
     boost::optional<NativeNodeAddress> tag;
 };
 
-Section findSection(
-    DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter, NativeNodeAddress const& address)
+Section findSection(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter, NativeNodeAddress const& address)
 {
     DocumentOfKind const kind = documentOfKind(adapter, blocksAdapterMessage);
     DOM::Document const& document = *kind.result;
@@ -136,7 +135,7 @@ Section findSection(
 }
 
 void addUpdateSectionPropsOpGenerators(Section const& section, DOM::SectionProps newProps,
-                                                             OperationGeneratorsSink& sink)
+                                       OperationGeneratorsSink& sink)
 {
     if (section.tag)
         OperationsFactory::addSetPropsOpGenerators<PropertyId::SectionProps>(
@@ -145,16 +144,17 @@ void addUpdateSectionPropsOpGenerators(Section const& section, DOM::SectionProps
         ActionTranslator::addUpdateDefaultSectionPropsOpGenerators(section.props, std::move(newProps), sink);
 }
 
-void addSetNextHeaderFooterUUIDOpGenerators(UUID const& pair, UUID const& oldUUID,
-                                                                  UUID const& newUUID, OperationGeneratorsSink& sink)
+void addSetNextHeaderFooterUUIDOpGenerators(UUID const& pair, UUID const& oldUUID, UUID const& newUUID,
+                                            OperationGeneratorsSink& sink)
 {
     OperationsFactory::addSetPropsOpGenerators<PropertyId::NextHeaderFooterUUID>(
         makeHeaderFooterPairAddress(pair), NativeDOMNodeType::HeaderFooter, oldUUID, newUUID, sink);
 }
 
-DOM::HeaderFooterPair makeHeaderFooterPairForSequence(ActionTranslator const& translator,
-                                                                            DOM::HeaderFooterType type,
-                                                                            DOM::HeaderFooterPair const* from)
+// A copy of the template under a new UUID, or a new pair with a default page
+// and one empty text of the type.
+DOM::HeaderFooterPair makeHeaderFooterPairForSequence(ActionTranslator const& translator, DOM::HeaderFooterType type,
+                                                      DOM::HeaderFooterPair const* from)
 {
     DOM::HeaderFooterPair pair;
     if (from != nullptr)
@@ -168,9 +168,10 @@ DOM::HeaderFooterPair makeHeaderFooterPairForSequence(ActionTranslator const& tr
     return pair;
 }
 
+// Appends the pair after the one last names; last then names it.
 void addInsertHeaderFooterPairOpGenerators(DOM::HeaderFooterPair pair, UUID& last,
-                                                                 ActionTranslator::HeaderFooterCreatedCallback const& onCreated,
-                                                                 OperationGeneratorsSink& sink)
+                                           ActionTranslator::HeaderFooterCreatedCallback const& onCreated,
+                                           OperationGeneratorsSink& sink)
 {
     UUID const uuid = pair.getUUID();
     OperationsFactory::addInsertHeaderFooterOpGenerators(std::move(pair), sink);
@@ -180,8 +181,8 @@ void addInsertHeaderFooterPairOpGenerators(DOM::HeaderFooterPair pair, UUID& las
     last = uuid;
 }
 
-void giveSectionFirstPair(ActionTranslator& translator, Section const& section,
-                                                DOM::HeaderFooterPair pair, OperationsWithSelectionRange& ops)
+void giveSectionFirstPair(ActionTranslator& translator, Section const& section, DOM::HeaderFooterPair pair,
+                          OperationsWithSelectionRange& ops)
 {
     boost::optional<NativeNodeAddress const&> tag;
     if (section.tag)
@@ -189,8 +190,7 @@ void giveSectionFirstPair(ActionTranslator& translator, Section const& section,
     translator.addInsertHeaderFooterOpGenerators(section.props, tag, std::move(pair), ops);
 }
 
-bool isSectionTagAt(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter,
-                                          NativeNodeAddress const& address)
+bool isSectionTagAt(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter, NativeNodeAddress const& address)
 {
     DocumentOfKind const kind = documentOfKind(adapter, blocksAdapterMessage);
     if (!kind.isText || address.getItemsCount() != 2)
@@ -534,7 +534,8 @@ void ActionTranslator::addUpdateDefaultSectionPropsOpGenerators(DOM::SectionProp
     if (oldProps == newProps)
         return;
     OperationsFactory::addSetPropsOpGenerators<PropertyId::SectionProps>(
-        DOM::NodeAddressUtils::makeAddress(NativeDOMNodeType::DocumentProperties), NativeDOMNodeType::DocumentProperties,
+        DOM::NodeAddressUtils::makeAddress(NativeDOMNodeType::DocumentProperties),
+        NativeDOMNodeType::DocumentProperties,
         std::move(oldProps), std::move(newProps), sink);
 }
 } // namespace Controller

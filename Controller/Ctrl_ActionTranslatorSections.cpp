@@ -109,7 +109,8 @@ void addUpdatePagePropsOfSectionOpGenerators(SectionNode const& section, PagePro
     {
         bool anyChange = false;
         for (auto const* pair : chain)
-            anyChange = anyChange || !arePagePropsEqual(pair->getPageProps(), overridden(pair->getPageProps(), request));
+            anyChange =
+                anyChange || !arePagePropsEqual(pair->getPageProps(), overridden(pair->getPageProps(), request));
         if (!anyChange)
             return;
     }

@@ -407,10 +407,11 @@ TEST(HeaderFooterLookupsTest, AWorkbookPageNumberNeedingAParagraphStopsTheProces
     document->getHeadersFooters().insert(makePair(A, UUID()));
     document->getProps().defaultSectionProps = sectionNaming(A);
     HeaderFooterDocument book{std::move(document)};
-    EXPECT_TRUE(book.translator
-                    ->createUpdatePageNumberOpGeneratorsForWholeDocument(DOM::PageNumber(), DOM::HeaderFooterType::Header,
-                                                                         true, boost::none)
-                    .size() == 1u)
+    EXPECT_EQ(book.translator
+                  ->createUpdatePageNumberOpGeneratorsForWholeDocument(DOM::PageNumber(),
+                                                                       DOM::HeaderFooterType::Header, true, boost::none)
+                  .size(),
+              1u)
         << "a header with its paragraph takes the number";
     EXPECT_DEATH(book.translator->createUpdatePageNumberOpGeneratorsForWholeDocument(
                      DOM::PageNumber(), DOM::HeaderFooterType::Footer, true, boost::none),

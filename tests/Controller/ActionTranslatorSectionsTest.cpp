@@ -85,7 +85,8 @@ protected:
     {
         std::vector<std::string> operations;
         for (auto const& call : changes.calls)
-            operations.push_back(call.operation + (call.values.empty() ? "" : " " + std::to_string(call.values.back())));
+            operations.push_back(call.operation +
+                                 (call.values.empty() ? "" : " " + std::to_string(call.values.back())));
         return operations;
     }
 };
