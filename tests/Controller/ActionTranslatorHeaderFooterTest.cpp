@@ -3,6 +3,7 @@
 // the sequence read back after each action, exact undo and redo.
 
 #include "Controller/HeaderFooterFixture.h"
+#include "Support/RecordingDOMObserver.h"
 
 #include "Adapter/Public/Adp_WordAdapter.h"
 #include "Controller/Ctrl_ActionTranslator.h"
@@ -184,7 +185,16 @@ TEST_F(HeaderFooterSequenceTest, RemovingAnEntry)
     EXPECT_EQ(three.sequence(inDefault), (std::vector<UUID>{A, B}));
     EXPECT_TRUE(three.pair(B).getNextUUID().isNil());
 
-    three.expectOneExactStep([&] { three.translator->removeHeaderFooterFromSequence(inDefault, Index(0)); });
+    auto changes = std::make_shared<VornTest::RecordingDOMObserver>();
+    three.translator->subscribe(std::static_pointer_cast<Controller::DOMChangedObserver>(changes), nullptr);
+    three.expectOneExactStep(
+        [&]
+        {
+            three.translator->removeHeaderFooterFromSequence(inDefault, Index(0));
+            ASSERT_EQ(changes->calls.size(), 2u);
+            EXPECT_EQ(changes->calls[0].operation, "handleDocumentPropsChanged") << "the link moves first";
+            EXPECT_EQ(changes->calls[1].operation, "handleHeaderFooterPairRemoved");
+        });
     EXPECT_EQ(three.defaultSection().headerFooterUUID, B);
     EXPECT_FALSE(three.document->getHeadersFooters().contains(A));
 
