@@ -18,6 +18,7 @@
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_HeaderFooterType.h"
+#include "DOM/Public/DOM_HeaderFooters.h"
 #include "DOM/Public/DOM_NodeAddress.h"
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_SharedStyle.h"
@@ -351,11 +352,116 @@ public:
     void addInsertParagraphRunsOpGenerators(NativeAddress const& paragraph, unsigned long runIndex,
                                             DOM::Paragraph& source, OperationsWithSelectionRange& ops);
 
+    // Family: HeaderFooter
+    //
+    // A section names the first pair of its header/footer sequence, the
+    // chain read along the pairs' next UUIDs (DOM_HeaderFooters.h); a
+    // position is a view-item index (a worksheet, a page). Every action is
+    // one undoable step, none when it changes nothing, and nothing for an
+    // address inside a header or footer.
+
+    // A pair an insertion made, for a caller that sets its page props next.
+    struct HeaderFooterInfo
+    {
+        UUID uuid;
+        std::shared_ptr<DOM::PageProps const> pageProps;
+    };
+    using HeaderFooterCreatedCallback = CallableRef<void(UUID const&)>;
+    // A callback that ignores what it is told.
+    static HeaderFooterCreatedCallback const& ignoreCreatedHeaderFooter();
+
+    void insertHeaderFooterToSequence(NativeAddress const& address, DOM::HeaderFooterType type,
+                                      DOM::ViewItemIndex index, SelectionCallback const& onSelection);
+    void removeHeaderFooterFromSequence(NativeAddress const& address, DOM::ViewItemIndex index);
+    void swapHeadersFootersInSequence(NativeAddress const& address, DOM::ViewItemIndex first,
+                                      DOM::ViewItemIndex second);
+    void insertHeaderFooter(NativeAddress const& address, DOM::HeaderFooterType type, DOM::ViewItemIndex index,
+                            SelectionCallback const& onSelection);
+    void removeHeaderFooter(UUID const& uuid);
+    void toggleTitlePageHeaderFooter(SelectionCallback const& onSelection);
+
+    // A new pair at the index of the address's section. An index at or past
+    // the end first fills the positions up to it with copies of the last
+    // pair (new pairs when there is none) and puts one more copy after the
+    // new pair, so that later positions keep showing what they showed; an
+    // index inside shifts the later entries. onCreated hears, in order, the
+    // UUIDs of the pairs appended or made the section's first.
+    boost::optional<HeaderFooterInfo> addInsertHeaderFooterToSequenceOpGenerators(
+        NativeAddress const& address, DOM::HeaderFooterType type, DOM::ViewItemIndex index,
+        OperationsWithSelectionRange& ops,
+        HeaderFooterCreatedCallback const& onCreated = ignoreCreatedHeaderFooter());
+    void addRemoveHeaderFooterFromSequenceOpGenerators(NativeAddress const& address, DOM::ViewItemIndex index,
+                                                       StoreToVectorOperationGeneratorsSink& sink);
+    // Positions past the end are filled first, as by an insertion there.
+    void addSwapHeadersFootersInSequenceOpGenerators(NativeAddress const& address, DOM::ViewItemIndex first,
+                                                     DOM::ViewItemIndex second,
+                                                     StoreToVectorOperationGeneratorsSink& sink);
+    // Gives the address's section a header or footer of its own at the
+    // index: an empty text of the pair shown there gets its paragraph;
+    // otherwise (or without any pair) a new pair alone becomes the section's
+    // sequence. The selection goes to the start of that text.
+    void addInsertHeaderFooterOpGenerators(NativeAddress const& address, DOM::HeaderFooterType type,
+                                           DOM::ViewItemIndex index, OperationsWithSelectionRange& ops);
+    // Inserts the pair and makes it the section's first: written on the
+    // section tag at sectionTag when that is a tag, else on the default
+    // section.
+    void addInsertHeaderFooterOpGenerators(DOM::SectionProps const& section,
+                                           boost::optional<NativeAddress const&> sectionTag, DOM::HeaderFooterPair pair,
+                                           OperationsWithSelectionRange& ops);
+    // Removes the pair; the default section stops naming it. Pairs and
+    // section tags that name it keep naming it.
+    void addRemoveHeaderFooterOpGenerators(UUID const& uuid, OperationGeneratorsSink& sink);
+    // Puts a title-page pair in front of the default section's sequence (a
+    // copy of its first pair, with lists of their own), or takes it away.
+    void addToggleTitlePageHeaderFooterOpGenerators(DOM::HeaderFooterType type, OperationsWithSelectionRange& ops);
+    static void addUpdateDefaultSectionPropsOpGenerators(DOM::SectionProps oldProps, DOM::SectionProps newProps,
+                                                         OperationGeneratorsSink& sink);
+
+    // Family: Sections
+    //
+    // Page props live on the header/footer pairs. A request overrides each
+    // pair's own props member by member; a section whose first pair another
+    // section shares first gets a private copy of its chain.
+    using PagePropsPtr = std::shared_ptr<DOM::PageProps const>;
+
+    void updatePagePropsForWholeDocument(PagePropsPtr const& props);
+    // Every pair of the document; section props are left alone.
+    OperationGenerators createUpdatePagePropsOpGeneratorsForWholeDocument(PagePropsPtr const& props);
+    // The sections the range touches; with an index past the pairs there
+    // are, a pair is inserted at it first (its page props are then set).
+    void updatePagePropsForRange(RTE::CharRange const& range, PagePropsPtr const& props,
+                                 boost::optional<DOM::ViewItemIndex> const& index);
+    void addUpdatePagePropsForSectionOpGenerators(RTE::CharRange const& range, PagePropsPtr const& props,
+                                                  boost::optional<HeaderFooterInfo> const& inserted,
+                                                  StoreToVectorOperationGeneratorsSink& sink);
+    // One pair: the one described, or the one the default section shows at
+    // the index.
+    void addUpdatePagePropsForHeaderFooterOpGenerators(PagePropsPtr const& props, HeaderFooterInfo const& pair,
+                                                       StoreToVectorOperationGeneratorsSink& sink);
+    void addUpdatePagePropsForHeaderFooterOpGenerators(PagePropsPtr const& props, DOM::ViewItemIndex index,
+                                                       StoreToVectorOperationGeneratorsSink& sink);
+
+    // The page number of a text document, in the header (type 0) or the
+    // footer (type 1) of every pair but the title-page one, cleared in the
+    // other place; firstPage says whether the first page shows it too (no
+    // title-page pair) or has a title-page pair without it. The default
+    // section starts at startPage.
+    void updatePageNumberForWholeDocument(DOM::PageNumberOpt const& number, DOM::HeaderFooterType type,
+                                          bool firstPage, DOM::StartPageNumberOpt const& startPage);
+    OperationGenerators createUpdatePageNumberOpGeneratorsForWholeDocument(DOM::PageNumberOpt const& number,
+                                                                           DOM::HeaderFooterType type,
+                                                                           bool firstPage,
+                                                                           DOM::StartPageNumberOpt const& startPage);
+
 private:
     void handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,
                                      CollaborationEngine::ActionOrigin origin);
     void handleNewDocumentAction(CollaborationEngine::ActionInfo const& actionInfo);
     void handleAfterDocumentChanged();
+    // Family: Sections
+    // Gives the empty header or footer text at range (its start) the
+    // paragraph a page number needs.
+    void addEnsureHeaderFooterParagraphOpGenerators(RTE::CharRange const& range, OperationsWithSelectionRange& ops);
 
     CheckedPtrImpl<DocumentAdapter, false> _adapter;
     UUID _editingSessionID;
@@ -379,5 +485,22 @@ private:
 // whatever their dates. Both present records must carry who made them ("opt").
 bool areSameTrackedActions(std::shared_ptr<DOM::TrackedAction const> const& a,
                            std::shared_ptr<DOM::TrackedAction const> const& b);
+
+// Family: HeaderFooter (free functions)
+// The lookups of text documents and workbooks; a presentation or a bare block
+// list stops the process.
+boost::optional<DOM::HeaderFooterPairs const&> getHeadersFooters(
+    DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter);
+DOM::SectionProps getDefaultSectionProps(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter);
+// The props of the section the address (item 1 its block, in a text
+// document) lies in: those of the nearest section tag at or before that
+// block, else the default section's. A workbook has only the default one.
+DOM::SectionProps findSectionProps(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter,
+                                   DOM::NativeNodeAddress const& address);
+std::vector<UUID> getHeaderFooterSequence(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter,
+                                          DOM::NativeNodeAddress const& address);
+DOM::NativeNodeAddress makeHeaderFooterPairAddress(UUID const& uuid);
+// The start of the pair's header or footer text.
+DOM::NativeNodeAddress makeHeaderFooterTextAddress(UUID const& uuid, DOM::HeaderFooterType type);
 } // namespace Controller
 } // namespace Vorn

@@ -49,6 +49,8 @@ public:
     {
         return type == HeaderFooterType::Header ? _header : _footer;
     }
+    // Whether the text of that type has no block.
+    bool isEmpty(HeaderFooterType type) const { return getHeaderOrFooter(type).getBlocks().empty(); }
     void setHeaderOrFooter(HeaderFooterType type, TextWithTombstones text)
     {
         (type == HeaderFooterType::Header ? _header : _footer) = std::move(text);

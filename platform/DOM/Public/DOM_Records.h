@@ -38,17 +38,19 @@ struct CellMergeProps
     friend bool operator!=(CellMergeProps const& a, CellMergeProps const& b) { return !(a == b); }
 };
 
-// A document section: its page geometry and the header/footer pair that
-// starts its sequence (nil for none).
+// A document section: its page geometry, the header/footer pair that
+// starts its sequence (nil for none) and the number of its first page
+// (unset: it continues the previous section).
 struct SectionProps
 {
     std::shared_ptr<PageProps const> pageProps;
     UUID headerFooterUUID;
+    boost::optional<std::uint32_t> startingPageNumber = boost::none;
 
     friend bool operator==(SectionProps const& a, SectionProps const& b)
     {
         return ComparisonDetails::arePointersDeeplyEqual(a.pageProps, b.pageProps) &&
-               a.headerFooterUUID == b.headerFooterUUID;
+               a.headerFooterUUID == b.headerFooterUUID && a.startingPageNumber == b.startingPageNumber;
     }
     friend bool operator!=(SectionProps const& a, SectionProps const& b) { return !(a == b); }
 };

@@ -2,6 +2,7 @@
 
 #include <boost/functional/hash.hpp>
 
+#include <initializer_list>
 #include <ostream>
 #include <random>
 
@@ -19,6 +20,28 @@ UUID UUID::generate()
     }
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    return UUID(bytes);
+}
+
+UUID UUID::combine(UUID const& a, UUID const& b)
+{
+    // Two rounds of 64-bit FNV-1a over both byte strings, seeded apart, fill
+    // the 16 bytes; the result is marked as a version 4 UUID like the others.
+    Bytes bytes{};
+    for (std::size_t half = 0; half < 2; ++half)
+    {
+        std::uint64_t hash = 14695981039346656037ull ^ (half * 0x9E3779B97F4A7C15ull);
+        for (UUID const* part : {&a, &b})
+            for (std::uint8_t byte : part->_bytes)
+            {
+                hash ^= byte;
+                hash *= 1099511628211ull;
+            }
+        for (std::size_t j = 0; j < 8; ++j)
+            bytes[half * 8 + j] = static_cast<std::uint8_t>(hash >> (8 * j));
+    }
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
     return UUID(bytes);
 }
 

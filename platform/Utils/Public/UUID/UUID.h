@@ -25,6 +25,10 @@ public:
     }
 
     static UUID generate();
+    // A UUID made from two others, always the same for the same two in the
+    // same order: copies of content that name a UUID of their own (a list
+    // tag, say) get one per copy.
+    static UUID combine(UUID const& a, UUID const& b);
     static UUID nil() { return UUID(); }
     // The canonical 36-character form; empty for anything else.
     static boost::optional<UUID> fromString(std::string const& text);
