@@ -151,6 +151,25 @@ boost::optional<RTE::CharIterator> presentPosition(RTE::CharIterator position)
         return boost::none;
     return position;
 }
+
+// The cell's own style becomes the style it shows with one kind of its props
+// updated.
+template <typename Props>
+void addUpdateCellPropsOpGenerators(ActionTranslator& translator, NativeNodeAddress const& cell,
+                                    DOM::CellInfo const& info,
+                                    std::shared_ptr<Props const> const& (DOM::CellStyle::*current)() const,
+                                    PropertyUpdateData<std::shared_ptr<Props const>> const& update,
+                                    OperationGeneratorsSink& sink)
+{
+    DOM::CellStyle const resolved =
+        Adapter::getResolvedCellStyle(info, getDocument(*translator.getAdapter()).getStyles());
+    DOM::SharedStylePtr<DOM::CellStyle> const old =
+        info.getCell() != nullptr ? info.getCell()->getSharedStyle() : DOM::SharedStylePtr<DOM::CellStyle>();
+    OperationsFactory::addUpdateCellStyleOpGenerators(
+        cell, old,
+        translator.createSharedCellStyle(ActionTranslator::getUpdatedStyle(resolved, (resolved.*current)(), update)),
+        sink);
+}
 } // namespace
 
 void ActionTranslator::updateRunProps(std::vector<RTE::CharRange> const& ranges, RunPropsUpdate update)
@@ -277,21 +296,13 @@ ActionTranslator::getCellFormattingTarget(RTE::CharIterator const& position, RTE
 void ActionTranslator::addUpdateCellRunPropsOpGenerators(NativeAddress const& cell, DOM::CellInfo const& info,
                                                          RunPropsUpdate const& update, OperationGeneratorsSink& sink)
 {
-    DOM::CellStyle const resolved = Adapter::getResolvedCellStyle(info, getDocument(*_adapter).getStyles());
-    DOM::SharedStylePtr<DOM::CellStyle> const old =
-        info.getCell() != nullptr ? info.getCell()->getSharedStyle() : DOM::SharedStylePtr<DOM::CellStyle>();
-    OperationsFactory::addUpdateCellStyleOpGenerators(
-        cell, old, createSharedCellStyle(getUpdatedStyle(resolved, resolved.getRunProps(), update)), sink);
+    addUpdateCellPropsOpGenerators(*this, cell, info, &DOM::CellStyle::getRunProps, update, sink);
 }
 
 void ActionTranslator::addUpdateCellParaPropsOpGenerators(NativeAddress const& cell, DOM::CellInfo const& info,
                                                           ParaPropsUpdate const& update, OperationGeneratorsSink& sink)
 {
-    DOM::CellStyle const resolved = Adapter::getResolvedCellStyle(info, getDocument(*_adapter).getStyles());
-    DOM::SharedStylePtr<DOM::CellStyle> const old =
-        info.getCell() != nullptr ? info.getCell()->getSharedStyle() : DOM::SharedStylePtr<DOM::CellStyle>();
-    OperationsFactory::addUpdateCellStyleOpGenerators(
-        cell, old, createSharedCellStyle(getUpdatedStyle(resolved, resolved.getParaProps(), update)), sink);
+    addUpdateCellPropsOpGenerators(*this, cell, info, &DOM::CellStyle::getParaProps, update, sink);
 }
 
 void ActionTranslator::walkRunRanges(std::vector<RTE::CharRange> const& ranges, RunStep const& onRun,

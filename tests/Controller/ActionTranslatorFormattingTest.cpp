@@ -496,6 +496,62 @@ TEST(CellFormatting, PivotCellsKeepTheirRunsFormatted)
     EXPECT_EQ(road.lines(), Lines({"a[b]|¶[b]", "<(x[b]|¶[b])()(<block>)(y[b]|¶[b])>", "z|¶"}));
 }
 
+TEST(CellFormatting, ANestedCellIsLeftForWhatFollowsItInItsOuterCell)
+{
+    // [0] "a"  [1] one cell holding an empty 1x1 table, then "in"  [2] "z"
+    Formatting road(textDocument(
+        blocks(para(text("a")), table(1, 1, cell(0, 0, blocks(table(1, 1), para(text("in"))))), para(text("z")))));
+    road.runProps({road.range(at(0, 0, 0), mark(2, 1))}, overriding(bold()));
+    EXPECT_EQ(road.lines(), Lines({"a[b]|¶[b]", "<(<(sb)>in[b]|¶[b])>", "z[b]|¶"}));
+    road.expectExactUndoAndRedo();
+}
+
+// ---- The walks other actions reuse
+
+TEST(FormattingWalks, AWalkWithoutACellStepPassesOverCellsThatTakeCellFormatting)
+{
+    Formatting road(withTable());
+    std::vector<Native> paragraphs;
+    std::vector<Native> runs;
+    road.execute([&](Controller::OperationGeneratorsSink& sink) {
+        road.translator->walkParagraphRanges(
+            {road.range(at(0, 0, 0), at(2, 0, 0))},
+            [&](Native const& paragraph, DOM::Paragraph const&) { paragraphs.push_back(paragraph); }, {}, sink);
+        road.translator->walkRunRanges(
+            {road.range(at(0, 0, 0), at(2, 0, 0))},
+            [&](Native const& node, DOM::NativeDOMNodeType, DOM::RunStyle const&) { runs.push_back(node); }, {},
+            sink);
+    });
+    // The empty cell still gets its paragraph; the value cell nothing.
+    Native const cellParagraph = A({F(5), L(1), F(13), T(0, 1), F(5), L(0)});
+    EXPECT_EQ(paragraphs, (std::vector<Native>{paragraphNode(0), A({F(5), L(1), F(13), T(0, 0), F(5), L(0)}),
+                                               cellParagraph, A({F(5), L(1), F(13), T(1, 1), F(5), L(0)})}));
+    EXPECT_EQ(runs.size(), 6u);
+    EXPECT_EQ(road.lines(), Lines({"a|¶", "<(x|¶)(¶)(<block>)(y|¶)>", "z|¶"}));
+}
+
+TEST(FormattingWalks, AHyperlinkRunStyleSetsParentPropsAndLink)
+{
+    Formatting road(hello());
+    DOM::RunStyle updated;
+    updated.setParentUUID(DOM::ParentUUID(UUID::generate()));
+    DOM::Hyperlink link;
+    link.url = "https://example.org";
+    updated.setHyperlink(std::make_shared<DOM::Hyperlink const>(link));
+    auto const& current = road.paragraphAt(0).getRuns()[0]->getStyle();
+    road.step([&](ActionTranslator& translator) {
+        Controller::StoreToVectorOperationGeneratorsSink sink;
+        translator.addUpdateHyperlinkRunStyleOpGenerators(runNode(0, 0), DOM::NativeDOMNodeType::Run, current, updated,
+                                                          overriding(bold()), boost::none, sink);
+        translator.executeOperationsAndKeepEditingStateForRedo(sink.takeOperationGenerators());
+    });
+    DOM::RunStyle const& now = road.paragraphAt(0).getRuns()[0]->getStyle();
+    EXPECT_TRUE(now.getParentUUID() == updated.getParentUUID());
+    EXPECT_TRUE(now.getHyperlink() && now.getHyperlink()->url == "https://example.org");
+    EXPECT_EQ(road.lines(), Lines({"hello[b]|¶"}));
+    road.expectExactUndoAndRedo();
+}
+
 // ---- Failures
 
 TEST(FormattingDeathTest, PreconditionsAreFatal)
