@@ -94,8 +94,8 @@ void addUpdatePropsOfNodeOpGenerators(NativeNodeAddress const& address, NativeDO
         // A pending change gets the same edit, and keeps who made it and when.
         if (record)
         {
-            RecordPtr const edited =
-                std::make_shared<typename Of::Tracked const>(record->getInfo(), getUpdatedProps(record->getValue(), update));
+            RecordPtr const edited = std::make_shared<typename Of::Tracked const>(
+                record->getInfo(), getUpdatedProps(record->getValue(), update));
             OperationsFactory::addSetPropsOpGenerators<Of::tracked>(address, nodeType, record, edited, sink);
         }
         OperationsFactory::addSetPropsOpGenerators<Of::plain>(address, nodeType, current,
@@ -349,8 +349,9 @@ void ActionTranslator::walkRunRanges(std::vector<RTE::CharRange> const& ranges, 
             {
                 if (isParagraphMark(adapter, *charAddress))
                 {
-                    NativeNodeAddress const paragraph = derefOpt(DOM::NodeAddressUtils::getCutAfterLastCollectionElement(
-                        *charAddress, NativeDOMNodeType::BlockCollection));
+                    NativeNodeAddress const paragraph =
+                        derefOpt(DOM::NodeAddressUtils::getCutAfterLastCollectionElement(
+                            *charAddress, NativeDOMNodeType::BlockCollection));
                     onRun(paragraph, NativeDOMNodeType::Paragraph,
                           derefPtr(getParagraph(adapter, paragraph)).getParaMarkStyle());
                 }
