@@ -23,6 +23,7 @@
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOM/Public/DOM_Styles.h"
+#include "DOM/Public/DOM_TableCellInfo.h"
 #include "DOM/Public/DOM_TrackChanges.h"
 #include "Utils/Public/Observable.h"
 #include "Utils/Public/ObserverGroup.h"
@@ -75,21 +76,25 @@ class DOMChangesProxy;
 class DOMValidator;
 
 // How new properties apply to the current ones.
-enum class PropertyUpdateKind : std::uint8_t
+enum class PropertyUpdateType : std::uint8_t
 {
     // The members set in the new props override the current ones.
-    Merge = 0,
+    Override = 0,
     // The new props replace the current ones as they are.
     Replace = 1,
 };
 
-// New properties (a shared pointer to const props) and how they apply.
-template <typename PropsPtr>
+// New properties (a shared pointer to const props, possibly empty) and how
+// they apply.
+template <typename T>
 struct PropertyUpdateData
 {
-    PropsPtr props;
-    PropertyUpdateKind updateKind = PropertyUpdateKind::Merge;
+    T value;
+    PropertyUpdateType type = PropertyUpdateType::Override;
 };
+
+using RunPropsUpdate = PropertyUpdateData<std::shared_ptr<DOM::RunProps const>>;
+using ParaPropsUpdate = PropertyUpdateData<std::shared_ptr<DOM::ParaProps const>>;
 
 // The per-document facade the host builds once for every open document. It
 // owns the services that turn editor actions into operations and run them
@@ -452,6 +457,82 @@ public:
                                                                            DOM::HeaderFooterType type,
                                                                            bool firstPage,
                                                                            DOM::StartPageNumberOpt const& startPage);
+
+    // Family: Formatting
+    //
+    // Character and paragraph formatting of character ranges: every run and
+    // paragraph mark (or paragraph) in a range, runs split at the range ends,
+    // and table cells that hold no text (or a formula or value) formatted as
+    // cells. With track changes on, a node's pending record (TrackedRunProps,
+    // TrackedParaProps) takes the new props, stamped with the local user and
+    // the action's date, and its current props stay until the change is
+    // accepted. A change that changes nothing writes nothing, so a repeated
+    // request adds no undo step.
+    void updateRunProps(std::vector<RTE::CharRange> const& ranges, RunPropsUpdate update);
+    void updateParaProps(std::vector<RTE::CharRange> const& ranges, ParaPropsUpdate update);
+    // The date source is asked once per call ("std::bad_function_call" when
+    // there is none).
+    void addUpdateRunPropsOpGenerators(std::vector<RTE::CharRange> const& ranges, RunPropsUpdate update,
+                                       OperationGeneratorsSink& sink);
+    void addUpdateParaPropsOpGenerators(std::vector<RTE::CharRange> const& ranges, ParaPropsUpdate update,
+                                        OperationGeneratorsSink& sink);
+    // One node: a run (Run) or a paragraph mark (Paragraph) whose current
+    // style is given. With track changes off a pending record gets the same
+    // edit as the current props and keeps its author and date; with them on,
+    // props equal to the current ones drop the record.
+    void addUpdateRunPropsOpGenerators(NativeAddress const& address, DOM::NativeDOMNodeType nodeType,
+                                       boost::optional<DOM::DateTime> const& date, DOM::RunStyle const& style,
+                                       RunPropsUpdate update, OperationGeneratorsSink& sink);
+    void addUpdateParaPropsOpGenerators(NativeAddress const& paragraph, boost::optional<DOM::DateTime> const& date,
+                                        DOM::ParagraphStyle const& style, ParaPropsUpdate update,
+                                        OperationGeneratorsSink& sink);
+    // A run's parent style and hyperlink become those of the updated style,
+    // and its props take the update.
+    void addUpdateHyperlinkRunStyleOpGenerators(NativeAddress const& address, DOM::NativeDOMNodeType nodeType,
+                                                DOM::RunStyle const& current, DOM::RunStyle const& updated,
+                                                RunPropsUpdate update, boost::optional<DOM::DateTime> const& date,
+                                                OperationGeneratorsSink& sink);
+    // At a paragraph mark or at the first byte of a run.
+    static bool isAtRunBoundary(RTE::CharIterator const& position);
+    // The innermost table cell at the position lies wholly in the range.
+    static bool isWholeCellInRange(RTE::CharIterator const& position, RTE::CharRange const& range);
+
+    // The walks the formatting actions share; each step only appends
+    // generators. A run step gets the node (a run or a paragraph mark) and
+    // its current style; a paragraph step the paragraph, or a new empty one
+    // that the walk has the empty cell at the position receive first. A cell
+    // step gets the cells that take cell formatting (getCellFormattingTarget);
+    // without one such cells are passed over and nothing is written for them.
+    using RunStep =
+        std::function<void(NativeAddress const& node, DOM::NativeDOMNodeType nodeType, DOM::RunStyle const& style)>;
+    using ParagraphStep = std::function<void(NativeAddress const& paragraph, DOM::Paragraph const& current)>;
+    using CellStep = std::function<void(NativeAddress const& cell, DOM::CellInfo const& info)>;
+    // Splits the runs at the range ends (a caret inside a run formats the run
+    // from the caret on; one at a run boundary the run that starts there).
+    void walkRunRanges(std::vector<RTE::CharRange> const& ranges, RunStep const& onRun, CellStep const& onCell,
+                       OperationGeneratorsSink& sink);
+    // Every paragraph a range touches; a caret walks the paragraph it is in.
+    void walkParagraphRanges(std::vector<RTE::CharRange> const& ranges, ParagraphStep const& onParagraph,
+                             CellStep const& onCell, OperationGeneratorsSink& sink);
+
+    // A table cell at a position that takes cell formatting instead of run
+    // or paragraph formatting: it lies wholly in the range or is empty, is
+    // not part of a pivot table, and holds no text.
+    struct CellFormattingTarget
+    {
+        NativeAddress cell;
+        DOM::CellInfo info;
+        // Where a walk goes on: the first position after the cell.
+        RTE::CharIterator cellEnd;
+    };
+    boost::optional<CellFormattingTarget> getCellFormattingTarget(RTE::CharIterator const& position,
+                                                                  RTE::CharRange const& range) const;
+    // The cell's own style becomes its resolved style with the update applied
+    // to its run or paragraph props.
+    void addUpdateCellRunPropsOpGenerators(NativeAddress const& cell, DOM::CellInfo const& info,
+                                           RunPropsUpdate const& update, OperationGeneratorsSink& sink);
+    void addUpdateCellParaPropsOpGenerators(NativeAddress const& cell, DOM::CellInfo const& info,
+                                            ParaPropsUpdate const& update, OperationGeneratorsSink& sink);
 
 private:
     void handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,

@@ -75,14 +75,14 @@ DOM::CellStyle ActionTranslator::getUpdatedStyle(DOM::CellStyle const& style,
                                                  std::shared_ptr<DOM::RunProps const> const& currentProps,
                                                  PropertyUpdateData<std::shared_ptr<DOM::RunProps const>> const& update)
 {
-    switch (update.updateKind)
+    switch (update.type)
     {
-    case PropertyUpdateKind::Merge:
-        return getUpdatedStyle(style, currentProps, update.props);
-    case PropertyUpdateKind::Replace:
+    case PropertyUpdateType::Override:
+        return getUpdatedStyle(style, currentProps, update.value);
+    case PropertyUpdateType::Replace:
     {
         DOM::CellStyle result(style);
-        DOM::setPropsTo(result, update.props);
+        DOM::setPropsTo(result, update.value);
         return result;
     }
     }
@@ -108,10 +108,10 @@ DOM::CellStyle ActionTranslator::getUpdatedStyle(DOM::CellStyle const& style,
                                                  PropertyUpdateData<std::shared_ptr<DOM::ParaProps const>> const& update)
 {
     DOM::CellStyle result(style);
-    switch (update.updateKind)
+    switch (update.type)
     {
-    case PropertyUpdateKind::Merge: DOM::setPropsTo(result, overridden(currentProps, update.props)); return result;
-    case PropertyUpdateKind::Replace: DOM::setPropsTo(result, update.props); return result;
+    case PropertyUpdateType::Override: DOM::setPropsTo(result, overridden(currentProps, update.value)); return result;
+    case PropertyUpdateType::Replace: DOM::setPropsTo(result, update.value); return result;
     }
     getUpdatedStyleInvalidPropsHolder();
 }

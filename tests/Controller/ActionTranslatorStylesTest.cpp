@@ -22,7 +22,7 @@ using namespace Vorn;
 using namespace Vorn::DOM;
 using Vorn::Controller::ActionTranslator;
 using Vorn::Controller::PropertyUpdateData;
-using Vorn::Controller::PropertyUpdateKind;
+using Vorn::Controller::PropertyUpdateType;
 
 namespace
 {
@@ -72,21 +72,21 @@ TEST(UpdatedCellStyle, UpdateKindsMergeOrReplace)
     Props const update = propsWith(boost::none, true);
 
     CellStyle const merged =
-        ActionTranslator::getUpdatedStyle(style, current, PropertyUpdateData<Props>{update, PropertyUpdateKind::Merge});
+        ActionTranslator::getUpdatedStyle(style, current, PropertyUpdateData<Props>{update, PropertyUpdateType::Override});
     EXPECT_EQ(*merged.getRunProps(), *propsWith(true, true));
 
     CellStyle const replaced = ActionTranslator::getUpdatedStyle(
-        style, current, PropertyUpdateData<Props>{update, PropertyUpdateKind::Replace});
+        style, current, PropertyUpdateData<Props>{update, PropertyUpdateType::Replace});
     EXPECT_EQ(replaced.getRunProps(), update);
     CellStyle const cleared = ActionTranslator::getUpdatedStyle(
-        style, current, PropertyUpdateData<Props>{nullptr, PropertyUpdateKind::Replace});
+        style, current, PropertyUpdateData<Props>{nullptr, PropertyUpdateType::Replace});
     EXPECT_EQ(cleared.getRunProps(), nullptr);
     EXPECT_EQ(cleared.getCellProps(), style.getCellProps());
 }
 
 TEST(UpdatedCellStyleDeathTest, UnknownUpdateKindIsFatal)
 {
-    PropertyUpdateData<Props> const invalid{propsWith(true, true), static_cast<PropertyUpdateKind>(2)};
+    PropertyUpdateData<Props> const invalid{propsWith(true, true), static_cast<PropertyUpdateType>(2)};
     EXPECT_DEATH(ActionTranslator::getUpdatedStyle(CellStyle(), Props(), invalid),
                  "Controller/Ctrl_ActionTranslator:11773: condition \"\", message \"Invalid PropsHolder type\"");
 }
@@ -119,7 +119,7 @@ using namespace Vorn;
 using namespace Vorn::DOM;
 using Vorn::Controller::ActionTranslator;
 using Vorn::Controller::PropertyUpdateData;
-using Vorn::Controller::PropertyUpdateKind;
+using Vorn::Controller::PropertyUpdateType;
 
 using Para = std::shared_ptr<ParaProps const>;
 using CellP = std::shared_ptr<CellProps const>;
@@ -173,23 +173,23 @@ TEST(UpdatedCellStyleOfParaProps, MergesOrReplaces)
     Para const update = paraWith(ParagraphAlignment::Center, boost::none);
 
     CellStyle const merged = ActionTranslator::getUpdatedStyle(
-        style, current, PropertyUpdateData<Para>{update, PropertyUpdateKind::Merge});
+        style, current, PropertyUpdateData<Para>{update, PropertyUpdateType::Override});
     EXPECT_EQ(*merged.getParaProps(), *paraWith(ParagraphAlignment::Center, 4.f));
 
     CellStyle const fromNothing =
-        ActionTranslator::getUpdatedStyle(style, Para(), PropertyUpdateData<Para>{update, PropertyUpdateKind::Merge});
+        ActionTranslator::getUpdatedStyle(style, Para(), PropertyUpdateData<Para>{update, PropertyUpdateType::Override});
     EXPECT_NE(fromNothing.getParaProps(), update);
     EXPECT_EQ(*fromNothing.getParaProps(), *update);
 
     CellStyle const replaced = ActionTranslator::getUpdatedStyle(
-        style, current, PropertyUpdateData<Para>{update, PropertyUpdateKind::Replace});
+        style, current, PropertyUpdateData<Para>{update, PropertyUpdateType::Replace});
     EXPECT_EQ(replaced.getParaProps(), update);
     CellStyle const cleared = ActionTranslator::getUpdatedStyle(
-        style, current, PropertyUpdateData<Para>{nullptr, PropertyUpdateKind::Replace});
+        style, current, PropertyUpdateData<Para>{nullptr, PropertyUpdateType::Replace});
     EXPECT_EQ(cleared.getParaProps(), nullptr);
     EXPECT_EQ(cleared.getRunProps(), style.getRunProps());
 
-    PropertyUpdateData<Para> const invalid{update, static_cast<PropertyUpdateKind>(2)};
+    PropertyUpdateData<Para> const invalid{update, static_cast<PropertyUpdateType>(2)};
     EXPECT_DEATH(ActionTranslator::getUpdatedStyle(style, current, invalid),
                  "Controller/Ctrl_ActionTranslator:11773: condition \"\", message \"Invalid PropsHolder type\"");
 }

@@ -69,5 +69,46 @@ int EditorIteratorImpl::compare(RTE::CharIteratorImpl const& other) const
         return getKindRank() < editor->getKindRank() ? -1 : 1;
     return compareSameKind(*editor);
 }
+namespace
+{
+std::shared_ptr<EditorIteratorImpl> copyOf(EditorIteratorImpl const& position)
+{
+    return std::shared_ptr<EditorIteratorImpl>(static_cast<EditorIteratorImpl*>(position.clone().release()));
+}
+} // namespace
+
+RTE::CharIterator EditorIteratorImpl::getNextRunBegin() const
+{
+    std::shared_ptr<EditorIteratorImpl> it = copyOf(*this);
+    // A step that leaves a run lands on byte 0 of the next position's run,
+    // on a paragraph mark, on a block (byte 0 too) or at the end.
+    while (it->next())
+    {
+        if (it->isEnd() || it->getParaIter().getByteIndex() == 0 ||
+            it->getCharType() == RTE::CharType::ParagraphMark)
+            break;
+    }
+    return RTE::CharIterator(std::move(it));
+}
+
+RTE::CharIterator EditorIteratorImpl::getParagraphBegin() const
+{
+    if (isEnd() || getParaIter().getParagraph() == nullptr)
+        return RTE::CharIterator(copyOf(*this));
+    return getBlockBegin(getParagraphLevel());
+}
+
+RTE::CharIterator EditorIteratorImpl::getNextParagraphBegin() const
+{
+    if (isEnd())
+        return RTE::CharIterator(copyOf(*this));
+    if (getParaIter().getParagraph() == nullptr)
+    {
+        std::shared_ptr<EditorIteratorImpl> it = copyOf(*this);
+        it->next();
+        return RTE::CharIterator(std::move(it));
+    }
+    return getBlockEnd(getParagraphLevel());
+}
 } // namespace Adapter
 } // namespace Vorn

@@ -88,6 +88,16 @@ protected:
     // of the cell of the table at a level.
     virtual std::unique_ptr<EditorIteratorImpl> makeAtBlock(std::size_t level, bool last) const = 0;
     virtual std::unique_ptr<EditorIteratorImpl> makeAtCell(std::size_t tableLevel, bool last) const = 0;
+
+public:
+    // Moves of the formatting walks: the first position of the next run (or
+    // paragraph mark, or block; the end after the last one), of the paragraph
+    // the position is in, and of the block after that paragraph. A position
+    // outside any paragraph (a cell without blocks, a field block) is its own
+    // paragraph.
+    RTE::CharIterator getNextRunBegin() const;
+    RTE::CharIterator getParagraphBegin() const;
+    RTE::CharIterator getNextParagraphBegin() const;
 };
 
 // Positions of a block list: the tag says which one.

@@ -223,6 +223,32 @@ TEST_F(BodyIteratorTest, BlockAndCellBoundsAtALevel)
     EXPECT_DEATH(first->getCellBegin(0), "getBlockType\\(tableLevel\\) == RTE::BlockType::Table");
 }
 
+TEST_F(BodyIteratorTest, FormattingMovesLandOnRunAndParagraphBegins)
+{
+    // Positions: 0 'a', 1 'é', 2 tab, 3 'z' (after an empty run), 4 mark; 5
+    // an empty paragraph's mark; 6 'x', 7 its mark, 8 cell (0, 1) without
+    // cell; 9 'y', 10 its mark (a nested table), 11 cell (1, 1); 12 section
+    // tag; 13 's', 14 its mark (a shape); 15 an empty shape; 16 a number; 17
+    // the end.
+    struct Case
+    {
+        std::size_t from;
+        std::size_t nextRun;
+        std::size_t paragraphBegin;
+        std::size_t nextParagraph;
+    };
+    for (Case const& each : {Case{0, 2, 0, 5}, Case{1, 2, 0, 5}, Case{2, 3, 0, 5}, Case{3, 4, 0, 5},
+                             Case{4, 5, 0, 5}, Case{5, 6, 5, 6}, Case{7, 8, 6, 8}, Case{8, 9, 8, 9},
+                             Case{10, 11, 9, 11}, Case{12, 13, 12, 13}, Case{14, 15, 13, 15},
+                             Case{16, 17, 16, 17}, Case{17, 17, 17, 17}})
+    {
+        Adapter::EditorCharIterator const position = Adapter::makeEditorCharIterator(at(each.from));
+        EXPECT_EQ(position->getNextRunBegin(), at(each.nextRun)) << each.from;
+        EXPECT_EQ(position->getParagraphBegin(), at(each.paragraphBegin)) << each.from;
+        EXPECT_EQ(position->getNextParagraphBegin(), at(each.nextParagraph)) << each.from;
+    }
+}
+
 TEST_F(BodyIteratorTest, CopiesDoNotMoveWithTheOriginal)
 {
     RTE::CharIterator original = at(2);
