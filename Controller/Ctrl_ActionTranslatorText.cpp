@@ -791,7 +791,10 @@ void ActionTranslator::addInsertAfterRemoveOpGenerators(std::pair<NativeAddress,
         content.erase(content.begin());
 
     bool splitDone = false;
-    bool const several = content.size() > 1 && para != nullptr;
+    // Once the first new paragraph continued the insertion paragraph, any
+    // block left goes after a split, or the text after the insertion point
+    // would end up before it.
+    bool const several = para != nullptr && (content.size() > 1 || (!content.empty() && !noneConsumed()));
     if (!several)
     {
         if (n == 1 && para != nullptr && content.size() == 1 && isRunlessParagraph(*content.front()))

@@ -383,14 +383,15 @@ double milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-void replayTrace(benchmark::State& state)
+// The trace, cut to VORN_TRACE_PATCHES patches when set; false, with the
+// benchmark skipped, when it cannot be read.
+bool loadTrace(benchmark::State& state, Trace& trace)
 {
-    Trace trace;
     std::string error;
     if (!readTrace(tracePath(), trace, error))
     {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
     if (char const* limit = std::getenv("VORN_TRACE_PATCHES"))
     {
@@ -401,28 +402,46 @@ void replayTrace(benchmark::State& state)
             trace.endContent.clear();
         }
     }
+    return true;
+}
+
+// The patches on a plain std::string, timed; a cut trace takes its end
+// text from it.
+bool replayPlain(benchmark::State& state, Trace& trace, double& stringMs)
+{
+    Clock::time_point const stringStart = Clock::now();
+    std::string plain;
+    for (auto const& patch : trace.patches)
+    {
+        plain.erase(patch.position, patch.removed);
+        plain.insert(patch.position, patch.inserted);
+    }
+    benchmark::DoNotOptimize(plain.data());
+    stringMs = milliseconds(Clock::now() - stringStart);
+    if (trace.endContent.empty())
+        trace.endContent = plain;
+    if (plain != trace.endContent)
+    {
+        state.SkipWithError("the plain string replay does not reproduce endContent");
+        return false;
+    }
+    return true;
+}
+
+void replayTrace(benchmark::State& state)
+{
+    Trace trace;
+    if (!loadTrace(state, trace))
+        return;
     std::size_t const count = trace.patches.size();
     std::size_t const window = std::min<std::size_t>(10000, count);
 
     for (auto _ : state)
     {
         // The plain string, the floor.
-        Clock::time_point const stringStart = Clock::now();
-        std::string plain;
-        for (auto const& patch : trace.patches)
-        {
-            plain.erase(patch.position, patch.removed);
-            plain.insert(patch.position, patch.inserted);
-        }
-        benchmark::DoNotOptimize(plain.data());
-        double const stringMs = milliseconds(Clock::now() - stringStart);
-        if (trace.endContent.empty())
-            trace.endContent = plain;
-        if (plain != trace.endContent)
-        {
-            state.SkipWithError("the plain string replay does not reproduce endContent");
+        double stringMs = 0;
+        if (!replayPlain(state, trace, stringMs))
             return;
-        }
 
         // The host's mapping, apart.
         Clock::time_point const mappingStart = Clock::now();
@@ -570,37 +589,16 @@ Vorn::RTE::CharIterator positionAt(DOM::BlockVector const& body, std::pair<unsig
 void replayTraceThroughReplaceText(benchmark::State& state)
 {
     Trace trace;
-    std::string error;
-    if (!readTrace(tracePath(), trace, error))
-    {
-        state.SkipWithError(error.c_str());
+    if (!loadTrace(state, trace))
         return;
-    }
-    if (char const* limit = std::getenv("VORN_TRACE_PATCHES"))
-    {
-        std::size_t const n = std::strtoul(limit, nullptr, 10);
-        if (n > 0 && n < trace.patches.size())
-        {
-            trace.patches.resize(n);
-            trace.endContent.clear();
-        }
-    }
     std::size_t const count = trace.patches.size();
     std::size_t const window = std::min<std::size_t>(10000, count);
 
     for (auto _ : state)
     {
-        Clock::time_point const stringStart = Clock::now();
-        std::string plain;
-        for (auto const& patch : trace.patches)
-        {
-            plain.erase(patch.position, patch.removed);
-            plain.insert(patch.position, patch.inserted);
-        }
-        benchmark::DoNotOptimize(plain.data());
-        double const stringMs = milliseconds(Clock::now() - stringStart);
-        if (trace.endContent.empty())
-            trace.endContent = plain;
+        double stringMs = 0;
+        if (!replayPlain(state, trace, stringMs))
+            return;
 
         auto const document = emptyDocument();
         auto const adapter = std::make_shared<DC::TextDocumentAdapter>(document);

@@ -683,6 +683,8 @@ TEST(RangeReplacementRules, HyperlinkDelimitersAreFoundAsCodePoints)
 }
 // ---- Typing: the host's keystrokes through the translator's text actions
 
+using VornTest::Documents::runStyle;
+
 struct Typed
 {
     int calls = 0;
@@ -690,19 +692,20 @@ struct Typed
     bool stepMade = false;
 };
 
-// Runs one action on a fresh road (nothing to undo yet), keeping the
-// document before it for the undo check.
+// Runs one action on the road, keeping the document before it for the undo
+// check.
 template <typename Action>
 Typed typeOn(Road& road, Action action)
 {
     road.before = std::make_unique<DOM::Document>(*road.document);
+    unsigned long const revision = road.translator->getLocalRevision();
     Typed typed;
     auto callback = [&typed](NativeAddressPair& selection) {
         ++typed.calls;
         typed.selection = selection;
     };
     action(makeCallableRef<void(NativeAddressPair&)>(callback));
-    typed.stepMade = road.translator->canUndo();
+    typed.stepMade = road.translator->getLocalRevision() != revision;
     return typed;
 }
 
@@ -898,7 +901,7 @@ TEST(Typing, SeveralLinesSplitTheParagraphAtTheCaret)
 
 TEST(Typing, DeletingAWholeTableOrTheWholeFlow)
 {
-    Road road(textDocument(blocks(para(text("x")), table(1, 1, cell(0, 0, blocks(para(text("c")))))),
+    Road road(textDocument(blocks(para(text("x")), table(1, 1, cell(0, 0, blocks(para(text("c"))))),
                                   para(text("y")))));
     Typed const typed = typeText(road, A({F(5), L(1), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(0)}),
                                  at(2, 0, 0), "");
@@ -953,7 +956,7 @@ TEST(Typing, BackspaceAroundTableCells)
     Road join(textAroundATable());
     Typed const joined = backspaceAt(join, inCell(0, 1, 0, 0));
     auto const& cellText = tableAt(join.document->getMainText().getBlocks(), 1).getCell(0, 0)->getTextWithTombstones();
-    EXPECT_EQ(TextFixture::blocksOf(cellText), Lines({"abcd"}));
+    EXPECT_EQ(TextFixture::blocksOf(cellText), Lines({"ab|cd"}));
     EXPECT_EQ(joined.calls, 1);
     join.expectExactUndoAndRedo();
 
@@ -1107,10 +1110,14 @@ TEST(Typing, WithTrackChangesTypedTextIsTheUsersInsertion)
     Road lines(oneRun(text("hello")), true);
     typeText(lines, at(0, 0, 1), at(0, 0, 2), "x\ny");
     EXPECT_EQ(lines.body(), Lines({"h|+U:x¶+U", "+U:y|-U:e|llo"}));
-    auto const& text = lines.document->getMainText();
-    for (auto const* typedLine : {paragraphAt(text, 0).getRuns().at(1).get(), paragraphAt(text, 1).getRuns().at(0).get()})
-        EXPECT_TRUE(typedLine->getStyle().getTrackedAction()->getInfo() == by("U", 42));
     lines.expectExactUndoAndRedo();
+    Road caret(oneRun(text("hello")), true);
+    typeAt(caret, at(0, 0, 2), "x\ny");
+    EXPECT_EQ(caret.body(), Lines({"he|+U:x¶+U", "+U:y|llo"}));
+    auto const& mainText = lines.document->getMainText();
+    for (auto const* typedLine :
+         {paragraphAt(mainText, 0).getRuns().at(1).get(), paragraphAt(mainText, 1).getRuns().at(0).get()})
+        EXPECT_TRUE(typedLine->getStyle().getTrackedAction()->getInfo() == by("U", 42));
 
     // An empty range with an empty text does nothing.
     Road idle(oneRun(text("hello")), true);

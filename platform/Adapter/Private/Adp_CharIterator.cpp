@@ -24,11 +24,22 @@ boost::optional<std::size_t> getFrontBlockLevel(EditorCharIterator const& iterat
     return boost::none;
 }
 
+namespace
+{
+// The editor implementation behind a position that is not the end; null
+// otherwise.
+EditorIteratorImpl const* editorImplInText(EditorCharIterator const& editor)
+{
+    EditorIteratorImpl const* impl = editor.getImpl();
+    return impl != nullptr && !impl->isEnd() ? impl : nullptr;
+}
+} // namespace
+
 bool isInTheMiddleOfField(RTE::CharIterator const& position)
 {
     EditorCharIterator const editor = makeEditorCharIterator(position);
-    EditorIteratorImpl const* impl = editor.getImpl();
-    if (impl == nullptr || impl->isEnd())
+    EditorIteratorImpl const* impl = editorImplInText(editor);
+    if (impl == nullptr)
         return false;
     ParagraphIteratorImpl const& paragraph = impl->getParaIter();
     DOM::Paragraph const* owner = paragraph.getParagraph();
@@ -40,8 +51,8 @@ bool isInTheMiddleOfField(RTE::CharIterator const& position)
 bool isSectionBreak(RTE::CharIterator const& position)
 {
     EditorCharIterator const editor = makeEditorCharIterator(position);
-    EditorIteratorImpl const* impl = editor.getImpl();
-    if (impl == nullptr || impl->isEnd())
+    EditorIteratorImpl const* impl = editorImplInText(editor);
+    if (impl == nullptr)
         return false;
     BlocksCharIteratorImpl const& blocks = impl->getBlockIterator();
     return dynamic_cast<DOM::SectionTag const*>(blocks.findBlock(blocks.getParagraphLevel())) != nullptr;
