@@ -1198,8 +1198,6 @@ struct TextReplacement
 
     void prepareAndRemove(NodeIteratorRange const& sameLevel, bool lineBreakText)
     {
-        if (range.isEmpty())
-            return;
         unsigned long const r = getRunIndexOpt(B).value_or(0);
         if (P != nullptr && r < P->getRuns().size() && !isSameRun(B, L) && getByteIndexOpt(B).value_or(0) == 0)
             props = derefPtr(P->getRuns()[r]).getStyle().getRunProps();
@@ -1521,15 +1519,21 @@ struct TextReplacement
             L = derefOpt(getVirtualCharAddress(end().getPrev()));
         if (removeWholeTable() || isRefused())
             return;
-        auto const sameLevel = getSameLevelRange(NodeIteratorRange(adapter, begin(), end()));
-        if (!sameLevel)
-            return;
+        // An empty range is at one level as it stands and removes nothing.
+        boost::optional<NodeIteratorRange> sameLevel;
+        if (!range.isEmpty())
+        {
+            sameLevel = getSameLevelRange(NodeIteratorRange(adapter, begin(), end()));
+            if (!sameLevel)
+                return;
+        }
         bool const lineBreakText = text.size() == 1 && getLinesNumber(text) == 2;
         if (insertIntoEmptyFlow(lineBreakText))
             return;
         P = getParagraph(adapter, B);
         info.contentBeforeKept = false;
-        prepareAndRemove(*sameLevel, lineBreakText);
+        if (sameLevel)
+            prepareAndRemove(*sameLevel, lineBreakText);
         setSelection(ops, paragraphOf(B));
         recreateParagraph();
         if (text.empty())
