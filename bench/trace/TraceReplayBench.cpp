@@ -614,29 +614,37 @@ void replayTraceThroughReplaceText(benchmark::State& state)
         auto ignore = [](Ctrl::NativeAddressPair&) {};
         auto const onSelection = Vorn::makeCallableRef<void(Ctrl::NativeAddressPair&)>(ignore);
 
+        // The thread's processor clock is a system call, too dear to read
+        // three times a patch: the loop is timed with it as a whole, and
+        // split between mapping and replaceText by the steady clock.
+        using Steady = std::chrono::steady_clock;
         ParagraphLengths host;
-        Clock::duration mapping{};
-        Clock::duration replay{};
-        Clock::duration first{};
-        Clock::duration last{};
+        Steady::duration mapping{};
+        Steady::duration replace{};
+        Steady::duration first{};
+        Steady::duration last{};
         DOM::BlockVector const& body = document->getMainText().getBlocks();
+        Clock::time_point const loopStart = Clock::now();
         for (std::size_t i = 0; i < count; ++i)
         {
             Patch const& patch = trace.patches[i];
-            Clock::time_point const mapStart = Clock::now();
+            Steady::time_point const mapStart = Steady::now();
             Vorn::RTE::CharRange range(positionAt(body, host.locate(patch.position)),
                                        positionAt(body, host.locate(patch.position + patch.removed)));
             host.apply(patch);
-            Clock::time_point const replaceStart = Clock::now();
+            Steady::time_point const replaceStart = Steady::now();
             translator.replaceText(range, patch.inserted, onSelection);
-            Clock::time_point const replaceEnd = Clock::now();
+            Steady::time_point const replaceEnd = Steady::now();
             mapping += replaceStart - mapStart;
-            replay += replaceEnd - replaceStart;
+            replace += replaceEnd - replaceStart;
             if (i < window)
                 first += replaceEnd - replaceStart;
             if (i >= count - window)
                 last += replaceEnd - replaceStart;
         }
+        double const loopMs = milliseconds(Clock::now() - loopStart);
+        auto wallMs = [](Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        double const replaceShare = wallMs(replace) / (wallMs(replace) + wallMs(mapping));
 
         state.PauseTiming();
         if (textOf(*document) != trace.endContent)
@@ -645,14 +653,14 @@ void replayTraceThroughReplaceText(benchmark::State& state)
             return;
         }
         state.ResumeTiming();
-        double const replayMs = milliseconds(replay);
+        double const replayMs = loopMs * replaceShare;
         state.counters["string_ms"] = stringMs;
         state.counters["replace_ms"] = replayMs;
         state.counters["ratio"] = replayMs / stringMs;
-        state.counters["first10k_us_per_patch"] = milliseconds(first) * 1000 / static_cast<double>(window);
-        state.counters["last10k_us_per_patch"] = milliseconds(last) * 1000 / static_cast<double>(window);
-        state.counters["last_over_first"] = milliseconds(last) / milliseconds(first);
-        state.counters["host_mapping_ms"] = milliseconds(mapping);
+        state.counters["first10k_us_per_patch"] = wallMs(first) * 1000 / static_cast<double>(window);
+        state.counters["last10k_us_per_patch"] = wallMs(last) * 1000 / static_cast<double>(window);
+        state.counters["last_over_first"] = wallMs(last) / wallMs(first);
+        state.counters["host_mapping_ms"] = loopMs - replayMs;
         state.counters["undoable"] = translator.canUndo() ? 1 : 0;
     }
     state.SetLabel(std::to_string(count) + " patches");
