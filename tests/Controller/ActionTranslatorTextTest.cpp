@@ -960,6 +960,14 @@ TEST(Typing, BackspaceAroundTableCells)
     EXPECT_EQ(joined.calls, 1);
     join.expectExactUndoAndRedo();
 
+    // After a table whose first cell is empty, the character before the
+    // caret is the table's very start: the table goes.
+    Road afterEmpty(textDocument(blocks(para(text("x")), table(1, 1), para(text("y")))));
+    Typed const removed = backspaceAt(afterEmpty, at(2, 0, 0));
+    EXPECT_TRUE(removed.stepMade);
+    EXPECT_EQ(afterEmpty.body(), Lines({"x", "y"}));
+    afterEmpty.expectExactUndoAndRedo();
+
     // Several characters always go, even across the cell's start.
     Road several(textAroundATable());
     backspace(several, RTE::CharRange(several.at(inCell(0, 0, 0, 0)), several.at(inCell(0, 0, 0, 2))));
@@ -1065,6 +1073,16 @@ TEST(Typing, BreaksAndSectionBreaks)
     EXPECT_TRUE(cast<DOM::BreakRun>(paragraphAt(road.document->getMainText(), 0).getRuns().at(1).get()) != nullptr);
     EXPECT_EQ(typed.calls, 1);
     road.expectExactUndoAndRedo();
+
+    // A page break in a cell goes before the selection, which stays; a
+    // cell takes no page break, so only the caret moves.
+    Road inTable(textAroundATable());
+    Typed const page = typeOn(inTable, [&](Controller::SelectionCallback const& callback) {
+        inTable.translator->insertBreak(RTE::CharRange(inTable.at(inCell(0, 0, 0, 1)), inTable.at(inCell(0, 0, 0, 2))),
+                                        DOM::BreakType::Page, callback);
+    });
+    EXPECT_TRUE(*inTable.document == *inTable.before);
+    EXPECT_EQ(page.calls, 1);
 
     // In a cell the tag goes before the outermost table; around a range in
     // the cell the second one after it.
