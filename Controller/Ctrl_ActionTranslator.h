@@ -42,6 +42,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Hypodermic
@@ -72,6 +73,7 @@ namespace Controller
 {
 class AddressTransformer;
 class AutoFillHelper;
+class NodeIterator;
 class DOMChangesProxy;
 class DOMValidator;
 
@@ -95,6 +97,14 @@ struct PropertyUpdateData
 
 using RunPropsUpdate = PropertyUpdateData<std::shared_ptr<DOM::RunProps const>>;
 using ParaPropsUpdate = PropertyUpdateData<std::shared_ptr<DOM::ParaProps const>>;
+
+// One replacement of a multiReplaceText: the characters and their new text
+// (UTF-8).
+struct ReplacementCharRange
+{
+    RTE::CharRange range;
+    std::string text;
+};
 
 // The per-document facade the host builds once for every open document. It
 // owns the services that turn editor actions into operations and run them
@@ -357,6 +367,67 @@ public:
     void addInsertParagraphRunsOpGenerators(NativeAddress const& paragraph, unsigned long runIndex,
                                             DOM::Paragraph& source, OperationsWithSelectionRange& ops);
 
+    // Typing. Each action is at most one undoable step; the callback gets the
+    // selection the step recorded, also when nothing was executed.
+    void replaceText(RTE::CharRange const& range, std::string const& text, SelectionCallback const& callback);
+    // New text runs take the props (none: those of the text around).
+    void replaceText(RTE::CharRange const& range, std::string const& text,
+                     std::shared_ptr<DOM::RunProps const> props, SelectionCallback const& callback);
+    void replaceText(RTE::CharRange const& range, DOM::BlockVector blocks, bool mergeParagraphs,
+                     SelectionCallback const& callback);
+    // Backspace: deletes the range, except one character that would join a
+    // table cell's first paragraph with what lies before it.
+    void deleteBackward(RTE::CharRange const& range, SelectionCallback const& callback);
+    // The replacements the source yields until it yields none, as one step;
+    // one that ends where the previous one began in the same run joins it.
+    void multiReplaceText(CallableRef<boost::optional<ReplacementCharRange>()> const& next,
+                          SelectionCallback const& callback);
+    // A section break at a caret (first); around a range, second after it.
+    // Inside a table the break goes before (after) the outermost table.
+    void insertSectionBreak(RTE::CharRange const& range, DOM::SectionProps first, DOM::SectionProps second,
+                            SelectionCallback const& callback);
+    void addInsertSectionBreakOpGenerators(RTE::CharRange const& range, DOM::SectionProps first,
+                                           DOM::SectionProps second, OperationsWithSelectionRange& ops);
+    // A line break replaces the range; a page or column break in a table
+    // goes before the range, which stays.
+    void insertBreak(RTE::CharRange const& range, DOM::BreakType type, SelectionCallback const& callback);
+    // One paragraph holding only the run ("Run cannot be null here").
+    static DOM::BlockVector makeBlocksFromRun(std::unique_ptr<DOM::Run> run);
+
+    // Replacing a range by text: nothing on a frame or inside a field;
+    // tracked when the document tracks changes.
+    void addReplaceTextOpGenerators(RTE::CharRange const& range, std::string text,
+                                    std::shared_ptr<DOM::RunProps const> props, OperationsWithSelectionRange& ops);
+    // The untracked core: whether the text joins a run or starts one, how a
+    // line break splits a paragraph, where the caret goes.
+    void addReplaceTextOpGenerators(RTE::CharRange const& range, std::string text,
+                                    std::shared_ptr<DOM::RunProps const> props,
+                                    boost::optional<DOM::TrackChangesInfo> const& track,
+                                    OperationsWithSelectionRange& ops);
+    // The text as the local user's tracked insertion, the range as a tracked
+    // deletion.
+    void addReplaceTextOpGeneratorsWithTrackChanges(RTE::CharRange const& range, std::string const& text,
+                                                    std::shared_ptr<DOM::RunProps const> props,
+                                                    OperationsWithSelectionRange& ops);
+    // Replacing a range by whole blocks, brought to one nesting level first.
+    // With mergeParagraphs one paragraph is laid into the one at the begin
+    // and the last one joins the paragraph after the insertion.
+    void addReplaceTextOpGenerators(RTE::CharRange const& range, DOM::BlockVector blocks, bool mergeParagraphs,
+                                    OperationsWithSelectionRange& ops);
+    void addReplaceTextOpGenerators(NodeIterator const& first, NodeIterator const& end, DOM::BlockVector blocks,
+                                    bool mergeParagraphs, OperationsWithSelectionRange& ops);
+    // Removal (tracked with track) and insertion after it; refused on a
+    // section tag, in a cell with data and in a pivot table.
+    void addReplaceTextOpGenerators(AddressRange const& range, DOM::BlockVector blocks,
+                                    boost::optional<DOM::TrackChangesInfo> const& track,
+                                    OperationsWithSelectionRange& ops);
+    void addReplaceTextOpGeneratorsUniversal(RTE::CharRange const& range, DOM::BlockVector blocks,
+                                             boost::optional<DOM::TrackChangesInfo> const& track,
+                                             OperationsWithSelectionRange& ops);
+    // The same with the local user's tracking information, if any.
+    void addReplaceTextOpGeneratorsUniversal(RTE::CharRange const& range, DOM::BlockVector blocks,
+                                             OperationsWithSelectionRange& ops);
+
     // Family: HeaderFooter
     //
     // A section names the first pair of its header/footer sequence, the
@@ -533,7 +604,6 @@ public:
                                            RunPropsUpdate const& update, OperationGeneratorsSink& sink);
     void addUpdateCellParaPropsOpGenerators(NativeAddress const& cell, DOM::CellInfo const& info,
                                             ParaPropsUpdate const& update, OperationGeneratorsSink& sink);
-
 private:
     void handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,
                                      CollaborationEngine::ActionOrigin origin);

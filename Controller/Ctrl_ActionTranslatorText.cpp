@@ -5,7 +5,10 @@
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsValidPositions.h"
 #include "Controller/Collaboration/Ctrl_NodeIterator.h"
 #include "Controller/Ctrl_RangeReplacement.h"
+#include "Controller/Ctrl_RemoveBetweenIterators.h"
 #include "Controller/Ctrl_Utils.h"
+#include "Controller/Collaboration/Ctrl_NodeIteratorRange.h"
+#include "Adapter/Public/Adp_CharIterator.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_HierarchyVisitor.h"
@@ -22,9 +25,12 @@
 #include "Utils/Public/Compare/DeepCopy.h"
 #include "Utils/Public/Opt/OptUtils.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
+#include "Utils/Public/Text/Lines.h"
 #include "Utils/Public/Visitor.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -785,7 +791,10 @@ void ActionTranslator::addInsertAfterRemoveOpGenerators(std::pair<NativeAddress,
         content.erase(content.begin());
 
     bool splitDone = false;
-    bool const several = content.size() > 1 && para != nullptr;
+    // Once the first new paragraph continued the insertion paragraph, any
+    // block left goes after a split, or the text after the insertion point
+    // would end up before it.
+    bool const several = para != nullptr && (content.size() > 1 || (!content.empty() && !noneConsumed()));
     if (!several)
     {
         if (n == 1 && para != nullptr && content.size() == 1 && isRunlessParagraph(*content.front()))
@@ -940,5 +949,1019 @@ void ActionTranslator::addInsertParagraphRunsOpGenerators(NativeAddress const& p
     else
         changeSelection(ops, [&](NativeNodeAddress& x) { setRunIndex(x, runIndex + count); });
 }
+// ---- Typing
+
+namespace
+{
+using RTE::CharRange;
+using RTE::CharType;
+
+bool hasTrackedInfo(DOM::RunStyle const& style)
+{
+    return style.getTrackedAction() || style.getTrackedRunProps() || style.getTrackedParent();
+}
+
+std::size_t textSizeOf(DOM::Run const* run)
+{
+    auto const* textRun = cast<DOM::TextRun>(run);
+    return textRun != nullptr ? textRun->getText().size() : 0;
+}
+
+// A pending props change stamped anew with the action's author and date.
+std::shared_ptr<DOM::TrackedRunProps const> restampedRunProps(std::shared_ptr<DOM::TrackedRunProps const> const& pending,
+                                                              boost::optional<DOM::TrackChangesInfo> const& track)
+{
+    if (!track || !pending)
+        return nullptr;
+    return std::make_shared<DOM::TrackedRunProps const>(track, pending->getValue());
+}
+
+std::unique_ptr<DOM::NumberingRef> copyOfNumbering(DOM::Paragraph const& paragraph)
+{
+    auto const& numbering = paragraph.getNumRef();
+    return numbering ? std::make_unique<DOM::NumberingRef>(*numbering) : nullptr;
+}
+
+// Where typed text gets its run attributes from when no props are given.
+struct RunAttributes
+{
+    std::shared_ptr<DOM::Hyperlink const> hyperlink;
+    std::vector<UUID> commentUUIDs;
+    UUID parentUUID;
+    std::shared_ptr<DOM::RunProps const> props;
+};
+
+// The text as paragraphs ready for insertion at the range's begin: the runs
+// take the attributes of the text they continue, the paragraphs the style,
+// mark style and numbering of the paragraph there; with track every run and
+// mark shares one tracked insertion.
+DOM::BlockVector getTextAsBlocks(Adapter& adapter, CharRange const& range, std::string const& text,
+                                 std::shared_ptr<DOM::RunProps const> props,
+                                 boost::optional<DOM::TrackChangesInfo> const& track)
+{
+    DOM::BlockVector result;
+    TrackedActionPtr action;
+    if (track)
+        action = std::make_shared<DOM::TrackedAction const>(track, DOM::TrackChangesType::Inserted);
+    RunAttributes attributes;
+    attributes.props = std::move(props);
+    std::shared_ptr<DOM::TrackedRunProps const> trackedProps;
+    RTE::CharIterator const& begin = range.getBegin();
+    NativeNodeAddress const chars =
+        derefOpt(getAddressToCollection(begin, NativeDOMNodeType::CharacterCollection, false));
+    if (!attributes.props)
+    {
+        NativeNodeAddress const c =
+            getAddressToCollectionElement(begin, NativeDOMNodeType::CharacterCollection, false).value_or(chars);
+        DOM::Paragraph const* paragraph = getParagraph(adapter, c);
+        if (paragraph != nullptr && !paragraph->getRuns().empty())
+        {
+            auto const& runs = paragraph->getRuns();
+            unsigned long const k = getRunIndexOpt(c).value_or(0);
+            // At a run's first byte the text continues the run before.
+            unsigned long const s = k > 0 && getByteIndexOpt(c).value_or(0) == 0 ? k - 1 : k;
+            DOM::RunStyle const& source = derefPtr(runs.at(s)).getStyle();
+            attributes.props = source.getRunProps();
+            trackedProps = restampedRunProps(source.getTrackedRunProps(), track);
+            if (k < runs.size())
+            {
+                DOM::RunStyle const& at = derefPtr(runs[k]).getStyle();
+                if (source.getHyperlink() == at.getHyperlink())
+                    attributes.hyperlink = source.getHyperlink();
+                if (source.getCommentUUIDs() == at.getCommentUUIDs())
+                    attributes.commentUUIDs = source.getCommentUUIDs();
+                if (source.getParentUUID() == at.getParentUUID())
+                    attributes.parentUUID = source.getParentUUID().get();
+            }
+        }
+    }
+    DOM::Paragraph const* context = getParagraph(adapter, chars);
+    DOM::splitTextIntoParagraphs(text, [&](std::unique_ptr<DOM::Paragraph> paragraph) {
+        if (!(paragraph != nullptr))
+            doFailAssert(sourceName, __LINE__, "plainPtr");
+        for (auto& run : paragraph->getRuns())
+        {
+            DOM::SharedStylePtr<DOM::RunStyle> style = run->getSharedStyle();
+            DOM::setToSharedStyle(adapter, style, attributes.props, attributes.hyperlink,
+                                  std::vector<UUID>(attributes.commentUUIDs), DOM::ParentUUID(attributes.parentUUID));
+            if (track)
+                DOM::setToSharedStyle(adapter, style, action, trackedProps);
+            run->setSharedStyle(std::move(style));
+        }
+        if (context != nullptr)
+        {
+            DOM::SharedStylePtr<DOM::ParagraphStyle> style;
+            DOM::setStyleTo(adapter, style, context->getStyle());
+            paragraph->setSharedStyle(std::move(style));
+            DOM::SharedStylePtr<DOM::RunStyle> mark;
+            DOM::setStyleTo(adapter, mark, context->getParaMarkStyle());
+            paragraph->setSharedParaMarkStyle(std::move(mark));
+            paragraph->setNumRef(copyOfNumbering(*context));
+        }
+        if (track)
+        {
+            DOM::SharedStylePtr<DOM::RunStyle> mark = paragraph->getSharedParaMarkStyle();
+            DOM::setToSharedStyle(adapter, mark, action);
+            paragraph->setSharedParaMarkStyle(std::move(mark));
+        }
+        result.push_back(std::move(paragraph));
+    });
+    // A lone line break inside the text makes one new paragraph, not two.
+    RTE::CharIterator const& end = range.getEnd();
+    if (text.size() == 1 && getLinesNumber(text) == 2 && !end.isEnd() && end.getCharType() != CharType::ParagraphMark &&
+        !result.empty())
+        result.erase(result.begin());
+    return result;
+}
+
+NativeNodeAddress withRunIndex(NativeNodeAddress const& paragraph, unsigned long runIndex)
+{
+    return DOM::NodeAddressUtils::makeAddress(paragraph, NativeDOMNodeType::RunCollection, AddressInList(runIndex));
+}
+
+void setParaIndexOfSelection(OperationsWithSelectionRange& ops, long delta)
+{
+    changeSelection(ops, [delta](NativeNodeAddress& x) { setParaIndex(x, getParaIndex(x) + delta); });
+}
+
+// The untracked replacement of a character range by text, as one object so
+// that its steps share what they read once from the document before it.
+struct TextReplacement
+{
+    ActionTranslator& translator;
+    Adapter& adapter;
+    CharRange const& range;
+    std::string const& text;
+    std::shared_ptr<DOM::RunProps const> props;
+    boost::optional<DOM::TrackChangesInfo> const& track;
+    OperationsWithSelectionRange& ops;
+
+    NativeNodeAddress B{};
+    NativeNodeAddress E{};
+    NativeNodeAddress L{};
+    DOM::Paragraph const* P = nullptr;
+    RemovedRangeInfo info{};
+    bool removed = false;
+    bool propsDiffer = false;
+    bool paragraphInserted = false;
+
+    RTE::CharIterator const& begin() const { return range.getBegin(); }
+    RTE::CharIterator const& end() const { return range.getEnd(); }
+
+    void insertParagraph(unsigned long index, DOM::ParagraphStyle const& style, DOM::RunStyle const& mark,
+                         std::unique_ptr<DOM::NumberingRef> numbering)
+    {
+        NativeNodeAddress collection = B;
+        if (!range.isEmpty())
+            collection.cutToPosition(std::min(B.getItemsCount(), B.getSamePrefixSize(L) + 1));
+        DOM::NodeAddressUtils::cutAfterLastCollection(collection, NativeDOMNodeType::BlockCollection);
+        auto paragraph = std::make_unique<DOM::Paragraph>();
+        DOM::SharedStylePtr<DOM::ParagraphStyle> paragraphStyle;
+        DOM::setStyleTo(adapter, paragraphStyle, style);
+        paragraph->setSharedStyle(std::move(paragraphStyle));
+        DOM::SharedStylePtr<DOM::RunStyle> markStyle;
+        DOM::setStyleTo(adapter, markStyle, mark);
+        DOM::setToSharedStyle(adapter, markStyle, TrackedActionPtr(), std::shared_ptr<DOM::TrackedRunProps const>());
+        paragraph->setSharedParaMarkStyle(std::move(markStyle));
+        paragraph->setNumRef(std::move(numbering));
+        OperationsFactory::addInsertBlockOpGenerators(collection, index, std::move(paragraph), ops.sink);
+    }
+    void insertDefaultParagraph(unsigned long index)
+    {
+        insertParagraph(index, DOM::ParagraphStyle(), DOM::RunStyle(), nullptr);
+    }
+    void insertCopyOfP(unsigned long index)
+    {
+        insertParagraph(index, P->getStyle(), P->getParaMarkStyle(), copyOfNumbering(*P));
+    }
+
+    // Nothing but a table from its start to its end: the table goes whole.
+    bool removeWholeTable()
+    {
+        if (!text.empty() || range.isEmpty() || DOM::NodeAddressUtils::countNodeType(B, NativeDOMNodeType::WorksheetCollection) != 0)
+            return false;
+        auto const editor = Vorn::Adapter::makeEditorCharIterator(begin());
+        auto const level = Vorn::Adapter::getFrontBlockLevel(editor, RTE::BlockType::Table);
+        if (!level || begin() != editor->getTableStart(*level) || end() != editor->getTableEnd(*level))
+            return false;
+        // The table is the block of the level's block list that the begin
+        // lies in (the end is already past it).
+        NativeNodeAddress table = B;
+        if (!DOM::NodeAddressUtils::cutAfter(table, NativeDOMNodeType::BlockCollection, *level, false))
+            return false;
+        unsigned long const index = derefPtr(table.getItemFromEndAs<AddressInList>(0)).getIndex();
+        table.cutToPosition(table.getItemsCount() - 1);
+        OperationsFactory::addRemoveBlockOpGenerators(table, index, ops.sink);
+        return true;
+    }
+
+    bool isRefused() const
+    {
+        bool const emptyRange = range.isEmpty();
+        if (!emptyRange && !isSameCell(B, L) && !text.empty())
+            return true;
+        if (emptyRange && !text.empty() && isInCellWithData(adapter, B))
+            return true;
+        if (auto const cell = DOM::NodeAddressUtils::getCutAfterLastCollectionElement(B, NativeDOMNodeType::CellCollection))
+            if (ActionTranslator::isCellInPivotTable(adapter, *cell))
+                return true;
+        return !emptyRange && text.empty() && !isSameCell(B, E) && isCellEmpty(begin()) &&
+               !isAtBeginFrom(B, B.getSamePrefixSize(L) + 1);
+    }
+
+    // An empty flow, or typing at the very end: the text as whole blocks.
+    bool insertIntoEmptyFlow(bool lineBreakText)
+    {
+        auto const editor = Vorn::Adapter::makeEditorCharIterator(begin());
+        bool const emptyFlow = editor.getImpl() != nullptr && editor->getBlockIterator().getBlocks().size() == 0;
+        if (!emptyFlow && !begin().isEnd())
+            return false;
+        DOM::BlockVector blocks;
+        if (lineBreakText)
+            blocks.push_back(std::make_unique<DOM::Paragraph>());
+        else
+            blocks = getTextAsBlocks(adapter, range, text, nullptr, boost::none);
+        NativeNodeAddress const collection =
+            derefOpt(getAddressToCollection(end(), NativeDOMNodeType::BlockCollection, false));
+        unsigned long index = 0;
+        if (!emptyFlow)
+        {
+            NativeNodeAddress const element =
+                derefOpt(getAddressToCollectionElement(end(), NativeDOMNodeType::BlockCollection, false));
+            index = derefPtr(element.getItemFromEndAs<AddressInList>(0)).getIndex();
+        }
+        for (std::size_t i = blocks.size(); i-- > 0;)
+            OperationsFactory::addInsertBlockOpGenerators(collection, index, std::move(blocks[i]), ops.sink);
+        setSelection(ops, child(collection, index));
+        return true;
+    }
+
+    void prepareAndRemove(NodeIteratorRange const& sameLevel, bool lineBreakText)
+    {
+        unsigned long const r = getRunIndexOpt(B).value_or(0);
+        if (P != nullptr && r < P->getRuns().size() && !isSameRun(B, L) && getByteIndexOpt(B).value_or(0) == 0)
+            props = derefPtr(P->getRuns()[r]).getStyle().getRunProps();
+        if (P != nullptr)
+        {
+            std::shared_ptr<DOM::RunProps const> const current =
+                r < P->getRuns().size() ? derefPtr(P->getRuns()[r]).getStyle().getRunProps() : nullptr;
+            propsDiffer = props && !ComparisonDetails::arePointersDeeplyEqual(current, props);
+        }
+        if (sameLevel.begin.getAddress() == sameLevel.end.getAddress())
+            return;
+        info = removeBetweenIterators(sameLevel.begin, sameLevel.end, !lineBreakText, propsDiffer, ops.sink);
+        removed = true;
+    }
+
+    void recreateParagraph()
+    {
+        if (!removed)
+            return;
+        unsigned long const index = getParaIndexOpt(B).value_or(0);
+        if (info.allBlocksRemoved)
+        {
+            if (!text.empty() || (begin().isBegin() && end().isEnd()))
+            {
+                insertDefaultParagraph(index);
+                paragraphInserted = true;
+            }
+        }
+        else if (!text.empty() && info.firstParaRemoved && info.endAtBlockLevel)
+        {
+            if (end().isEnd())
+            {
+                insertDefaultParagraph(index);
+                paragraphInserted = true;
+            }
+            else if (P != nullptr && (!isSameCell(B, E) || getFieldBlock(adapter, E) != nullptr))
+            {
+                insertCopyOfP(index);
+                paragraphInserted = true;
+            }
+        }
+    }
+
+    void selectAfterDeletion()
+    {
+        NativeNodeAddress s = getAddress(begin());
+        if (removed && info.allBlocksRemoved)
+        {
+            if (isSameBlockCollectionAndSameLevel(B, L))
+                DOM::NodeAddressUtils::cutAfterLastCollection(s, NativeDOMNodeType::BlockCollection);
+            else
+                DOM::NodeAddressUtils::cutAfter(s, NativeDOMNodeType::BlockCollection, 0, true);
+        }
+        else if (removed && info.firstParaRemoved)
+        {
+            std::size_t const depthB = countBlockCollections(B);
+            if (depthB == countBlockCollections(E))
+                s = paragraphOf(s);
+            else
+            {
+                std::size_t const shared = countBlockCollections(B.getSubAddr(0, B.getSamePrefixSize(E)));
+                DOM::NodeAddressUtils::cutAfter(s, NativeDOMNodeType::BlockCollection, shared - 1, false);
+            }
+        }
+        else if (removed && info.firstRunRemoved)
+            s = DOM::NodeAddressUtils::getCutAfterLastCollectionElement(s, NativeDOMNodeType::RunCollection).value_or(s);
+        setSelection(ops, s);
+    }
+
+    void insertLineBreak()
+    {
+        if (removed && (info.endParaKept || paragraphInserted))
+            return setParaIndexOfSelection(ops, 1);
+        if (P != nullptr)
+        {
+            unsigned long const index = getParaIndex(B);
+            if (end().isEnd() || end().getCharType() == CharType::ParagraphMark)
+                insertCopyOfP(index + 1);
+            else
+            {
+                unsigned long runIndex = getRunIndexOpt(B).value_or(0);
+                unsigned long byteIndex = getByteIndexOpt(B).value_or(0);
+                if (removed && info.contentAfterKept)
+                {
+                    ++runIndex;
+                    byteIndex = 0;
+                }
+                OperationsFactory::addSplitParagraphOpGenerators(paragraphOf(B), runIndex, byteIndex, track,
+                                                                 ops.sink);
+            }
+            return setParaIndexOfSelection(ops, 1);
+        }
+        if (Vorn::Adapter::isSectionBreak(end()))
+            insertDefaultParagraph(Vorn::Adapter::makeEditorCharIterator(end())->getParaIndex());
+        else
+        {
+            ActionTranslator::addInsertEmptyParagraphIfNeededOpGenerators(ops.sink, adapter,
+                                                                         Vorn::Adapter::makeEditorCharIterator(begin()));
+            if (isSamePara(B, E))
+                insertDefaultParagraph(1);
+        }
+    }
+
+    void insertTab()
+    {
+        auto tabRun = std::make_unique<DOM::TabRun>();
+        if (P != nullptr)
+        {
+            unsigned long const r = getRunIndexOpt(B).value_or(0);
+            tabRun->setSharedStyle(r < P->getRuns().size() ? derefPtr(P->getRuns()[r]).getSharedStyle()
+                                                           : P->getSharedParaMarkStyle());
+        }
+        NativeNodeAddress const b2 = derefOpt(getVirtualCharAddress(begin()));
+        NativeNodeAddress const e2 = derefOpt(getVirtualCharAddress(end()));
+        unsigned long i = getRunIndexOpt(b2).value_or(0);
+        NativeNodeAddress const paragraph =
+            derefOpt(getAddressToCollectionElement(begin(), NativeDOMNodeType::BlockCollection, true));
+        if (!paragraphInserted &&
+            ActionTranslator::addInsertEmptyParagraphIfNeededOpGenerators(
+                ops.sink, adapter, Vorn::Adapter::makeEditorCharIterator(begin())))
+        {
+            OperationsFactory::addInsertRunOpGenerators(paragraph, i, std::move(tabRun), ops.sink);
+            return;
+        }
+        bool split = false;
+        unsigned long const byteIndex = getByteIndexOpt(b2).value_or(0);
+        if (byteIndex != 0)
+        {
+            ++i;
+            if (range.isEmpty() || (isSameRun(b2, e2) && !propsDiffer))
+            {
+                OperationsFactory::addSplitRunOpGenerators(runOf(b2), byteIndex, ops.sink);
+                split = true;
+            }
+        }
+        OperationsFactory::addInsertRunOpGenerators(paragraph, i, std::move(tabRun), ops.sink);
+        unsigned long const caret = getRunIndexOpt(b2).value_or(0) + 1 + (split ? 1 : 0);
+        changeSelection(ops, [caret](NativeNodeAddress& x) { x = withRunIndex(paragraphOf(x), caret); });
+    }
+
+    // Whether the text joins a run, and at which byte of it; a may move to
+    // the run before.
+    boost::optional<unsigned long> findMerge(NativeNodeAddress& a, DOM::Paragraph const* q, bool mergeAllowed,
+                                             RTE::CharIterator const& x) const
+    {
+        if (!mergeAllowed)
+            return boost::none;
+        unsigned long const j = getRunIndexOpt(a).value_or(0);
+        auto runAt = [&](unsigned long index) -> DOM::Run const* {
+            return q != nullptr && index < q->getRuns().size() ? q->getRuns()[index].get() : nullptr;
+        };
+        if (props)
+        {
+            DOM::Run const* run = runAt(j);
+            if (x.getCharType() == CharType::Text && run != nullptr && !hasTrackedInfo(run->getStyle()) &&
+                ComparisonDetails::arePointersDeeplyEqual(run->getStyle().getRunProps(), props))
+                return getByteIndexOpt(a).value_or(0);
+            return boost::none;
+        }
+        if (!(q != nullptr))
+            doFailAssert(sourceName, __LINE__, "para");
+        NodeIterator it(adapter, a);
+        DOM::RunStyle const noted = it.getRun() != nullptr ? it.getRun()->getStyle() : DOM::RunStyle();
+        if (it.isRunStart())
+        {
+            NodeIterator previous(it);
+            // Only the run before in the same paragraph can continue.
+            if (previous.tryGoToPreviousAtomicElement() && previous.getChar() &&
+                isSamePara(previous.getAddress(), a) && previous.getRun() != nullptr)
+            {
+                DOM::RunStyle const& style = previous.getRun()->getStyle();
+                if (style == noted || (!style.getTrackedAction() &&
+                                       (!style.getHyperlink() || hasNoHyperlinkDelimiter(text, text.size()))))
+                {
+                    if (!(j > 0))
+                        doFailAssert(sourceName, __LINE__, "runIndex > 0");
+                    if (!(j - 1 < q->getRuns().size()))
+                        doFailAssert(sourceName, __LINE__, "runIndex < para->getRuns().size()");
+                    if (hasTrackedInfo(style) || cast<DOM::TextRun>(runAt(j - 1)) == nullptr)
+                        return boost::none;
+                    goToPrevRunBegin(a);
+                    return static_cast<unsigned long>(textSizeOf(runAt(j - 1)));
+                }
+            }
+        }
+        DOM::Run const* run = runAt(j);
+        if (x.getCharType() == CharType::Text && run != nullptr && !hasTrackedInfo(run->getStyle()))
+            return getByteIndexOpt(a).value_or(0);
+        return boost::none;
+    }
+
+    void insertSingleLine()
+    {
+        RTE::CharIterator x = begin();
+        bool const endAtSectionBreak = Vorn::Adapter::isSectionBreak(end());
+        if (endAtSectionBreak)
+        {
+            x = end();
+            insertDefaultParagraph(Vorn::Adapter::makeEditorCharIterator(end())->getParaIndex());
+        }
+        if (!paragraphInserted)
+            ActionTranslator::addInsertEmptyParagraphIfNeededOpGenerators(ops.sink, adapter,
+                                                                         Vorn::Adapter::makeEditorCharIterator(x));
+        bool mergeAllowed = false;
+        bool afterRun = false;
+        if (!removed)
+            mergeAllowed = P != nullptr && !P->getRuns().empty() && !endAtSectionBreak;
+        else if (!endAtSectionBreak)
+        {
+            afterRun = info.contentAfterKept;
+            mergeAllowed = info.contentBeforeKept && !info.firstRunRemoved;
+        }
+        NativeNodeAddress a = derefOpt(getVirtualCharAddress(x));
+        DOM::Paragraph const* q = getParagraph(adapter, a);
+        if (auto const offset = findMerge(a, q, mergeAllowed, x))
+        {
+            NativeNodeAddress const run = runOf(a);
+            setSelection(ops, DOM::NodeAddressUtils::makeAddress(run, NativeDOMNodeType::CharacterCollection,
+                                                                 AddressInList(*offset + text.size())));
+            OperationsFactory::addInsertTextOpGenerators(run, *offset, text, ops.sink);
+            return;
+        }
+        unsigned long const k = getRunIndexOpt(a).value_or(0);
+        unsigned long const byteIndex = getByteIndexOpt(a).value_or(0);
+        if (byteIndex != 0 && !afterRun)
+        {
+            bool const noSplit = removed && q != nullptr && !info.contentAfterKept && k < q->getRuns().size() &&
+                                 byteIndex + info.firstRunRemovedSize == textSizeOf(q->getRuns()[k].get());
+            if (!noSplit)
+                OperationsFactory::addSplitRunOpGenerators(runOf(a), byteIndex, ops.sink);
+            afterRun = true;
+        }
+        auto run = std::make_unique<DOM::TextRun>(text);
+        DOM::SharedStylePtr<DOM::RunStyle> style;
+        NodeIterator const it(adapter, a);
+        if (it.getRun() != nullptr && !(it.getRun()->getStyle() == DOM::RunStyle()))
+        {
+            DOM::RunStyle const& current = it.getRun()->getStyle();
+            DOM::setToSharedStyle(adapter, style, current.getRunProps(), current.getParentUUID(),
+                                  current.getHyperlink());
+        }
+        if (!props)
+        {
+            if (q != nullptr && derefSharedStyle(style) == DOM::RunStyle() && !hasTrackedInfo(q->getParaMarkStyle()))
+                style = q->getSharedParaMarkStyle();
+        }
+        else if (auto const& current = derefSharedStyle(style).getRunProps())
+        {
+            DOM::RunProps merged(*current);
+            DOM::override(merged, *props);
+            DOM::setToSharedStyle(adapter, style, std::make_shared<DOM::RunProps const>(merged));
+        }
+        else
+            DOM::setToSharedStyle(adapter, style, props);
+        run->setSharedStyle(std::move(style));
+        NativeNodeAddress const paragraph =
+            derefOpt(getAddressToCollectionElement(x, NativeDOMNodeType::BlockCollection, true));
+        unsigned long const at = k + (afterRun ? 1 : 0);
+        OperationsFactory::addInsertRunOpGenerators(paragraph, at, std::move(run), ops.sink);
+        setSelection(ops, withRunIndex(paragraph, at + 1));
+    }
+
+    // Several lines inside a paragraph: it is split at the caret, the first
+    // line continues the text before it and the last one goes before the
+    // text after it.
+    void insertLinesIntoParagraph(DOM::BlockVector lines)
+    {
+        unsigned long const k = getParaIndex(B);
+        NativeNodeAddress const paragraph = paragraphOf(B);
+        unsigned long runIndex = getRunIndexOpt(B).value_or(0);
+        unsigned long byteIndex = getByteIndexOpt(B).value_or(0);
+        if (removed && info.contentAfterKept)
+        {
+            ++runIndex;
+            byteIndex = 0;
+        }
+        bool const atStart = runIndex == 0 && byteIndex == 0 && !info.endParaKept;
+        std::size_t const n = lines.size();
+        std::size_t next = 0;
+        unsigned long index = k;
+        if (!atStart)
+        {
+            if (!info.endParaKept)
+                OperationsFactory::addSplitParagraphOpGenerators(paragraph, runIndex, byteIndex, boost::none,
+                                                                 ops.sink);
+            translator.addInsertParagraphRunsOpGenerators(paragraph, runIndex + (byteIndex != 0 ? 1 : 0),
+                                                          castRef<DOM::Paragraph>(*lines[0]), ops);
+            next = 1;
+            index = k + 1;
+        }
+        NativeNodeAddress const collection = blockCollectionOf(B);
+        for (; next + 1 < n; ++next)
+            OperationsFactory::addInsertBlockOpGenerators(collection, index++, std::move(lines[next]), ops.sink);
+        NativeNodeAddress const last = child(collection, index);
+        setSelection(ops, last);
+        translator.addInsertParagraphRunsOpGenerators(last, 0, castRef<DOM::Paragraph>(*lines[n - 1]), ops);
+    }
+
+    void insertSeveralLines()
+    {
+        DOM::BlockVector lines = getTextAsBlocks(adapter, range, text, nullptr, boost::none);
+        if (P != nullptr && !paragraphInserted && !(removed && info.firstParaRemoved) && lines.size() > 1)
+            return insertLinesIntoParagraph(std::move(lines));
+        NativeNodeAddress const collection =
+            derefOpt(getAddressToCollection(begin(), NativeDOMNodeType::BlockCollection, false));
+        unsigned long const paragraph = getParaIndexOpt(B).value_or(0);
+        unsigned long const index = getByteIndexOpt(B).value_or(0) == 0 && getRunIndexOpt(B).value_or(0) == 0
+                                        ? paragraph
+                                        : paragraph + 1;
+        for (std::size_t i = lines.size(); i-- > 0;)
+            OperationsFactory::addInsertBlockOpGenerators(collection, index, std::move(lines[i]), ops.sink);
+    }
+
+    void run()
+    {
+        B = derefOpt(getVirtualCharAddress(begin()));
+        E = derefOpt(getVirtualCharAddress(end()));
+        if (!range.isEmpty())
+            L = derefOpt(getVirtualCharAddress(end().getPrev()));
+        if (removeWholeTable() || isRefused())
+            return;
+        // An empty range is at one level as it stands and removes nothing.
+        boost::optional<NodeIteratorRange> sameLevel;
+        if (!range.isEmpty())
+        {
+            sameLevel = getSameLevelRange(NodeIteratorRange(adapter, begin(), end()));
+            if (!sameLevel)
+                return;
+        }
+        bool const lineBreakText = text.size() == 1 && getLinesNumber(text) == 2;
+        if (insertIntoEmptyFlow(lineBreakText))
+            return;
+        P = getParagraph(adapter, B);
+        info.contentBeforeKept = false;
+        if (sameLevel)
+            prepareAndRemove(*sameLevel, lineBreakText);
+        setSelection(ops, paragraphOf(B));
+        recreateParagraph();
+        if (text.empty())
+            return selectAfterDeletion();
+        if (lineBreakText)
+            return insertLineBreak();
+        if (text == "\t")
+            return insertTab();
+        std::size_t const lines = getLinesNumber(text);
+        if (lines == 0)
+            doFailAssert(sourceName, __LINE__, "", "addReplaceTextOpGenerators failed");
+        if (lines == 1)
+            return insertSingleLine();
+        insertSeveralLines();
+    }
+};
+
+bool isPivotOrDataCellInsertion(Adapter const& adapter, NativeNodeAddress const& first, NativeNodeAddress const& end)
+{
+    auto const cell = DOM::NodeAddressUtils::getCutAfterLastCollectionElement(first, NativeDOMNodeType::CellCollection);
+    if (!cell)
+        return false;
+    return ActionTranslator::isCellInPivotTable(adapter, *cell) || (first == end && isInCellWithData(adapter, first));
+}
+} // namespace
+
+void ActionTranslator::replaceText(RTE::CharRange const& range, std::string const& text,
+                                   SelectionCallback const& callback)
+{
+    replaceText(range, text, nullptr, callback);
+}
+
+void ActionTranslator::replaceText(RTE::CharRange const& range, std::string const& text,
+                                   std::shared_ptr<DOM::RunProps const> props, SelectionCallback const& callback)
+{
+    OperationsWithSelectionRange ops;
+    addReplaceTextOpGenerators(range, std::string(text), std::move(props), ops);
+    executeOperationsAndSetSelection(_operationsHandler, ops, callback);
+}
+
+void ActionTranslator::replaceText(RTE::CharRange const& range, DOM::BlockVector blocks, bool mergeParagraphs,
+                                   SelectionCallback const& callback)
+{
+    OperationsWithSelectionRange ops;
+    addReplaceTextOpGenerators(range, std::move(blocks), mergeParagraphs, ops);
+    executeOperationsAndSetSelection(_operationsHandler, ops, callback);
+}
+
+void ActionTranslator::deleteBackward(RTE::CharRange const& range, SelectionCallback const& callback)
+{
+    auto const erase = [&] { replaceText(range, std::string(), nullptr, callback); };
+    if (range.isEmpty() || range.getBegin().getNext() != range.getEnd())
+        return erase();
+    auto const b = getVirtualCharAddress(range.getBegin());
+    auto const e = getVirtualCharAddress(range.getEnd());
+    if (!b || !e)
+        return;
+    auto const beginIt = Vorn::Adapter::makeEditorCharIterator(range.getBegin());
+    auto const endIt = Vorn::Adapter::makeEditorCharIterator(range.getEnd());
+    if (beginIt.getImpl() == nullptr || endIt.getImpl() == nullptr)
+        return;
+    std::size_t const depthBegin = beginIt->getTableDepth();
+    std::size_t const depthEnd = endIt->getTableDepth();
+    bool beginAtBlockStart = false;
+    switch (beginIt->getTopBlockType())
+    {
+    case RTE::BlockType::Paragraph:
+        beginAtBlockStart = beginIt->getParaIndex() == 0;
+        break;
+    case RTE::BlockType::Table:
+        if (depthBegin != 0)
+        {
+            auto const& cells = beginIt->getTableCellIterator(beginIt->getTableLevel(depthBegin - 1));
+            beginAtBlockStart = cells.getRowIndex().get() == 0 && cells.getColIndex().get() == 0 &&
+                                getByteIndexOpt(*b).value_or(0) == 0 && getRunIndexOpt(*b).value_or(0) == 0 &&
+                                getParaIndexOpt(*b).value_or(0) == 0;
+        }
+        break;
+    default:
+        break;
+    }
+    // Not a paragraph boundary, or none that touches a table.
+    if (getByteIndexOpt(*e).value_or(0) != 0 || getRunIndexOpt(*e).value_or(0) != 0 ||
+        (depthBegin == 0 && depthEnd == 0))
+        return erase();
+    bool const endInFirstParagraph = getParaIndexOpt(*e).value_or(0) == 0;
+    if (depthEnd != 0)
+    {
+        if (endInFirstParagraph)
+            return;
+        if (depthBegin <= depthEnd || beginAtBlockStart)
+            erase();
+        return;
+    }
+    if (endInFirstParagraph || beginAtBlockStart)
+        erase();
+}
+
+void ActionTranslator::multiReplaceText(CallableRef<boost::optional<ReplacementCharRange>()> const& next,
+                                        SelectionCallback const& callback)
+{
+    OperationsWithSelectionRange ops;
+    boost::optional<RTE::CharRange> pending;
+    std::string pendingText;
+    auto paragraphAndRun = [](RTE::CharIterator const& it) {
+        auto const editor = Vorn::Adapter::makeEditorCharIterator(it);
+        if (editor.getImpl() == nullptr)
+            return std::make_pair(static_cast<DOM::Paragraph const*>(nullptr), std::uint64_t(0));
+        return std::make_pair(editor->getParaIter().getParagraph(), editor->getParaIter().getRunIndex());
+    };
+    auto flush = [&] {
+        addReplaceTextOpGenerators(*pending, std::move(pendingText), nullptr, ops);
+        pendingText = std::string();
+    };
+    if (auto first = next())
+    {
+        pending = first->range;
+        pendingText = first->text;
+        while (auto item = next())
+        {
+            auto const at = paragraphAndRun(pending->getBegin());
+            if (item->range.getEnd() == pending->getBegin() && at.first != nullptr &&
+                at == paragraphAndRun(item->range.getBegin()))
+            {
+                pending = RTE::CharRange(item->range.getBegin(), pending->getEnd());
+                pendingText.insert(0, item->text);
+                continue;
+            }
+            flush();
+            pending = item->range;
+            pendingText = item->text;
+        }
+        flush();
+    }
+    executeOperationsAndSetSelection(_operationsHandler, ops, callback);
+}
+
+void ActionTranslator::insertSectionBreak(RTE::CharRange const& range, DOM::SectionProps first,
+                                          DOM::SectionProps second, SelectionCallback const& callback)
+{
+    OperationsWithSelectionRange ops;
+    addInsertSectionBreakOpGenerators(range, std::move(first), std::move(second), ops);
+    executeOperationsAndSetSelection(_operationsHandler, ops, callback);
+}
+
+void ActionTranslator::addInsertSectionBreakOpGenerators(RTE::CharRange const& range, DOM::SectionProps first,
+                                                         DOM::SectionProps second, OperationsWithSelectionRange& ops)
+{
+    auto insertTag = [&](RTE::CharIterator const& at, DOM::SectionProps props, unsigned long offset) {
+        auto tag = std::make_unique<DOM::SectionTag>(std::move(props));
+        NativeNodeAddress const address = derefOpt(getVirtualCharAddress(at));
+        if (DOM::NodeAddressUtils::countNodeType(address, NativeDOMNodeType::CellCollection) != 0)
+        {
+            // Beside the outermost table: a section tag never goes into a cell.
+            NativeNodeAddress block = address;
+            DOM::NodeAddressUtils::cutAfter(block, NativeDOMNodeType::BlockCollection, 0, false);
+            auto const* index = block.getItemFromEndAs<AddressInList>(0);
+            if (!(index != nullptr))
+                doFailAssert("Controller/Collaboration/Ctrl_ElementPathUtils", __LINE__, "addrInList");
+            NativeNodeAddress const collection = block.getSubAddr(0, block.getItemsCount() - 1);
+            OperationsFactory::addInsertBlockOpGenerators(collection, index->getIndex() + offset, std::move(tag),
+                                                          ops.sink);
+            return;
+        }
+        DOM::BlockVector blocks;
+        blocks.push_back(std::move(tag));
+        addReplaceTextOpGenerators(RTE::CharRange(at), std::move(blocks), true, ops);
+    };
+    if (range.getBegin() != range.getEnd())
+        insertTag(range.getEnd(), std::move(second), 1);
+    insertTag(range.getBegin(), std::move(first), 0);
+}
+
+void ActionTranslator::insertBreak(RTE::CharRange const& range, DOM::BreakType type,
+                                   SelectionCallback const& callback)
+{
+    auto run = std::make_unique<DOM::BreakRun>(type);
+    RTE::CharRange target = range;
+    auto const editor = Vorn::Adapter::makeEditorCharIterator(range.getBegin());
+    if (!range.getBegin().isBegin() && editor.getImpl() != nullptr && editor->getTableDepth() != 0 &&
+        type != DOM::BreakType::Line)
+    {
+        RTE::CharIterator before = range.getBegin();
+        before -= 1;
+        target = RTE::CharRange(before);
+    }
+    OperationsWithSelectionRange ops;
+    addReplaceTextOpGenerators(target, makeBlocksFromRun(std::move(run)), true, ops);
+    executeOperationsAndSetSelection(_operationsHandler, ops, callback);
+}
+
+DOM::BlockVector ActionTranslator::makeBlocksFromRun(std::unique_ptr<DOM::Run> run)
+{
+    if (!(run != nullptr))
+        doFailAssert(sourceName, __LINE__, "run != nullptr", "Run cannot be null here");
+    DOM::RunVector runs;
+    runs.push_back(std::move(run));
+    DOM::BlockVector blocks;
+    blocks.push_back(std::make_unique<DOM::Paragraph>(std::move(runs)));
+    return blocks;
+}
+
+void ActionTranslator::addReplaceTextOpGenerators(RTE::CharRange const& range, std::string text,
+                                                  std::shared_ptr<DOM::RunProps const> props,
+                                                  OperationsWithSelectionRange& ops)
+{
+    if (containsFrame(range) || Vorn::Adapter::isInTheMiddleOfField(range.getBegin()) ||
+        Vorn::Adapter::isInTheMiddleOfField(range.getEnd()))
+        return;
+    if (!tracksChanges(*_adapter))
+        addReplaceTextOpGenerators(range, std::move(text), std::move(props), boost::none, ops);
+    else
+        addReplaceTextOpGeneratorsWithTrackChanges(range, text, std::move(props), ops);
+}
+
+void ActionTranslator::addReplaceTextOpGenerators(RTE::CharRange const& range, std::string text,
+                                                  std::shared_ptr<DOM::RunProps const> props,
+                                                  boost::optional<DOM::TrackChangesInfo> const& track,
+                                                  OperationsWithSelectionRange& ops)
+{
+    TextReplacement replacement{*this, *_adapter, range, text, std::move(props), track, ops};
+    replacement.run();
+}
+
+void ActionTranslator::addReplaceTextOpGeneratorsWithTrackChanges(RTE::CharRange const& range,
+                                                                  std::string const& text,
+                                                                  std::shared_ptr<DOM::RunProps const> props,
+                                                                  OperationsWithSelectionRange& ops)
+{
+    if (range.isEmpty() && text.empty())
+        return;
+    auto const track = getTrackInfo();
+    DOM::BlockVector blocks = getTextAsBlocks(*_adapter, range, text, std::move(props), track);
+    addReplaceTextOpGeneratorsUniversal(range, std::move(blocks), track, ops);
+}
+
+void ActionTranslator::addReplaceTextOpGenerators(RTE::CharRange const& range, DOM::BlockVector blocks,
+                                                  bool mergeParagraphs, OperationsWithSelectionRange& ops)
+{
+    if (!getVirtualCharAddress(range.getBegin()) || !getVirtualCharAddress(range.getEnd()))
+        return;
+    auto const sameLevel = getSameLevelRange(NodeIteratorRange(*_adapter, range.getBegin(), range.getEnd()));
+    if (!sameLevel)
+        return;
+    if (!isRangeInRootBlocks(makeAddressRange(range)))
+        excludePageBreaksAndSectionTags(blocks);
+    addReplaceTextOpGenerators(sameLevel->begin, sameLevel->end, std::move(blocks), mergeParagraphs, ops);
+}
+
+void ActionTranslator::addReplaceTextOpGenerators(NodeIterator const& first, NodeIterator const& end,
+                                                  DOM::BlockVector blocks, bool mergeParagraphs,
+                                                  OperationsWithSelectionRange& ops)
+{
+    Adapter& adapter = *_adapter;
+    NativeNodeAddress const& fa = first.getAddress();
+    NativeNodeAddress const& ea = end.getAddress();
+    // Refused before anything is generated, so that a selection there is not
+    // removed with nothing put in its place.
+    if (!blocks.empty() && isPivotOrDataCellInsertion(adapter, fa, ea))
+        return;
+    excludeTrackedInfo(adapter, blocks);
+    if (tracksChanges(adapter))
+    {
+        // The last element inside the range: the character before its end.
+        boost::optional<NativeNodeAddress> last;
+        if (fa != ea)
+        {
+            RTE::CharIterator const endIt = ElementPathUtils::convertPathToCharacterInRun(
+                adapter, ea, _iteratorFactory, ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+            if (endIt.hasImpl() && !endIt.isBegin())
+                last = makeCharPositionAddress(endIt.getPrev());
+        }
+        auto const info = getTrackInfo();
+        addTrackedInfo(adapter, nullptr, blocks, derefOpt(info));
+        addReplaceTextOpGenerators(AddressRange(fa, last, ea), std::move(blocks), info, ops);
+        return;
+    }
+    if (!isRangeInRootBlocks(AddressRange(fa, boost::none, ea)))
+        excludePageBreaksAndSectionTags(blocks);
+
+    DOM::Paragraph const* f = first.getParagraph();
+    DOM::Paragraph const* pe = nullptr;
+    DOM::Paragraph const* pn = nullptr;
+    if (DOM::NodeAddressUtils::countNodeType(ea, NativeDOMNodeType::RunCollection) != 0)
+    {
+        pe = end.getParagraph();
+        auto const lastBlocks = derefOpt(first.getLastBlocks());
+        unsigned long const index = getParaIndex(ea);
+        pn = index < lastBlocks.size() ? cast<DOM::Paragraph>(&lastBlocks[index]) : nullptr;
+    }
+    else
+        pn = end.getParagraph();
+    DOM::Paragraph* firstP = blocks.empty() ? nullptr : cast<DOM::Paragraph>(blocks.front().get());
+    DOM::Paragraph* lastP = blocks.empty() ? nullptr : cast<DOM::Paragraph>(blocks.back().get());
+    bool const single = blocks.empty() ? mergeParagraphs : mergeParagraphs && blocks.size() == 1 && firstP != nullptr;
+
+    RemovedRangeInfo info;
+    info.contentBeforeKept = false;
+    if (fa != ea)
+        info = removeBetweenIterators(first, end, single, false, ops.sink);
+    bool endParaKept = info.endParaKept;
+
+    unsigned long const b = getByteIndexOpt(fa).value_or(0);
+    auto const r = getRunIndexOpt(fa);
+    bool const atParaStart = b == 0 && (!r || *r == 0);
+    if (!atParaStart && f != nullptr && !info.firstParaKeptApart && !info.firstParaRemoved)
+    {
+        if (!r)
+            doFailAssert(sourceName, __LINE__, "firstRunIndexOpt");
+        if (!single)
+        {
+            OperationsFactory::addSplitParagraphOpGenerators(paragraphOf(fa), *r, b, boost::none, ops.sink);
+            endParaKept = true;
+        }
+        else if (!info.contentAfterKept && *r < f->getRuns().size() && b != 0)
+        {
+            auto const* textRun = cast<DOM::TextRun>(f->getRuns()[*r].get());
+            if (!(textRun != nullptr))
+                doFailAssert(sourceName, __LINE__, "plainPtr");
+            if (b + info.firstRunRemovedSize != textRun->getText().size())
+                OperationsFactory::addSplitRunOpGenerators(runOf(fa), b, ops.sink);
+        }
+    }
+    if (blocks.empty())
+        return;
+
+    setSelection(ops, paragraphOf(fa));
+    if (endParaKept || (f != nullptr && r.value_or(0) == f->getRuns().size() &&
+                        DOM::NodeAddressUtils::countNodeType(ea, NativeDOMNodeType::RunCollection) == 0 &&
+                        blocks.size() == 1 && isRunlessParagraph(*blocks.front())))
+        setParaIndexOfSelection(ops, 1);
+
+    bool mergedFirst = false;
+    if (firstP != nullptr && f != nullptr && !info.firstParaRemoved && !atParaStart)
+    {
+        if (!r)
+            doFailAssert(sourceName, __LINE__, "firstRunIndexOpt");
+        addInsertParagraphRunsOpGenerators(paragraphOf(fa), *r + (b != 0 ? 1 : 0), *firstP, ops);
+        if (endParaKept)
+            changeSelection(ops, [](NativeNodeAddress& x) { x = paragraphOf(x); });
+        mergedFirst = true;
+    }
+
+    NativeNodeAddress at = fa;
+    if (info.firstParaRemoved)
+        DOM::NodeAddressUtils::cutAfter(at, NativeDOMNodeType::BlockCollection, info.paraLevel, false);
+    else if (atParaStart)
+        at = paragraphOf(at);
+    else
+    {
+        at = paragraphOf(at);
+        setParaIndex(at, getParaIndex(at) + 1);
+    }
+    unsigned long const index = getParaIndex(at);
+    NativeNodeAddress const collection = blockCollectionOf(at);
+
+    bool mergedLast = false;
+    if (mergeParagraphs && blocks.size() > (mergedFirst ? 1u : 0u) && lastP != nullptr &&
+        (endParaKept || (pe != nullptr && !info.endAtBlockLevel && (f != pe || atParaStart)) ||
+         (info.endAtBlockLevel && pn != nullptr)))
+    {
+        addInsertParagraphRunsOpGenerators(at, 0, *lastP, ops);
+        mergedLast = true;
+    }
+    else if (!mergedLast && lastP == nullptr && (pe == nullptr || info.endAtBlockLevel))
+    {
+        auto const lastBlocks = first.getLastBlocks();
+        if (!lastBlocks || getParaIndexOpt(ea).value_or(0) >= lastBlocks->size())
+        {
+            OperationsFactory::addInsertBlockOpGenerators(collection, index, std::make_unique<DOM::Paragraph>(),
+                                                          ops.sink);
+            setSelection(ops, child(collection, index + 1));
+        }
+    }
+
+    std::size_t const from = mergedFirst ? 1 : 0;
+    std::size_t const to = blocks.size() - (mergedLast ? 1 : 0);
+    for (std::size_t i = to; i-- > from;)
+        OperationsFactory::addInsertBlockOpGenerators(collection, index, std::move(blocks[i]), ops.sink);
+    if (to > from)
+    {
+        unsigned long const selected = index + blocks.size() - (info.allBlocksRemoved ? 1 : 0) - from -
+                                       (mergedLast ? 1 : 0);
+        changeSelection(ops, [&](NativeNodeAddress& x) {
+            setParaIndex(x, selected);
+            if (mergedFirst)
+                x = paragraphOf(x);
+        });
+        if (lastP != nullptr && info.allBlocksRemoved)
+            changeSelection(ops, [&](NativeNodeAddress& x) { x = withRunIndex(paragraphOf(x), lastP->getRuns().size()); });
+    }
+}
+
+void ActionTranslator::addReplaceTextOpGenerators(AddressRange const& range, DOM::BlockVector blocks,
+                                                  boost::optional<DOM::TrackChangesInfo> const& track,
+                                                  OperationsWithSelectionRange& ops)
+{
+    Adapter& adapter = *_adapter;
+    NativeNodeAddress const& begin = range.getBegin();
+    if (!isRangeInRootBlocks(range))
+        excludePageBreaksAndSectionTags(blocks);
+    bool const blockLevel =
+        range.getLast() ? areBlockLevelAddresses(begin, *range.getLast()) : !getRunIndexOpt(begin);
+    if (blockLevel && isSectionTag(adapter, begin))
+        return;
+    if (isInCellWithData(adapter, begin))
+        return;
+    if (auto const cell = DOM::NodeAddressUtils::getCutAfterLastCollectionElement(begin, NativeDOMNodeType::CellCollection))
+        if (isCellInPivotTable(adapter, *cell))
+            return;
+    ChangedNodesInfo removal;
+    if (!range.isEmpty())
+        removal = addRemoveRangeOpGenerators(begin, derefOpt(range.getLast()), range.getEnd(), track, ops.sink);
+    addInsertAfterRemoveOpGenerators({begin, range.getEnd()}, std::move(removal), std::move(blocks), track, ops);
+}
+
+void ActionTranslator::addReplaceTextOpGeneratorsUniversal(RTE::CharRange const& range, DOM::BlockVector blocks,
+                                                           boost::optional<DOM::TrackChangesInfo> const& track,
+                                                           OperationsWithSelectionRange& ops)
+{
+    addReplaceTextOpGenerators(makeAddressRange(range), std::move(blocks), track, ops);
+}
+
+void ActionTranslator::addReplaceTextOpGeneratorsUniversal(RTE::CharRange const& range, DOM::BlockVector blocks,
+                                                           OperationsWithSelectionRange& ops)
+{
+    addReplaceTextOpGeneratorsUniversal(range, std::move(blocks), getTrackInfo(), ops);
+}
+
 } // namespace Controller
 } // namespace Vorn

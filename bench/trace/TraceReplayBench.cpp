@@ -11,7 +11,20 @@
 // benchmark is skipped. VORN_TRACE_PATCHES=n replays only the first n
 // patches (for a profiler; the end text is then checked against the plain
 // string's).
+//
+// A second replay sends every patch through ActionTranslator::replaceText,
+// as a host's keystrokes: the translator on a local server recording undo,
+// a DOM-change observer subscribed, the plain string timed in the same run.
+// The host maps a position to a paragraph and offset with its own model of
+// paragraph lengths and reads the run there from the document; that mapping
+// is timed apart.
 
+#include "Adapter/Public/Adp_EditorIteratorFactory.h"
+#include "Adapter/Public/Adp_EditorIteratorImpl.h"
+#include "CalculationEngine/Public/CalcE_CellValueProvider.h"
+#include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_PageInfoProvider.h"
+#include "Controller/Notifications/Ctrl_DOMChangedObserver.h"
 #include "Controller/Notifications/Ctrl_DOMChangesProxy.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
@@ -22,6 +35,8 @@
 #include "DOM/Public/DOM_Run.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
+#include "Formulas/Public/Frm_FormulaEngine.h"
+#include "Hypodermic/Public/Hyp_Container.h"
 #include "Utils/Public/Cast/Cast.h"
 
 #include <benchmark/benchmark.h>
@@ -368,14 +383,15 @@ double milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-void replayTrace(benchmark::State& state)
+// The trace, cut to VORN_TRACE_PATCHES patches when set; false, with the
+// benchmark skipped, when it cannot be read.
+bool loadTrace(benchmark::State& state, Trace& trace)
 {
-    Trace trace;
     std::string error;
     if (!readTrace(tracePath(), trace, error))
     {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
     if (char const* limit = std::getenv("VORN_TRACE_PATCHES"))
     {
@@ -386,28 +402,46 @@ void replayTrace(benchmark::State& state)
             trace.endContent.clear();
         }
     }
+    return true;
+}
+
+// The patches on a plain std::string, timed; a cut trace takes its end
+// text from it.
+bool replayPlain(benchmark::State& state, Trace& trace, double& stringMs)
+{
+    Clock::time_point const stringStart = Clock::now();
+    std::string plain;
+    for (auto const& patch : trace.patches)
+    {
+        plain.erase(patch.position, patch.removed);
+        plain.insert(patch.position, patch.inserted);
+    }
+    benchmark::DoNotOptimize(plain.data());
+    stringMs = milliseconds(Clock::now() - stringStart);
+    if (trace.endContent.empty())
+        trace.endContent = plain;
+    if (plain != trace.endContent)
+    {
+        state.SkipWithError("the plain string replay does not reproduce endContent");
+        return false;
+    }
+    return true;
+}
+
+void replayTrace(benchmark::State& state)
+{
+    Trace trace;
+    if (!loadTrace(state, trace))
+        return;
     std::size_t const count = trace.patches.size();
     std::size_t const window = std::min<std::size_t>(10000, count);
 
     for (auto _ : state)
     {
         // The plain string, the floor.
-        Clock::time_point const stringStart = Clock::now();
-        std::string plain;
-        for (auto const& patch : trace.patches)
-        {
-            plain.erase(patch.position, patch.removed);
-            plain.insert(patch.position, patch.inserted);
-        }
-        benchmark::DoNotOptimize(plain.data());
-        double const stringMs = milliseconds(Clock::now() - stringStart);
-        if (trace.endContent.empty())
-            trace.endContent = plain;
-        if (plain != trace.endContent)
-        {
-            state.SkipWithError("the plain string replay does not reproduce endContent");
+        double stringMs = 0;
+        if (!replayPlain(state, trace, stringMs))
             return;
-        }
 
         // The host's mapping, apart.
         Clock::time_point const mappingStart = Clock::now();
@@ -473,4 +507,163 @@ void replayTrace(benchmark::State& state)
     state.SetLabel(std::to_string(count) + " patches");
 }
 BENCHMARK(replayTrace)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The host's model for replaceText: the length of every paragraph, looked
+// up from the last paragraph found.
+class ParagraphLengths
+{
+public:
+    // The paragraph holding the position (the earlier one at a boundary)
+    // and the offset in it.
+    std::pair<unsigned long, unsigned long> locate(unsigned long position)
+    {
+        if (_cached >= _lengths.size() || position < _cachedStart)
+        {
+            _cached = 0;
+            _cachedStart = 0;
+        }
+        while (position > _cachedStart + _lengths[_cached] && _cached + 1 < _lengths.size())
+        {
+            _cachedStart += _lengths[_cached] + 1;
+            ++_cached;
+        }
+        return {_cached, position - _cachedStart};
+    }
+
+    void apply(Patch const& patch)
+    {
+        auto const first = locate(patch.position);
+        auto const last = locate(patch.position + patch.removed);
+        unsigned long const tail = _lengths[last.first] - last.second;
+        _lengths.erase(_lengths.begin() + static_cast<std::ptrdiff_t>(first.first) + 1,
+                       _lengths.begin() + static_cast<std::ptrdiff_t>(last.first) + 1);
+        std::vector<unsigned long> lines(1, 0);
+        for (char const c : patch.inserted)
+        {
+            if (c == '\n')
+                lines.push_back(0);
+            else
+                ++lines.back();
+        }
+        _lengths[first.first] = first.second + lines.front();
+        lines.erase(lines.begin());
+        if (!lines.empty())
+        {
+            lines.back() += tail;
+            _lengths.insert(_lengths.begin() + static_cast<std::ptrdiff_t>(first.first) + 1, lines.begin(),
+                            lines.end());
+        }
+        else
+            _lengths[first.first] += tail;
+        _cached = 0;
+        _cachedStart = 0;
+    }
+
+private:
+    std::vector<unsigned long> _lengths = std::vector<unsigned long>(1, 0);
+    unsigned long _cached = 0;
+    unsigned long _cachedStart = 0;
+};
+
+// The editor position at an offset of a paragraph of the body: on the first
+// byte of a character, or on the mark after the last one.
+Vorn::RTE::CharIterator positionAt(DOM::BlockVector const& body, std::pair<unsigned long, unsigned long> at)
+{
+    auto const& runs = Vorn::castRef<DOM::Paragraph>(*body[at.first]).getRuns();
+    unsigned long offset = at.second;
+    unsigned long run = 0;
+    for (; run < runs.size(); ++run)
+    {
+        auto const* text = Vorn::cast<DOM::TextRun>(runs[run].get());
+        unsigned long const size = text != nullptr ? text->getText().size() : 1;
+        if (offset < size)
+            break;
+        offset -= size;
+    }
+    if (run == runs.size())
+        offset = 0;
+    namespace Adp = Vorn::Adapter;
+    return Vorn::RTE::CharIterator(std::make_shared<Adp::BodyBlocksEditorIteratorImpl const>(
+        Adp::BlocksCharIteratorImpl(at.first, Adp::BlockList(body), {}, run, offset, {})));
+}
+
+void replayTraceThroughReplaceText(benchmark::State& state)
+{
+    Trace trace;
+    if (!loadTrace(state, trace))
+        return;
+    std::size_t const count = trace.patches.size();
+    std::size_t const window = std::min<std::size_t>(10000, count);
+
+    for (auto _ : state)
+    {
+        double stringMs = 0;
+        if (!replayPlain(state, trace, stringMs))
+            return;
+
+        auto const document = emptyDocument();
+        auto const adapter = std::make_shared<DC::TextDocumentAdapter>(document);
+        Vorn::Adapter::EditorIteratorFactory const iteratorFactory;
+        Vorn::Formulas::FormulaEngine const formulaEngine;
+        Vorn::CalculationEngine::CellValueProvider const cellValueProvider;
+        auto const container = Ctrl::prepareClientServerContainer(nullptr, 1, nullptr, true);
+        Ctrl::ActionTranslator translator(adapter, Ctrl::getEmptyPageInfoProvider(), Vorn::UUID::generate(),
+                                          boost::none, iteratorFactory, *container, formulaEngine,
+                                          [] { return boost::optional<DOM::DateTime>(); }, cellValueProvider);
+        auto const observer = std::make_shared<Ctrl::DOMChangedObserverBase>();
+        translator.subscribe(std::static_pointer_cast<Ctrl::DOMChangedObserver>(observer), nullptr);
+        auto ignore = [](Ctrl::NativeAddressPair&) {};
+        auto const onSelection = Vorn::makeCallableRef<void(Ctrl::NativeAddressPair&)>(ignore);
+
+        // The thread's processor clock is a system call, too dear to read
+        // three times a patch: the loop is timed with it as a whole, and
+        // split between mapping and replaceText by the steady clock.
+        using Steady = std::chrono::steady_clock;
+        ParagraphLengths host;
+        Steady::duration mapping{};
+        Steady::duration replace{};
+        Steady::duration first{};
+        Steady::duration last{};
+        DOM::BlockVector const& body = document->getMainText().getBlocks();
+        Clock::time_point const loopStart = Clock::now();
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            Patch const& patch = trace.patches[i];
+            Steady::time_point const mapStart = Steady::now();
+            Vorn::RTE::CharRange range(positionAt(body, host.locate(patch.position)),
+                                       positionAt(body, host.locate(patch.position + patch.removed)));
+            host.apply(patch);
+            Steady::time_point const replaceStart = Steady::now();
+            translator.replaceText(range, patch.inserted, onSelection);
+            Steady::time_point const replaceEnd = Steady::now();
+            mapping += replaceStart - mapStart;
+            replace += replaceEnd - replaceStart;
+            if (i < window)
+                first += replaceEnd - replaceStart;
+            if (i >= count - window)
+                last += replaceEnd - replaceStart;
+        }
+        double const loopMs = milliseconds(Clock::now() - loopStart);
+        auto wallMs = [](Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        double const replaceShare = wallMs(replace) / (wallMs(replace) + wallMs(mapping));
+
+        state.PauseTiming();
+        if (textOf(*document) != trace.endContent)
+        {
+            state.SkipWithError("the replaceText replay does not reproduce endContent");
+            return;
+        }
+        state.ResumeTiming();
+        double const replayMs = loopMs * replaceShare;
+        state.counters["string_ms"] = stringMs;
+        state.counters["replace_ms"] = replayMs;
+        state.counters["ratio"] = replayMs / stringMs;
+        state.counters["first10k_us_per_patch"] = wallMs(first) * 1000 / static_cast<double>(window);
+        state.counters["last10k_us_per_patch"] = wallMs(last) * 1000 / static_cast<double>(window);
+        state.counters["last_over_first"] = wallMs(last) / wallMs(first);
+        state.counters["host_mapping_ms"] = loopMs - replayMs;
+        state.counters["undoable"] = translator.canUndo() ? 1 : 0;
+    }
+    state.SetLabel(std::to_string(count) + " patches");
+}
+BENCHMARK(replayTraceThroughReplaceText)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

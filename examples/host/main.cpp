@@ -3,12 +3,15 @@
 // operations handler on a local server, prints it again, undoes what it
 // typed and prints it once more. Last it edits a fresh copy the way a host
 // does: one translator for the document, an observer of every change, an
-// action that types text and sets the cursor, undo and redo.
+// action that types text and sets the cursor, undo and redo. Last of all it
+// types like an editor: a word, Enter, Tab and Backspace as the host's
+// keystrokes, each one action that moves the caret.
 
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "CalculationEngine/Public/CalcE_CellValueProvider.h"
 #include "CollaborationEngine/Public/CE_ClientBase.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
+#include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "Controller/Ctrl_OperationsWithSelectionRange.h"
 #include "Controller/Ctrl_PageInfoProvider.h"
@@ -299,6 +302,61 @@ void editThroughTheTranslator()
     std::cout << "\ncan undo: " << translator.canUndo() << ", can redo: " << translator.canRedo()
               << ", local revision " << translator.getLocalRevision() << '\n';
 }
+// The keystrokes of a host: each one is one action of the translator at the
+// caret, which the action's selection callback moves.
+void typeLikeAnEditor()
+{
+    BlockVector blocks;
+    blocks.push_back(makeParagraph(makeRuns(std::make_unique<TextRun>("Dear reader", makeRunStyle(false)))));
+    auto const document = std::make_shared<Document>();
+    document->getMainText() = makeText(std::move(blocks));
+    auto const adapter = std::make_shared<DOMCollaboration::TextDocumentAdapter>(document);
+    Adapter::EditorIteratorFactory const iteratorFactory;
+    Formulas::FormulaEngine const formulaEngine;
+    CalculationEngine::CellValueProvider const cellValueProvider;
+    std::shared_ptr<Hypodermic::Container> const container =
+        Controller::prepareClientServerContainer(nullptr, 1, nullptr, true);
+    Controller::ActionTranslator translator(adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(),
+                                            UserInfo{"Host user", "HU", ""}, iteratorFactory, *container,
+                                            formulaEngine, [] { return boost::make_optional(DateTime{0}); },
+                                            cellValueProvider);
+
+    // The caret after "Dear".
+    NativeNodeAddress caret = NodeAddressUtils::makeAddress(
+        paragraphAddress(0), NativeDOMNodeType::RunCollection, AddressInList(0), NativeDOMNodeType::CharacterCollection,
+        AddressInList(4));
+    auto position = [&] {
+        return Controller::ElementPathUtils::convertPathToCharacterInRun(
+            *adapter, caret, iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+    };
+    auto moveCaret = [&caret](Controller::NativeAddressPair& selection) { caret = selection.second; };
+    auto const onSelection = makeCallableRef<void(Controller::NativeAddressPair&)>(moveCaret);
+    auto show = [&](char const* key) {
+        std::cout << "\n" << key << ": the caret is at " << caret << '\n';
+        printDocument("Text document", *document);
+    };
+
+    std::cout << "\nTyping like an editor, the caret after \"Dear\"\n";
+    translator.replaceText(RTE::CharRange(position()), " kind", onSelection);
+    show("type \" kind\"");
+    translator.replaceText(RTE::CharRange(position()), "\n", onSelection);
+    show("Enter");
+    translator.replaceText(RTE::CharRange(position()), "\t", onSelection);
+    show("Tab");
+    RTE::CharIterator const at = position();
+    translator.deleteBackward(RTE::CharRange(at.getPrev(), at), onSelection);
+    show("Backspace");
+
+    unsigned long undone = 0;
+    while (translator.undo())
+        ++undone;
+    std::cout << '\n' << undone << " keystrokes undone\n";
+    printDocument("Text document", *document);
+    translator.redo();
+    std::cout << "\nRedo of the first one\n";
+    printDocument("Text document", *document);
+}
+
 int run()
 {
     auto const document = std::make_shared<Document>(makeDocument());
@@ -353,6 +411,7 @@ int run()
 
     std::cout << "\nThrough a translator, on a fresh copy:\n";
     editThroughTheTranslator();
+    typeLikeAnEditor();
     return 0;
 }
 } // namespace

@@ -5,6 +5,7 @@
 // undo and redo restore runs, marks and tracked records exactly.
 
 #include "Controller/Collaboration/AddressLiterals.h"
+#include "Controller/BodyPositions.h"
 #include "Controller/TranslatorDocumentFixture.h"
 #include "platform/Adapter/TestDocuments.h"
 
@@ -21,6 +22,7 @@
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -679,4 +681,465 @@ TEST(RangeReplacementRules, HyperlinkDelimitersAreFoundAsCodePoints)
     EXPECT_FALSE(hasNoHyperlinkDelimiter("x\xC2\xA0", 3));
     EXPECT_TRUE(hasNoHyperlinkDelimiter("x\xC2", 2)) << "a broken sequence is no delimiter";
 }
+// ---- Typing: the host's keystrokes through the translator's text actions
+
+using VornTest::Documents::runStyle;
+
+struct Typed
+{
+    int calls = 0;
+    boost::optional<NativeAddressPair> selection;
+    bool stepMade = false;
+};
+
+// Runs one action on the road, keeping the document before it for the undo
+// check.
+template <typename Action>
+Typed typeOn(Road& road, Action action)
+{
+    road.before = std::make_unique<DOM::Document>(*road.document);
+    unsigned long const revision = road.translator->getLocalRevision();
+    Typed typed;
+    auto callback = [&typed](NativeAddressPair& selection) {
+        ++typed.calls;
+        typed.selection = selection;
+    };
+    action(makeCallableRef<void(NativeAddressPair&)>(callback));
+    typed.stepMade = road.translator->getLocalRevision() != revision;
+    return typed;
+}
+
+Typed typeText(Road& road, Native const& begin, Native const& end, std::string const& text,
+               std::shared_ptr<DOM::RunProps const> props = nullptr)
+{
+    return typeOn(road, [&](Controller::SelectionCallback const& callback) {
+        road.translator->replaceText(RTE::CharRange(road.at(begin), road.at(end)), text, props, callback);
+    });
+}
+
+Typed typeAt(Road& road, Native const& caret, std::string const& text)
+{
+    return typeText(road, caret, caret, text);
+}
+
+Typed backspace(Road& road, RTE::CharRange const& range)
+{
+    return typeOn(road, [&](Controller::SelectionCallback const& callback) {
+        road.translator->deleteBackward(range, callback);
+    });
+}
+
+// Backspace with the caret at the address: the character before it.
+Typed backspaceAt(Road& road, Native const& caret)
+{
+    RTE::CharIterator const at = road.at(caret);
+    return backspace(road, RTE::CharRange(at.getPrev(), at));
+}
+
+void expectCaret(Typed const& typed, Native const& caret)
+{
+    EXPECT_EQ(typed.calls, 1);
+    ASSERT_TRUE(typed.selection);
+    EXPECT_EQ(typed.selection->first, caret);
+    EXPECT_EQ(typed.selection->second, caret);
+}
+
+std::shared_ptr<DOM::RunProps const> boldProps(bool bold)
+{
+    DOM::RunProps props;
+    props.setBold(bold);
+    return std::make_shared<DOM::RunProps const>(props);
+}
+
+DOM::Paragraph const& paragraphAt(DOM::TextWithTombstones const& text, std::size_t index)
+{
+    return castRef<DOM::Paragraph>(*text.getBlocks().at(index));
+}
+
+TEST(Typing, ACharacterAtACaretInsideARunIsOneTextInsertion)
+{
+    Road road(oneRun(text("hello")));
+    OperationsWithSelectionRange ops;
+    RTE::CharRange const caret(road.at(at(0, 0, 2)));
+    road.translator->addReplaceTextOpGenerators(caret, std::string("x"), nullptr, ops);
+    EXPECT_EQ(ops.sink.takeOperationGenerators().size(), 1u);
+
+    Typed const typed = typeAt(road, at(0, 0, 2), "x");
+    EXPECT_EQ(road.body(), Lines({"hexllo"}));
+    expectCaret(typed, at(0, 0, 3));
+    EXPECT_TRUE(typed.stepMade);
+    road.expectExactUndoAndRedo();
+    ASSERT_TRUE(road.translator->undo());
+    EXPECT_EQ(road.body(), Lines({"hello"}));
+}
+
+TEST(Typing, WhichRunTheTextJoins)
+{
+    auto plainAndLink = [] {
+        RunLook linked;
+        linked.link = link();
+        return textDocument(blocks(para(run("ab", linked), text("cd"))));
+    };
+    struct Case
+    {
+        char const* name;
+        std::function<std::unique_ptr<DOM::Document>()> document;
+        Native caret;
+        std::string text;
+        std::shared_ptr<DOM::RunProps const> props;
+        Lines body;
+        Native selection;
+    };
+    std::vector<Case> const cases{
+        {"the start of a run continues the run before", [] { return textDocument(blocks(para(text("ab"), text("cd")))); },
+         at(0, 1, 0), "x", nullptr, Lines({"abx|cd"}), at(0, 0, 3)},
+        {"letters extend a hyperlink", plainAndLink, at(0, 1, 0), "x", nullptr, Lines({"abx|cd"}), at(0, 0, 3)},
+        {"a delimiter goes into the plain run", plainAndLink, at(0, 1, 0), " ", nullptr, Lines({"ab| cd"}),
+         at(0, 1, 1)},
+        {"the run's own props merge", [] { return oneRun(text("hello", runStyle(true))); }, at(0, 0, 2), "x",
+         boldProps(true), Lines({"hexllo"}), at(0, 0, 3)},
+        {"other props split the run", [] { return oneRun(text("hello")); }, at(0, 0, 2), "X", boldProps(true),
+         Lines({"he|X|llo"}), mark(0, 2)},
+        {"an empty paragraph gets a run", [] { return textDocument(blocks(para())); }, mark(0, 0), "x", nullptr,
+         Lines({"x"}), mark(0, 1)},
+        {"after another author's tracked insertion a new run",
+         [] { return textDocument(blocks(para(insertedBy("ab", "V"), text("cd")))); }, at(0, 1, 0), "x", nullptr,
+         Lines({"+V:ab|xcd"}), at(0, 1, 1)},
+    };
+    for (Case const& c : cases)
+    {
+        Road road(c.document());
+        Typed const typed = typeText(road, c.caret, c.caret, c.text, c.props);
+        EXPECT_EQ(road.body(), c.body) << c.name;
+        expectCaret(typed, c.selection);
+        road.expectExactUndoAndRedo();
+    }
+    // The new run's props are the run's overridden by the given ones.
+    Road road(oneRun(text("hello", runStyle(false))));
+    DOM::RunProps italic;
+    italic.setItalic(true);
+    typeText(road, at(0, 0, 2), at(0, 0, 2), "X", std::make_shared<DOM::RunProps const>(italic));
+    auto const& props = derefPtr(paragraphAt(road.document->getMainText(), 0).getRuns().at(1)->getStyle().getRunProps());
+    EXPECT_EQ(props.isItalic(), true);
+    EXPECT_EQ(props.isBold(), false);
+}
+
+TEST(Typing, ReplacingASelectionTakesTheFirstReplacedRunsProps)
+{
+    Road road(textDocument(blocks(para(text("ab", runStyle(true)), text("cd")))));
+    Typed const typed = typeText(road, at(0, 0, 0), at(0, 1, 1), "X", boldProps(false));
+    EXPECT_EQ(road.body(), Lines({"X|d"}));
+    auto const& first = paragraphAt(road.document->getMainText(), 0).getRuns().at(0);
+    EXPECT_EQ(derefPtr(first->getStyle().getRunProps()).isBold(), true);
+    EXPECT_EQ(typed.calls, 1);
+    road.expectExactUndoAndRedo();
+}
+
+TEST(Typing, EnterSplitsTheParagraphOrCopiesTheLastOne)
+{
+    Road road(oneRun(text("hello")));
+    Typed const typed = typeAt(road, at(0, 0, 2), "\n");
+    EXPECT_EQ(road.body(), Lines({"he", "llo"}));
+    expectCaret(typed, A({F(5), L(1)}));
+    road.expectExactUndoAndRedo();
+
+    // Before the last mark: a new paragraph like the last one.
+    auto document = oneRun(text("hello"));
+    auto& last = castRef<DOM::Paragraph>(*document->getMainText().getBlocks()[0]);
+    DOM::ParagraphStyle style;
+    DOM::ParaProps centred;
+    centred.setAlignment(DOM::ParagraphAlignment::Center);
+    style.setParaProps(std::make_shared<DOM::ParaProps const>(centred));
+    last.setSharedStyle(factory().create(style));
+    last.setSharedParaMarkStyle(runStyle(true));
+    DOM::NumberingRef const numbering(boost::none, 2ul);
+    last.setNumRef(boost::make_optional(numbering));
+    Road atEnd(std::move(document));
+    Typed const added = typeAt(atEnd, mark(0, 1), "\n");
+    ASSERT_EQ(atEnd.body(), Lines({"hello", ""}));
+    expectCaret(added, A({F(5), L(1)}));
+    auto const& copy = paragraphAt(atEnd.document->getMainText(), 1);
+    EXPECT_TRUE(copy.getStyle() == style);
+    EXPECT_TRUE(copy.getParaMarkStyle() == last.getParaMarkStyle());
+    ASSERT_TRUE(copy.getNumRef());
+    EXPECT_EQ(copy.getNumRef()->getLevel(), boost::make_optional(2ul));
+    atEnd.expectExactUndoAndRedo();
+}
+
+TEST(Typing, ATabSplitsTheRunAndTheCaretFollowsIt)
+{
+    Road road(oneRun(text("hello")));
+    Typed const typed = typeAt(road, at(0, 0, 2), "\t");
+    EXPECT_EQ(road.body(), Lines({"he|<run>|llo"}));
+    EXPECT_TRUE(cast<DOM::TabRun>(paragraphAt(road.document->getMainText(), 0).getRuns().at(1).get()) != nullptr);
+    expectCaret(typed, mark(0, 2));
+    road.expectExactUndoAndRedo();
+}
+
+TEST(Typing, SeveralLinesSplitTheParagraphAtTheCaret)
+{
+    Road road(oneRun(text("hello")));
+    Typed const typed = typeAt(road, at(0, 0, 2), "a\nb\nc");
+    EXPECT_EQ(road.body(), Lines({"he|a", "b", "c|llo"}));
+    expectCaret(typed, mark(2, 1));
+    road.expectExactUndoAndRedo();
+    ASSERT_TRUE(road.translator->undo());
+    EXPECT_EQ(road.body(), Lines({"hello"}));
+
+    // At a paragraph start the last line goes before its text; over a
+    // selection the removal comes first; "\r\n" is one break.
+    Road atStart(oneRun(text("hello")));
+    expectCaret(typeAt(atStart, at(0, 0, 0), "a\r\nb"), mark(1, 1));
+    EXPECT_EQ(atStart.body(), Lines({"a", "b|hello"}));
+    atStart.expectExactUndoAndRedo();
+
+    Road over(oneRun(text("hello")));
+    typeText(over, at(0, 0, 1), at(0, 0, 4), "a\nb");
+    EXPECT_EQ(over.body(), Lines({"h|a", "b|o"}));
+    over.expectExactUndoAndRedo();
+}
+
+TEST(Typing, DeletingAWholeTableOrTheWholeFlow)
+{
+    Road road(textDocument(blocks(para(text("x")), table(1, 1, cell(0, 0, blocks(para(text("c"))))),
+                                  para(text("y")))));
+    Typed const typed = typeText(road, A({F(5), L(1), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(0)}),
+                                 at(2, 0, 0), "");
+    EXPECT_EQ(road.body(), Lines({"x", "y"}));
+    EXPECT_EQ(typed.calls, 0) << "no selection is recorded";
+    road.expectExactUndoAndRedo();
+
+    Road all(textDocument(blocks(para(text("ab")), para(text("cd")))));
+    typeText(all, at(0, 0, 0), A({F(5), L(2)}), "");
+    EXPECT_EQ(all.body(), Lines({""}));
+    all.expectExactUndoAndRedo();
+}
+
+// [0] "x", [1] a table of two cells, "ab" "cd" in the first, "ef" in the
+// second, [2] "y".
+std::unique_ptr<DOM::Document> textAroundATable()
+{
+    return textDocument(blocks(para(text("x")),
+                               table(1, 2, cell(0, 0, blocks(para(text("ab")), para(text("cd")))),
+                                     cell(0, 1, blocks(para(text("ef"))))),
+                               para(text("y"))));
+}
+
+Native inCell(unsigned long column, unsigned long paragraph, unsigned long run, unsigned long byte)
+{
+    return A({F(5), L(1), F(13), T(0, column), F(5), L(paragraph), F(17), L(run), F(19), L(byte)});
+}
+
+TEST(Typing, BackspaceAroundTableCells)
+{
+    struct Case
+    {
+        char const* name;
+        Native caret;
+        bool deletes;
+    };
+    std::vector<Case> const cases{
+        {"the start of the first cell", inCell(0, 0, 0, 0), false},
+        {"the start of a later cell", inCell(1, 0, 0, 0), false},
+        {"after the table", at(2, 0, 0), false},
+        {"inside a cell's text", inCell(0, 0, 0, 1), true},
+        {"ordinary text", at(0, 0, 1), true},
+    };
+    for (Case const& c : cases)
+    {
+        Road road(textAroundATable());
+        Typed const typed = backspaceAt(road, c.caret);
+        EXPECT_EQ(typed.stepMade, c.deletes) << c.name;
+        EXPECT_EQ(typed.calls, c.deletes ? 1 : 0) << c.name;
+    }
+
+    Road join(textAroundATable());
+    Typed const joined = backspaceAt(join, inCell(0, 1, 0, 0));
+    auto const& cellText = tableAt(join.document->getMainText().getBlocks(), 1).getCell(0, 0)->getTextWithTombstones();
+    EXPECT_EQ(TextFixture::blocksOf(cellText), Lines({"ab|cd"}));
+    EXPECT_EQ(joined.calls, 1);
+    join.expectExactUndoAndRedo();
+
+    // After a table whose first cell is empty, the character before the
+    // caret is the table's very start: the table goes.
+    Road afterEmpty(textDocument(blocks(para(text("x")), table(1, 1), para(text("y")))));
+    Typed const removed = backspaceAt(afterEmpty, at(2, 0, 0));
+    EXPECT_TRUE(removed.stepMade);
+    EXPECT_EQ(afterEmpty.body(), Lines({"x", "y"}));
+    afterEmpty.expectExactUndoAndRedo();
+
+    // Several characters always go, even across the cell's start.
+    Road several(textAroundATable());
+    backspace(several, RTE::CharRange(several.at(inCell(0, 0, 0, 0)), several.at(inCell(0, 0, 0, 2))));
+    EXPECT_EQ(TextFixture::blocksOf(
+                  tableAt(several.document->getMainText().getBlocks(), 1).getCell(0, 0)->getTextWithTombstones()),
+              Lines({"", "cd"}));
+    several.expectExactUndoAndRedo();
+}
+
+TEST(Typing, InACellAndInAHeader)
+{
+    Road road(textAroundATable());
+    Typed const typed = typeAt(road, inCell(1, 0, 0, 1), "x");
+    EXPECT_EQ(TextFixture::blocksOf(
+                  tableAt(road.document->getMainText().getBlocks(), 1).getCell(0, 1)->getTextWithTombstones()),
+              Lines({"exf"}));
+    expectCaret(typed, inCell(1, 0, 0, 2));
+    road.expectExactUndoAndRedo();
+
+    UUID const pair = UUID::generate();
+    auto document = textDocument(blocks(para(text("body"))));
+    addHeaderFooter(*document, pair, blocks(para(text("ab"))), blocks(para(text("f"))));
+    Road header(std::move(document));
+    auto inHeader = [&](unsigned long run, unsigned long byte) {
+        return A({F(22), M(pair), F(24), F(5), L(0), F(17), L(run), F(19), L(byte)});
+    };
+    Typed const inHeaderTyped = typeAt(header, inHeader(0, 1), "x\ny");
+    EXPECT_EQ(TextFixture::blocksOf(header.document->getHeadersFooters().find(pair)->getHeader()),
+              Lines({"a|x", "y|b"}));
+    expectCaret(inHeaderTyped, A({F(22), M(pair), F(24), F(5), L(1), F(17), L(1)}));
+    header.expectExactUndoAndRedo();
+}
+
+TEST(Typing, NothingHappensInsideAFieldOrInAPivotTable)
+{
+    auto document = textDocument(blocks(para(text("ab"), std::make_unique<DOM::FieldRun>())));
+    Road road(std::move(document));
+    RTE::CharIterator const insideField = VornTest::bodyPosition(road.document->getMainText().getBlocks(), 0, 1, 1);
+    Typed const typed = typeOn(road, [&](Controller::SelectionCallback const& callback) {
+        road.translator->replaceText(RTE::CharRange(insideField), "x", callback);
+    });
+    EXPECT_FALSE(typed.stepMade);
+    EXPECT_EQ(typed.calls, 0);
+
+    // A block replacement over a selection in a pivot-table cell removes
+    // nothing either.
+    auto pivotDocument = textDocument(
+        blocks(para(text("x")), table(1, 2, cell(0, 0, blocks()), cell(0, 1, blocks(para(text("abc"))))),
+               para(text("y"))));
+    DOM::PivotTable pivot(UUID::generate(), TableRange(0, 0, 1, 1));
+    pivot.setSize(Size2D<unsigned int>(2, 1));
+    tableAt(pivotDocument->getMainText().getBlocks(), 1).getCell(0, 0)->setPivotTable(pivot);
+    Road pivotRoad(std::move(pivotDocument));
+    Typed const replaced = typeOn(pivotRoad, [&](Controller::SelectionCallback const& callback) {
+        pivotRoad.translator->replaceText(
+            RTE::CharRange(pivotRoad.at(inCell(1, 0, 0, 1)), pivotRoad.at(inCell(1, 0, 0, 2))),
+            blocks(para(text("X"))), true, callback);
+    });
+    EXPECT_FALSE(replaced.stepMade);
+    EXPECT_TRUE(*pivotRoad.document == *pivotRoad.before);
+}
+
+TEST(Typing, SeveralReplacementsAreOneStep)
+{
+    auto replaceAll = [](Road& road, std::vector<Controller::ReplacementCharRange> items) {
+        std::size_t next = 0;
+        auto source = [&]() -> boost::optional<Controller::ReplacementCharRange> {
+            if (next == items.size())
+                return boost::none;
+            return items[next++];
+        };
+        return typeOn(road, [&](Controller::SelectionCallback const& callback) {
+            road.translator->multiReplaceText(
+                makeCallableRef<boost::optional<Controller::ReplacementCharRange>()>(source), callback);
+        });
+    };
+    Road road(oneRun(text("hello")));
+    Typed const merged = replaceAll(road, {{RTE::CharRange(road.at(at(0, 0, 3)), road.at(at(0, 0, 4))), "b"},
+                                           {RTE::CharRange(road.at(at(0, 0, 2)), road.at(at(0, 0, 3))), "a"}});
+    EXPECT_EQ(road.body(), Lines({"heabo"}));
+    EXPECT_EQ(merged.calls, 1);
+    road.expectExactUndoAndRedo();
+
+    Road apart(textDocument(blocks(para(text("ab"), text("cd")))));
+    replaceAll(apart, {{RTE::CharRange(apart.at(at(0, 1, 0)), apart.at(at(0, 1, 1))), "Y"},
+                       {RTE::CharRange(apart.at(at(0, 0, 1)), apart.at(at(0, 1, 0))), "X"}});
+    EXPECT_EQ(apart.body(), Lines({"aXY|d"}));
+    apart.expectExactUndoAndRedo();
+
+    Road none(oneRun(text("hello")));
+    Typed const nothing = replaceAll(none, {});
+    EXPECT_FALSE(nothing.stepMade);
+    EXPECT_EQ(nothing.calls, 0);
+}
+
+TEST(Typing, BreaksAndSectionBreaks)
+{
+    Road road(oneRun(text("hello")));
+    Typed const typed = typeOn(road, [&](Controller::SelectionCallback const& callback) {
+        road.translator->insertBreak(RTE::CharRange(road.at(at(0, 0, 2))), DOM::BreakType::Line, callback);
+    });
+    EXPECT_EQ(road.body(), Lines({"he|<run>|llo"}));
+    EXPECT_TRUE(cast<DOM::BreakRun>(paragraphAt(road.document->getMainText(), 0).getRuns().at(1).get()) != nullptr);
+    EXPECT_EQ(typed.calls, 1);
+    road.expectExactUndoAndRedo();
+
+    // A page break in a cell goes before the selection, which stays; a
+    // cell takes no page break, so only the caret moves.
+    Road inTable(textAroundATable());
+    Typed const page = typeOn(inTable, [&](Controller::SelectionCallback const& callback) {
+        inTable.translator->insertBreak(RTE::CharRange(inTable.at(inCell(0, 0, 0, 1)), inTable.at(inCell(0, 0, 0, 2))),
+                                        DOM::BreakType::Page, callback);
+    });
+    EXPECT_TRUE(*inTable.document == *inTable.before);
+    EXPECT_EQ(page.calls, 1);
+
+    // In a cell the tag goes before the outermost table; around a range in
+    // the cell the second one after it.
+    Road section(textAroundATable());
+    DOM::SectionProps first;
+    first.headerFooterUUID = UUID::generate();
+    DOM::SectionProps second;
+    second.headerFooterUUID = UUID::generate();
+    typeOn(section, [&](Controller::SelectionCallback const& callback) {
+        section.translator->insertSectionBreak(
+            RTE::CharRange(section.at(inCell(0, 0, 0, 0)), section.at(inCell(0, 0, 0, 1))), first, second,
+            callback);
+    });
+    auto const& body = section.document->getMainText().getBlocks();
+    ASSERT_EQ(body.size(), 5u);
+    EXPECT_TRUE(castRef<DOM::SectionTag>(*body[1]).getProps() == first);
+    EXPECT_TRUE(cast<DOM::Table>(body[2].get()) != nullptr);
+    EXPECT_TRUE(castRef<DOM::SectionTag>(*body[3]).getProps() == second);
+    section.expectExactUndoAndRedo();
+
+    EXPECT_DEATH(Controller::ActionTranslator::makeBlocksFromRun(nullptr), "Run cannot be null here");
+}
+
+TEST(Typing, WithTrackChangesTypedTextIsTheUsersInsertion)
+{
+    Road road(oneRun(text("hello", runStyle(true))), true);
+    int dates = 0;
+    road.translator->setDateTimeGenerator([&dates] {
+        ++dates;
+        return boost::make_optional(DOM::DateTime{42});
+    });
+    Typed const typed = typeAt(road, at(0, 0, 2), "a");
+    EXPECT_EQ(dates, 1);
+    EXPECT_EQ(road.body(), Lines({"he|+U:a|llo"}));
+    auto const& typedRun = paragraphAt(road.document->getMainText(), 0).getRuns().at(1);
+    EXPECT_TRUE(typedRun->getStyle().getTrackedAction()->getInfo() == by("U", 42));
+    EXPECT_EQ(derefPtr(typedRun->getStyle().getRunProps()).isBold(), true);
+    EXPECT_EQ(typed.calls, 1);
+    road.expectExactUndoAndRedo();
+
+    // Several lines are the user's too; a replaced selection is marked as
+    // deleted.
+    Road lines(oneRun(text("hello")), true);
+    typeText(lines, at(0, 0, 1), at(0, 0, 2), "x\ny");
+    EXPECT_EQ(lines.body(), Lines({"h|+U:x¶+U", "+U:y|-U:e|llo"}));
+    lines.expectExactUndoAndRedo();
+    Road caret(oneRun(text("hello")), true);
+    typeAt(caret, at(0, 0, 2), "x\ny");
+    EXPECT_EQ(caret.body(), Lines({"he|+U:x¶+U", "+U:y|llo"}));
+    auto const& mainText = lines.document->getMainText();
+    for (auto const* typedLine :
+         {paragraphAt(mainText, 0).getRuns().at(1).get(), paragraphAt(mainText, 1).getRuns().at(0).get()})
+        EXPECT_TRUE(typedLine->getStyle().getTrackedAction()->getInfo() == by("U", 42));
+
+    // An empty range with an empty text does nothing.
+    Road idle(oneRun(text("hello")), true);
+    EXPECT_FALSE(typeAt(idle, at(0, 0, 2), "").stepMade);
+}
+
 } // namespace

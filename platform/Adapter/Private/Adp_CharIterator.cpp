@@ -1,5 +1,9 @@
 #include "Adapter/Public/Adp_CharIterator.h"
 
+#include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
+
 namespace Vorn
 {
 namespace Adapter
@@ -18,6 +22,40 @@ boost::optional<std::size_t> getFrontBlockLevel(EditorCharIterator const& iterat
         if (impl->getBlockType(level) == type)
             return level;
     return boost::none;
+}
+
+namespace
+{
+// The editor implementation behind a position that is not the end; null
+// otherwise.
+EditorIteratorImpl const* editorImplInText(EditorCharIterator const& editor)
+{
+    EditorIteratorImpl const* impl = editor.getImpl();
+    return impl != nullptr && !impl->isEnd() ? impl : nullptr;
+}
+} // namespace
+
+bool isInTheMiddleOfField(RTE::CharIterator const& position)
+{
+    EditorCharIterator const editor = makeEditorCharIterator(position);
+    EditorIteratorImpl const* impl = editorImplInText(editor);
+    if (impl == nullptr)
+        return false;
+    ParagraphIteratorImpl const& paragraph = impl->getParaIter();
+    DOM::Paragraph const* owner = paragraph.getParagraph();
+    if (owner == nullptr || paragraph.getByteIndex() == 0 || paragraph.getRunIndex() >= owner->getRuns().size())
+        return false;
+    return dynamic_cast<DOM::FieldRun const*>(owner->getRuns()[paragraph.getRunIndex()].get()) != nullptr;
+}
+
+bool isSectionBreak(RTE::CharIterator const& position)
+{
+    EditorCharIterator const editor = makeEditorCharIterator(position);
+    EditorIteratorImpl const* impl = editorImplInText(editor);
+    if (impl == nullptr)
+        return false;
+    BlocksCharIteratorImpl const& blocks = impl->getBlockIterator();
+    return dynamic_cast<DOM::SectionTag const*>(blocks.findBlock(blocks.getParagraphLevel())) != nullptr;
 }
 } // namespace Adapter
 } // namespace Vorn

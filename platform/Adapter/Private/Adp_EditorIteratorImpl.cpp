@@ -110,5 +110,34 @@ RTE::CharIterator EditorIteratorImpl::getNextParagraphBegin() const
     }
     return getBlockEnd(getParagraphLevel());
 }
+
+std::size_t EditorIteratorImpl::getTableDepth() const
+{
+    std::size_t depth = 0;
+    for (std::size_t level = 0; level <= getParagraphLevel(); ++level)
+        depth += getBlockType(level) == RTE::BlockType::Table ? 1 : 0;
+    return depth;
+}
+
+std::size_t EditorIteratorImpl::getTableLevel(std::size_t depth) const
+{
+    for (std::size_t level = 0; level <= getParagraphLevel(); ++level)
+        if (getBlockType(level) == RTE::BlockType::Table && depth-- == 0)
+            return level;
+    VORN_ASSERT_MSG(false, "No table at that depth");
+    return 0;
+}
+
+RTE::CharIterator EditorIteratorImpl::getTableStart(std::size_t level) const
+{
+    VORN_ASSERT(getBlockType(level) == RTE::BlockType::Table);
+    return getBlockBegin(level);
+}
+
+RTE::CharIterator EditorIteratorImpl::getTableEnd(std::size_t level) const
+{
+    VORN_ASSERT(getBlockType(level) == RTE::BlockType::Table);
+    return getBlockEnd(level);
+}
 } // namespace Adapter
 } // namespace Vorn

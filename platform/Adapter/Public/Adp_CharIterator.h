@@ -44,5 +44,12 @@ EditorCharIterator makeEditorCharIterator(RTE::CharIterator const& iterator);
 // type; none when it lies in no such block (or the iterator has no
 // implementation).
 boost::optional<std::size_t> getFrontBlockLevel(EditorCharIterator const& iterator, RTE::BlockType type);
+
+// Fields are atomic here (a field run, a field block): the only position
+// inside one is an iterator put on a field run past its first byte, which
+// typing must not split. False for a position that is no editor position.
+bool isInTheMiddleOfField(RTE::CharIterator const& position);
+// Whether the position is on a section tag (the break that ends a section).
+bool isSectionBreak(RTE::CharIterator const& position);
 } // namespace Adapter
 } // namespace Vorn

@@ -98,6 +98,13 @@ public:
     RTE::CharIterator getNextRunBegin() const;
     RTE::CharIterator getParagraphBegin() const;
     RTE::CharIterator getNextParagraphBegin() const;
+    // Tables around the position, for typing: how many there are, the
+    // nesting level of the depth-th one (0: the outermost), and the first
+    // position of the table at a level and the one right after it.
+    std::size_t getTableDepth() const;
+    std::size_t getTableLevel(std::size_t depth) const;
+    RTE::CharIterator getTableStart(std::size_t level) const;
+    RTE::CharIterator getTableEnd(std::size_t level) const;
 };
 
 // Positions of a block list: the tag says which one.

@@ -2,6 +2,7 @@
 
 #include "Utils/Public/Compare/DeepCompare.h"
 #include "Utils/Public/Compare/DeepCopy.h"
+#include "Utils/Public/Text/Lines.h"
 
 namespace Vorn
 {
@@ -46,6 +47,17 @@ bool operator==(Paragraph const& a, Paragraph const& b)
            ComparisonDetails::areVectorsDeeplyEqual(a._runs, b._runs) &&
            ComparisonDetails::arePointersDeeplyEqual(a._numRef, b._numRef) && a._startRemoved == b._startRemoved &&
            a._endRemoved == b._endRemoved;
+}
+void splitTextIntoParagraphs(std::string const& text,
+                             std::function<void(std::unique_ptr<Paragraph>)> const& onParagraph)
+{
+    for (auto const& line : getLineRanges(text))
+    {
+        RunVector runs;
+        if (line.second != 0)
+            runs.push_back(std::make_unique<TextRun>(text.substr(line.first, line.second)));
+        onParagraph(std::make_unique<Paragraph>(std::move(runs)));
+    }
 }
 } // namespace DOM
 } // namespace Vorn

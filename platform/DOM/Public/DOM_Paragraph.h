@@ -8,7 +8,9 @@
 
 #include <boost/optional.hpp>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace Vorn
@@ -84,5 +86,12 @@ private:
     bool _startRemoved = false;
     bool _endRemoved = false;
 };
+
+// Plain text as paragraphs, one per line (the line breaks of
+// Utils/Public/Text/Lines.h), handed to onParagraph in order. A line becomes
+// one text run holding it as it is, tabs included; an empty line a paragraph
+// without runs. Styles are left default for the caller to set.
+void splitTextIntoParagraphs(std::string const& text,
+                             std::function<void(std::unique_ptr<Paragraph>)> const& onParagraph);
 } // namespace DOM
 } // namespace Vorn

@@ -249,6 +249,38 @@ TEST_F(BodyIteratorTest, FormattingMovesLandOnRunAndParagraphBegins)
     }
 }
 
+TEST_F(BodyIteratorTest, TablesAroundAPositionSectionBreaksAndFields)
+{
+    Adapter::EditorCharIterator const nested = Adapter::makeEditorCharIterator(at(9));
+    EXPECT_EQ(nested->getTableDepth(), 2u);
+    EXPECT_EQ(nested->getTableLevel(0), 0u);
+    EXPECT_EQ(nested->getTableLevel(1), 1u);
+    EXPECT_EQ(nested->getTableStart(0), at(6));
+    EXPECT_EQ(nested->getTableEnd(0), at(12));
+    EXPECT_EQ(nested->getTableStart(1), at(9));
+    EXPECT_EQ(nested->getTableEnd(1), at(11));
+    EXPECT_EQ(Adapter::makeEditorCharIterator(at(1))->getTableDepth(), 0u);
+    EXPECT_DEATH(Adapter::makeEditorCharIterator(at(1))->getTableLevel(0), "No table at that depth");
+
+    EXPECT_TRUE(Adapter::isSectionBreak(at(12)));
+    for (std::size_t const steps : {0, 6, 13, 16, 17})
+        EXPECT_FALSE(Adapter::isSectionBreak(at(steps))) << steps;
+    EXPECT_FALSE(Adapter::isSectionBreak(RTE::CharIterator()));
+
+    // A field run is one position; only an iterator put past its first byte
+    // lies inside it.
+    auto const body = blocks(para(text("ab"), std::make_unique<DOM::FieldRun>()));
+    auto inRun = [&](std::uint64_t run, std::uint64_t byte) {
+        return RTE::CharIterator(std::make_shared<BodyBlocksEditorIteratorImpl const>(
+            BlocksCharIteratorImpl(0, BlockList(body), {}, run, byte, {})));
+    };
+    EXPECT_TRUE(Adapter::isInTheMiddleOfField(inRun(1, 1)));
+    EXPECT_FALSE(Adapter::isInTheMiddleOfField(inRun(1, 0)));
+    EXPECT_FALSE(Adapter::isInTheMiddleOfField(inRun(0, 1)));
+    EXPECT_FALSE(Adapter::isInTheMiddleOfField(inRun(2, 0)));
+    EXPECT_FALSE(Adapter::isInTheMiddleOfField(RTE::CharIterator()));
+}
+
 TEST_F(BodyIteratorTest, CopiesDoNotMoveWithTheOriginal)
 {
     RTE::CharIterator original = at(2);

@@ -1,6 +1,8 @@
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
+#include "Utils/Public/Text/Lines.h"
 #include "Utils/Public/Compare/DeepCompare.h"
 #include "Utils/Public/Compare/DeepCopy.h"
 #include "platform/DOM/TestPrinters.h"
@@ -331,4 +333,33 @@ TEST(DocumentCopy, IsIndependentOfTheOriginal)
                   .getRuns()
                   .size(),
               2u);
+}
+
+TEST(TextSplitting, OneParagraphPerLineWhateverTheBreaks)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    std::vector<Case> const cases{
+        {"", {""}},
+        {"abc", {"abc"}},
+        {"\n", {"", ""}},
+        {"a\tb\nc", {"a\tb", "c"}},
+        {"a\r\nb\rc\n", {"a", "b", "c", ""}},
+        {"\n\n", {"", "", ""}},
+    };
+    for (Case const& c : cases)
+    {
+        std::vector<std::string> lines;
+        splitTextIntoParagraphs(c.text, [&](std::unique_ptr<Paragraph> paragraph) {
+            ASSERT_TRUE(paragraph);
+            auto const& runs = paragraph->getRuns();
+            ASSERT_LE(runs.size(), 1u) << c.text;
+            lines.push_back(runs.empty() ? "" : dynamic_cast<TextRun const&>(*runs[0]).getText());
+        });
+        EXPECT_EQ(lines, c.lines) << c.text;
+        EXPECT_EQ(getLinesNumber(c.text), c.lines.size()) << c.text;
+    }
 }
