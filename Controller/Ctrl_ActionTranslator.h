@@ -604,16 +604,12 @@ public:
                                            RunPropsUpdate const& update, OperationGeneratorsSink& sink);
     void addUpdateCellParaPropsOpGenerators(NativeAddress const& cell, DOM::CellInfo const& info,
                                             ParaPropsUpdate const& update, OperationGeneratorsSink& sink);
+
 private:
     void handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,
                                      CollaborationEngine::ActionOrigin origin);
     void handleNewDocumentAction(CollaborationEngine::ActionInfo const& actionInfo);
     void handleAfterDocumentChanged();
-    // Family: Sections
-    // Gives the empty header or footer text at range (its start) the
-    // paragraph a page number needs.
-    void addEnsureHeaderFooterParagraphOpGenerators(RTE::CharRange const& range, OperationsWithSelectionRange& ops);
-
     CheckedPtrImpl<DocumentAdapter, false> _adapter;
     UUID _editingSessionID;
     boost::optional<DOM::UserInfo> _userInfo;

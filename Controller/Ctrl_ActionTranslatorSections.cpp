@@ -287,14 +287,6 @@ void ActionTranslator::addUpdatePagePropsForSectionOpGenerators(RTE::CharRange c
     }
 }
 
-void ActionTranslator::addEnsureHeaderFooterParagraphOpGenerators(RTE::CharRange const& range,
-                                                                   OperationsWithSelectionRange& ops)
-{
-    // Stands for replacing the empty range with "\n" through the text
-    // replacement, which gives an empty text its one empty paragraph.
-    addInsertParagraphIntoEmptyBlocksOpGenerators(ops.sink, range.getBegin());
-}
-
 void ActionTranslator::updatePageNumberForWholeDocument(DOM::PageNumberOpt const& number, DOM::HeaderFooterType type,
                                                         bool firstPage, DOM::StartPageNumberOpt const& startPage)
 {
@@ -328,7 +320,7 @@ OperationGenerators ActionTranslator::createUpdatePageNumberOpGeneratorsForWhole
             {
                 RTE::CharIterator const start =
                     makeHeaderFooterTextBegin(*_adapter, _iteratorFactory, pairs, pair.getUUID(), type);
-                addEnsureHeaderFooterParagraphOpGenerators(RTE::CharRange(start, start), ops);
+                addReplaceTextOpGenerators(RTE::CharRange(start, start), "\n", nullptr, ops);
             }
             if (header)
                 OperationsFactory::addSetPropsOpGenerators<PropertyId::HeaderPageNumber>(

@@ -1683,6 +1683,8 @@ void ActionTranslator::addInsertSectionBreakOpGenerators(RTE::CharRange const& r
                                                          DOM::SectionProps second, OperationsWithSelectionRange& ops)
 {
     auto insertTag = [&](RTE::CharIterator const& at, DOM::SectionProps props, unsigned long offset) {
+        // A new section continues the page numbering of the one before it.
+        props.startingPageNumber = boost::none;
         auto tag = std::make_unique<DOM::SectionTag>(std::move(props));
         NativeNodeAddress const address = derefOpt(getVirtualCharAddress(at));
         if (DOM::NodeAddressUtils::countNodeType(address, NativeDOMNodeType::CellCollection) != 0)

@@ -1091,6 +1091,7 @@ TEST(Typing, BreaksAndSectionBreaks)
     first.headerFooterUUID = UUID::generate();
     DOM::SectionProps second;
     second.headerFooterUUID = UUID::generate();
+    second.startingPageNumber = 7u;
     typeOn(section, [&](Controller::SelectionCallback const& callback) {
         section.translator->insertSectionBreak(
             RTE::CharRange(section.at(inCell(0, 0, 0, 0)), section.at(inCell(0, 0, 0, 1))), first, second,
@@ -1099,6 +1100,9 @@ TEST(Typing, BreaksAndSectionBreaks)
     auto const& body = section.document->getMainText().getBlocks();
     ASSERT_EQ(body.size(), 5u);
     EXPECT_TRUE(castRef<DOM::SectionTag>(*body[1]).getProps() == first);
+    // The new sections continue the numbering: the given start is dropped.
+    EXPECT_EQ(castRef<DOM::SectionTag>(*body[3]).getProps().startingPageNumber, boost::none);
+    second.startingPageNumber = boost::none;
     EXPECT_TRUE(cast<DOM::Table>(body[2].get()) != nullptr);
     EXPECT_TRUE(castRef<DOM::SectionTag>(*body[3]).getProps() == second);
     section.expectExactUndoAndRedo();
