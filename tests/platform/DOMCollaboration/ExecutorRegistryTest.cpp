@@ -19,6 +19,7 @@ TEST(ExecutorRegistry, ThePropertiesOfANodeKindAreThoseItsBindingsName)
     Case const cases[] = {
         {O::Run, P::RunProps, true},
         {O::Run, P::FrameExtent, true},
+        {O::Run, P::FrameAnchor, true},
         {O::Run, P::ParaProps, false},
         {O::Paragraph, P::ParaProps, true},
         {O::Paragraph, P::CommentUUIDs, true},
