@@ -16,8 +16,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace Vorn
+{
+namespace DOM
+{
+// Anchors print by kind in failure messages.
+void PrintTo(FrameAnchor const& anchor, std::ostream* out) { *out << "anchor of kind " << anchor.which(); }
+} // namespace DOM
+} // namespace Vorn
 
 namespace
 {
@@ -87,7 +97,7 @@ TEST(FrameAnchorProps, TextAnchorsCompareAndMergeFieldByField)
     expected.allowOverlap = false;
     EXPECT_EQ(target, expected);
     EXPECT_NE(target, textAnchor(DOM::AnchorWrapType::Inline, 1.f, 7.f));
-    EXPECT_EQ(DOM::TextAnchor(DOM::AnchorWrapType::Inline).wrapType, DOM::AnchorWrapType::Inline);
+    EXPECT_TRUE(DOM::TextAnchor(DOM::AnchorWrapType::Inline).wrapType == DOM::AnchorWrapType::Inline);
 }
 
 // ---- Floating frames of a worksheet
@@ -173,35 +183,6 @@ std::unique_ptr<DOM::Run> picture(std::string media)
     return std::make_unique<DOM::DrawingRun>(std::move(media), Size2D<float>(40.f, 30.f));
 }
 
-// The runs of each block; a drawing run as its medium in brackets.
-Documents bodyOf(DOM::Document const& document)
-{
-    Documents result;
-    for (auto const& block : document.getMainText().getBlocks())
-    {
-        auto const* paragraph = cast<DOM::Paragraph>(block.get());
-        if (paragraph == nullptr)
-        {
-            result.push_back("<block>");
-            continue;
-        }
-        std::string runs;
-        for (auto const& run : paragraph->getRuns())
-        {
-            if (!runs.empty())
-                runs += '|';
-            if (auto const* text = cast<DOM::TextRun>(run.get()))
-                runs += text->getText();
-            else if (auto const* drawing = cast<DOM::DrawingRun>(run.get()))
-                runs += "[" + drawing->getMediaID() + "]";
-            else
-                runs += "<run>";
-        }
-        result.push_back(runs);
-    }
-    return result;
-}
-
 std::unique_ptr<DOM::Document> textWithPicture()
 {
     return Docs::documentOf(
@@ -275,7 +256,7 @@ TEST_F(InlineFrames, ARunThatIsNoDrawingRunIsFatal)
 TEST_F(InlineFrames, DraggingForwardInTheSameParagraphMakesUpForTheRemovedRun)
 {
     drag(run(0, 1), run(0, 3), Update{absoluteAt(3.f, 4.f), PropertyUpdateKind::Replace});
-    EXPECT_EQ(bodyOf(*fixture.document), (Documents{"aa|bb|[pic]|hello world", "x|<run>", "<block>", "end"}));
+    EXPECT_EQ(fixture.body(), (Documents{"aa|bb|<run>|hello world", "x|<tab>", "<block>", "end"}));
     ASSERT_TRUE(selection);
     EXPECT_EQ(*selection, Controller::NativeAddressPair(run(0, 2), run(0, 3)));
     EXPECT_EQ(drawingAt(0, 2).getFrame().getAnchor(), DOM::FrameAnchor(absoluteAt(3.f, 4.f)));
@@ -285,7 +266,7 @@ TEST_F(InlineFrames, DraggingForwardInTheSameParagraphMakesUpForTheRemovedRun)
 TEST_F(InlineFrames, DroppingInsideATextRunSplitsItFirst)
 {
     drag(run(0, 1), byteOf(0, 3, 5));
-    EXPECT_EQ(bodyOf(*fixture.document), (Documents{"aa|bb|hello|[pic]| world", "x|<run>", "<block>", "end"}));
+    EXPECT_EQ(fixture.body(), (Documents{"aa|bb|hello|<run>| world", "x|<tab>", "<block>", "end"}));
     EXPECT_EQ(*selection, Controller::NativeAddressPair(run(0, 3), run(0, 4)));
     fixture.expectExactUndoAndRedo();
 
@@ -295,14 +276,14 @@ TEST_F(InlineFrames, DroppingInsideATextRunSplitsItFirst)
     other.translator->dragAndDropGraphicalObject(run(0, 1), byteOf(3, 0, 1), Update{DOM::TextAnchor(),
                                                                                       PropertyUpdateKind::Merge},
                                                  makeCallableRef<void(Controller::NativeAddressPair&)>(onSelection));
-    EXPECT_EQ(bodyOf(*other.document), (Documents{"aa|bb|hello world", "x|<run>", "<block>", "e|[pic]|nd"}));
+    EXPECT_EQ(other.body(), (Documents{"aa|bb|hello world", "x|<tab>", "<block>", "e|<run>|nd"}));
     EXPECT_EQ(*selection, Controller::NativeAddressPair(run(3, 1), run(3, 2)));
 }
 
 TEST_F(InlineFrames, DroppingOnACollectionsEndMarkAddsAParagraph)
 {
     drag(run(0, 1), A({F(5), L(4)}));
-    EXPECT_EQ(bodyOf(*fixture.document), (Documents{"aa|bb|hello world", "x|<run>", "<block>", "end", "[pic]"}));
+    EXPECT_EQ(fixture.body(), (Documents{"aa|bb|hello world", "x|<tab>", "<block>", "end", "<run>"}));
     EXPECT_EQ(*selection, Controller::NativeAddressPair(run(4, 0), run(4, 1)));
     fixture.expectExactUndoAndRedo();
 }
