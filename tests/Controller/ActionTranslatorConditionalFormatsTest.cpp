@@ -4,7 +4,9 @@
 #include "Controller/Collaboration/AddressLiterals.h"
 #include "Controller/TranslatorWorkbookFixture.h"
 
+#include "CollaborationEngine/Public/CE_PositionTransformer.h"
 #include "DOM/Public/DOM_ListWithTombstones.h"
+#include "DOMCollaboration/Public/DC_DOMEditingState.h"
 #include "DOM/Public/DOM_Table.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,39 @@ TEST_F(Formats, AMoveToAnotherIndexInTheCollectionIsOneStep)
     fixture.expectExactUndoAndRedo();
     ASSERT_TRUE(translator.undo());
     EXPECT_FALSE(translator.canUndo());
+}
+
+// The local selection: a cell of the sheet, told by its row.
+std::unique_ptr<DOMCollaboration::DOMEditingStateWithTS> cellSelection(std::uint64_t row)
+{
+    using State = DOMCollaboration::DOMEditingStateWithTS;
+    State::SelectionPosition const at(CollaborationEngine::NodeAddressWithTransformationData(
+        O({OF(4), L(0), OF(12), T(row, 0)})));
+    return std::make_unique<State>(DOMCollaboration::SelectionMode::Cells, at, at);
+}
+
+TEST(ConditionalFormatMoves, KeepNoEditingStateForRedoWhereARemovalDoes)
+{
+    for (bool const move : {false, true})
+    {
+        VornTest::TranslatorOnWorkbook fixture(sheetWithFormats({"a", "b", "c"}));
+        Controller::ActionTranslator& translator = *fixture.translator;
+        translator.updateEditingState(cellSelection(1), CollaborationEngine::EditingStateChangeSource::SetExplicitly);
+        if (move)
+            translator.moveConditionalFormat(format(2), 0);
+        else
+            translator.removeConditionalFormat(format(2));
+        ASSERT_TRUE(translator.undo());
+        translator.updateEditingState(cellSelection(2), CollaborationEngine::EditingStateChangeSource::SetExplicitly);
+        ASSERT_TRUE(translator.redo());
+
+        auto const& local =
+            dynamic_cast<DOMCollaboration::DOMEditingStateWithTS const&>(*fixture.environment.client().getLocalEditingState());
+        auto const* cell = local.getSelectionBegin().getAddress().getItemFromEndAs<NodeAddressing::AddressInTable>(0);
+        ASSERT_NE(cell, nullptr);
+        // Redoing a step that kept its state brings back the selection of row 1.
+        EXPECT_EQ(cell->getRow().get(), move ? 2u : 1u) << (move ? "move" : "removal");
+    }
 }
 
 TEST_F(Formats, RemovingAllIsOneStepWhateverTheCount)
