@@ -5,6 +5,7 @@
 #include "Controller/Collaboration/AddressLiterals.h"
 #include "Controller/TranslatorDocumentFixture.h"
 #include "Controller/TranslatorWorkbookFixture.h"
+#include "Support/RecordingDOMObserver.h"
 
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "DOM/Public/DOM_Blocks.h"
@@ -133,7 +134,13 @@ TEST_F(FloatingFrames, ARectangleSetsTheSizeThenAnAbsoluteAnchorInOneStep)
                   .size(),
               1u);
 
+    auto changes = std::make_shared<VornTest::RecordingDOMObserver>();
+    translator.subscribe(std::shared_ptr<Controller::DOMChangedObserver>(changes), nullptr);
     translator.updateFrameRect(frameAt(0), Rectf{10.f, 20.f, 110.f, 70.f});
+    // The size first, then the anchor.
+    ASSERT_EQ(changes->calls.size(), 2u);
+    EXPECT_EQ(changes->calls[0].values, std::vector<unsigned long>{52});
+    EXPECT_EQ(changes->calls[1].values, std::vector<unsigned long>{57});
     EXPECT_TRUE(areSizesEqual(frame(0).getExtent(), boost::optional<Size2D<float>>(Size2D<float>(100.f, 50.f))));
     EXPECT_EQ(frame(0).getAnchor(), DOM::FrameAnchor(absoluteAt(10.f, 20.f)));
     auto const& before = dynamic_cast<DOM::Table const&>(*fixture.original.getMainText().getBlocks().at(0));
