@@ -21,12 +21,15 @@
 #include "DOM/Public/DOM_HeaderFooters.h"
 #include "DOM/Public/DOM_NodeAddress.h"
 #include "DOM/Public/DOM_Props.h"
+#include "DOM/Public/DOM_Records.h"
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOM/Public/DOM_Styles.h"
 #include "DOM/Public/DOM_TableCellInfo.h"
 #include "DOM/Public/DOM_TrackChanges.h"
 #include "Utils/Public/Observable.h"
 #include "Utils/Public/ObserverGroup.h"
+#include "Utils/Public/Callable/CallableRef.h"
+#include "Utils/Public/Geometry/Geometry.h"
 #include "Utils/Public/Ptr/CheckedPtr.h"
 #include "Utils/Public/TableIndices/TableRange.h"
 #include "RTE/Public/RTE_CharIterator.h"
@@ -605,7 +608,107 @@ public:
     void addUpdateCellParaPropsOpGenerators(NativeAddress const& cell, DOM::CellInfo const& info,
                                             ParaPropsUpdate const& update, OperationGeneratorsSink& sink);
 
+    // Family: Frames
+    //
+    // The size and anchor of a frame: a floating one of a worksheet
+    // ([.., F9, L(i)], set with node type 8) or the frame of an inline
+    // drawing run ([.., F17, L(r)], node type 18). The current value is read
+    // from the live document; a value equal to it sets nothing.
+    using FrameAnchorUpdate = PropertyUpdateData<DOM::FrameAnchor>;
+    OperationGenerators createUpdateFrameExtentOpGenerators(NativeAddress const& address,
+                                                            boost::optional<Size2D<float>> const& extent);
+    // Nothing unless the address passes through a run or frame collection.
+    void updateFrameExtension(NativeAddress const& address, boost::optional<Size2D<float>> const& extent);
+    OperationGenerators createUpdateAnchorOpGenerators(NativeAddress const& address, FrameAnchorUpdate const& update);
+    void updateAnchor(NativeAddress const& address, FrameAnchorUpdate const& update);
+    // The rectangle's size, then an absolute anchor at its top-left corner,
+    // as one undoable step.
+    void updateFrameRect(NativeAddress const& address, Rectf const& rect);
+    // Moves an inline drawing run to the destination (a place in a
+    // paragraph, or a block list's end mark, where a new paragraph takes it)
+    // with its anchor updated, and selects it there. Nothing happens for a
+    // place on or inside the run itself, a source that is no drawing run or
+    // a drop into a field block.
+    void dragAndDropGraphicalObject(NativeAddress const& source, NativeAddress const& destination,
+                                    FrameAnchorUpdate const& update, SelectionCallback const& onSelection);
+    void addDragAndDropGraphicalObjectOpGenerators(NativeAddress const& source, NativeAddress const& destination,
+                                                   FrameAnchorUpdate const& update, OperationsWithSelectionRange& ops);
+    // A replacement takes the update's anchor of any kind; an override needs
+    // the kind of the current one and lays a text anchor's set fields over it.
+    static DOM::FrameAnchor updateAnchorProps(DOM::FrameAnchor const& current, FrameAnchorUpdate const& update);
+    // The list index right after the last fixed item of the type; 0 when
+    // there is none or no list item follows it.
+    static std::size_t getIndexFromAddressInListFromEndOrZero(NativeAddress const& address,
+                                                              DOM::NativeDOMNodeType type);
+
+    // Family: Borders
+    //
+    // One border set painted over a range of a table's cells (the address
+    // names its cell collection, [.., F13]): the outer lines on the range's
+    // edges, the inner ones between its cells, the diagonals everywhere. A
+    // merged area gets one style, from the first region that reaches it;
+    // neighbours that have borders get the facing line; pivot-table cells
+    // keep theirs. All of it is one undoable step.
+    using BordersUpdate = PropertyUpdateData<std::shared_ptr<DOM::BordersProps const>>;
+    struct CellStyleCacheElement
+    {
+        NativeAddress address;
+        // Null for a cell that does not exist yet.
+        DOM::SharedStylePtr<DOM::CellStyle> oldStyle;
+        DOM::CellStyle newStyle;
+    };
+    using CellStyleCache = std::vector<CellStyleCacheElement>;
+    using SubRangeFunction = CallableRef<TableRange(TableRange const&)>;
+
+    void setTableBorders(NativeAddress const& address, TableRange const& range,
+                         std::shared_ptr<DOM::BordersProps> const& borders);
+    OperationGenerators createSetTableBordersOpGenerators(NativeAddress const& address, TableRange const& range,
+                                                          std::shared_ptr<DOM::BordersProps> const& borders);
+    // The cells of one region: direct updates for plain cells, cache entries
+    // for merged areas. With onlyWhereBordersExist, a cell whose resolved
+    // props have no borders is left alone.
+    void addSetBordersRangeOpGenerators(DOM::Table const& table, NativeAddress const& address, TableRange const& range,
+                                        OperationGeneratorsSink& sink, CellStyleCache& cache,
+                                        SubRangeFunction const& subRange, BordersUpdate const& update,
+                                        bool onlyWhereBordersExist);
+    void addSetNeighboursBordersOpGenerators(DOM::Table const& table, NativeAddress const& address,
+                                             TableRange const& range, OperationGeneratorsSink& sink,
+                                             CellStyleCache& cache, DOM::BordersProps::Line const& left,
+                                             DOM::BordersProps::Line const& top, DOM::BordersProps::Line const& right,
+                                             DOM::BordersProps::Line const& bottom);
+    // The regions of a range: its corner cells, the inner parts of its edge
+    // rows and columns and its inside; and the strips just outside it.
+    static TableRange getTopLeftCellRange(TableRange const& range);
+    static TableRange getTopRightCellRange(TableRange const& range);
+    static TableRange getBottomLeftCellRange(TableRange const& range);
+    static TableRange getBottomRightCellRange(TableRange const& range);
+    static TableRange getTopRowInnerRange(TableRange const& range);
+    static TableRange getBottomRowInnerRange(TableRange const& range);
+    static TableRange getLeftColumnInnerRange(TableRange const& range);
+    static TableRange getRightColumnInnerRange(TableRange const& range);
+    static TableRange getInnerRange(TableRange const& range);
+    static TableRange getColumnLeftRange(TableRange const& range);
+    static TableRange getColumnRightRange(TableRange const& range);
+    static TableRange getRowAboveRange(TableRange const& range);
+    static TableRange getRowBelowRange(TableRange const& range);
+
+    // Family: ConditionalFormats
+    //
+    // The ordered conditional formats of a worksheet ([.., F11]; a format is
+    // [.., F11, L(i)]). An address or index outside the collection changes
+    // nothing. Each action is one undoable step.
+    // A new format goes to the front.
+    void addConditionalFormat(NativeAddress const& collection, DOM::ConditionalFormat&& format);
+    void removeConditionalFormat(NativeAddress const& address);
+    // Like moving a worksheet, a move keeps no editing state for redo.
+    void moveConditionalFormat(NativeAddress const& address, std::size_t newIndex);
+    void setStopConditionalFormatCalculation(NativeAddress const& address, bool stop);
+    void removeAllConditionalFormats(NativeAddress const& collection);
+
 private:
+    bool isValidConditionalFormatAddress(NativeAddress const& address,
+                                         boost::optional<std::size_t> const& newIndex) const;
+
     void handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,
                                      CollaborationEngine::ActionOrigin origin);
     void handleNewDocumentAction(CollaborationEngine::ActionInfo const& actionInfo);

@@ -1,6 +1,6 @@
 #include "Controller/Ctrl_ActionTranslator.h"
 
-#include "Adapter/Public/Adp_CellStyles.h"
+#include "Adapter/Public/Adp_ResolvedCellStyle.h"
 #include "Adapter/Public/Adp_CharIterator.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"

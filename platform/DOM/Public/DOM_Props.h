@@ -53,6 +53,13 @@ bool isSameMember(boost::optional<T> const& a, boost::optional<T> const& b)
         return a == b;
 }
 
+// Shared records (a cell's border set) compare by what they hold.
+template <typename T>
+bool isSameMember(std::shared_ptr<T const> const& a, std::shared_ptr<T const> const& b)
+{
+    return ComparisonDetails::arePointersDeeplyEqual(a, b);
+}
+
 template <typename Props>
 bool areMembersEqual(Props const& a, Props const& b)
 {
@@ -286,26 +293,32 @@ public:
     boost::optional<CellVerticalAlignment> const& getVerticalAlignment() const { return _verticalAlignment; }
     BoolOpt const& isWrapText() const { return _wrapText; }
     boost::optional<std::string> const& getNumberFormat() const { return _numberFormat; }
+    // The cell's border set; a set one replaces the whole set when cell
+    // props are merged.
+    std::shared_ptr<BordersProps const> const& getBorders() const { return _borders; }
 
     void setBackgroundColor(boost::optional<ColorA8u> value) { _backgroundColor = value; }
     void setVerticalAlignment(boost::optional<CellVerticalAlignment> value) { _verticalAlignment = value; }
     void setWrapText(BoolOpt value) { _wrapText = value; }
     void setNumberFormat(boost::optional<std::string> value) { _numberFormat = std::move(value); }
+    void setBorders(std::shared_ptr<BordersProps const> borders) { _borders = std::move(borders); }
 
     static auto members()
     {
         return std::make_tuple(&CellProps::_backgroundColor, &CellProps::_verticalAlignment, &CellProps::_wrapText,
-                               &CellProps::_numberFormat);
+                               &CellProps::_numberFormat, &CellProps::_borders);
     }
 
-    friend bool operator==(CellProps const& a, CellProps const& b) { return PropsDetails::areMembersEqual(a, b); }
-    friend bool operator!=(CellProps const& a, CellProps const& b) { return !(a == b); }
+    // Defined after BordersProps, whose lines they compare.
+    friend bool operator==(CellProps const& a, CellProps const& b);
+    friend bool operator!=(CellProps const& a, CellProps const& b);
 
 private:
     boost::optional<ColorA8u> _backgroundColor;
     boost::optional<CellVerticalAlignment> _verticalAlignment;
     BoolOpt _wrapText;
     boost::optional<std::string> _numberFormat;
+    std::shared_ptr<BordersProps const> _borders;
 };
 
 struct Hyperlink
@@ -523,6 +536,9 @@ private:
     Line _diagonalUp;
     Line _diagonalDown;
 };
+
+inline bool operator==(CellProps const& a, CellProps const& b) { return PropsDetails::areMembersEqual(a, b); }
+inline bool operator!=(CellProps const& a, CellProps const& b) { return !(a == b); }
 
 // Member-wise merges: every member set in the source replaces the target's.
 inline void override(RunProps& target, RunProps const& source) { PropsDetails::overrideMembers(target, source); }

@@ -194,12 +194,46 @@ struct TableOfContentsInfo
 using FieldInfo = boost::variant<Formula, ArrayFormulaShift, BlockValue<FloatNumber>, BlockValue<FormulaErrorType>,
                                  BlockValue<bool>, TableOfContentsInfo>;
 
-// Where a frame of a worksheet is placed.
+// How running text flows around a frame anchored in it.
+enum class AnchorWrapType : std::uint8_t
+{
+    // In the line, like a character: the anchor of an inline picture.
+    Inline = 0,
+    Square = 1,
+    TopAndBottom = 2,
+    BehindText = 3,
+    InFrontOfText = 4,
+};
+
+// A frame placed in running text. Every field is optional: an anchor laid
+// over another one says only what it changes.
 struct TextAnchor
 {
-    friend bool operator==(TextAnchor const&, TextAnchor const&) { return true; }
-    friend bool operator!=(TextAnchor const&, TextAnchor const&) { return false; }
+    TextAnchor() = default;
+    explicit TextAnchor(AnchorWrapType wrap)
+        : wrapType(wrap)
+    {
+    }
+
+    boost::optional<AnchorWrapType> wrapType;
+    // The offset from the paragraph the frame is anchored to.
+    boost::optional<float> horizontalOffset;
+    boost::optional<float> verticalOffset;
+    // Whether the frame may overlap other floating frames.
+    boost::optional<bool> allowOverlap;
+
+    static auto members()
+    {
+        return std::make_tuple(&TextAnchor::wrapType, &TextAnchor::horizontalOffset, &TextAnchor::verticalOffset,
+                               &TextAnchor::allowOverlap);
+    }
+
+    friend bool operator==(TextAnchor const& a, TextAnchor const& b) { return PropsDetails::areMembersEqual(a, b); }
+    friend bool operator!=(TextAnchor const& a, TextAnchor const& b) { return !(a == b); }
 };
+
+// The fields set in the source replace the target's.
+inline void override(TextAnchor& target, TextAnchor const& source) { PropsDetails::overrideMembers(target, source); }
 
 struct AbsoluteAnchor
 {

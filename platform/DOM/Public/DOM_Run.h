@@ -180,41 +180,41 @@ private:
     BreakType _type;
 };
 
-// An inline picture.
+// An inline picture or chart: a run that holds a frame with a text anchor.
+// The run owns its frame; copies copy it.
 class DrawingRun final : public Run
 {
 public:
-    DrawingRun() = default;
-    DrawingRun(std::string mediaID, boost::optional<Size2D<float>> extent, SharedStylePtr<RunStyle> style = {})
-        : Run(std::move(style))
-        , _mediaID(std::move(mediaID))
-        , _extent(extent)
-    {
-    }
-    DrawingRun(DrawingRun const&) = default;
-    DrawingRun& operator=(DrawingRun const&) = default;
+    DrawingRun();
+    // A picture of the medium with an inline text anchor.
+    DrawingRun(std::string mediaID, boost::optional<Size2D<float>> extent, SharedStylePtr<RunStyle> style = {});
+    explicit DrawingRun(Frame frame, SharedStylePtr<RunStyle> style = {});
+    DrawingRun(DrawingRun const& other);
+    DrawingRun& operator=(DrawingRun const& other);
+    ~DrawingRun() override;
 
-    std::string const& getMediaID() const { return _mediaID; }
-    boost::optional<Size2D<float>> const& getExtent() const { return _extent; }
-    void setMediaID(std::string mediaID) { _mediaID = std::move(mediaID); }
-    void setExtent(boost::optional<Size2D<float>> extent) { _extent = extent; }
+    Frame const& getFrame() const { return *_frame; }
+    Frame& getFrame() { return *_frame; }
+    void setFrame(Frame frame);
+
+    // The frame's medium and extent.
+    std::string const& getMediaID() const;
+    boost::optional<Size2D<float>> const& getExtent() const;
+    void setMediaID(std::string mediaID);
+    void setExtent(boost::optional<Size2D<float>> extent);
 
     void clone(std::unique_ptr<Run>& destination) const override { destination = std::make_unique<DrawingRun>(*this); }
     using Run::clone;
     void accept(RunVisitor& visitor) const override { visitor.visit(*this); }
 
-    friend bool operator==(DrawingRun const& a, DrawingRun const& b)
-    {
-        return a.hasSameStyle(b) && a._mediaID == b._mediaID && areSizesEqual(a._extent, b._extent);
-    }
+    friend bool operator==(DrawingRun const& a, DrawingRun const& b);
     friend bool operator!=(DrawingRun const& a, DrawingRun const& b) { return !(a == b); }
 
 protected:
     bool isEqualTo(Run const& other) const override { return *this == static_cast<DrawingRun const&>(other); }
 
 private:
-    std::string _mediaID;
-    boost::optional<Size2D<float>> _extent;
+    std::unique_ptr<Frame> _frame;
 };
 
 // One end of a bookmarked range.

@@ -225,6 +225,7 @@ public:
     SharedStylePtr<CellStyle> const& getSharedStyle() const { return _style; }
     // Whether formats after this one are skipped for the cells it applies to.
     bool isStopCalculation() const { return _stopCalculation; }
+    bool getStopCalculateConditions() const { return _stopCalculation; }
 
     void setRanges(std::vector<TableRange> ranges) { _ranges = std::move(ranges); }
     void setFormula(std::string formula) { _formula = std::move(formula); }

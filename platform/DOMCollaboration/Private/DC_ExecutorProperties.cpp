@@ -8,6 +8,7 @@
 #include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
@@ -80,11 +81,27 @@ std::unique_ptr<CE::Operation> setPictureExtent(Setting<DOM::Run> const& setting
         { setting.reportTo(observer, before, after); });
 }
 
+// Nor an anchor: an inline picture's frame may be anchored to float in the
+// text around it.
+std::unique_ptr<CE::Operation> setPictureAnchor(Setting<DOM::Run> const& setting)
+{
+    auto* picture = dynamic_cast<DOM::DrawingRun*>(&setting.node);
+    if (picture == nullptr)
+        malformed(setting.operation, "its run is no picture");
+    DOM::Frame& frame = picture->getFrame();
+    return setProperty<P::FrameAnchor>(
+        setting.context.observer, setting.operation, [&frame] { return frame.getAnchor(); },
+        [&frame](DOM::FrameAnchor anchor) { frame.setAnchor(std::move(anchor)); },
+        [&](Observer& observer, Value const& before, Value const& after)
+        { setting.reportTo(observer, before, after); });
+}
+
 std::vector<PropertyBinding<DOM::Run>> runBindings()
 {
     auto bindings = runStyleBindings<RunStyleOfRun>({P::RunProps, P::TrackedRunProps, P::TrackedAction,
                                                      P::ParentUUID, P::TrackedParent, P::Hyperlink, P::CommentUUIDs});
     bindings.push_back(custom<P::FrameExtent, DOM::Run, &setPictureExtent>());
+    bindings.push_back(custom<P::FrameAnchor, DOM::Run, &setPictureAnchor>());
     return bindings;
 }
 

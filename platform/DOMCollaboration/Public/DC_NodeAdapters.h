@@ -801,6 +801,13 @@ public:
     {
     }
     Node& getRun() const { return this->node(); }
+    // The frame of a drawing run (an inline picture or chart); null for any
+    // other run.
+    NodeAdapterDetails::NodeOf<DOM::Frame, IsConst>* getFrame() const
+    {
+        auto* drawing = dynamic_cast<NodeAdapterDetails::NodeOf<DOM::DrawingRun, IsConst>*>(&this->node());
+        return drawing != nullptr ? &drawing->getFrame() : nullptr;
+    }
     Ptr createChildAdapterIfPossible(Item const&, bool) const override { return nullptr; }
     DOM::NativeDOMNodeType getNodeType() const override { return DOM::NativeDOMNodeType::Run; }
 };

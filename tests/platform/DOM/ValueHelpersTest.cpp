@@ -83,6 +83,50 @@ TEST(BordersProps, OverrideSharesAnEmptyTargetsSourceAndCopiesASetOne)
     EXPECT_TRUE(areDeeplyEqual(copy, original));
 }
 
+TEST(CellPropsBorders, CompareByTheirLinesAndMergeAsOneMember)
+{
+    BordersProps set;
+    set.setTop(line(2));
+    CellProps a;
+    a.setBorders(std::make_shared<BordersProps const>(set));
+    a.setNumberFormat(std::string("0"));
+    CellProps b;
+    b.setBorders(std::make_shared<BordersProps const>(set));
+    b.setNumberFormat(std::string("0"));
+    EXPECT_EQ(a, b);
+
+    // A merge replaces the whole set and keeps the other members.
+    BordersProps other;
+    other.setLeft(line(1));
+    CellProps update;
+    update.setBorders(std::make_shared<BordersProps const>(other));
+    override(b, update);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(*b.getBorders(), other);
+    EXPECT_EQ(*b.getNumberFormat(), "0");
+    EXPECT_FALSE(isEmpty(update));
+}
+
+TEST(DrawingRuns, OwnAFrameThatCopiesAndComparesWithThem)
+{
+    DrawingRun const picture("media", Size2D<float>(2.f, 3.f));
+    EXPECT_EQ(picture.getFrame().getMediaID(), "media");
+    EXPECT_TRUE(picture.getFrame().getAnchor() == FrameAnchor(TextAnchor(AnchorWrapType::Inline)));
+
+    DrawingRun copy(picture);
+    EXPECT_EQ(copy, picture);
+    EXPECT_NE(&copy.getFrame(), &picture.getFrame());
+    AbsoluteAnchor floating;
+    floating.position = Vec2f{1.f, 1.f};
+    copy.getFrame().setAnchor(floating);
+    EXPECT_NE(copy, picture);
+    copy = picture;
+    EXPECT_EQ(copy, picture);
+    copy.setExtent(Size2D<float>(5.f, 5.f));
+    EXPECT_TRUE(areSizesEqual(copy.getFrame().getExtent(), boost::optional<Size2D<float>>(Size2D<float>(5.f, 5.f))));
+    EXPECT_TRUE(areSizesEqual(picture.getExtent(), boost::optional<Size2D<float>>(Size2D<float>(2.f, 3.f))));
+}
+
 TEST(DeepCopyOfPolymorphicObjects, GoesThroughTheirClone)
 {
     RunVector runs;

@@ -19,6 +19,7 @@ TEST(ExecutorRegistry, ThePropertiesOfANodeKindAreThoseItsBindingsName)
     Case const cases[] = {
         {O::Run, P::RunProps, true},
         {O::Run, P::FrameExtent, true},
+        {O::Run, P::FrameAnchor, true},
         {O::Run, P::ParaProps, false},
         {O::Paragraph, P::ParaProps, true},
         {O::Paragraph, P::CommentUUIDs, true},
@@ -73,9 +74,9 @@ TEST(ExecutorRegistry, ApplyingASetPropertyAgreesWithIsPropertySupported)
         }
     EXPECT_EQ(*session.document, before);
     EXPECT_TRUE(session.observer->events.empty());
-    // Paragraphs 11, runs 8, field blocks 3, tables 6, frames 2, charts 3,
+    // Paragraphs 11, runs 9, field blocks 3, tables 6, frames 2, charts 3,
     // conditional formats 1, cells 4, the document 3, sections 1,
     // header/footer pairs 4, comments 3, notes 2, text styles 2.
-    EXPECT_EQ(supported, 53u);
+    EXPECT_EQ(supported, 54u);
 }
 } // namespace

@@ -556,6 +556,31 @@ TEST(ExecutorProperties, AnInlinePictureTakesAnExtentAndOtherRunsRefuseIt)
     EXPECT_EQ(*session.document, pictured);
 }
 
+TEST(ExecutorProperties, AnInlinePictureTakesAnAnchorAndOtherRunsRefuseIt)
+{
+    DOM::AbsoluteAnchor floating;
+    floating.position = Vorn::Vec2f{4.f, 5.f};
+    DOM::FrameAnchor const anchor(floating);
+    DOM::FrameAnchor const inlineAnchor(DOM::TextAnchor(DOM::AnchorWrapType::Inline));
+    Session session(textDocument(blocks(paragraph(std::make_unique<DOM::DrawingRun>("media", boost::none), textRun("x")))));
+    DOM::Document const before = *session.document;
+    session.run({[&](auto const&) {
+        return setPropertyOperation<DC::PropertyId::FrameAnchor>(planeItem(1), O::Run, inlineAnchor, anchor);
+    }});
+    auto const& runs = Vorn::cast<DOM::Paragraph>(session.document->getMainText().getBlocks()[0].get())->getRuns();
+    auto const* picture = Vorn::cast<DOM::DrawingRun>(runs[0].get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->getFrame().getAnchor() == anchor);
+    EXPECT_EQ(session.observer->events, (Strings{"RunProps [F5, L0, F17, L0] P57"}));
+    expectUndoAndRedoExact(session, before, 1);
+
+    DOM::Document const anchored = *session.document;
+    EXPECT_THROW(session.apply(*setPropertyOperation<DC::PropertyId::FrameAnchor>(planeItem(2), O::Run, inlineAnchor,
+                                                                                  anchor)),
+                 DC::MalformedOperationError);
+    EXPECT_EQ(*session.document, anchored);
+}
+
 namespace
 {
 std::unique_ptr<CE::Operation> erasureOf(std::vector<CE::ListRange> const& ranges)

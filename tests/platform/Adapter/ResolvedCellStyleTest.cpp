@@ -1,4 +1,4 @@
-#include "Adapter/Public/Adp_CellStyles.h"
+#include "Adapter/Public/Adp_ResolvedCellStyle.h"
 
 #include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_Props.h"
@@ -31,18 +31,15 @@ DOM::SharedStylePtr<DOM::CellStyle> cellStyle(std::shared_ptr<DOM::RunProps cons
     return VornTest::Documents::factory().create(style);
 }
 
-TEST(ResolvedCellStyle, LaysTheCellOverItsRowColumnTableAndNamedStyle)
+TEST(ResolvedCellStyle, TakesTheFirstStyleFromTheCellOutAndLaysItOverTheTableStyle)
 {
     auto const& factory = VornTest::Documents::factory();
     DOM::Styles styles;
-    DOM::NamedTableStyle named(UUID::generate(), DOM::StyleName(std::string("grid")));
-    named.setAreaProps(DOM::TableStyleArea::WholeTable, DOM::TableStyleAreaProps{nullptr, runProps(true, true, true),
-                                                                               nullptr});
-    styles.getTableStyles().insert(named);
-
-    DOM::Table table(2, 2);
+    DOM::Table table(3, 3);
     DOM::TableStyle tableStyle;
-    tableStyle.setParentUUID(DOM::ParentUUID(named.getUUID()));
+    DOM::CellStyle defaultCell;
+    defaultCell.setRunProps(runProps(boost::none, boost::none, true));
+    table.setSharedDefaultCellStyle(factory.create(defaultCell));
     table.setSharedTableStyle(factory.create(tableStyle));
     DOM::ColumnStyle column;
     column.setCellStyle(cellStyle(runProps(false, boost::none)));
@@ -51,21 +48,19 @@ TEST(ResolvedCellStyle, LaysTheCellOverItsRowColumnTableAndNamedStyle)
     row.setCellStyle(cellStyle(runProps(boost::none, false)));
     table.setSharedStyle(RowIndex(1), factory.create(row));
     table.setCell(1, 1, std::make_unique<DOM::Cell>(DOM::TextWithTombstones(), cellStyle(runProps(true, boost::none))));
+    table.setCell(2, 2, std::make_unique<DOM::Cell>(DOM::TextWithTombstones(), nullptr));
 
     auto const resolvedAt = [&](unsigned long r, unsigned long c) {
         return Adapter::getResolvedCellStyle(table.getCellInfo(r, c), styles).getRunProps();
     };
-    // Only the named style reaches (0, 0), which has no cell.
-    EXPECT_TRUE(*resolvedAt(0, 0) == *runProps(true, true, true));
-    EXPECT_TRUE(*resolvedAt(0, 1) == *runProps(false, true, true));
-    EXPECT_TRUE(*resolvedAt(1, 0) == *runProps(true, false, true));
-    // The cell's own style comes last.
-    EXPECT_TRUE(*resolvedAt(1, 1) == *runProps(true, false, true));
-
-    // Without the named style nothing of it remains.
-    DOM::Styles none;
-    EXPECT_TRUE(*Adapter::getResolvedCellStyle(table.getCellInfo(0, 1), none).getRunProps() ==
-                *runProps(false, boost::none));
-    EXPECT_FALSE(Adapter::getResolvedCellStyle(table.getCellInfo(0, 0), none).getRunProps());
+    // The cell's own style, else its row's, else its column's, else the
+    // table's default: the first found wins whole.
+    EXPECT_TRUE(*resolvedAt(1, 1) == *runProps(true, boost::none));
+    EXPECT_TRUE(*resolvedAt(1, 0) == *runProps(boost::none, false));
+    EXPECT_TRUE(*resolvedAt(1, 2) == *runProps(boost::none, false));
+    EXPECT_TRUE(*resolvedAt(0, 1) == *runProps(false, boost::none));
+    EXPECT_TRUE(*resolvedAt(0, 0) == *runProps(boost::none, boost::none, true));
+    // A cell without a style of its own shows the table's.
+    EXPECT_TRUE(*resolvedAt(2, 2) == *runProps(boost::none, boost::none, true));
 }
 } // namespace
