@@ -467,6 +467,7 @@ struct Outcome
 {
     std::string failure; // empty: undo and redo were exact
     std::vector<std::string> edits;
+    unsigned long actions = 0;
 };
 
 Outcome run(Recipe const& recipe)
@@ -477,7 +478,7 @@ Outcome run(Recipe const& recipe)
     auto const adapter = std::make_shared<DC::TextDocumentAdapter>(document);
     VornTest::TranslatorEnvironment environment;
     auto const translator = environment.makeTranslator(adapter);
-    unsigned long actions = 0;
+    unsigned long& actions = outcome.actions;
     for (unsigned seed : recipe)
     {
         Random random(seed);
@@ -548,30 +549,40 @@ Recipe shrink(Recipe recipe)
     return recipe;
 }
 
-void checkSeed(unsigned seed, unsigned edits)
+// The number of actions the seed's run applied.
+unsigned long checkSeed(unsigned seed, unsigned edits)
 {
     Random random(seed);
     Recipe recipe;
     for (unsigned i = 0; i < edits; ++i)
         recipe.push_back(static_cast<unsigned>(random()));
-    if (run(recipe).failure.empty())
-        return;
+    Outcome const outcome = run(recipe);
+    if (outcome.failure.empty())
+        return outcome.actions;
     Outcome const shortest = run(shrink(recipe));
     std::ostringstream edited;
     for (auto const& edit : shortest.edits)
         edited << "\n  " << edit;
     ADD_FAILURE() << "seed " << seed << ": " << shortest.failure << "; the shortest failing edits:" << edited.str();
+    return outcome.actions;
 }
 
 TEST(RandomUndoRedo, UndoingAndRedoingEveryEditIsExact)
 {
-    for (unsigned seed = 1, n = seedCount(300); seed <= n; ++seed)
-        checkSeed(seed, 12);
+    unsigned long actions = 0;
+    unsigned const seeds = seedCount(300);
+    for (unsigned seed = 1; seed <= seeds; ++seed)
+        actions += checkSeed(seed, 12);
+    // Most edits find something to change.
+    EXPECT_GT(actions, seeds * 12ul / 2);
 }
 
 TEST(RandomUndoRedo, LongHistoriesUndoAndRedoExactly)
 {
-    for (unsigned seed = 1, n = seedCount(10); seed <= n; ++seed)
-        checkSeed(100000 + seed, 80);
+    unsigned long actions = 0;
+    unsigned const seeds = seedCount(10);
+    for (unsigned seed = 1; seed <= seeds; ++seed)
+        actions += checkSeed(100000 + seed, 80);
+    EXPECT_GT(actions, seeds * 80ul / 2);
 }
 } // namespace
