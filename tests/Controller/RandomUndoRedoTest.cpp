@@ -1,7 +1,8 @@
 // Seeded runs of random valid edits, each one action of a translator over a
 // text document with a table, a shape and a header: typing, removals inside
 // runs and across paragraphs, splits and joins, runs, paragraph and run
-// properties, rows, columns and cell styles, comments. Undoing every action
+// properties, rows, columns and cell styles, comments, and the
+// translator's scripts, text styles and change tracking. Undoing every action
 // gives back the document as it was made, tombstones and all; redoing every
 // one gives back the edited document. A failing seed is shrunk to the
 // shortest list of its edits that still fails, which the failure prints.
@@ -232,13 +233,53 @@ DOM::SharedStylePtr<DOM::CellStyle> someCellStyle(Random& random)
     return factory().create(style);
 }
 
+// What the translator's own document actions append: scripts, a named
+// text style, tracking changes.
+Edit translatorEdit(Vorn::Controller::ActionTranslator& translator, Random& random)
+{
+    auto* const own = &translator;
+    auto const take = [](Vorn::Controller::OperationGenerators generators, OperationGeneratorsSink& sink) {
+        for (auto& generator : generators)
+            sink.add(std::move(generator));
+    };
+    std::string const name = "script" + std::to_string(pick(random, 3));
+    switch (pick(random, 4))
+    {
+    case 0:
+    {
+        std::string const body = word(random);
+        return {"set " + name + " to \"" + body + "\"",
+                [=](OperationGeneratorsSink& sink) { take(own->createSetScriptOpGenerators(name, body), sink); }};
+    }
+    case 1:
+        return {"remove " + name,
+                [=](OperationGeneratorsSink& sink) { take(own->createRemoveScriptOpGenerators(name), sink); }};
+    case 2:
+    {
+        UUID const style = uuid(random);
+        return {"insert a text style",
+                [=](OperationGeneratorsSink& sink) {
+                    own->addInsertTextStyleOpGenerators(DOM::NamedTextStyle(style, std::string("Style")), "Style", sink);
+                }};
+    }
+    default:
+    {
+        bool const on = pick(random, 2) == 0;
+        return {std::string("track changes ") + (on ? "on" : "off"),
+                [=](OperationGeneratorsSink& sink) { take(own->createSetTrackChangesOpGenerators(on), sink); }};
+    }
+    }
+}
+
 // One edit the document offers, chosen by the random engine.
-Edit makeEdit(DOM::Document const& document, Random& random)
+Edit makeEdit(DOM::Document const& document, Vorn::Controller::ActionTranslator& translator, Random& random)
 {
     Body const body = bodyOf(document, random);
     std::string const where = " in the " + body.name;
-    switch (pick(random, 14))
+    switch (pick(random, 15))
     {
+    case 14:
+        return translatorEdit(translator, random);
     case 0:
     case 1:
     {
@@ -485,7 +526,7 @@ Outcome run(Recipe const& recipe)
         Edit edit;
         try
         {
-            edit = makeEdit(*document, random);
+            edit = makeEdit(*document, *translator, random);
         }
         catch (NoSuchEdit const&)
         {
