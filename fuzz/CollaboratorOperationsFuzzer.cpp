@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         std::unique_ptr<CE::Operation> operation = decodeOrNone(input, findTargets(*adapter, *document));
         if (!operation)
             continue;
+        std::string const described = printed(*operation);
         DOM::Document const before(*document);
         try
         {
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         }
         catch (std::exception const& error)
         {
-            checkRefusal(error, before, *document, "a collaborator's operation");
+            checkRefusal(error, before, *document, ("the collaborator's operation " + described).c_str());
             continue;
         }
         walk(*adapter, factory);
