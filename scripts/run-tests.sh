@@ -3,16 +3,31 @@
 #   scripts/run-tests.sh            regular build in build/
 #   scripts/run-tests.sh --sanitize AddressSanitizer + UndefinedBehaviorSanitizer in build-sanitize/
 #   scripts/run-tests.sh --clang    built with clang (VORN_CXX, default clang++-14) in build-clang/
-# The two options combine (build-clang-sanitize/).
+#   scripts/run-tests.sh --fuzz     built with clang, instrumented for the fuzz targets of fuzz/ and
+#                                   the sanitizers, in build-fuzz/; along with the suite each target
+#                                   replays its corpus and fuzzes for VORN_FUZZ_SECONDS (default 20)
+# --clang and --sanitize combine (build-clang-sanitize/). Under CI=true, --clang is --fuzz.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="$root/build"
 extra=()
-for arg in "$@"; do
+args=("$@")
+if [ "${CI:-}" = "true" ]; then
+  for i in "${!args[@]}"; do
+    [ "${args[$i]}" = "--clang" ] && args[$i]=--fuzz
+  done
+fi
+for arg in ${args[@]+"${args[@]}"}; do
   case "$arg" in
     --clang)
       export VORN_CXX="${VORN_CXX:-clang++-14}"
       build_dir="$build_dir-clang"
+      ;;
+    --fuzz)
+      export VORN_CXX="${VORN_CXX:-clang++-14}"
+      build_dir="$root/build-fuzz"
+      extra+=(-DVORN_BUILD_FUZZERS=ON)
+      fuzz=1
       ;;
     --sanitize)
       extra+=(-DVORN_SANITIZE=ON)
@@ -24,7 +39,7 @@ for arg in "$@"; do
       ;;
   esac
 done
-[ -n "${sanitize:-}" ] && build_dir="$build_dir-sanitize"
+[ -n "${sanitize:-}" ] && [ -z "${fuzz:-}" ] && build_dir="$build_dir-sanitize"
 [ "${CI:-}" = "true" ] && extra+=(-DVORN_WERROR=ON)
 "$root/scripts/build.sh" "$build_dir" -DVORN_BUILD_TESTS=ON -DVORN_BUILD_BENCHMARKS=ON "${extra[@]}"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"

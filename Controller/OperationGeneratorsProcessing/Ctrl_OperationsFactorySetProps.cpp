@@ -6,7 +6,9 @@
 #include "DOM/Public/DOM_DataValueRules.h"
 #include "DOMCollaboration/Public/DC_DataValueRules.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
+#include "DOMCollaboration/Public/DC_NodeAdapters.h"
 #include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
+#include "Utils/Public/Cast/Cast.h"
 
 #include <memory>
 #include <utility>
@@ -17,6 +19,36 @@ namespace Controller
 {
 namespace
 {
+// The operation address of a property's node. A live cell position that
+// holds no cell yet names no node, so it is converted through its table:
+// the executor makes the cell there.
+CollaborationEngine::OperationNodeAddress convertTarget(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
+                                                        DOM::NativeNodeAddress const& address,
+                                                        DOM::NativeDOMNodeType nodeType)
+{
+    using NodeAddressing::AddressInTable;
+    auto const* position = nodeType == DOM::NativeDOMNodeType::Cell && !address.isEmpty()
+                               ? address.getItemFromEndAs<AddressInTable>(0)
+                               : nullptr;
+    if (position == nullptr)
+        return DOMCollaboration::ElementPathUtils::convertNodeAddress(document, address);
+    DOM::NativeNodeAddress const cells = address.getTrimmedAtEnd(1);
+    auto const adapter = DOMCollaboration::ElementPathUtils::createDOMNodeAdapter(document, cells);
+    using Cells = DOMCollaboration::GenericCellCollectionNodeAdapter<DOM::NativeNodeAddressTag, DOM::NativeDOMNodeType, false>;
+    auto const* collection = cast<Cells>(adapter.get());
+    unsigned long const row = position->getRow().get();
+    unsigned long const column = position->getColumn().get();
+    if (collection == nullptr || row >= collection->getTable().getLiveRowsCount().get() ||
+        column >= collection->getTable().getLiveColsCount().get() ||
+        collection->getTable().getCell(row, column) != nullptr)
+        return DOMCollaboration::ElementPathUtils::convertNodeAddress(document, address);
+    DOM::Table const& table = collection->getTable();
+    CollaborationEngine::OperationNodeAddress result = DOMCollaboration::ElementPathUtils::convertNodeAddress(document, cells);
+    result.appendItems(AddressInTable(table.convertRowIndex(DOM::Table::LiveIndex(row)).get(),
+                                      table.convertColIndex(DOM::Table::LiveIndex(column)).get()));
+    return result;
+}
+
 // The deferred change. The members are destroyed new value first, then the
 // old value, then the address.
 template <DOMCollaboration::PropertyId P>
@@ -38,7 +70,7 @@ public:
     // run before this one left it.
     void operator()(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document, OperationExecutor& executor)
     {
-        auto operationAddress = DOMCollaboration::ElementPathUtils::convertNodeAddress(document, _address);
+        auto operationAddress = convertTarget(document, _address, _nodeType);
         auto const operationNodeType =
             DOMCollaboration::toUnderlying(DOMCollaboration::ElementPathUtils::getCorrespondingNodeType(_nodeType));
         executor.execute(CollaborationEngine::SetPropertyOperation::makeNewSetPropertyOperation(
