@@ -3,6 +3,7 @@
 #include "CollaborationEngine/Public/CE_ClientBase.h"
 #include "CollaborationEngine/Public/CE_EditingState.h"
 #include "CollaborationEngine/Public/CE_Types.h"
+#include "Controller/Charts/Ctrl_ChartTypes.h"
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
 #include "Controller/Ctrl_AddressRange.h"
 #include "Controller/Ctrl_ModifyingCapabilities.h"
@@ -22,7 +23,9 @@
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOM/Public/DOM_Styles.h"
+#include "DOM/Public/DOM_Table.h"
 #include "DOM/Public/DOM_TrackChanges.h"
+#include "Utils/Public/Geometry/Geometry.h"
 #include "Utils/Public/Observable.h"
 #include "Utils/Public/ObserverGroup.h"
 #include "Utils/Public/Ptr/CheckedPtr.h"
@@ -313,6 +316,30 @@ public:
     // there (its mark past the last run), and moves the cursor after them.
     void addInsertParagraphRunsOpGenerators(NativeAddress const& paragraph, unsigned long runIndex,
                                             DOM::Paragraph& source, OperationsWithSelectionRange& ops);
+
+    // Family: GraphicalObjects
+    //
+    // Frames floating over a worksheet, in its frame collection
+    // ([F4, L(w), F9]); the selection after an insertion spans the new frame.
+    void insertFrame(NativeAddress const& frameCollection, std::size_t index, DOM::Frame frame,
+                     SelectionCallback const& onSelection);
+    void addCreateFrameOpGenerators(NativeAddress const& frameCollection, std::size_t index, DOM::Frame frame,
+                                    OperationsWithSelectionRange& ops);
+    // A frame showing the object, appended or put at index (clamped to the
+    // frame count); nothing when no worksheet lies on the address's path.
+    void insertGraphicalObject(NativeAddress const& frameCollection, std::unique_ptr<DOM::GraphicalObject> object,
+                               DOM::FrameAnchor anchor, Size2D<float> const& extent,
+                               boost::optional<std::size_t> const& index, SelectionCallback const& onSelection);
+
+    // Family: Charts
+    //
+    // A new chart of the type (1 to 18) over the range of the worksheet whose
+    // frame collection the address names, in a new frame. Nothing for another
+    // type, a range beyond the worksheet's live cells, or an address without
+    // a worksheet.
+    void insertChart(TableRange const& range, NativeAddress const& frameCollection, ChartTypes::ChartType type,
+                     DOM::FrameAnchor anchor, Size2D<float> const& extent, boost::optional<std::size_t> const& index,
+                     SelectionCallback const& onSelection);
 
 private:
     void handleBeforeDocumentChanged(CollaborationEngine::ClientID const& clientID,
