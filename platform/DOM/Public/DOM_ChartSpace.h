@@ -123,7 +123,8 @@ public:
 protected:
     bool isEqualTo(typename Base::FamilyBase const& other) const override
     {
-        return static_cast<Derived const&>(*this).sameMembers(static_cast<Derived const&>(other));
+        auto const* same = dynamic_cast<Derived const*>(&other);
+        return same != nullptr && static_cast<Derived const&>(*this).sameMembers(*same);
     }
 };
 } // namespace ChartDetails

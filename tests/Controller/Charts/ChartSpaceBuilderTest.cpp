@@ -4,6 +4,7 @@
 #include "Controller/Charts/Ctrl_ChartUtils.h"
 #include "Utils/Public/Cast/Cast.h"
 
+#include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,7 +109,7 @@ TEST(ChartSpaceBuilder, SeriesAreNumberedAndColouredByPositionInTheLookOfTheType
             {
                 EXPECT_EQ(props->getFill(), nullptr);
                 ASSERT_NE(regularLine(props), nullptr);
-                EXPECT_EQ(regularLine(props)->getColor(), expected);
+                EXPECT_TRUE(regularLine(props)->getColor() == expected);
                 EXPECT_EQ(regularLine(props)->getWidth(), 2.0f);
                 auto const& lineSeries = castRef<DOM::LineSeries>(*series[i]);
                 EXPECT_EQ(lineSeries.getMarker().getSymbol(), c.marker);
@@ -116,7 +117,9 @@ TEST(ChartSpaceBuilder, SeriesAreNumberedAndColouredByPositionInTheLookOfTheType
                 // Only a drawn marker takes the series' colour.
                 EXPECT_EQ(lineSeries.getMarker().getGraphicProps() != nullptr, c.marker != DOM::ChartMarkerSymbol(12));
                 if (lineSeries.getMarker().getGraphicProps())
+                {
                     EXPECT_EQ(*solidColor(lineSeries.getMarker().getGraphicProps()), *expected.getRGBA());
+                }
             }
             else
             {
@@ -126,7 +129,9 @@ TEST(ChartSpaceBuilder, SeriesAreNumberedAndColouredByPositionInTheLookOfTheType
             }
         }
         if (c.type == 1)
+        {
             EXPECT_EQ(castRef<DOM::BarSeries>(*series[0]).getInvertIfNegative(), BoolOpt(false));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/Errors/Errors.h"
 
+#include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -137,7 +138,7 @@ TEST(ChartUtils, AConversionKeepsEachSeriesColourAndANewLookColoursByPosition)
     EXPECT_EQ(colorOfSeries(*series[0]), DOM::Color(colors.getColorByIndex(0)));
     EXPECT_EQ(colorOfSeries(*series[1]), picked);
     auto const& marker = castRef<DOM::LineSeries>(*series[1]).getMarker();
-    EXPECT_EQ(castRef<DOM::RegularLineProps>(*marker.getGraphicProps()->getLineProps()).getColor(), picked);
+    EXPECT_TRUE(castRef<DOM::RegularLineProps>(*marker.getGraphicProps()->getLineProps()).getColor() == picked);
 
     // Back to columns from lines: the line colour is what counts.
     ChartUtils::setChart(*space, [&] {

@@ -3,6 +3,7 @@
 #include "DOM/Public/DOM_Table.h"
 #include "Support/FormulaLiterals.h"
 
+#include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -112,8 +113,14 @@ TEST(ChartSpace, KindsCompareByClassAndTheirOwnSettings)
     std::unique_ptr<Chart> clone = other.cloneUnique();
     EXPECT_TRUE(*clone == other);
 
-    EXPECT_FALSE(static_cast<Fill const&>(SolidFill()) == static_cast<Fill const&>(NoFill()));
-    EXPECT_FALSE(static_cast<ChartAxis const&>(CategoryAxis()) == static_cast<ChartAxis const&>(ValueAxis()));
+    SolidFill const solidFill(Color(ColorA8u{}));
+    NoFill const noFill;
+    Fill const& someFill = solidFill;
+    EXPECT_FALSE(someFill == noFill);
+    CategoryAxis const category;
+    ValueAxis const value;
+    ChartAxis const& someAxis = category;
+    EXPECT_FALSE(someAxis == value);
 }
 
 TEST(ChartSpace, LiveSeriesSkipDeletedOnesAndBasePropertiesCarryOverToAnotherKind)
@@ -133,7 +140,7 @@ TEST(ChartSpace, LiveSeriesSkipDeletedOnesAndBasePropertiesCarryOverToAnotherKin
     EXPECT_EQ(area.getSeries().size(), 3u);
     EXPECT_TRUE(*area.getSeries()[0] == *line.getSeries()[0]);
     EXPECT_NE(area.getSeries()[0].get(), line.getSeries()[0].get());
-    EXPECT_EQ(area.getCategories(), line.getCategories());
+    EXPECT_TRUE(area.getCategories() == line.getCategories());
     EXPECT_EQ(area.getAxisIndexes(), line.getAxisIndexes());
     EXPECT_FALSE(area.getGrouping()) << "a kind's own settings stay its own";
 }

@@ -4,6 +4,7 @@
 #include "Formulas/Public/Frm_CellResolution.h"
 #include "Formulas/Public/Frm_FormulaEngine.h"
 
+#include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
