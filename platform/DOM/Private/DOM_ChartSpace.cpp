@@ -11,6 +11,15 @@ using ChartDetails::same;
 
 namespace
 {
+// Copy assignment through the deep-copying constructor.
+template <typename T>
+T& assignCopy(T& self, T const& other)
+{
+    if (&self != &other)
+        self = T(other);
+    return self;
+}
+
 bool sameWidths(boost::optional<float> const& a, boost::optional<float> const& b)
 {
     if (!a || !b)
@@ -32,9 +41,7 @@ ChartGraphicProps::ChartGraphicProps(ChartGraphicProps const& other)
 
 ChartGraphicProps& ChartGraphicProps::operator=(ChartGraphicProps const& other)
 {
-    if (this != &other)
-        *this = ChartGraphicProps(other);
-    return *this;
+    return assignCopy(*this, other);
 }
 
 bool operator==(ChartGraphicProps const& a, ChartGraphicProps const& b)
@@ -49,9 +56,7 @@ ChartLines::ChartLines(ChartLines const& other)
 
 ChartLines& ChartLines::operator=(ChartLines const& other)
 {
-    if (this != &other)
-        *this = ChartLines(other);
-    return *this;
+    return assignCopy(*this, other);
 }
 
 ChartMarker::ChartMarker(ChartMarker const& other)
@@ -62,9 +67,7 @@ ChartMarker::ChartMarker(ChartMarker const& other)
 
 ChartMarker& ChartMarker::operator=(ChartMarker const& other)
 {
-    if (this != &other)
-        *this = ChartMarker(other);
-    return *this;
+    return assignCopy(*this, other);
 }
 
 DataPoint::DataPoint(DataPoint const& other)
@@ -75,9 +78,7 @@ DataPoint::DataPoint(DataPoint const& other)
 
 DataPoint& DataPoint::operator=(DataPoint const& other)
 {
-    if (this != &other)
-        *this = DataPoint(other);
-    return *this;
+    return assignCopy(*this, other);
 }
 
 Series::Series(Series const& other)
@@ -171,9 +172,7 @@ PlotArea::PlotArea(PlotArea const& other)
 
 PlotArea& PlotArea::operator=(PlotArea const& other)
 {
-    if (this != &other)
-        *this = PlotArea(other);
-    return *this;
+    return assignCopy(*this, other);
 }
 
 ChartSpace::ChartSpace(ChartSpace const& other)
@@ -186,9 +185,7 @@ ChartSpace::ChartSpace(ChartSpace const& other)
 
 ChartSpace& ChartSpace::operator=(ChartSpace const& other)
 {
-    if (this != &other)
-        *this = ChartSpace(other);
-    return *this;
+    return assignCopy(*this, other);
 }
 
 bool operator==(ChartSpace const& a, ChartSpace const& b)
