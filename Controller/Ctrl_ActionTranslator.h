@@ -3,6 +3,7 @@
 #include "CollaborationEngine/Public/CE_ClientBase.h"
 #include "CollaborationEngine/Public/CE_EditingState.h"
 #include "CollaborationEngine/Public/CE_Types.h"
+#include "Controller/Charts/Ctrl_ChartTypes.h"
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
 #include "Controller/Ctrl_AddressRange.h"
 #include "Controller/Ctrl_ModifyingCapabilities.h"
@@ -24,8 +25,10 @@
 #include "DOM/Public/DOM_Records.h"
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOM/Public/DOM_Styles.h"
+#include "DOM/Public/DOM_Table.h"
 #include "DOM/Public/DOM_TableCellInfo.h"
 #include "DOM/Public/DOM_TrackChanges.h"
+#include "Utils/Public/Geometry/Geometry.h"
 #include "Utils/Public/Observable.h"
 #include "Utils/Public/ObserverGroup.h"
 #include "Utils/Public/Callable/CallableRef.h"
@@ -704,6 +707,30 @@ public:
     void moveConditionalFormat(NativeAddress const& address, std::size_t newIndex);
     void setStopConditionalFormatCalculation(NativeAddress const& address, bool stop);
     void removeAllConditionalFormats(NativeAddress const& collection);
+
+    // Family: GraphicalObjects
+    //
+    // Frames floating over a worksheet, in its frame collection
+    // ([F4, L(w), F9]); the selection after an insertion spans the new frame.
+    void insertFrame(NativeAddress const& frameCollection, std::size_t index, DOM::Frame frame,
+                     SelectionCallback const& onSelection);
+    void addCreateFrameOpGenerators(NativeAddress const& frameCollection, std::size_t index, DOM::Frame frame,
+                                    OperationsWithSelectionRange& ops);
+    // A frame showing the object, appended or put at index (clamped to the
+    // frame count); nothing when no worksheet lies on the address's path.
+    void insertGraphicalObject(NativeAddress const& frameCollection, std::unique_ptr<DOM::GraphicalObject> object,
+                               DOM::FrameAnchor anchor, Size2D<float> const& extent,
+                               boost::optional<std::size_t> const& index, SelectionCallback const& onSelection);
+
+    // Family: Charts
+    //
+    // A new chart of the type (1 to 18) over the range of the worksheet whose
+    // frame collection the address names, in a new frame. Nothing for another
+    // type, a range beyond the worksheet's live cells, or an address without
+    // a worksheet.
+    void insertChart(TableRange const& range, NativeAddress const& frameCollection, ChartTypes::ChartType type,
+                     DOM::FrameAnchor anchor, Size2D<float> const& extent, boost::optional<std::size_t> const& index,
+                     SelectionCallback const& onSelection);
 
 private:
     bool isValidConditionalFormatAddress(NativeAddress const& address,

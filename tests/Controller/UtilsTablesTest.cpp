@@ -426,7 +426,6 @@ TEST(ChartOfAFrame, TheChartOfAChartFrameAndFatalForAPicture)
     DOM::Table& sheet = tableAt(book->getMainText().getBlocks(), 0);
     addFrames(sheet, 2);
     auto chart = std::make_shared<DOM::ChartSpace>();
-    chart->title = "Sales";
     sheet.getFrames()[1]->setChartSpace(chart);
     sheet.getFrameTombstones() = CollaborationUtils::TombstonesStorage(2);
     DOMCollaboration::WorkbookDocumentAdapter const adapter{std::shared_ptr<DOM::Document>(std::move(book))};

@@ -153,7 +153,17 @@ std::string Label::toString() const
 
 std::string CellAddress::toString() const
 {
-    return Details::printTableAddress(_table) + Details::printCell(_row, _column);
+    // An end given by ID prints as the ID after a '#', which no index form
+    // takes: A1, #7#3, B#3.
+    std::string column = _column.getIndex() ? Details::printCell(0, *_column.getIndex())
+                                            : "#" + std::to_string(_column.getColumnID() ? _column.getColumnID()->get()
+                                                                                          : _column.getRowID()->get());
+    if (_column.getIndex())
+        column.pop_back();
+    std::string const row =
+        _row.getIndex() ? std::to_string(*_row.getIndex() + 1)
+                        : "#" + std::to_string(_row.getRowID() ? _row.getRowID()->get() : _row.getColumnID()->get());
+    return Details::printTableAddress(_table) + column + row;
 }
 
 std::string CellRange::toString() const

@@ -8,6 +8,7 @@
 #include "Utils/Public/Compare/DeepCopy.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Vorn
 {
@@ -45,6 +46,22 @@ struct ToCellData : boost::static_visitor<CellData>
         return data;
     }
 };
+
+std::vector<std::size_t> numberedIds(unsigned long count)
+{
+    std::vector<std::size_t> ids(count);
+    for (unsigned long i = 0; i < count; ++i)
+        ids[i] = i + 1;
+    return ids;
+}
+
+boost::optional<unsigned long> findUniqueId(std::vector<std::size_t> const& ids, std::size_t id)
+{
+    auto const first = std::find(ids.begin(), ids.end(), id);
+    if (first == ids.end() || std::find(std::next(first), ids.end(), id) != ids.end())
+        return boost::none;
+    return static_cast<unsigned long>(first - ids.begin());
+}
 } // namespace
 
 bool Cell::isContentEmpty(CollaborationUtils::WithTombstones withTombstones) const
@@ -88,8 +105,8 @@ std::shared_ptr<CellFormat const> CellStyle::getCellFormat() const
 
 Table::Table(unsigned long rows, unsigned long columns, UUID uuid)
     : UUIDable(std::move(uuid))
-    , _rowIds(rows, 0)
-    , _columnIds(columns, 0)
+    , _rowIds(numberedIds(rows))
+    , _columnIds(numberedIds(columns))
     , _rowTombstones(rows)
     , _columnTombstones(columns)
 {
@@ -379,6 +396,30 @@ ColumnData Table::eraseColumn(FullIndex at)
     ColumnData removed = removeColumn(at);
     _columnTombstones.erase(IndexRange(at.get(), 1));
     return removed;
+}
+
+void Frame::setGraphicalObject(std::unique_ptr<GraphicalObject> object)
+{
+    if (!object)
+        return;
+    if (auto* picture = dynamic_cast<Picture*>(object.get()))
+    {
+        _mediaID = picture->getData() ? *picture->getData() : std::string();
+        _chartSpace.reset();
+        return;
+    }
+    if (dynamic_cast<ChartSpace*>(object.get()) != nullptr)
+        _chartSpace = std::shared_ptr<ChartSpace const>(static_cast<ChartSpace*>(object.release()));
+}
+
+boost::optional<unsigned long> Table::findRowByID(RowID id) const
+{
+    return findUniqueId(_rowIds, id.get());
+}
+
+boost::optional<unsigned long> Table::findColumnByID(ColumnID id) const
+{
+    return findUniqueId(_columnIds, id.get());
 }
 
 std::size_t Table::getRowId(RowIndex row) const

@@ -2,11 +2,13 @@
 
 #include "Utils/Public/Callable/CallableRef.h"
 #include "Utils/Public/Clonable/Clonable.h"
+#include "Utils/Public/TaggedValue/TaggedValue.h"
 #include "Utils/Public/UUID/UUID.h"
 
 #include <boost/optional.hpp>
 #include <boost/variant.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -198,18 +200,79 @@ private:
     boost::optional<TableAddress> _table;
 };
 
-// One cell, by live row and column.
+} // namespace FormulaSyntaxTree
+
+// The persistent identity of a row or column of a table, which stays with
+// it while rows and columns are inserted or removed around it.
+struct RowIDTag
+{
+};
+struct ColumnIDTag
+{
+};
+using RowID = TaggedValue<std::size_t, RowIDTag>;
+using ColumnID = TaggedValue<std::size_t, ColumnIDTag>;
+
+namespace FormulaSyntaxTree
+{
+// One end of a reference along rows or along columns: a live index, or the
+// persistent ID of a row or column; the largest index the axis allows; and
+// whether the end stays put when the formula is copied elsewhere.
+class Axis
+{
+public:
+    using Value = boost::variant<unsigned long, RowID, ColumnID>;
+    static constexpr unsigned long rowLimit = 1048575;
+    static constexpr unsigned long columnLimit = 16383;
+
+    Axis(Value value, unsigned long limit, bool absolute = false)
+        : _value(value)
+        , _limit(limit)
+        , _absolute(absolute)
+    {
+    }
+
+    Value const& getValue() const { return _value; }
+    // The live index; null for an end given by ID.
+    unsigned long const* getIndex() const { return boost::get<unsigned long>(&_value); }
+    RowID const* getRowID() const { return boost::get<RowID>(&_value); }
+    ColumnID const* getColumnID() const { return boost::get<ColumnID>(&_value); }
+    unsigned long getLimit() const { return _limit; }
+    bool isAbsolute() const { return _absolute; }
+
+    friend bool operator==(Axis const& a, Axis const& b)
+    {
+        return a._value == b._value && a._limit == b._limit && a._absolute == b._absolute;
+    }
+    friend bool operator!=(Axis const& a, Axis const& b) { return !(a == b); }
+
+private:
+    Value _value;
+    unsigned long _limit;
+    bool _absolute;
+};
+
+// One cell, by live row and column, or by the IDs of its row and column.
 class CellAddress final : public Details::LeafExpr<CellAddress>
 {
 public:
     CellAddress(unsigned long row, unsigned long column, boost::optional<TableAddress> table = boost::none)
-        : _row(row)
-        , _column(column)
+        : _row(row, Axis::rowLimit)
+        , _column(column, Axis::columnLimit)
         , _table(std::move(table))
     {
     }
-    unsigned long getRow() const { return _row; }
-    unsigned long getColumn() const { return _column; }
+    CellAddress(Axis row, Axis column, boost::optional<TableAddress> table = boost::none)
+        : _row(std::move(row))
+        , _column(std::move(column))
+        , _table(std::move(table))
+    {
+    }
+    // The live row and column; 0 for an end given by ID (see the axes).
+    unsigned long getRow() const { return _row.getIndex() ? *_row.getIndex() : 0; }
+    unsigned long getColumn() const { return _column.getIndex() ? *_column.getIndex() : 0; }
+    Axis const& getRowAxis() const { return _row; }
+    Axis const& getColumnAxis() const { return _column; }
     boost::optional<TableAddress> const& getTableAddress() const { return _table; }
     void setTableAddress(boost::optional<TableAddress> table) { _table = std::move(table); }
     std::string toString() const override;
@@ -219,8 +282,8 @@ public:
     }
 
 private:
-    unsigned long _row;
-    unsigned long _column;
+    Axis _row;
+    Axis _column;
     boost::optional<TableAddress> _table;
 };
 

@@ -192,6 +192,9 @@ public:
     // so copies of the frame share it.
     std::shared_ptr<ChartSpace const> const& getChartSpace() const { return _chartSpace; }
     void setChartSpace(std::shared_ptr<ChartSpace const> chartSpace) { _chartSpace = std::move(chartSpace); }
+    // Shows the object: a chart space becomes the frame's chart, a picture
+    // its medium (and the frame no chart frame). Null changes nothing.
+    void setGraphicalObject(std::unique_ptr<GraphicalObject> object);
 
     friend bool operator==(Frame const& a, Frame const& b)
     {
@@ -356,10 +359,17 @@ public:
     void restoreColumn(FullIndex at, ColumnData column);
     ColumnData eraseColumn(FullIndex at);
 
-    // The persistent identifiers of live rows and columns; rows and columns
-    // made without data have 0.
+    // The persistent identifiers of live rows and columns. A new table
+    // numbers its rows and its columns from 1; rows and columns inserted
+    // without data have 0.
     std::size_t getRowId(RowIndex row) const;
     std::size_t getColumnId(ColumnIndex column) const;
+    RowID getID(RowIndex row) const { return RowID(getRowId(row)); }
+    ColumnID getID(ColumnIndex column) const { return ColumnID(getColumnId(column)); }
+    // The live row or column an identifier names; none when no live line,
+    // or more than one, has it.
+    boost::optional<unsigned long> findRowByID(RowID id) const;
+    boost::optional<unsigned long> findColumnByID(ColumnID id) const;
 
     SharedStylePtr<TableStyle> const& getSharedTableStyle() const { return _tableStyle; }
     void setSharedTableStyle(SharedStylePtr<TableStyle> style) { _tableStyle = std::move(style); }

@@ -284,7 +284,9 @@ TEST(FactoryRoad, PropertiesOfFramesChartsAndConditionalFormats)
     DOM::NativeNodeAddress format = sheetCollection(0, NT::ConditionalFormatCollection);
     format.appendItems(AddressInList(0));
     DOM::ChartSpace chart;
-    chart.title = "Sales";
+    auto legend = std::make_unique<DOM::ChartLegend>();
+    legend->setPosition(DOM::ChartLegendPosition(3));
+    chart.setLegend(std::move(legend));
 
     StoreToVectorOperationGeneratorsSink sink;
     OperationsFactory::addSetPropsOpGenerators<PropertyId::FrameExtent>(
@@ -304,7 +306,7 @@ TEST(FactoryRoad, PropertiesOfFramesChartsAndConditionalFormats)
     EXPECT_EQ(changed.getExtent()->width, 4.f);
     EXPECT_EQ(changed.getAnchor().which(), 1);
     ASSERT_NE(changed.getChartSpace(), nullptr);
-    EXPECT_EQ(changed.getChartSpace()->title, "Sales");
+    EXPECT_EQ(*changed.getChartSpace(), chart);
     EXPECT_TRUE(sheet.getConditionalFormats().front()->isStopCalculation());
 
     road.expectUndoAndRedoExact(before, 1);

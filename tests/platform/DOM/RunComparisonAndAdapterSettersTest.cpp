@@ -16,6 +16,16 @@ using namespace Vorn::DOM;
 
 namespace
 {
+std::shared_ptr<ChartSpace const> chartOf(std::unique_ptr<Chart> chart)
+{
+    auto space = std::make_shared<ChartSpace>();
+    space->getPlotArea().getCharts().push_back(std::move(chart));
+    return space;
+}
+} // namespace
+
+namespace
+{
 // Counts how often the runs' own comparison is reached.
 struct CountingComparator
 {
@@ -124,7 +134,7 @@ TEST(TableRecords, FilterPivotAndChartTravelWithCopies)
     cell->setPivotTable(PivotTable(UUID::generate(), TableRange(0, 0, 5, 3)));
     table.setCell(0, 0, std::move(cell));
     auto frame = std::make_unique<Frame>(TextAnchor(), boost::none);
-    frame->setChartSpace(std::make_shared<ChartSpace const>(ChartSpace{ChartType::Pie, "Share", true, {}}));
+    frame->setChartSpace(chartOf(std::make_unique<PieChart>()));
     table.getFrames().push_back(std::move(frame));
 
     Table copy(table);
@@ -137,8 +147,8 @@ TEST(TableRecords, FilterPivotAndChartTravelWithCopies)
     EXPECT_NE(copy, table);
 
     Frame other(*table.getFrames()[0]);
-    other.setChartSpace(std::make_shared<ChartSpace const>(ChartSpace{ChartType::Pie, "Share", true, {}}));
+    other.setChartSpace(chartOf(std::make_unique<PieChart>()));
     EXPECT_EQ(other, *table.getFrames()[0]);
-    other.setChartSpace(std::make_shared<ChartSpace const>(ChartSpace{ChartType::Bar, "Share", true, {}}));
+    other.setChartSpace(chartOf(std::make_unique<BarChart>()));
     EXPECT_NE(other, *table.getFrames()[0]);
 }

@@ -74,7 +74,9 @@ DOM::TextWithTombstones textOf(std::string const& text)
 DOM::ChartSpace chartTitled(std::string title)
 {
     DOM::ChartSpace chart;
-    chart.title = std::move(title);
+    auto chartTitle = std::make_unique<DOM::ChartTitle>();
+    chartTitle->setText(DOM::ChartTitle::Text(textOf(title)));
+    chart.setTitle(std::move(chartTitle));
     return chart;
 }
 
@@ -182,7 +184,7 @@ TEST(ExecutorNodeProperties, EachPropertyIsSetReportedAndTakenBackExactly)
     cases.push_back({"chart",
                      setOp<PropertyId::ChartSpace>(inSheet(8, 2), O::Chart, nullptr,
                                                    std::make_unique<DOM::ChartSpace>(chartTitled("after"))),
-                     [](DOM::Document const& d) { return frameAt(d, 1).getChartSpace()->title == "after"; },
+                     [](DOM::Document const& d) { return *frameAt(d, 1).getChartSpace() == chartTitled("after"); },
                      "FrameProps [F4, L0, F9, L1] @60"});
     cases.push_back({"stop calculation",
                      setOp<PropertyId::StopConditionalFormatCalculation>(inSheet(10, 1), O::ConditionalFormat, false,

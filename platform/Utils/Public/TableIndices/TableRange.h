@@ -3,6 +3,7 @@
 #include "Utils/Public/Assert/AssertSites.h"
 #include "Utils/Public/TableIndices/CellIndex.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace Vorn
@@ -38,6 +39,12 @@ public:
     unsigned long getColumnCount() const { return _endColumn - _beginColumn; }
     CellIndex getBegin() const { return {_beginRow, _beginColumn}; }
     bool isSingleCell() const { return getRowCount() == 1 && getColumnCount() == 1; }
+    // The smallest range that holds both.
+    TableRange unionWith(TableRange const& other) const
+    {
+        return TableRange(std::min(_beginRow, other._beginRow), std::min(_beginColumn, other._beginColumn),
+                          std::max(_endRow, other._endRow), std::max(_endColumn, other._endColumn));
+    }
 
     // The same shape moved down and to the right.
     TableRange addOffset(unsigned long rows, unsigned long columns) const
