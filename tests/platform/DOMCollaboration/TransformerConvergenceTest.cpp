@@ -329,6 +329,53 @@ void checkAllPairs(MakeBase makeBase, KindsOf kindsOf, std::vector<std::string> 
     }
 }
 
+// Pairs that leave a paragraph or run without its start in one order and not
+// in the other: both orders must give one document, styles included.
+TEST(TransformerConvergence, PiecesOfParagraphsAndRunsEndTheSameInBothOrders)
+{
+    auto const base = [] {
+        auto first = paragraph(textRun("ab"), textRun("cd", true));
+        DOM::ParagraphStyle style;
+        style.setParentUUID(DOM::ParentUUID(Vorn::UUID::generate()));
+        first->setSharedStyle(factory().create(style));
+        return textDocument(blocks(std::move(first), paragraph(textRun("ef", true)), paragraph(textRun("gh"))));
+    }();
+    auto const kind = [](std::string name, Step step) {
+        return Kind{std::move(name), [step](Replica const& r, Random&) { return step(*r.adapter); }};
+    };
+    auto const property = [](unsigned long p) {
+        return Kind{"paragraphProperty" + std::to_string(p), [p](Replica const& r, Random&) {
+                        return setPropertyOperation<DC::PropertyId::ParentUUID>(blockItem(r, p), O::Paragraph,
+                                                                                Vorn::UUID(), Vorn::UUID::generate());
+                    }};
+    };
+    std::vector<std::pair<Kind, Kind>> const pairs{
+        // The empty paragraph goes between the mark and the Block element the join takes.
+        {kind("join", joinParagraphs(0)), kind("newParagraphAtTheEnd", splitParagraphAtRun(0, 2, [] { return paragraph(); }))},
+        {kind("join", joinParagraphs(0)), kind("splitOfTheSecond", splitParagraphAtRun(1, 0, [] { return paragraph(); }))},
+        {kind("join", joinParagraphs(0)), kind("joinOfTheNext", joinParagraphs(1))},
+        {kind("join", joinParagraphs(0)), property(0)},
+        {kind("join", joinParagraphs(0)), property(1)},
+        {kind("join", joinParagraphs(0)), kind("typingInTheSecond", insertText(1, 0, 0, "z"))},
+        {kind("removingTheSecondRun", removeChildren(runsOf(0), 1, 2)), kind("typingInIt", insertText(0, 1, 1, "z"))},
+        {kind("removingTheFirstRun", removeChildren(runsOf(0), 0, 1)), kind("typingInIt", insertText(0, 0, 1, "z"))},
+        {kind("removingAParagraph", removeChildren(body(), 1, 2)), kind("typingInIt", insertText(1, 0, 1, "z"))},
+        {kind("removingAParagraph", removeChildren(body(), 1, 2)), kind("splittingIt", splitParagraphAtRun(1, 0, [] { return paragraph(); }))},
+        {kind("removingAcross", removeBetween(charsOf(0, 1), 1, charsOf(1, 0), 1)), kind("typingInTheSecond", insertText(1, 0, 0, "z"))},
+        {kind("removingAcross", removeBetween(charsOf(0, 1), 1, charsOf(1, 0), 1)), property(1)},
+        {kind("removingAcross", removeBetween(charsOf(0, 1), 1, charsOf(1, 0), 1)), kind("splittingTheSecond", splitParagraphAtRun(1, 0, [] { return paragraph(); }))},
+    };
+    for (auto const& pair : pairs)
+        for (bool const swapped : {false, true})
+        {
+            Kind const& a = swapped ? pair.second : pair.first;
+            Kind const& b = swapped ? pair.first : pair.second;
+            Tally tally;
+            checkPair(base, a, b, 1, tally);
+            EXPECT_EQ(tally.converged, 1u) << a.name << " / " << b.name;
+        }
+}
+
 TEST(TransformerConvergence, EveryPairOfTextKinds)
 {
     checkAllPairs(textBase, [](TextBase const& base) { return textKinds(base.revive); }, {});
