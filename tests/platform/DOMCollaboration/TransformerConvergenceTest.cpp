@@ -364,6 +364,14 @@ TEST(TransformerConvergence, PiecesOfParagraphsAndRunsEndTheSameInBothOrders)
         {kind("removingAcross", removeBetween(charsOf(0, 1), 1, charsOf(1, 0), 1)), kind("typingInTheSecond", insertText(1, 0, 0, "z"))},
         {kind("removingAcross", removeBetween(charsOf(0, 1), 1, charsOf(1, 0), 1)), property(1)},
         {kind("removingAcross", removeBetween(charsOf(0, 1), 1, charsOf(1, 0), 1)), kind("splittingTheSecond", splitParagraphAtRun(1, 0, [] { return paragraph(); }))},
+        // Erasing the last paragraph (planes 13 to 17) as the undo of its
+        // insertion does: on one copy the typing lands at the end of the text,
+        // after the last mark, with no Block element before it.
+        {Kind{"erasingTheLast", [](Replica const&, Random&) {
+                  return std::make_unique<CE::ListMarkAsRemovedOperation>(
+                      plane(), DC::toUnderlying(O::TextWithTombstonesRevert), CE::ListRange(13, 5));
+              }},
+         kind("typingInIt", insertText(2, 0, 1, "z"))},
     };
     for (auto const& pair : pairs)
         for (bool const swapped : {false, true})
