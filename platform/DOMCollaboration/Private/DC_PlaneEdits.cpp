@@ -377,12 +377,13 @@ boost::optional<unsigned char> byteAt(DOM::TextWithTombstones& text, unsigned lo
     auto const location = TextPlane::locateElement(text, planeIndex);
     if (location.kind != ElementKind::Byte)
         return boost::none;
-    return static_cast<unsigned char>(textRunAt(paragraphAt(text, location.block), location.run).getText()[location.byte]);
+    DOM::TextRun const& run = textRunAt(paragraphAt(text, location.block), location.run);
+    return static_cast<unsigned char>(run.getText()[location.byte]);
 }
 
-// A change there would leave a run whose text is not UTF-8: a continuation
-// byte after one that begins or continues a character. Bytes next to each
-// other in the plane are in one run.
+// A cut before the live element at planeIndex that would leave a run whose
+// text is not UTF-8: a continuation byte after one that begins or continues
+// a character. Bytes next to each other in the plane are in one run.
 void refuseCutCharacter(DOM::TextWithTombstones& text, PlaneIndex const& index, unsigned long planeIndex)
 {
     if (planeIndex == 0 || planeIndex >= index.getTotal())

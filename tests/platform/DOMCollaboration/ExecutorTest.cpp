@@ -340,7 +340,8 @@ TEST(ExecutorPieces, EveryRemovalAndInsertionIsExactAndIndependentOfTheOrderOfIt
             EXPECT_EQ(*session.document, before);
             continue;
         }
-        session.run({[at](DC::DocumentAdapterWithNodeAdapter const&) { return insertOperation(plane(), at, bytes("x")); }});
+        session.run(
+            {[at](DC::DocumentAdapterWithNodeAdapter const&) { return insertOperation(plane(), at, bytes("x")); }});
         expectTreeMatchesPlane(session.document->getMainText());
         expectUndoAndRedoExact(session, before, 1);
     }

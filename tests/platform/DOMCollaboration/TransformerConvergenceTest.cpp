@@ -349,29 +349,36 @@ TEST(TransformerConvergence, PiecesOfParagraphsAndRunsEndTheSameInBothOrders)
                                                                                 Vorn::UUID(), Vorn::UUID::generate());
                     }};
     };
+    auto const split = [&kind](std::string name, unsigned long p, unsigned long r) {
+        return kind(std::move(name), splitParagraphAtRun(p, r, [] { return paragraph(); }));
+    };
+    Kind const join = kind("join", joinParagraphs(0));
+    Kind const removingAcross = kind("removingAcross", removeBetween(charsOf(0, 1), 1, charsOf(1, 0), 1));
+    Kind const removingAParagraph = kind("removingAParagraph", removeChildren(body(), 1, 2));
+    Kind const typingInTheSecond = kind("typingInTheSecond", insertText(1, 0, 0, "z"));
+    // Erasing the last paragraph (planes 13 to 17) as the undo of its
+    // insertion does: on one copy the typing lands at the end of the text,
+    // after the last mark, with no Block element before it.
+    Kind const erasingTheLast{"erasingTheLast", [](Replica const&, Random&) {
+                                  return std::make_unique<CE::ListMarkAsRemovedOperation>(
+                                      plane(), DC::toUnderlying(O::TextWithTombstonesRevert), CE::ListRange(13, 5));
+                              }};
     std::vector<std::pair<Kind, Kind>> const pairs{
         // The empty paragraph goes between the mark and the Block element the join takes.
-        {kind("join", joinParagraphs(0)), kind("newParagraphAtTheEnd", splitParagraphAtRun(0, 2, [] { return paragraph(); }))},
-        {kind("join", joinParagraphs(0)), kind("splitOfTheSecond", splitParagraphAtRun(1, 0, [] { return paragraph(); }))},
-        {kind("join", joinParagraphs(0)), kind("joinOfTheNext", joinParagraphs(1))},
-        {kind("join", joinParagraphs(0)), property(0)},
-        {kind("join", joinParagraphs(0)), property(1)},
-        {kind("join", joinParagraphs(0)), kind("typingInTheSecond", insertText(1, 0, 0, "z"))},
+        {join, split("newParagraphAtTheEnd", 0, 2)},
+        {join, split("splitOfTheSecond", 1, 0)},
+        {join, kind("joinOfTheNext", joinParagraphs(1))},
+        {join, property(0)},
+        {join, property(1)},
+        {join, typingInTheSecond},
         {kind("removingTheSecondRun", removeChildren(runsOf(0), 1, 2)), kind("typingInIt", insertText(0, 1, 1, "z"))},
         {kind("removingTheFirstRun", removeChildren(runsOf(0), 0, 1)), kind("typingInIt", insertText(0, 0, 1, "z"))},
-        {kind("removingAParagraph", removeChildren(body(), 1, 2)), kind("typingInIt", insertText(1, 0, 1, "z"))},
-        {kind("removingAParagraph", removeChildren(body(), 1, 2)), kind("splittingIt", splitParagraphAtRun(1, 0, [] { return paragraph(); }))},
-        {kind("removingAcross", removeBetween(charsOf(0, 1), 1, charsOf(1, 0), 1)), kind("typingInTheSecond", insertText(1, 0, 0, "z"))},
-        {kind("removingAcross", removeBetween(charsOf(0, 1), 1, charsOf(1, 0), 1)), property(1)},
-        {kind("removingAcross", removeBetween(charsOf(0, 1), 1, charsOf(1, 0), 1)), kind("splittingTheSecond", splitParagraphAtRun(1, 0, [] { return paragraph(); }))},
-        // Erasing the last paragraph (planes 13 to 17) as the undo of its
-        // insertion does: on one copy the typing lands at the end of the text,
-        // after the last mark, with no Block element before it.
-        {Kind{"erasingTheLast", [](Replica const&, Random&) {
-                  return std::make_unique<CE::ListMarkAsRemovedOperation>(
-                      plane(), DC::toUnderlying(O::TextWithTombstonesRevert), CE::ListRange(13, 5));
-              }},
-         kind("typingInIt", insertText(2, 0, 1, "z"))},
+        {removingAParagraph, kind("typingInIt", insertText(1, 0, 1, "z"))},
+        {removingAParagraph, split("splittingIt", 1, 0)},
+        {removingAcross, typingInTheSecond},
+        {removingAcross, property(1)},
+        {removingAcross, split("splittingTheSecond", 1, 0)},
+        {erasingTheLast, kind("typingInIt", insertText(2, 0, 1, "z"))},
     };
     for (auto const& pair : pairs)
         for (bool const swapped : {false, true})
