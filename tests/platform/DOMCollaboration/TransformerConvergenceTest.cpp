@@ -398,10 +398,7 @@ TEST(TransformerConvergence, EveryPairOfTextKinds)
 
 TEST(TransformerConvergence, EveryPairOfWorkbookKinds)
 {
-    // Two moves of one list do not compose, and a table cannot erase a row
-    // or column that is removed.
-    checkAllPairs(workbookBase, workbookKinds,
-                  {"sheetMove/sheetMove", "rowRemove/rowErase", "rowErase/rowRemove", "columnRemove/columnErase",
-                   "columnErase/columnRemove"});
+    // Two moves of one list do not compose.
+    checkAllPairs(workbookBase, workbookKinds, {"sheetMove/sheetMove"});
 }
 } // namespace
