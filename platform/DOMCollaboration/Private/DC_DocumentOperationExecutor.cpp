@@ -441,8 +441,10 @@ constexpr Row Registry[] = {
     // Rows and columns of tables
     row<TableRowOperation, &F::applyToRows>(O::CellCollection),
     row<TableRowOperation, &F::applyToRows>(O::CellCollectionRevert),
+    row<TableRowOperation, &F::applyToRows>(O::CellCollectionRevertRemoved),
     row<TableColumnOperation, &F::applyToColumns>(O::CellCollection),
     row<TableColumnOperation, &F::applyToColumns>(O::CellCollectionRevert),
+    row<TableColumnOperation, &F::applyToColumns>(O::CellCollectionRevertRemoved),
     refuse<TableRowOperation>("a row or column operation works on a table's cells"),
     refuse<TableColumnOperation>("a row or column operation works on a table's cells"),
     // Frame and conditional-format lists

@@ -674,11 +674,6 @@ OperationPtr mapRange(Pair const& p)
     Effect const own = effectOf(p.shape);
     if (effect.kind == Kind::Move && p.shape.kind != Kind::Erase && own.covers(effect.begin))
         notCovered(p.operation, p.applied, "a moved item is made live or removed at the same time");
-    // A table takes no row or column out of its slots once it is removed.
-    bool const eraseMeetsRemoval = (p.shape.kind == Kind::Erase && effect.kind == Kind::Mark) ||
-                                   (p.shape.kind == Kind::Mark && effect.kind == Kind::Erase);
-    if (p.shape.isLine() && eraseMeetsRemoval && effect.covers(p.shape.begin))
-        notCovered(p.operation, p.applied, "a row or column is erased and removed at the same time");
     auto const stretches = stretchesOf(p.shape, effect, [&](unsigned long index) -> Index {
         if (!stillNeeded(p, index))
             return boost::none;

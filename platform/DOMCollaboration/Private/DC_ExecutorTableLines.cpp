@@ -103,7 +103,9 @@ struct Axis<CE::ColumnAxisTag>
 
 // One row or column operation: node type 12 for the plain kinds, 36 for
 // those that take an earlier one back exactly (an insertion that makes a
-// removed line live again in its slot, a removal that leaves no tombstone).
+// removed line live again in its slot, a removal that leaves no tombstone,
+// of a live line or of a removed one's slot), 40 for an insertion of a
+// removed slot (which takes back erasing a removed line).
 template <typename AxisTag>
 class LineApplier final : public boost::static_visitor<std::unique_ptr<CE::Operation>>
 {
@@ -117,6 +119,7 @@ public:
         : _context(context)
         , _operation(operation)
         , _reverts(operation.getNodeType() == toUnderlying(O::CellCollectionRevert))
+        , _removedSlot(operation.getNodeType() == toUnderlying(O::CellCollectionRevertRemoved))
     {
         _table = &open<Cells>(context, operation, _adapter).getTable();
         _address = ElementPathUtils::convertNodeAddress(context.document, operation.getAddress());
@@ -129,6 +132,8 @@ public:
         Data const* data = A::dataOf(insertion.getRowOrColumn());
         if (data == nullptr)
             malformed(_operation, "it inserts no row or column data");
+        if (_removedSlot)
+            return insertRemovedSlot(insertion, *data);
         if (!Utils::areCellsWithin(*data, A::crossCount(*_table)))
             malformed(_operation, "its cells lie beyond the table");
         Slot const slot(insertion.getIndex());
@@ -159,10 +164,12 @@ public:
         auto const& slots = A::slots(*_table);
         if (!(slot.get() < slots.getTotalCount()))
             malformed(_operation, "it removes beyond the table");
+        if (_removedSlot)
+            malformed(_operation, "it puts back no removed slot");
         if (slots.isRemoved(slot))
         {
             if (_reverts)
-                malformed(_operation, "it erases what is removed already");
+                return eraseRemovedSlot(slot);
             return nothingToTakeBack();
         }
         Live const live = slots.convertToLiveIndex(slot);
@@ -185,7 +192,7 @@ public:
     {
         using Style = PropertyType<A::Style>;
         using Value = CE::SimpleDataValue<Style>;
-        if (_reverts || change.getPropertyId() != static_cast<unsigned long>(A::Style))
+        if (_reverts || _removedSlot || change.getPropertyId() != static_cast<unsigned long>(A::Style))
             malformed(_operation, "it sets no style of its axis");
         Style const* style = CE::getSimpleDataValue<Style>(change.getNewValue());
         if (style == nullptr || CE::getSimpleDataValue<Style>(change.getOldValue()) == nullptr)
@@ -212,6 +219,29 @@ public:
     }
 
 private:
+    // A collaborator removed the line an erasure takes back: only its slot
+    // is left to go. The table goes through a live empty line in the slot,
+    // which changes nothing anyone sees, so nobody is told.
+    std::unique_ptr<CE::Operation> eraseRemovedSlot(Slot slot)
+    {
+        A::restore(*_table, slot, Data());
+        A::erase(*_table, slot);
+        return make(O::CellCollectionRevertRemoved,
+                    CE::RowOrColumnInsertOperation(slot.get(), Utils::makeRowOrColumn(*_table, Data())));
+    }
+
+    std::unique_ptr<CE::Operation> insertRemovedSlot(CE::RowOrColumnInsertOperation const& insertion, Data const& data)
+    {
+        Slot const slot(insertion.getIndex());
+        if (!data.getCells().empty())
+            malformed(_operation, "a removed slot holds no cells");
+        if (slot.get() > A::slots(*_table).getTotalCount())
+            malformed(_operation, "it inserts beyond the table");
+        A::insert(*_table, slot, Data());
+        A::remove(*_table, slot);
+        return make(O::CellCollectionRevert, CE::RowOrColumnMarkAsRemovedOperation(slot.get()));
+    }
+
     std::unique_ptr<CE::Operation> make(O nodeType, CE::TableRowOrColumnInnerOperation inner) const
     {
         return std::make_unique<LineOperation>(_operation.getAddress(), toUnderlying(nodeType), std::move(inner));
@@ -220,6 +250,7 @@ private:
     Context const& _context;
     LineOperation const& _operation;
     bool _reverts;
+    bool _removedSlot;
     std::unique_ptr<OperationNodeAdapter> _adapter;
     DOM::Table* _table = nullptr;
     DOM::NativeNodeAddress _address;

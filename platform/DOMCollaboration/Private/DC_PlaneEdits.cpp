@@ -371,70 +371,58 @@ std::string bytesOf(TextElements const& elements)
     return bytes;
 }
 
-// Where the content elements of the tree come from: their paragraph, and
-// for bytes their run. A piece of a paragraph or run whose start is gone
-// is rebuilt from it.
-struct Origin
+// The byte at a live plane index, if a byte stands there.
+boost::optional<unsigned char> byteAt(DOM::TextWithTombstones& text, unsigned long planeIndex)
 {
-    DOM::Paragraph const* paragraph = nullptr;
-    DOM::TextRun const* run = nullptr;
-};
-
-void flatten(DOM::Block const& block, TextElements& elements, std::vector<Origin>& origins)
-{
-    std::size_t const from = elements.size();
-    TextPlaneUtils::appendTextElements(block, elements);
-    origins.resize(elements.size());
-    auto const* paragraph = asParagraph(block);
-    if (paragraph == nullptr)
-        return;
-    std::size_t next = from + (paragraph->isStartRemoved() ? 0 : 1);
-    for (auto const& run : paragraph->getRuns())
-    {
-        auto const* text = Vorn::cast<DOM::TextRun>(run.get());
-        std::size_t const size = TextWithTombstonesPositionUtils::getPlaneSize(*run);
-        for (std::size_t i = 0; i < size; ++i)
-            origins[next + i] =
-                Origin{paragraph, text != nullptr && (text->isStartRemoved() || i > 0) ? text : nullptr};
-        next += size;
-    }
-    if (!paragraph->isEndRemoved())
-        origins[next] = Origin{paragraph, nullptr};
+    auto const location = TextPlane::locateElement(text, planeIndex);
+    if (location.kind != ElementKind::Byte)
+        return boost::none;
+    DOM::TextRun const& run = textRunAt(paragraphAt(text, location.block), location.run);
+    return static_cast<unsigned char>(run.getText()[location.byte]);
 }
 
-// Blocks from any sequence of elements. Content whose paragraph or run has
-// lost its start (a change applied in several ranges can take the start
-// away first, or give it back last) goes into a paragraph or text run
-// without its start, rebuilt from the content's origin (or from that of the
-// content after it, up to the next Block element), or a default one when
-// there is none; a paragraph that a Block element or the end cuts short
-// stays without its end. Only elements that are not what they claim to be
-// (a Block element of a paragraph that still has runs, a Run element of a
-// text run that still has text, a byte beyond one byte) make it fail.
+// A cut before the live element at planeIndex that would leave a run whose
+// text is not UTF-8: a continuation byte after one that begins or continues
+// a character. Bytes next to each other in the plane are in one run.
+void refuseCutCharacter(DOM::TextWithTombstones& text, PlaneIndex const& index, unsigned long planeIndex)
+{
+    if (planeIndex == 0 || planeIndex >= index.getTotal())
+        return;
+    auto const after = byteAt(text, planeIndex);
+    if (!after || (*after & 0xC0u) != 0x80u)
+        return;
+    auto const before = byteAt(text, planeIndex - 1);
+    if (before && *before >= 0x80u)
+        malformed("It cuts a UTF-8 character");
+}
+
+// Blocks from any sequence of elements, by where each element stands: a
+// paragraph is what follows its Block element up to its ParagraphMark, a text
+// run what follows its Run element up to the next element that is no byte.
+// Content that no Block element opens (a change applied in several ranges
+// can take the Block element away first, or give it back last; a peer may
+// type into a paragraph whose Block element another removed) goes into a
+// paragraph without its start, with default properties; bytes that no Run
+// element opens go into a text run without its start, with the default
+// style. Neither takes the properties or style of where its content came
+// from: that would depend on the order copies applied their changes in,
+// while this depends only on the live elements, which all copies share. A
+// paragraph that a Block element or the end cuts short stays without its
+// end. Only elements that are not what they claim to be (a Block element of
+// a paragraph that still has runs, a Run element of a text run that still has
+// text, a byte beyond one byte) make it fail.
 class LenientParser
 {
 public:
-    LenientParser(TextElements const& elements, std::vector<Origin> const& origins)
+    explicit LenientParser(TextElements const& elements)
         : _elements(elements)
-        , _origins(origins.size())
     {
-        // Content without an origin of its own takes that of the content
-        // after it, up to the next Block element.
-        for (std::size_t i = origins.size(); i-- > 0;)
-        {
-            bool const ownOrigin = origins[i].paragraph != nullptr;
-            bool const isBlock = boost::get<SharedConstPtr<DOM::Block>>(&elements[i]) != nullptr;
-            if (ownOrigin || isBlock || i + 1 == origins.size())
-                _origins[i] = isBlock ? Origin() : origins[i];
-            else
-                _origins[i] = _origins[i + 1];
-        }
     }
 
     boost::optional<DOM::BlockVector> parse()
     {
-        for (_next = 0; _next < _elements.size(); ++_next)
-            if (!place(_elements[_next]))
+        for (TextElement const& element : _elements)
+            if (!place(element))
                 return boost::none;
         finishParagraph(false);
         return std::move(_blocks);
@@ -487,13 +475,10 @@ private:
         if (_run == nullptr)
         {
             openParagraph();
-            DOM::TextRun const* origin = _origins[_next].run;
-            auto copy = origin != nullptr
-                            ? std::make_unique<DOM::TextRun>(*origin, DOM::TextRun::CopyStrategy::StyleOnly)
-                            : std::make_unique<DOM::TextRun>();
-            copy->setStartRemoved(true);
-            _run = copy.get();
-            _paragraph->getRuns().push_back(std::move(copy));
+            auto headless = std::make_unique<DOM::TextRun>();
+            headless->setStartRemoved(true);
+            _run = headless.get();
+            _paragraph->getRuns().push_back(std::move(headless));
         }
         _text.push_back(static_cast<char>(static_cast<signed char>(byte)));
         return true;
@@ -505,8 +490,7 @@ private:
     {
         if (_paragraph)
             return;
-        DOM::Paragraph const* origin = _origins[_next].paragraph;
-        _paragraph = origin != nullptr ? origin->cloneWithoutRuns() : std::make_unique<DOM::Paragraph>();
+        _paragraph = std::make_unique<DOM::Paragraph>();
         _paragraph->setStartRemoved(true);
     }
 
@@ -527,8 +511,6 @@ private:
     }
 
     TextElements const& _elements;
-    std::vector<Origin> _origins;
-    std::size_t _next = 0;
     DOM::BlockVector _blocks;
     std::unique_ptr<DOM::Paragraph> _paragraph;
     DOM::TextRun* _run = nullptr;
@@ -553,20 +535,15 @@ std::unique_ptr<Edit> rebuildBlocks(DOM::TextWithTombstones& text, PlaneIndex& i
         ++end;
 
     TextElements elements;
-    std::vector<Origin> origins;
     for (unsigned long b = first; b < end; ++b)
-        flatten(*blocks[b], elements, origins);
+        TextPlaneUtils::appendTextElements(*blocks[b], elements);
     VORN_ASSERT(offset + count <= elements.size());
     TextElements removed(std::make_move_iterator(at(elements, offset)),
                          std::make_move_iterator(at(elements, offset + count)));
     elements.erase(at(elements, offset), at(elements, offset + count));
-    origins.erase(at(origins, offset), at(origins, offset + count));
     if (inserted != nullptr)
-    {
         elements.insert(at(elements, offset), inserted->begin(), inserted->end());
-        origins.insert(at(origins, offset), inserted->size(), Origin());
-    }
-    auto rebuilt = LenientParser(elements, origins).parse();
+    auto rebuilt = LenientParser(elements).parse();
     if (!rebuilt)
         malformed("An element is not what its kind holds");
 
@@ -588,6 +565,7 @@ std::unique_ptr<Edit> insertElements(DOM::TextWithTombstones& text, PlaneIndex& 
     VORN_ASSERT(planeIndex <= total);
     unsigned long const count = elements.size();
     auto& blocks = text.getBlocks();
+    refuseCutCharacter(text, index, planeIndex);
 
     bool const onlyBytes = std::all_of(elements.begin(), elements.end(),
                                        [](TextElement const& element) { return boost::get<short>(&element); });
@@ -658,6 +636,8 @@ std::unique_ptr<Edit> removeElements(DOM::TextWithTombstones& text, PlaneIndex& 
 {
     VORN_ASSERT(begin < end && end <= index.getTotal());
     auto& blocks = text.getBlocks();
+    refuseCutCharacter(text, index, begin);
+    refuseCutCharacter(text, index, end);
     auto const first = TextPlane::locateElement(text, begin);
     auto const last = TextPlane::locateElement(text, end - 1);
 

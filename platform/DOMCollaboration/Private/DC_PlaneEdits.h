@@ -24,9 +24,12 @@
 // yet, a run's bytes without their Run element). The tree holds those as
 // paragraphs and text runs without their start or end (DOM's
 // isStartRemoved and isEndRemoved) until the rest follows; the tree always
-// flattens to exactly the live plane. Elements that are not what their kind
-// holds throw MalformedOperationError and leave the text as it was. The
-// tombstones are the caller's.
+// flattens to exactly the live plane, and is the one tree those live elements
+// make, whatever changes led there: a piece without its start has the default
+// properties or style, bytes without their Run element join the text run
+// before them. Elements that are not what their kind holds, and changes that
+// would cut a UTF-8 character, throw MalformedOperationError and leave the
+// text as it was. The tombstones are the caller's.
 
 namespace Vorn
 {

@@ -63,6 +63,10 @@ enum class OperationDOMNodeType : unsigned long
     // the reverting form of an erasure that met tombstones. Its items only
     // count the slots.
     TextWithTombstonesRevertRemoved = 39,
+    // The same for the rows and columns of a table's cells: an insertion of
+    // this type puts a removed slot back, the reverting form of erasing a row
+    // or column that a collaborator had removed. Its line holds no cells.
+    CellCollectionRevertRemoved = 40,
 };
 
 constexpr unsigned long toUnderlying(OperationDOMNodeType type)

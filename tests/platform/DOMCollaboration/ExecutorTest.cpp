@@ -1,3 +1,4 @@
+#include "platform/DOMCollaboration/CollaborationRoom.h"
 #include "platform/DOMCollaboration/TextEditing.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,117 @@ TEST(ExecutorPieces, ABlockElementTakenAloneLeavesItsRunsAsAParagraphWithoutStar
     for (auto it = reverting.rbegin(); it != reverting.rend(); ++it)
         session.apply(**it);
     EXPECT_EQ(*session.document, before);
+}
+
+// Plane: 0 Block, 1 Run, 2 'a', 3 'b', 4 Run, 5 'c', 6 and 7 'é', 8 mark,
+// 9 Block, 10 tab, 11 Run, 12 'd', 13 'e', 14 mark.
+std::shared_ptr<DOM::Document> piecesDocument()
+{
+    static std::shared_ptr<DOM::Document const> const original = [] {
+        auto first = styledParagraph("ab");
+        first->getRuns().push_back(textRun("c\xC3\xA9", true));
+        return textDocument(blocks(std::move(first), paragraph(tab(), textRun("de", true))));
+    }();
+    return std::make_shared<DOM::Document>(*original);
+}
+
+unsigned long const piecesPlaneSize = 15;
+// Between the two bytes of 'é'.
+unsigned long const insideCharacter = 7;
+
+DOM::Paragraph const& paragraphOf(Session const& session, unsigned long p)
+{
+    return Vorn::castRef<DOM::Paragraph>(*session.document->getMainText().getBlocks().at(p));
+}
+
+DOM::TextRun const& runOf(Session const& session, unsigned long p, unsigned long r)
+{
+    return Vorn::castRef<DOM::TextRun>(*paragraphOf(session, p).getRuns().at(r));
+}
+
+// What is left of a paragraph or run that lost its start depends only on the
+// elements left, never on where they came from: a paragraph without its
+// Block element has default properties, bytes without their Run element
+// follow the bytes before them in their run, or make a run without its start
+// of the default style where no text run comes before them.
+TEST(ExecutorPieces, WhatLostItsStartKeepsOnlyWhatTheElementsLeftSay)
+{
+    {
+        Session session(piecesDocument());
+        session.apply(*removeOperation(plane(), {CE::ListRange(4, 1)}));
+        EXPECT_EQ(session.lines(), (Strings{"abc\xC3\xA9", "<tab>|de"}));
+        EXPECT_TRUE(runOf(session, 0, 0) == Vorn::castRef<DOM::TextRun>(*textRun("abc\xC3\xA9")));
+    }
+    {
+        Session session(piecesDocument());
+        session.apply(*removeOperation(plane(), {CE::ListRange(9, 3)}));
+        EXPECT_EQ(session.lines(), (Strings{"ab|c\xC3\xA9", "de"}));
+        DOM::Paragraph const& rest = paragraphOf(session, 1);
+        EXPECT_TRUE(rest.isStartRemoved() && !rest.isEndRemoved());
+        auto expected = std::make_unique<DOM::Paragraph>();
+        expected->setStartRemoved(true);
+        EXPECT_TRUE(*rest.cloneWithoutRuns() == *expected);
+        EXPECT_TRUE(runOf(session, 1, 0).isStartRemoved());
+        EXPECT_FALSE(runOf(session, 1, 0).getSharedStyle());
+        // Typing after the bytes left goes into their run.
+        session.apply(*insertOperation(plane(), 14, bytes("!")));
+        EXPECT_EQ(session.lines(), (Strings{"ab|c\xC3\xA9", "de!"}));
+    }
+}
+
+// Every removal of the fixture: refused when it cuts 'é'; otherwise removing
+// it in one range or in two (the later part first) gives one document, and a
+// unit of it undoes and redoes to deep-equal documents. Every insertion of a
+// byte likewise.
+TEST(ExecutorPieces, EveryRemovalAndInsertionIsExactAndIndependentOfTheOrderOfItsParts)
+{
+    for (unsigned long begin = 0; begin < piecesPlaneSize; ++begin)
+        for (unsigned long end = begin + 1; end <= piecesPlaneSize; ++end)
+        {
+            SCOPED_TRACE("removing [" + std::to_string(begin) + ", " + std::to_string(end) + ")");
+            auto const removal = [begin, end](unsigned long from, unsigned long to)
+            { return removeOperation(plane(), {CE::ListRange(from, to - from)}); };
+            Session session(piecesDocument());
+            DOM::Document const before = *session.document;
+            if (begin == insideCharacter || end == insideCharacter)
+            {
+                EXPECT_THROW(session.apply(*removal(begin, end)), DC::MalformedOperationError);
+                EXPECT_EQ(*session.document, before);
+                continue;
+            }
+            session.run({[&](DC::DocumentAdapterWithNodeAdapter const&) { return removal(begin, end); }});
+            expectTreeMatchesPlane(session.document->getMainText());
+            expectUndoAndRedoExact(session, before, 1);
+            for (unsigned long middle = begin + 1; middle < end; ++middle)
+            {
+                if (middle == insideCharacter)
+                    continue;
+                Session inParts(piecesDocument());
+                inParts.apply(*removal(middle, end));
+                inParts.apply(*removal(begin, middle));
+                EXPECT_TRUE(*inParts.document == *session.document)
+                    << "in parts at " << middle << ", they differ in "
+                    << firstDifference(*inParts.document, *session.document) << ": "
+                    << ::testing::PrintToString(inParts.lines()) << " against "
+                    << ::testing::PrintToString(session.lines());
+            }
+        }
+    for (unsigned long at = 0; at <= piecesPlaneSize; ++at)
+    {
+        SCOPED_TRACE("inserting at " + std::to_string(at));
+        Session session(piecesDocument());
+        DOM::Document const before = *session.document;
+        if (at == insideCharacter)
+        {
+            EXPECT_THROW(session.apply(*insertOperation(plane(), at, bytes("x"))), DC::MalformedOperationError);
+            EXPECT_EQ(*session.document, before);
+            continue;
+        }
+        session.run(
+            {[at](DC::DocumentAdapterWithNodeAdapter const&) { return insertOperation(plane(), at, bytes("x")); }});
+        expectTreeMatchesPlane(session.document->getMainText());
+        expectUndoAndRedoExact(session, before, 1);
+    }
 }
 
 // What a malformed operation leaves: the document as it was, nothing reported.

@@ -27,17 +27,17 @@ struct Edit
 
 std::vector<Edit> const& edits()
 {
-    // Joins and paragraph properties are left to the pairwise convergence
-    // tests: in long concurrent histories the executor rebuilds a paragraph
-    // or run that lost its start from where its content came from, which
-    // depends on the order the copies applied the changes in.
     static std::vector<Edit> const all{
         {"typing", typing},
         {"typing", typing},
         {"typing", typing},
         {"removing", removing},
         {"removing", removing},
+        {"removingARun", removingARun},
+        {"removingAcross", removingAcross},
         {"splitting", splitting},
+        {"joining", joining},
+        {"paragraphProperty", paragraphProperty},
         {"runProperty", runProperty},
         {"typingInACell", typingInACell},
         {"rowInsert", lineInsertIn<CE::RowAxisTag, DOM::RowData>},

@@ -1,8 +1,9 @@
 #pragma once
 
 // Random edits of a text document whose last block is a table, each made
-// against a replica's document as it is: typing, removing, erasing, splitting
-// and joining paragraphs, paragraph and run properties, typing in a cell,
+// against a replica's document as it is: typing, removing (bytes, whole runs,
+// across paragraphs), erasing, splitting and joining paragraphs, paragraph
+// and run properties, typing in a cell,
 // and rows and columns of the table. A generator throws when the document
 // offers no such edit.
 
@@ -78,6 +79,24 @@ inline std::unique_ptr<CE::Operation> removing(Replica const& r, Random& random)
     unsigned long const size = runOf(r, p, 0).getText().size();
     unsigned long const begin = pick(random, size);
     return removeText(p, 0, begin, 1 + pick(random, size - begin))(*r.adapter);
+}
+
+// A random run of a paragraph, whole: its Run element and its bytes.
+inline std::unique_ptr<CE::Operation> removingARun(Replica const& r, Random& random)
+{
+    unsigned long const p = pick(random, paragraphsOf(r));
+    unsigned long const runs = Vorn::castRef<DOM::Paragraph>(*r.document->getMainText().getBlocks()[p]).getRuns().size();
+    unsigned long const run = pick(random, runs);
+    return removeChildren(runsOf(p), run, run + 1)(*r.adapter);
+}
+
+// From inside the first run of a paragraph to inside that of the next one.
+inline std::unique_ptr<CE::Operation> removingAcross(Replica const& r, Random& random)
+{
+    unsigned long const p = pick(random, paragraphsOf(r) - 1);
+    unsigned long const from = pick(random, runOf(r, p, 0).getText().size() + 1);
+    unsigned long const to = pick(random, runOf(r, p + 1, 0).getText().size() + 1);
+    return removeBetween(charsOf(p, 0), from, charsOf(p + 1, 0), to)(*r.adapter);
 }
 
 // The reverting form that erases what an insertion added, over live bytes.

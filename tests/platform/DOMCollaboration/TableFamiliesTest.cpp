@@ -163,6 +163,25 @@ TEST(ExecutorRowsAndColumns, ChangesToARemovedRowChangeNothing)
     engine.expectUndoAndRedoExact(before, 1);
 }
 
+// An erasure (the undo of an insertion) meeting a row or column that a
+// collaborator removed takes its slot too, telling no one, and comes back as
+// a removed slot.
+TEST(ExecutorRowsAndColumns, ErasingARemovedRowOrColumnTakesItsSlotAndComesBackExactly)
+{
+    Workbook engine(workbook(oneSheet()));
+    DOM::Table& sheet = sheetOf(*engine.document, 0);
+    sheet.removeRow(Slot(1));
+    sheet.removeColumn(Slot(0));
+    DOM::Document const before = *engine.document;
+    engine.run({fixed(line<CE::RowAxisTag>(36, CE::RowOrColumnMarkAsRemovedOperation(1))),
+                fixed(line<CE::ColumnAxisTag>(36, CE::RowOrColumnMarkAsRemovedOperation(0)))});
+    EXPECT_EQ(sheet.getAllRowsCount().get(), 2u);
+    EXPECT_EQ(sheet.getAllColsCount().get(), 1u);
+    EXPECT_EQ(grid(sheet), (Strings{"1", "1"}));
+    EXPECT_TRUE(engine.recorder->events.empty());
+    engine.expectUndoAndRedoExact(before, 1);
+}
+
 TEST(ExecutorRowsAndColumns, MalformedOperationsAreRefusedAndChangeNothing)
 {
     Workbook engine(workbook(oneSheet()));
@@ -177,6 +196,9 @@ TEST(ExecutorRowsAndColumns, MalformedOperationsAreRefusedAndChangeNothing)
         line<CE::RowAxisTag>(12, CE::RowOrColumnInsertOperation(4, row)),
         line<CE::RowAxisTag>(12, CE::RowOrColumnMarkAsRemovedOperation(3)),
         line<CE::RowAxisTag>(36, CE::RowOrColumnInsertOperation(0, row)),
+        // A removed slot put back holds no cells, and is only ever inserted.
+        line<CE::RowAxisTag>(40, CE::RowOrColumnInsertOperation(0, row)),
+        line<CE::RowAxisTag>(40, CE::RowOrColumnMarkAsRemovedOperation(0)),
         line<CE::ColumnAxisTag>(12, CE::RowOrColumnInsertOperation(0, row)),
         std::make_shared<CE::TableRowOperation>(sheetList(0, 8), 12, CE::RowOrColumnMarkAsRemovedOperation(0)),
         std::make_shared<CE::TableRowOperation>(sheetList(0, 12), 7, CE::RowOrColumnMarkAsRemovedOperation(0)),

@@ -329,6 +329,68 @@ void checkAllPairs(MakeBase makeBase, KindsOf kindsOf, std::vector<std::string> 
     }
 }
 
+// Pairs that leave a paragraph or run without its start in one order and not
+// in the other: both orders must give one document, styles included.
+TEST(TransformerConvergence, PiecesOfParagraphsAndRunsEndTheSameInBothOrders)
+{
+    auto const base = [] {
+        auto first = paragraph(textRun("ab"), textRun("cd", true));
+        DOM::ParagraphStyle style;
+        style.setParentUUID(DOM::ParentUUID(Vorn::UUID::generate()));
+        first->setSharedStyle(factory().create(style));
+        return textDocument(blocks(std::move(first), paragraph(textRun("ef", true)), paragraph(textRun("gh"))));
+    }();
+    auto const kind = [](std::string name, Step step) {
+        return Kind{std::move(name), [step](Replica const& r, Random&) { return step(*r.adapter); }};
+    };
+    auto const property = [](unsigned long p) {
+        return Kind{"paragraphProperty" + std::to_string(p), [p](Replica const& r, Random&) {
+                        return setPropertyOperation<DC::PropertyId::ParentUUID>(blockItem(r, p), O::Paragraph,
+                                                                                Vorn::UUID(), Vorn::UUID::generate());
+                    }};
+    };
+    auto const split = [&kind](std::string name, unsigned long p, unsigned long r) {
+        return kind(std::move(name), splitParagraphAtRun(p, r, [] { return paragraph(); }));
+    };
+    Kind const join = kind("join", joinParagraphs(0));
+    Kind const removingAcross = kind("removingAcross", removeBetween(charsOf(0, 1), 1, charsOf(1, 0), 1));
+    Kind const removingAParagraph = kind("removingAParagraph", removeChildren(body(), 1, 2));
+    Kind const typingInTheSecond = kind("typingInTheSecond", insertText(1, 0, 0, "z"));
+    // Erasing the last paragraph (planes 13 to 17) as the undo of its
+    // insertion does: on one copy the typing lands at the end of the text,
+    // after the last mark, with no Block element before it.
+    Kind const erasingTheLast{"erasingTheLast", [](Replica const&, Random&) {
+                                  return std::make_unique<CE::ListMarkAsRemovedOperation>(
+                                      plane(), DC::toUnderlying(O::TextWithTombstonesRevert), CE::ListRange(13, 5));
+                              }};
+    std::vector<std::pair<Kind, Kind>> const pairs{
+        // The empty paragraph goes between the mark and the Block element the join takes.
+        {join, split("newParagraphAtTheEnd", 0, 2)},
+        {join, split("splitOfTheSecond", 1, 0)},
+        {join, kind("joinOfTheNext", joinParagraphs(1))},
+        {join, property(0)},
+        {join, property(1)},
+        {join, typingInTheSecond},
+        {kind("removingTheSecondRun", removeChildren(runsOf(0), 1, 2)), kind("typingInIt", insertText(0, 1, 1, "z"))},
+        {kind("removingTheFirstRun", removeChildren(runsOf(0), 0, 1)), kind("typingInIt", insertText(0, 0, 1, "z"))},
+        {removingAParagraph, kind("typingInIt", insertText(1, 0, 1, "z"))},
+        {removingAParagraph, split("splittingIt", 1, 0)},
+        {removingAcross, typingInTheSecond},
+        {removingAcross, property(1)},
+        {removingAcross, split("splittingTheSecond", 1, 0)},
+        {erasingTheLast, kind("typingInIt", insertText(2, 0, 1, "z"))},
+    };
+    for (auto const& pair : pairs)
+        for (bool const swapped : {false, true})
+        {
+            Kind const& a = swapped ? pair.second : pair.first;
+            Kind const& b = swapped ? pair.first : pair.second;
+            Tally tally;
+            checkPair(base, a, b, 1, tally);
+            EXPECT_EQ(tally.converged, 1u) << a.name << " / " << b.name;
+        }
+}
+
 TEST(TransformerConvergence, EveryPairOfTextKinds)
 {
     checkAllPairs(textBase, [](TextBase const& base) { return textKinds(base.revive); }, {});
@@ -336,10 +398,7 @@ TEST(TransformerConvergence, EveryPairOfTextKinds)
 
 TEST(TransformerConvergence, EveryPairOfWorkbookKinds)
 {
-    // Two moves of one list do not compose, and a table cannot erase a row
-    // or column that is removed.
-    checkAllPairs(workbookBase, workbookKinds,
-                  {"sheetMove/sheetMove", "rowRemove/rowErase", "rowErase/rowRemove", "columnRemove/columnErase",
-                   "columnErase/columnRemove"});
+    // Two moves of one list do not compose.
+    checkAllPairs(workbookBase, workbookKinds, {"sheetMove/sheetMove"});
 }
 } // namespace
