@@ -22,16 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
                                                     std::make_shared<DC::DOMEditingStateTransformer>(),
                                                     CE::HistoryStorage<CE::OperationInfo>::createMemoryOnlyStorage());
     Vorn::Adapter::EditorIteratorFactory const factory;
-    // Cleared for good by the first operation that takes structure (see
-    // takesStructure): taking such a removal back is not exact yet.
-    bool exact = true;
     for (int count = 0; count < 12 && input.remaining_bytes() > 0; ++count)
     {
         std::unique_ptr<CE::Operation> operation = decodeOrNone(input, findTargets(*adapter, *document));
         if (!operation)
             continue;
         std::string const described = printed(*operation);
-        exact = exact && !takesStructure(*adapter, *operation);
         DOM::Document const before(*document);
         try
         {
@@ -39,11 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         }
         catch (std::exception const& error)
         {
-            if (exact)
-                checkRefusal(error, before, *document, ("the collaborator's operation " + described).c_str());
-            else if (!isRefusal(error))
-                finding("the collaborator's operation " + described + " failed with an exception of another kind: " +
-                        error.what());
+            checkRefusal(error, before, *document, ("the collaborator's operation " + described).c_str());
             continue;
         }
         walk(*adapter, factory);

@@ -124,57 +124,6 @@ inline std::string printed(CE::Operation const& operation)
     return stream.str();
 }
 
-namespace Details
-{
-inline bool takesStructure(DC::DocumentAdapterWithNodeAdapter const& adapter, CE::ListMarkAsRemovedOperation const& removal)
-{
-    try
-    {
-        auto const node = DC::ElementPathUtils::createDOMNodeAdapterIfPossible(adapter, removal.getAddress());
-        auto const* plane = dynamic_cast<DC::GenericTextWithTombstonesNodeAdapter<true> const*>(node.get());
-        if (plane == nullptr)
-            return false;
-        DOM::TextWithTombstones const& text = plane->getTextWithTombstones();
-        DC::TextElements elements;
-        for (auto const& block : text.getBlocks())
-            DC::TextPlaneUtils::appendTextElements(*block, elements);
-        auto const& tombstones = text.getTombstones();
-        unsigned long const end = std::min(removal.getRange().getEnd(), tombstones.getTotalCount());
-        for (unsigned long index = removal.getRange().getBegin(); index < end; ++index)
-        {
-            Vorn::CollaborationUtils::IndexIncludingTombstones const full(index);
-            if (tombstones.isRemoved(full))
-                continue;
-            unsigned long const live = tombstones.convertToLiveIndex(full).get();
-            if (live < elements.size() && boost::get<short>(&elements[live]) == nullptr)
-                return true;
-        }
-    }
-    catch (std::exception const&)
-    {
-    }
-    return false;
-}
-} // namespace Details
-
-// Whether the operation removes or erases a live element that is not a byte
-// (the element of a run or block, a paragraph mark). Such removals do not
-// yet keep each remaining byte's run and style in every case (the bytes can
-// fall into the run before), so that undo and redo of them are not exact
-// yet: their exactness is not checked for now.
-inline bool takesStructure(DC::DocumentAdapterWithNodeAdapter const& adapter, CE::Operation const& operation)
-{
-    if (auto const* composite = Vorn::cast<CE::CompositeOperation>(&operation))
-        return std::any_of(composite->getOperations().begin(), composite->getOperations().end(),
-                           [&](auto const& part) { return part && takesStructure(adapter, *part); });
-    if (auto const* multirange = Vorn::cast<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag>>(&operation))
-        return std::any_of(multirange->getOperations().begin(), multirange->getOperations().end(),
-                           [&](auto const& part) { return Details::takesStructure(adapter, part); });
-    if (auto const* removal = Vorn::cast<CE::ListMarkAsRemovedOperation>(&operation))
-        return Details::takesStructure(adapter, *removal);
-    return false;
-}
-
 // The decoded operation, or none when the values make no operation.
 inline std::unique_ptr<CE::Operation> decodeOrNone(FuzzedDataProvider& input, Targets const& targets)
 {

@@ -23,10 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto const translator = environment.makeTranslator(adapter);
     // The units applied before, for the report of a finding.
     std::string history;
-    // Cleared for good by the first unit that takes structure (see
-    // takesStructure): what it leaves behind (pieces of runs and paragraphs)
-    // keeps later units from being exact too.
-    auto const exact = std::make_shared<bool>(true);
     for (int count = 0; count < 6 && input.remaining_bytes() > 0; ++count)
     {
         Targets const targets = findTargets(*adapter, *document);
@@ -37,13 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             {
                 unit += "\n  " + printed(*operation);
                 generators.push_back(Vorn::Controller::makeFuncOperationGenerator(
-                    [operation, exact](DC::DocumentAdapterWithNodeAdapter const& live,
-                                       Vorn::Controller::OperationExecutor& executor)
-                    {
-                        // Judged against the document as the operations before it left it.
-                        *exact = *exact && !takesStructure(live, *operation);
-                        executor.execute(operation->cloneUnique());
-                    }));
+                    [operation](DC::DocumentAdapterWithNodeAdapter const&, Vorn::Controller::OperationExecutor& executor)
+                    { executor.execute(operation->cloneUnique()); }));
             }
         if (generators.empty())
             continue;
@@ -55,21 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         }
         catch (std::exception const& error)
         {
-            if (*exact)
-                checkRefusal(error, before, *document, ("a local unit" + unit + "\nafter the units:" + history + "\n").c_str());
-            else if (!isRefusal(error))
-                finding("a local unit failed with an exception of another kind: " + std::string(error.what()));
+            checkRefusal(error, before, *document, ("a local unit" + unit + "\nafter the units:" + history + "\n").c_str());
             continue;
         }
         DOM::Document const after(*document);
         walk(*adapter, environment.iteratorFactory);
         if (!translator->undo())
             finding("an applied unit cannot be undone; the unit:" + unit + "\nafter the units:" + history);
-        if (*exact && !(*document == before))
+        if (!(*document == before))
             finding("undo does not give back the document before the unit; the unit:" + unit + "\nafter the units:" + history);
         if (!translator->redo())
             finding("an undone unit cannot be redone; the unit:" + unit + "\nafter the units:" + history);
-        if (*exact && !(*document == after))
+        if (!(*document == after))
             finding("redo does not give back the document the unit made; the unit:" + unit + "\nafter the units:" + history);
         history += unit + "\n";
     }

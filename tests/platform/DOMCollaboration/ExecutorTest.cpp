@@ -302,7 +302,7 @@ TEST(ExecutorPieces, EveryRemovalAndInsertionIsExactAndIndependentOfTheOrderOfIt
         for (unsigned long end = begin + 1; end <= piecesPlaneSize; ++end)
         {
             SCOPED_TRACE("removing [" + std::to_string(begin) + ", " + std::to_string(end) + ")");
-            auto const removal = [begin, end](unsigned long from, unsigned long to)
+            auto const removal = [](unsigned long from, unsigned long to)
             { return removeOperation(plane(), {CE::ListRange(from, to - from)}); };
             Session session(piecesDocument());
             DOM::Document const before = *session.document;
@@ -673,7 +673,7 @@ TEST(ExecutorProperties, AnInlinePictureTakesAnAnchorAndOtherRunsRefuseIt)
     DOM::AbsoluteAnchor floating;
     floating.position = Vorn::Vec2f{4.f, 5.f};
     DOM::FrameAnchor const anchor(floating);
-    DOM::FrameAnchor const inlineAnchor(DOM::TextAnchor(DOM::AnchorWrapType::Inline));
+    DOM::FrameAnchor const inlineAnchor{DOM::TextAnchor(DOM::AnchorWrapType::Inline)};
     Session session(textDocument(blocks(paragraph(std::make_unique<DOM::DrawingRun>("media", boost::none), textRun("x")))));
     DOM::Document const before = *session.document;
     session.run({[&](auto const&) {
