@@ -99,12 +99,6 @@ unsigned long listIndexAt(NativeNodeAddress const& address, std::size_t position
     return derefPtr(address.getItemAs<AddressInList>(position)).getIndex();
 }
 
-// The list index after the last fixed item of the type, 0 when there is none.
-unsigned long indexOrZero(NativeNodeAddress const& address, NativeDOMNodeType type)
-{
-    return getIndexFromAddressInListFromEndOpt(address, type).value_or(0);
-}
-
 // ---- The live document
 
 DOM::BlockVector const& blocksAt(Adapter const& adapter, NativeNodeAddress const& collection)
@@ -631,8 +625,8 @@ struct Insertion
     void addSplitParagraphAtInsertionOpGenerators(NativeNodeAddress const& first)
     {
         unsigned long runIndex =
-            record.frontParaChangedRuns.size() + indexOrZero(first, NativeDOMNodeType::RunCollection);
-        unsigned long byteIndex = indexOrZero(first, NativeDOMNodeType::CharacterCollection);
+            record.frontParaChangedRuns.size() + ActionTranslator::getIndexFromAddressInListFromEndOrZero(first, NativeDOMNodeType::RunCollection);
+        unsigned long byteIndex = ActionTranslator::getIndexFromAddressInListFromEndOrZero(first, NativeDOMNodeType::CharacterCollection);
         if (removed.frontParaRunSplitPosition || record.frontParaRunSplitPosition)
         {
             ++runIndex;
@@ -649,8 +643,8 @@ struct Insertion
         NativeNodeAddress const& at = range.first;
         if (first.getRuns().empty() || removed.isBlockChanged(getParaIndex(at)))
             return;
-        unsigned long const r = indexOrZero(at, NativeDOMNodeType::RunCollection);
-        unsigned long const y = indexOrZero(at, NativeDOMNodeType::CharacterCollection);
+        unsigned long const r = ActionTranslator::getIndexFromAddressInListFromEndOrZero(at, NativeDOMNodeType::RunCollection);
+        unsigned long const y = ActionTranslator::getIndexFromAddressInListFromEndOrZero(at, NativeDOMNodeType::CharacterCollection);
         unsigned long const s = removed.frontParaRunTextSize.value_or(0);
         bool inside = false;
         if (s + y != 0)
@@ -812,7 +806,7 @@ void ActionTranslator::addInsertAfterRemoveOpGenerators(std::pair<NativeAddress,
         auto const& runs = para->getRuns();
         if (runIndex >= runs.size())
         {
-            if (!(runIndex == runs.size() && indexOrZero(r.first, NativeDOMNodeType::CharacterCollection) == 0))
+            if (!(runIndex == runs.size() && ActionTranslator::getIndexFromAddressInListFromEndOrZero(r.first, NativeDOMNodeType::CharacterCollection) == 0))
                 doFailAssert(sourceName, __LINE__, "beginRunIdx == runs.size() && beginByteIdx == 0");
             if (noneConsumed() && isRunlessParagraph(*content.front()) &&
                 !(isSamePara(r.first, r.second) && !rangeIsEmpty))
@@ -847,8 +841,8 @@ void ActionTranslator::addInsertAfterRemoveOpGenerators(std::pair<NativeAddress,
             if (!insertion.record.frontParaChangedRuns.empty())
                 ++k;
             unsigned long const limit =
-                getParaIndex(r.second) + (indexOrZero(r.second, NativeDOMNodeType::RunCollection) != 0 ||
-                                                  indexOrZero(r.second, NativeDOMNodeType::CharacterCollection) != 0
+                getParaIndex(r.second) + (ActionTranslator::getIndexFromAddressInListFromEndOrZero(r.second, NativeDOMNodeType::RunCollection) != 0 ||
+                                                  ActionTranslator::getIndexFromAddressInListFromEndOrZero(r.second, NativeDOMNodeType::CharacterCollection) != 0
                                               ? 1
                                               : 0);
             skip = true;
@@ -888,8 +882,8 @@ std::unique_ptr<DOM::Run> ActionTranslator::tryToAddInsertRunAsTextInTextRunOpGe
     OperationsWithSelectionRange& ops)
 {
     DOM::Run const& added = derefPtr(run);
-    unsigned long const r = indexOrZero(position, NativeDOMNodeType::RunCollection);
-    unsigned long const y = indexOrZero(position, NativeDOMNodeType::CharacterCollection);
+    unsigned long const r = ActionTranslator::getIndexFromAddressInListFromEndOrZero(position, NativeDOMNodeType::RunCollection);
+    unsigned long const y = ActionTranslator::getIndexFromAddressInListFromEndOrZero(position, NativeDOMNodeType::CharacterCollection);
     NativeNodeAddress const collection = runCollectionAt(position);
     DOM::Paragraph const* paragraph = getParagraph(*_adapter, position);
     if (paragraph == nullptr)
