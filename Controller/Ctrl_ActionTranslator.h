@@ -586,8 +586,11 @@ public:
     using CellStep = std::function<void(NativeAddress const& cell, DOM::CellInfo const& info)>;
     // Splits the runs at the range ends (a caret inside a run formats the run
     // from the caret on; one at a run boundary the run that starts there).
+    // A cell test, when given, may leave a cell that takes cell formatting to
+    // be walked through its runs and marks like a cell with text.
+    using CellTest = std::function<bool(NativeAddress const& cell, DOM::CellInfo const& info)>;
     void walkRunRanges(std::vector<RTE::CharRange> const& ranges, RunStep const& onRun, CellStep const& onCell,
-                       OperationGeneratorsSink& sink);
+                       OperationGeneratorsSink& sink, CellTest const& takesCell = {});
     // Every paragraph a range touches; a caret walks the paragraph it is in.
     void walkParagraphRanges(std::vector<RTE::CharRange> const& ranges, ParagraphStep const& onParagraph,
                              CellStep const& onCell, OperationGeneratorsSink& sink);
@@ -732,6 +735,65 @@ public:
                      DOM::FrameAnchor anchor, Size2D<float> const& extent, boost::optional<std::size_t> const& index,
                      SelectionCallback const& onSelection);
 
+    // Family: Comments
+    //
+    // Comments live in the document's comment map ([F29], a comment
+    // [F29, M(uuid)]); a thread is the chain of next-comment UUIDs. A comment
+    // is anchored by its UUID appended to the comment lists of the runs and
+    // paragraph marks it covers, of a covered value cell's field block, or of
+    // a paragraph put into a covered cell without blocks. Removing a comment
+    // leaves its anchors in place, so undoing the removal reconnects them.
+    // None when every range is empty; otherwise the new comment's UUID.
+    boost::optional<UUID> insertComment(std::vector<RTE::CharRange> const& ranges);
+    // A new comment after the last one of the thread; a thread that loops
+    // ends at the last comment met before the loop closes.
+    void replyToComment(UUID const& id);
+    void setCommentResolved(UUID const& id, bool resolved);
+    // Only paragraphs are kept; no paragraph left changes nothing.
+    void updateCommentText(UUID const& id, DOM::BlockVector blocks);
+    // The comment before it in its thread is linked to the one after it.
+    void removeComment(UUID const& id);
+    void removeAllComments();
+
+    // Family: Fields
+    //
+    // A field block (formula, value or table of contents) replaces the range;
+    // in the document body a paragraph holding a page break follows it.
+    // Nothing when the range cannot be brought to one level.
+    void insertFieldBlock(NativeAddress begin, NativeAddress end, DOM::FieldInfo info,
+                          SelectionCallback const& onSelection);
+    // The address must be a field block ("plainPtr"); an equal value sets
+    // nothing and adds no undo step.
+    void setFieldInfo(NativeAddress address, DOM::FieldInfo info);
+    void addSetFieldInfoOpGenerators(NativeAddress address, DOM::FieldInfo info, OperationGeneratorsSink& sink);
+
+    // Family: Notes
+    //
+    // Cell notes live in the document's note map ([F31], a note
+    // [F31, M(uuid)]); a cell points to its note by the note UUID of its cell
+    // style. Removing a note leaves the cells pointing to it.
+    // The note (a fresh one when none is given) linked from every cell of the
+    // range but pivot cells and the covered cells of merged areas; the nil
+    // UUID when every cell was skipped and nothing was inserted.
+    UUID insertNote(NativeAddress const& tableAddress, TableRange const& range,
+                    boost::optional<DOM::Note> note);
+    // No paragraph left, or one without runs, removes the note.
+    void updateNoteText(UUID const& id, DOM::BlockVector blocks);
+    void updateNoteExtent(UUID const& id, boost::optional<Size2D<float>> extent);
+    // The size first, then the text, as one step.
+    void updateNoteTextAndExtent(UUID const& id, DOM::BlockVector blocks, boost::optional<Size2D<float>> extent);
+    void removeNotes(std::vector<UUID> const& ids);
+    void removeAllNotes();
+    // Unknown UUIDs are passed over.
+    void addRemoveNotesOpGenerators(std::vector<UUID> const& ids, OperationGeneratorsSink& sink);
+    void addUpdateNoteTextOpGenerators(UUID const& id, DOM::BlockVector blocks, OperationGeneratorsSink& sink);
+    void addUpdateNoteExtentOpGenerators(UUID const& id, boost::optional<Size2D<float>> extent,
+                                         OperationGeneratorsSink& sink);
+    // A copied worksheet (copy: its cell collection) gets its own copies of
+    // the source's notes under fresh UUIDs, and its cells point to them.
+    void addInsertNotesForDuplicatedTableOpGenerators(DOM::Table const& source, NativeAddress const& copy,
+                                                      OperationGeneratorsSink& sink);
+
 private:
     bool isValidConditionalFormatAddress(NativeAddress const& address,
                                          boost::optional<std::size_t> const& newIndex) const;
@@ -779,5 +841,10 @@ std::vector<UUID> getHeaderFooterSequence(DOMCollaboration::DocumentAdapterWithN
 DOM::NativeNodeAddress makeHeaderFooterPairAddress(UUID const& uuid);
 // The start of the pair's header or footer text.
 DOM::NativeNodeAddress makeHeaderFooterTextAddress(UUID const& uuid, DOM::HeaderFooterType type);
+
+// Family: Comments (free functions)
+// Drops every block that is not exactly a paragraph (null ones too), keeping
+// the order of the rest; whether anything was dropped.
+bool removeNonParagraphBlocks(DOM::BlockVector& blocks);
 } // namespace Controller
 } // namespace Vorn

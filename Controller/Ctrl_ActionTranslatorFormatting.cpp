@@ -306,7 +306,7 @@ void ActionTranslator::addUpdateCellParaPropsOpGenerators(NativeAddress const& c
 }
 
 void ActionTranslator::walkRunRanges(std::vector<RTE::CharRange> const& ranges, RunStep const& onRun,
-                                     CellStep const& onCell, OperationGeneratorsSink& sink)
+                                     CellStep const& onCell, OperationGeneratorsSink& sink, CellTest const& takesCell)
 {
     DocumentAdapter const& adapter = *_adapter;
     for (RTE::CharRange const& range : ranges)
@@ -336,7 +336,8 @@ void ActionTranslator::walkRunRanges(std::vector<RTE::CharRange> const& ranges, 
 
         while ((isEmptyRange && position == end) || position < end)
         {
-            if (boost::optional<CellFormattingTarget> const target = getCellFormattingTarget(position, range))
+            boost::optional<CellFormattingTarget> const target = getCellFormattingTarget(position, range);
+            if (target && (!takesCell || takesCell(target->cell, target->info)))
             {
                 if (onCell)
                     onCell(target->cell, target->info);
