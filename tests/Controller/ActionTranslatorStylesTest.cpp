@@ -423,6 +423,19 @@ TEST(ParentStyle, ASelectionInOneParagraphGivesOnlyTheSelectedRunsTheStyle)
     road.expectExactUndoAndRedo();
 }
 
+TEST(ParentStyle, TheRunFormWritesPlainValuesWithTrackChangesOn)
+{
+    LocalFormatting road(textDocument(blocks(formatted("abcd", "ef"))), true);
+    road.translator->updateParentStyle({road.range(at(0, 0, 0), at(0, 1, 2))}, heading());
+    for (std::size_t run = 0; run < 2; ++run)
+    {
+        EXPECT_FALSE(road.runStyle(0, run).getRunProps());
+        EXPECT_FALSE(road.runStyle(0, run).getTrackedRunProps());
+        EXPECT_EQ(road.runStyle(0, run).getParentUUID().get(), styleUUID);
+    }
+    road.expectExactUndoAndRedo();
+}
+
 TEST(ParentStyle, ACaretSeveralRangesOrACrossingRangeGiveTheParagraphsTheStyle)
 {
     auto const document = [] { return textDocument(blocks(formatted("ab", "cd"), formatted("ef", "gh"), para(text("x")))); };
