@@ -248,6 +248,39 @@ public:
     void removeTableStyle(UUID const& uuid);
     void addRemoveTableStyleOpGenerators(UUID const& uuid, OperationGeneratorsSink& sink);
 
+    // Parent styles and local formatting. A selection inside one paragraph
+    // gives its runs the style as parent (their own props cleared, plain
+    // ids even with track changes on); anything else gives it to every
+    // paragraph touched, which loses its own formatting, its mark's, its
+    // runs' props and parents, and its numbering.
+    void updateParentStyle(std::vector<RTE::CharRange> const& ranges, DOM::NamedTextStyle const& style);
+    void addUpdateParentStyleOpGenerators(std::vector<RTE::CharRange> const& ranges, DOM::NamedTextStyle const& style,
+                                          OperationGeneratorsSink& sink);
+    void addUpdateParentStyleForRunOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                DOM::NamedTextStyle const& style, OperationGeneratorsSink& sink);
+    void updateParentStyleForParagraph(std::vector<RTE::CharRange> const& ranges, DOM::NamedTextStyle const& style);
+    void addUpdateParentStyleForParagraphOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                      DOM::NamedTextStyle const& style, OperationGeneratorsSink& sink);
+    // Inside one paragraph only the selected text's run props go; otherwise
+    // numbering, run, paragraph, paragraph-run and cell-style formatting.
+    void clearLocalFormatting(std::vector<RTE::CharRange> const& ranges);
+    void addClearLocalFormattingForRanges(std::vector<RTE::CharRange> const& ranges, OperationGeneratorsSink& sink);
+    // The named style takes the props and the ranges lose their local
+    // formatting (numbering stays). A style that is not in the document
+    // changes nothing; the numbering is accepted for the host and unused.
+    void updateTextStyleProps(std::vector<RTE::CharRange> const& ranges, UUID const& styleUUID,
+                              std::shared_ptr<DOM::ParaProps const>&& paraProps,
+                              std::shared_ptr<DOM::RunProps const>&& runProps,
+                              std::unique_ptr<DOM::NumberingRef>&& numRef);
+    // The run props of every paragraph's own style; track changes are not
+    // consulted.
+    void addUpdateRunPropsForParagraphOpGenerators(std::vector<RTE::CharRange> const& ranges, RunPropsUpdate update,
+                                                   OperationGeneratorsSink& sink);
+    // The cells of the ranges that take cell formatting lose the run and
+    // paragraph props of their own styles; pivot-table cells keep theirs.
+    void addClearLocalFormattingForCellsOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                     OperationGeneratorsSink& sink);
+
     // Family: Paragraphs
     //
     // Text goes into paragraphs only: these make sure one exists where an
@@ -793,6 +826,61 @@ public:
     // the source's notes under fresh UUIDs, and its cells point to them.
     void addInsertNotesForDuplicatedTableOpGenerators(DOM::Table const& source, NativeAddress const& copy,
                                                       OperationGeneratorsSink& sink);
+
+
+    // Family: Lists
+    //
+    // Paragraphs join, continue and leave numbered lists, change their list
+    // level, and are indented and outdented; each action is one undoable
+    // step. Giving numbering clears the paragraphs' own left and first-line
+    // indents, so the list's indentation applies.
+    // One indentation step: 1.25 cm in points.
+    static constexpr float IndentationStep = 35.43307F;
+    // A fresh sequence of the named list; a caret in an unnumbered paragraph
+    // next to an item of that list (the one before first) joins its sequence.
+    void createList(std::vector<RTE::CharRange> const& ranges, DOM::NumberedListName listName);
+    void continueList(std::vector<RTE::CharRange> const& ranges, boost::optional<DOM::NumberingRef> const& numRef);
+    // The paragraphs leave their lists.
+    void resetList(std::vector<RTE::CharRange> const& ranges);
+    // A typed list marker: the prefix characters at the range's begin go and
+    // the paragraph is numbered, in one step; whether anything ran.
+    bool transformToList(std::vector<RTE::CharRange> const& ranges, DOM::NumberedListName listName,
+                         unsigned long prefixLength);
+    bool transformToList(std::vector<RTE::CharRange> const& ranges, DOM::NumberingRef const& numRef,
+                         unsigned long prefixLength);
+    OperationGenerators createTransformToListOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                          DOM::NumberingRef const& numRef, unsigned long prefixLength);
+    // A list item moves step levels (staying within 0 to 8); another
+    // paragraph is indented by step indentation steps, never below 0. An
+    // empty range list does nothing.
+    void advanceParagraph(std::vector<RTE::CharRange> const& ranges, int step);
+    OperationGenerators createAdvanceParagraphOpGenerators(std::vector<RTE::CharRange> const& ranges, int step);
+    // Every paragraph of the ranges gets the numbering (none removes it);
+    // a numbered one keeps its level, which the paragraphs after it in the
+    // call take too.
+    void addUpdateNumRefOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                     boost::optional<DOM::NumberingRef> numRef, OperationGeneratorsSink& sink);
+    // A new sequence (a fresh list tag) of the first list of that name.
+    static DOM::NumberingRef makeNumberingRefForListName(DOM::UUIDContainer<DOM::NumberedList> const& numLists,
+                                                         DOM::NumberedListName listName);
+
+    // Family: Hyperlinks
+    //
+    // A hyperlink is a run property. New hyperlink text takes the document's
+    // hyperlink style as parent, or the default hyperlink look when it has
+    // none; existing text gets the link, parent and props of the style.
+    // With text only the first range is replaced, the last new paragraph
+    // joining the text after it; without, the ranges' runs are restyled. An
+    // empty range list, or no text and an empty first range, does nothing.
+    void replaceWithHyperlink(std::vector<RTE::CharRange> const& ranges, std::string&& target,
+                              boost::optional<std::string> const& text, SelectionCallback const& onSelection);
+    void updateHyperlink(std::vector<RTE::CharRange> const& ranges, DOM::RunStyle const& style);
+    // Runs and marks as the run-props walk finds them. A cell that takes cell
+    // formatting and holds a field block gets the style's run props in its
+    // cell style and the link on the block; one whose content is paragraphs
+    // gets them on its runs and marks; a pivot-table cell nothing.
+    void addUpdateHyperlinkOpGenerators(std::vector<RTE::CharRange> const& ranges, DOM::RunStyle const& style,
+                                        OperationGeneratorsSink& sink);
 
 private:
     bool isValidConditionalFormatAddress(NativeAddress const& address,

@@ -1,15 +1,23 @@
 #include "Controller/Ctrl_ActionTranslator.h"
 
+#include "Adapter/Public/Adp_CharIterator.h"
+#include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "Controller/Ctrl_AssertSites.h"
+#include "Controller/Ctrl_UtilsSelection.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
 #include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Ptr/PtrUtils.h"
 #include "Utils/Public/Compare/DeepCopy.h"
+#include "Utils/Public/NodeAddressing/SimpleValueMapKey.h"
 
 #include <memory>
 #include <utility>
@@ -52,6 +60,31 @@ void nameUniquely(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapte
                   Style& style, std::string const& name)
 {
     style.setName(DOM::StyleName(DOMCollaboration::Utils::getUniqueName(stylesOf<Collection>(adapter, type), name, "")));
+}
+
+using DOM::NativeDOMNodeType;
+using DOM::NativeNodeAddress;
+using P = DOMCollaboration::PropertyId;
+
+NativeNodeAddress textStyleAddress(UUID const& uuid)
+{
+    return DOM::NodeAddressUtils::makeAddress(
+        NativeDOMNodeType::NamedTextStyleCollection,
+        NodeAddressing::AddressInMap(std::make_shared<NodeAddressing::UUIDMapKey const>(uuid)));
+}
+
+// A run of a paragraph by its index.
+NativeNodeAddress runAddress(NativeNodeAddress const& paragraph, std::size_t index)
+{
+    return DOM::NodeAddressUtils::makeAddress(paragraph, NativeDOMNodeType::RunCollection,
+                                              NodeAddressing::AddressInList(index));
+}
+
+// Whether the request is a selection inside one paragraph.
+bool isSelectionInOneParagraph(DOMCollaboration::DocumentAdapterWithNodeAdapter& adapter,
+                               std::vector<RTE::CharRange> const& ranges)
+{
+    return ranges.size() == 1U && !ranges.front().isEmpty() && isInnerParagraphRange(adapter, ranges.front());
 }
 } // namespace
 
@@ -167,6 +200,188 @@ void ActionTranslator::addRemoveTableStyleOpGenerators(UUID const& uuid, Operati
     auto const& styles = stylesOf<TableStyleCollection>(*_adapter, DOM::NativeDOMNodeType::NamedTableStyleCollection);
     if (styles.contains(uuid))
         OperationsFactory::addRemoveTableStyleOpGenerators(uuid, sink);
+}
+
+void ActionTranslator::updateParentStyle(std::vector<RTE::CharRange> const& ranges, DOM::NamedTextStyle const& style)
+{
+    StoreToVectorOperationGeneratorsSink sink;
+    addUpdateParentStyleOpGenerators(ranges, style, sink);
+    executeOperationsAndKeepEditingStateForRedo(sink.takeOperationGenerators());
+}
+
+void ActionTranslator::addUpdateParentStyleOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                        DOM::NamedTextStyle const& style, OperationGeneratorsSink& sink)
+{
+    if (ranges.size() == 1U)
+    {
+        addInsertParagraphIntoEmptyBlocksOpGenerators(sink, ranges.front().getBegin());
+        if (isSelectionInOneParagraph(*_adapter, ranges))
+        {
+            addUpdateParentStyleForRunOpGenerators(ranges, style, sink);
+            return;
+        }
+    }
+    addUpdateParentStyleForParagraphOpGenerators(ranges, style, sink);
+}
+
+void ActionTranslator::addUpdateParentStyleForRunOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                              DOM::NamedTextStyle const& style,
+                                                              OperationGeneratorsSink& sink)
+{
+    walkRunRanges(
+        ranges,
+        [&](NativeNodeAddress const& node, NativeDOMNodeType nodeType, DOM::RunStyle const& current)
+        {
+            if (nodeType == NativeDOMNodeType::Run)
+            {
+                OperationsFactory::addRemovePropsOpGenerators(node, current.getRunProps(), sink);
+                OperationsFactory::addUpdateParentStyleOpGenerators(node, nodeType, current.getParentUUID().get(),
+                                                                    style.getUUID(), sink);
+                return;
+            }
+            // A mark keeps its parent and takes the style's run props over its own.
+            OperationsFactory::addSetPropsOpGenerators<P::RunProps>(
+                node, nodeType, deepCopy(current.getRunProps()),
+                overridden(current.getRunProps(), style.getStyle().getRunProps()), sink);
+        },
+        CellStep(), sink);
+}
+
+void ActionTranslator::updateParentStyleForParagraph(std::vector<RTE::CharRange> const& ranges,
+                                                     DOM::NamedTextStyle const& style)
+{
+    StoreToVectorOperationGeneratorsSink sink;
+    addUpdateParentStyleForParagraphOpGenerators(ranges, style, sink);
+    executeOperationsAndKeepEditingStateForRedo(sink.takeOperationGenerators());
+}
+
+void ActionTranslator::addUpdateParentStyleForParagraphOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                                    DOM::NamedTextStyle const& style,
+                                                                    OperationGeneratorsSink& sink)
+{
+    walkParagraphRanges(
+        ranges,
+        [&](NativeNodeAddress const& paragraph, DOM::Paragraph const& current)
+        {
+            DOM::RunVector const& runs = current.getRuns();
+            for (std::size_t index = 0; index < runs.size(); ++index)
+            {
+                DOM::Run const& run = derefPtr(runs[index]);
+                NativeNodeAddress const address = runAddress(paragraph, index);
+                OperationsFactory::addUpdateParentStyleOpGenerators(address, NativeDOMNodeType::Run,
+                                                                    run.getStyle().getParentUUID().get(), UUID(), sink);
+                OperationsFactory::addRemovePropsOpGenerators(address, run.getStyle().getRunProps(), sink);
+            }
+            DOM::ParagraphStyle const& own = current.getStyle();
+            OperationsFactory::addSetPropsOpGenerators<P::RunProps>(
+                paragraph, NativeDOMNodeType::Paragraph, deepCopy(current.getParaMarkStyle().getRunProps()),
+                std::shared_ptr<DOM::RunProps const>(), sink);
+            OperationsFactory::addSetPropsOpGenerators<P::ParagraphRunProps>(
+                paragraph, NativeDOMNodeType::Paragraph, deepCopy(own.getRunProps()),
+                std::shared_ptr<DOM::RunProps const>(), sink);
+            OperationsFactory::addSetPropsOpGenerators<P::ParaProps>(paragraph, NativeDOMNodeType::Paragraph,
+                                                                     deepCopy(own.getParaProps()),
+                                                                     std::shared_ptr<DOM::ParaProps const>(), sink);
+            OperationsFactory::addUpdateParaNumRefOpGenerators(paragraph, boost::none, current, sink);
+            OperationsFactory::addUpdateParentStyleOpGenerators(paragraph, NativeDOMNodeType::Paragraph,
+                                                                own.getParentUUID().get(), style.getUUID(), sink);
+        },
+        CellStep(), sink);
+}
+
+void ActionTranslator::clearLocalFormatting(std::vector<RTE::CharRange> const& ranges)
+{
+    StoreToVectorOperationGeneratorsSink sink;
+    if (isSelectionInOneParagraph(*_adapter, ranges))
+        addUpdateRunPropsOpGenerators(ranges, RunPropsUpdate{nullptr, PropertyUpdateType::Replace}, sink);
+    else
+        addClearLocalFormattingForRanges(ranges, sink);
+    executeOperationsAndKeepEditingStateForRedo(sink.takeOperationGenerators());
+}
+
+void ActionTranslator::addClearLocalFormattingForRanges(std::vector<RTE::CharRange> const& ranges,
+                                                        OperationGeneratorsSink& sink)
+{
+    addUpdateNumRefOpGenerators(ranges, boost::none, sink);
+    addUpdateRunPropsOpGenerators(ranges, RunPropsUpdate{nullptr, PropertyUpdateType::Replace}, sink);
+    addUpdateParaPropsOpGenerators(ranges, ParaPropsUpdate{nullptr, PropertyUpdateType::Replace}, sink);
+    addUpdateRunPropsForParagraphOpGenerators(ranges, RunPropsUpdate{nullptr, PropertyUpdateType::Replace}, sink);
+    addClearLocalFormattingForCellsOpGenerators(ranges, sink);
+}
+
+void ActionTranslator::updateTextStyleProps(std::vector<RTE::CharRange> const& ranges, UUID const& styleUUID,
+                                            std::shared_ptr<DOM::ParaProps const>&& paraProps,
+                                            std::shared_ptr<DOM::RunProps const>&& runProps,
+                                            std::unique_ptr<DOM::NumberingRef>&& numRef)
+{
+    static_cast<void>(numRef);
+    auto const& styles = stylesOf<TextStyleCollection>(*_adapter, NativeDOMNodeType::NamedTextStyleCollection);
+    DOM::NamedTextStyle const* style = styles.find(styleUUID);
+    if (style == nullptr)
+        return;
+    StoreToVectorOperationGeneratorsSink sink;
+    addUpdateRunPropsOpGenerators(ranges, RunPropsUpdate{nullptr, PropertyUpdateType::Replace}, sink);
+    addUpdateParaPropsOpGenerators(ranges, ParaPropsUpdate{nullptr, PropertyUpdateType::Replace}, sink);
+    addUpdateRunPropsForParagraphOpGenerators(ranges, RunPropsUpdate{nullptr, PropertyUpdateType::Replace}, sink);
+    addClearLocalFormattingForCellsOpGenerators(ranges, sink);
+    NativeNodeAddress const address = textStyleAddress(styleUUID);
+    OperationsFactory::addSetPropsOpGenerators<P::RunProps>(address, NativeDOMNodeType::NamedTextStyle,
+                                                            style->getStyle().getRunProps(), std::move(runProps), sink);
+    OperationsFactory::addSetPropsOpGenerators<P::ParaProps>(address, NativeDOMNodeType::NamedTextStyle,
+                                                             style->getStyle().getParaProps(), std::move(paraProps),
+                                                             sink);
+    executeOperationsAndKeepEditingStateForRedo(sink.takeOperationGenerators());
+}
+
+void ActionTranslator::addUpdateRunPropsForParagraphOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                                 RunPropsUpdate update, OperationGeneratorsSink& sink)
+{
+    walkParagraphRanges(
+        ranges,
+        [&](NativeNodeAddress const& paragraph, DOM::Paragraph const& current)
+        {
+            std::shared_ptr<DOM::RunProps const> const& props = current.getStyle().getRunProps();
+            std::shared_ptr<DOM::RunProps const> updated;
+            if (update.type == PropertyUpdateType::Replace)
+                updated = update.value;
+            else
+                updated = update.value ? overridden(props, update.value) : props;
+            OperationsFactory::addSetPropsOpGenerators<P::ParagraphRunProps>(paragraph, NativeDOMNodeType::Paragraph,
+                                                                             deepCopy(props), std::move(updated),
+                                                                             sink);
+        },
+        CellStep(), sink);
+}
+
+void ActionTranslator::addClearLocalFormattingForCellsOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                                   OperationGeneratorsSink& sink)
+{
+    for (RTE::CharRange const& range : ranges)
+    {
+        if (range.getBegin().isEnd())
+            continue;
+        RTE::CharIterator const end = range.isEmpty() ? range.getEnd().getNext() : range.getEnd();
+        RTE::CharIterator position =
+            derefPtr(Adapter::makeEditorCharIterator(range.getBegin()).getImpl()).getParagraphBegin();
+        while (position < end && getVirtualCharAddress(position))
+        {
+            if (boost::optional<CellFormattingTarget> const target = getCellFormattingTarget(position, range))
+            {
+                DOM::Cell const* cell = target->info.getCell();
+                if (cell != nullptr && cell->getSharedStyle())
+                {
+                    DOM::CellStyle cleared = cell->getStyle();
+                    cleared.setRunProps(nullptr);
+                    cleared.setParaProps(nullptr);
+                    OperationsFactory::addUpdateCellStyleOpGenerators(target->cell, cell->getSharedStyle(),
+                                                                      createSharedCellStyle(std::move(cleared)), sink);
+                }
+                position = target->cellEnd;
+                continue;
+            }
+            position = derefPtr(Adapter::makeEditorCharIterator(position).getImpl()).getNextParagraphBegin();
+        }
+    }
 }
 } // namespace Controller
 } // namespace Vorn

@@ -2,6 +2,7 @@
 // shared cell style, and adding and removing named text and table styles
 // through the translator on a local server.
 
+#include "Controller/Collaboration/AddressLiterals.h"
 #include "Controller/TranslatorDocumentFixture.h"
 #include "platform/Adapter/TestDocuments.h"
 
@@ -9,6 +10,9 @@
 
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_NamedStyles.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
 #include "Support/TranslatorEnvironment.h"
@@ -288,3 +292,269 @@ TEST_F(NamedStylesTest, ATableStyleIsRemovedWhateverItsName)
     fixture.expectExactUndoAndRedo();
 }
 } // namespace
+
+// ---- Parent styles and local formatting on the main road
+
+namespace
+{
+
+using namespace Vorn::TestDocuments;
+using namespace Vorn::TestAddresses;
+
+UUID const styleUUID = UUID::generate();
+UUID const oldParent = UUID::generate();
+UUID const listTag = UUID::generate();
+
+std::shared_ptr<ParaProps const> centred()
+{
+    ParaProps props;
+    props.setAlignment(ParagraphAlignment::Center);
+    return std::make_shared<ParaProps const>(props);
+}
+
+RunPtr styledText(std::string value, Props props, UUID parent = UUID())
+{
+    RunStyle style;
+    style.setRunProps(std::move(props));
+    style.setParentUUID(ParentUUID(parent));
+    return text(std::move(value), VornTest::Documents::factory().create(style));
+}
+
+// A paragraph with every kind of local formatting: its own props, run props
+// and parent, its mark's props, numbering, and runs with props and parents.
+std::unique_ptr<Paragraph> formatted(std::string first, std::string second)
+{
+    auto paragraph = para(styledText(std::move(first), propsWith(true, boost::none), oldParent),
+                          styledText(std::move(second), propsWith(boost::none, true)));
+    ParagraphStyle style;
+    style.setParaProps(centred());
+    style.setRunProps(propsWith(true, true));
+    style.setParentUUID(ParentUUID(oldParent));
+    paragraph->setSharedStyle(VornTest::Documents::factory().create(style));
+    RunStyle mark;
+    mark.setRunProps(propsWith(boost::none, true));
+    paragraph->setSharedParaMarkStyle(VornTest::Documents::factory().create(mark));
+    paragraph->setNumRef(NumberingRef(listTag, 2ul));
+    return paragraph;
+}
+
+NamedTextStyle heading()
+{
+    ParagraphStyle style;
+    style.setRunProps(propsWith(boost::none, false));
+    style.setParaProps(centred());
+    return NamedTextStyle(styleUUID, std::string("Heading"), style);
+}
+
+class LocalFormatting : public VornTest::TranslatorOnDocument
+{
+public:
+    explicit LocalFormatting(std::unique_ptr<Document> content, bool trackChanges = false)
+        : TranslatorOnDocument(withHeading(std::move(content)))
+    {
+        translator->setUserInfo(UserInfo{"U", "U", "u-id"});
+        translator->setDateTimeGenerator([] { return boost::make_optional(DateTime{42}); });
+        translator->setTrackChanges(trackChanges);
+        before = std::make_unique<Vorn::DOM::Document>(*document);
+    }
+
+    // Undo brings back the document as it was before the action (turning
+    // track changes on is a change of its own), redo what the action made.
+    void expectExactUndoAndRedo()
+    {
+        Vorn::DOM::Document const changed(*document);
+        ASSERT_TRUE(translator->undo());
+        EXPECT_TRUE(*document == *before);
+        ASSERT_TRUE(translator->redo());
+        EXPECT_TRUE(*document == changed);
+    }
+    std::unique_ptr<Vorn::DOM::Document> before;
+    static std::unique_ptr<Document> withHeading(std::unique_ptr<Document> document)
+    {
+        document->getStyles().getTextStyles().insert(heading());
+        return document;
+    }
+
+    Vorn::RTE::CharRange range(Native const& begin, Native const& end) const
+    {
+        return Vorn::RTE::CharRange(at(begin), at(end));
+    }
+    Vorn::RTE::CharRange caret(Native const& position) const { return Vorn::RTE::CharRange(at(position)); }
+    Paragraph const& paragraph(std::size_t index) const
+    {
+        return dynamic_cast<Paragraph const&>(*document->getMainText().getBlocks().at(index));
+    }
+    RunStyle const& runStyle(std::size_t paragraphIndex, std::size_t run) const
+    {
+        return paragraph(paragraphIndex).getRuns().at(run)->getStyle();
+    }
+    // Whether a paragraph and its runs hold no local formatting at all.
+    bool isBare(std::size_t index) const
+    {
+        Paragraph const& p = paragraph(index);
+        bool bare = !p.getStyle().getParaProps() && !p.getStyle().getRunProps() &&
+                    !p.getParaMarkStyle().getRunProps() && !p.getNumRef();
+        for (auto const& run : p.getRuns())
+            bare = bare && !run->getStyle().getRunProps() && run->getStyle().getParentUUID().get().isNil();
+        return bare;
+    }
+};
+
+Native at(unsigned long paragraph, unsigned long run, unsigned long byte)
+{
+    return A({F(5), L(paragraph), F(17), L(run), F(19), L(byte)});
+}
+} // namespace
+
+TEST(ParentStyle, ASelectionInOneParagraphGivesOnlyTheSelectedRunsTheStyle)
+{
+    LocalFormatting road(textDocument(blocks(formatted("abcd", "ef"), para(text("x")))));
+    road.translator->updateParentStyle({road.range(at(0, 0, 1), at(0, 0, 3))}, heading());
+    Paragraph const& changed = road.paragraph(0);
+    ASSERT_EQ(changed.getRuns().size(), 4u);
+    EXPECT_FALSE(road.runStyle(0, 1).getRunProps());
+    EXPECT_EQ(road.runStyle(0, 1).getParentUUID().get(), styleUUID);
+    // Outside the selection nothing changes.
+    EXPECT_EQ(*road.runStyle(0, 0).getRunProps(), *propsWith(true, boost::none));
+    EXPECT_EQ(road.runStyle(0, 2).getParentUUID().get(), oldParent);
+    EXPECT_EQ(changed.getStyle().getParentUUID().get(), oldParent);
+    EXPECT_TRUE(changed.getNumRef());
+    EXPECT_EQ(*changed.getStyle().getParaProps(), *centred());
+    road.expectExactUndoAndRedo();
+}
+
+TEST(ParentStyle, TheRunFormWritesPlainValuesWithTrackChangesOn)
+{
+    LocalFormatting road(textDocument(blocks(formatted("abcd", "ef"))), true);
+    road.translator->updateParentStyle({road.range(at(0, 0, 0), at(0, 1, 2))}, heading());
+    for (std::size_t run = 0; run < 2; ++run)
+    {
+        EXPECT_FALSE(road.runStyle(0, run).getRunProps());
+        EXPECT_FALSE(road.runStyle(0, run).getTrackedRunProps());
+        EXPECT_EQ(road.runStyle(0, run).getParentUUID().get(), styleUUID);
+    }
+    road.expectExactUndoAndRedo();
+}
+
+TEST(ParentStyle, ACaretSeveralRangesOrACrossingRangeGiveTheParagraphsTheStyle)
+{
+    auto const document = [] { return textDocument(blocks(formatted("ab", "cd"), formatted("ef", "gh"), para(text("x")))); };
+    for (bool const track : {false, true})
+    {
+        LocalFormatting caret(document(), track);
+        caret.translator->updateParentStyle({caret.caret(at(0, 0, 1))}, heading());
+        EXPECT_TRUE(caret.isBare(0));
+        EXPECT_EQ(caret.paragraph(0).getStyle().getParentUUID().get(), styleUUID);
+        EXPECT_EQ(caret.paragraph(1).getStyle().getParentUUID().get(), oldParent);
+        caret.expectExactUndoAndRedo();
+    }
+
+    LocalFormatting crossing(document());
+    crossing.translator->updateParentStyleForParagraph({crossing.range(at(0, 1, 1), at(1, 0, 1))}, heading());
+    EXPECT_TRUE(crossing.isBare(0));
+    EXPECT_TRUE(crossing.isBare(1));
+    EXPECT_EQ(crossing.paragraph(1).getStyle().getParentUUID().get(), styleUUID);
+    EXPECT_EQ(crossing.paragraph(2).getStyle().getParentUUID().get(), UUID());
+    crossing.expectExactUndoAndRedo();
+
+    // Applying it again writes nothing: no second step.
+    LocalFormatting twice(document());
+    twice.translator->updateParentStyle({twice.caret(at(0, 0, 0))}, heading());
+    Document const once(*twice.document);
+    twice.translator->updateParentStyle({twice.caret(at(0, 0, 0))}, heading());
+    EXPECT_TRUE(*twice.document == once);
+    ASSERT_TRUE(twice.translator->undo());
+    EXPECT_TRUE(*twice.document == twice.original);
+}
+
+TEST(ParentStyle, AMarkInARunRangeTakesTheStyleRunPropsOverItsOwn)
+{
+    // The run form over the second run and the mark.
+    LocalFormatting mark(textDocument(blocks(formatted("ab", "cd"), para(text("x")))));
+    mark.execute([&](Controller::OperationGeneratorsSink& sink) {
+        mark.translator->addUpdateParentStyleForRunOpGenerators({mark.range(at(0, 1, 0), A({F(5), L(1), F(17), L(0), F(19), L(0)}))},
+                                                                heading(), sink);
+    });
+    EXPECT_EQ(*mark.paragraph(0).getParaMarkStyle().getRunProps(), *propsWith(boost::none, false));
+    EXPECT_EQ(mark.paragraph(0).getParaMarkStyle().getParentUUID().get(), UUID());
+    EXPECT_EQ(mark.runStyle(0, 1).getParentUUID().get(), styleUUID);
+    mark.expectExactUndoAndRedo();
+}
+
+TEST(LocalFormattingClear, InsideOneParagraphOnlyRunPropsGoOtherwiseEverything)
+{
+    LocalFormatting inner(textDocument(blocks(formatted("abcd", "ef"))));
+    inner.translator->clearLocalFormatting({inner.range(at(0, 0, 1), at(0, 1, 1))});
+    EXPECT_FALSE(inner.runStyle(0, 1).getRunProps());
+    EXPECT_FALSE(inner.runStyle(0, 2).getRunProps());
+    EXPECT_TRUE(inner.runStyle(0, 3).getRunProps());
+    // Parents, paragraph formatting and numbering stay.
+    EXPECT_EQ(inner.runStyle(0, 1).getParentUUID().get(), oldParent);
+    EXPECT_TRUE(inner.paragraph(0).getNumRef());
+    EXPECT_TRUE(inner.paragraph(0).getStyle().getParaProps());
+    EXPECT_TRUE(inner.paragraph(0).getStyle().getRunProps());
+    inner.expectExactUndoAndRedo();
+
+    LocalFormatting caret(textDocument(blocks(formatted("ab", "cd"))));
+    caret.translator->clearLocalFormatting({caret.caret(at(0, 0, 1))});
+    Paragraph const& cleared = caret.paragraph(0);
+    EXPECT_FALSE(cleared.getNumRef());
+    EXPECT_FALSE(cleared.getStyle().getParaProps());
+    EXPECT_FALSE(cleared.getStyle().getRunProps());
+    // The caret formats its run from the caret on, not the mark.
+    EXPECT_TRUE(cleared.getParaMarkStyle().getRunProps());
+    // The caret's run is formatted from the caret on.
+    ASSERT_EQ(cleared.getRuns().size(), 3u);
+    EXPECT_TRUE(caret.runStyle(0, 0).getRunProps());
+    EXPECT_FALSE(caret.runStyle(0, 1).getRunProps());
+    // Parent styles are not local formatting.
+    EXPECT_EQ(cleared.getStyle().getParentUUID().get(), oldParent);
+    caret.expectExactUndoAndRedo();
+}
+
+TEST(LocalFormattingClear, CellsThatTakeCellFormattingLoseTheirRunAndParagraphProps)
+{
+    auto document = textDocument(
+        blocks(para(text("a")), table(1, 2, cell(0, 0, blocks(para(text("x")))), cell(0, 1, DOM::BlockVector())),
+               para(text("z"))));
+    auto& grid = dynamic_cast<Table&>(*document->getMainText().getBlocks()[1]);
+    CellStyle style;
+    style.setRunProps(propsWith(true, boost::none));
+    style.setParaProps(centred());
+    style.setCellProps(std::make_shared<CellProps const>());
+    grid.getCell(0, 1)->setSharedStyle(VornTest::Documents::factory().create(style));
+    LocalFormatting road(std::move(document));
+    road.translator->clearLocalFormatting({road.range(at(0, 0, 0), at(2, 0, 1))});
+    auto const& changed = dynamic_cast<Table const&>(*road.document->getMainText().getBlocks()[1]);
+    ASSERT_NE(changed.getCell(0, 1), nullptr);
+    EXPECT_FALSE(changed.getCell(0, 1)->getStyle().getRunProps());
+    EXPECT_FALSE(changed.getCell(0, 1)->getStyle().getParaProps());
+    EXPECT_TRUE(changed.getCell(0, 1)->getStyle().getCellProps());
+    road.expectExactUndoAndRedo();
+}
+
+TEST(TextStyleProps, TheStyleTakesThePropsAndTheRangesLoseLocalFormattingButNotNumbering)
+{
+    LocalFormatting road(textDocument(blocks(formatted("ab", "cd"))));
+    road.translator->updateTextStyleProps({road.caret(at(0, 0, 1))}, styleUUID, std::shared_ptr<ParaProps const>(),
+                                          propsWith(true, true), std::make_unique<NumberingRef>());
+    NamedTextStyle const* changed = road.document->getStyles().getTextStyles().find(styleUUID);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(*changed->getStyle().getRunProps(), *propsWith(true, true));
+    EXPECT_FALSE(changed->getStyle().getParaProps());
+    EXPECT_TRUE(road.paragraph(0).getNumRef());
+    EXPECT_FALSE(road.paragraph(0).getStyle().getParaProps());
+    EXPECT_FALSE(road.paragraph(0).getStyle().getRunProps());
+    road.expectExactUndoAndRedo();
+
+    // Empty ranges still change the style; a style that is not there, nothing.
+    LocalFormatting none(textDocument(blocks(formatted("ab", "cd"))));
+    none.translator->updateTextStyleProps({}, styleUUID, centred(), propsWith(false, false), nullptr);
+    EXPECT_EQ(*none.document->getStyles().getTextStyles().find(styleUUID)->getStyle().getRunProps(),
+              *propsWith(false, false));
+    LocalFormatting missing(textDocument(blocks(formatted("ab", "cd"))));
+    missing.translator->updateTextStyleProps({missing.caret(at(0, 0, 1))}, UUID::generate(), centred(),
+                                             propsWith(false, false), nullptr);
+    EXPECT_TRUE(*missing.document == missing.original);
+    EXPECT_FALSE(missing.translator->canUndo());
+}

@@ -180,6 +180,18 @@ struct NumberingLevel
     friend bool operator!=(NumberingLevel const& a, NumberingLevel const& b) { return !(a == b); }
 };
 
+// The kinds of list the host offers by name; Unknown names none.
+enum class NumberedListName : std::uint8_t
+{
+    Unknown = 0,
+    Bullet = 1,
+    Decimal = 2,
+    LowerLetter = 3,
+    UpperLetter = 4,
+    LowerRoman = 5,
+    UpperRoman = 6,
+};
+
 // A list that paragraphs join through their numbering reference.
 class NumberedList : public UUIDable
 {
@@ -195,15 +207,18 @@ public:
 
     std::vector<NumberingLevel> const& getLevels() const { return _levels; }
     void setLevels(std::vector<NumberingLevel> levels) { _levels = std::move(levels); }
+    NumberedListName getName() const { return _name; }
+    void setName(NumberedListName name) { _name = name; }
 
     friend bool operator==(NumberedList const& a, NumberedList const& b)
     {
-        return a.getUUID() == b.getUUID() && a._levels == b._levels;
+        return a.getUUID() == b.getUUID() && a._levels == b._levels && a._name == b._name;
     }
     friend bool operator!=(NumberedList const& a, NumberedList const& b) { return !(a == b); }
 
 private:
     std::vector<NumberingLevel> _levels;
+    NumberedListName _name = NumberedListName::Unknown;
 };
 
 // The scripts of a document: texts by name, both compared byte by byte.

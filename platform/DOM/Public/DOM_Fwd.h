@@ -51,6 +51,7 @@ struct PageProps;
 struct CellProps;
 struct Hyperlink;
 struct NumberingRef;
+enum class NumberedListName : std::uint8_t;
 struct LineProps;
 struct BordersProps;
 struct RowHeightImpl;

@@ -335,7 +335,9 @@ struct Hyperlink
     friend bool operator!=(Hyperlink const& a, Hyperlink const& b) { return !(a == b); }
 };
 
-// Which list a paragraph belongs to and at which of its levels (0 to 8).
+// Which list a paragraph belongs to and at which of its levels (0 to 8): the
+// list definition whose formats apply, and the tag of the sequence it counts
+// in (paragraphs with the same tag count together).
 struct NumberingRef
 {
 public:
@@ -348,11 +350,16 @@ public:
 
     boost::optional<UUID> const& getListTagUUID() const { return _listTagUUID; }
     boost::optional<unsigned long> const& getLevel() const { return _level; }
+    boost::optional<UUID> const& getNumListUUID() const { return _numListUUID; }
 
     void setListTagUUID(boost::optional<UUID> value) { _listTagUUID = std::move(value); }
     void setLevel(boost::optional<unsigned long> value) { _level = value; }
+    void setNumListUUID(boost::optional<UUID> value) { _numListUUID = std::move(value); }
 
-    static auto members() { return std::make_tuple(&NumberingRef::_listTagUUID, &NumberingRef::_level); }
+    static auto members()
+    {
+        return std::make_tuple(&NumberingRef::_listTagUUID, &NumberingRef::_level, &NumberingRef::_numListUUID);
+    }
 
     friend bool operator==(NumberingRef const& a, NumberingRef const& b) { return PropsDetails::areMembersEqual(a, b); }
     friend bool operator!=(NumberingRef const& a, NumberingRef const& b) { return !(a == b); }
@@ -360,6 +367,7 @@ public:
 private:
     boost::optional<UUID> _listTagUUID;
     boost::optional<unsigned long> _level;
+    boost::optional<UUID> _numListUUID;
 };
 
 enum class RowHeightRule : std::uint8_t

@@ -2,6 +2,7 @@
 
 #include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOM/Public/DOM_TrackChanges.h"
 
@@ -39,6 +40,25 @@ void forEachStyleInHierarchy(Styles const& styles, NamedTextStyle const* style, 
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         callback(**it);
+}
+
+// The look of link text in a document without a hyperlink style: blue and
+// underlined.
+inline std::shared_ptr<RunProps const> createHyperlinkRunProps()
+{
+    RunProps props;
+    props.setColor(ColorA8u{0, 0, 255, 255});
+    props.setUnderline(UnderlineType::Single);
+    return std::make_shared<RunProps const>(props);
+}
+
+// A paragraph's own props as the view shows them: with the Properties flag a
+// pending change shows the props it records.
+inline std::shared_ptr<ParaProps const> getParaPropsForViewMode(ParagraphStyle const& style, TrackChangesViewMode mode)
+{
+    if (hasFlag(mode, TrackChangesViewMode::Properties) && style.getTrackedParaProps())
+        return style.getTrackedParaProps()->getValue();
+    return style.getParaProps();
 }
 
 // The numbering that applies to a paragraph: the numbering references of its

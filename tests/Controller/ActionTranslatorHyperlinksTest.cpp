@@ -1,0 +1,198 @@
+// Hyperlinks on the main road: new link text, existing text and table cells
+// made links through the translator on a local server, with track changes
+// off and on; the runs' and marks' links, parents and props, and undo and
+// redo exact.
+
+#include "Controller/Collaboration/AddressLiterals.h"
+#include "Controller/TranslatorDocumentFixture.h"
+#include "platform/Adapter/TestDocuments.h"
+
+#include "Controller/Ctrl_ActionTranslator.h"
+#include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_NamedStyles.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_StyleHierarchy.h"
+#include "DOM/Public/DOM_Table.h"
+#include "Utils/Public/Callable/CallableRef.h"
+#include "Utils/Public/Cast/Cast.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using namespace Vorn;
+using namespace Vorn::TestDocuments;
+using namespace Vorn::TestAddresses;
+
+UUID const linkStyle = UUID::generate();
+
+class Hyperlinks : public VornTest::TranslatorOnDocument
+{
+public:
+    explicit Hyperlinks(std::unique_ptr<DOM::Document> content, bool withLinkStyle, bool trackChanges = false)
+        : TranslatorOnDocument(prepared(std::move(content), withLinkStyle))
+    {
+        translator->setUserInfo(DOM::UserInfo{"U", "U", "u-id"});
+        translator->setDateTimeGenerator([] { return boost::make_optional(DOM::DateTime{42}); });
+        translator->setTrackChanges(trackChanges);
+        before = std::make_unique<Vorn::DOM::Document>(*document);
+    }
+
+    // Undo brings back the document as it was before the action (turning
+    // track changes on is a change of its own), redo what the action made.
+    void expectExactUndoAndRedo()
+    {
+        Vorn::DOM::Document const changed(*document);
+        ASSERT_TRUE(translator->undo());
+        EXPECT_TRUE(*document == *before);
+        ASSERT_TRUE(translator->redo());
+        EXPECT_TRUE(*document == changed);
+    }
+    std::unique_ptr<Vorn::DOM::Document> before;
+    static std::unique_ptr<DOM::Document> prepared(std::unique_ptr<DOM::Document> document, bool withLinkStyle)
+    {
+        if (withLinkStyle)
+            document->getStyles().setHyperlinkStyleUUID(linkStyle);
+        return document;
+    }
+
+    RTE::CharRange range(Native const& begin, Native const& end) const { return RTE::CharRange(at(begin), at(end)); }
+    DOM::Paragraph const& paragraph(std::size_t index) const
+    {
+        return castRef<DOM::Paragraph>(*document->getMainText().getBlocks().at(index));
+    }
+    void replace(std::vector<RTE::CharRange> const& ranges, std::string target,
+                 boost::optional<std::string> const& text)
+    {
+        auto ignore = [](Controller::NativeAddressPair&) {};
+        translator->replaceWithHyperlink(ranges, std::move(target), text,
+                                         makeCallableRef<void(Controller::NativeAddressPair&)>(ignore));
+    }
+};
+
+Native at(unsigned long paragraph, unsigned long run, unsigned long byte)
+{
+    return A({F(5), L(paragraph), F(17), L(run), F(19), L(byte)});
+}
+
+std::string linkOf(DOM::RunStyle const& style)
+{
+    return style.getHyperlink() ? style.getHyperlink()->url : "";
+}
+
+std::string textOf(DOM::Paragraph const& paragraph)
+{
+    std::string result;
+    for (auto const& run : paragraph.getRuns())
+        if (auto const* asText = cast<DOM::TextRun>(run.get()))
+            result += asText->getText();
+    return result;
+}
+
+TEST(ReplaceWithHyperlink, NewTextReplacesTheFirstRangeAndCarriesTheLinkEverywhere)
+{
+    for (bool const withLinkStyle : {true, false})
+    {
+        Hyperlinks road(textDocument(blocks(para(text("abcdef")), para(text("ghij")))), withLinkStyle);
+        road.replace({road.range(at(0, 0, 1), at(0, 0, 3)), road.range(at(1, 0, 0), at(1, 0, 2))}, "http://x",
+                     std::string("one\ntwo\nthree"));
+        ASSERT_EQ(road.document->getMainText().getBlocks().size(), 4u);
+        EXPECT_EQ(textOf(road.paragraph(0)), "aone");
+        EXPECT_EQ(textOf(road.paragraph(1)), "two");
+        EXPECT_EQ(textOf(road.paragraph(2)), "threedef");
+        // The second range is left alone.
+        EXPECT_EQ(textOf(road.paragraph(3)), "ghij");
+        EXPECT_EQ(linkOf(road.paragraph(0).getRuns().back()->getStyle()), "http://x");
+        EXPECT_EQ(linkOf(road.paragraph(2).getRuns().front()->getStyle()), "http://x");
+        // The wholly new paragraph's mark too; the joined ones keep theirs.
+        EXPECT_EQ(linkOf(road.paragraph(1).getParaMarkStyle()), "http://x");
+        DOM::RunStyle const& linked = road.paragraph(1).getRuns().front()->getStyle();
+        EXPECT_EQ(linkOf(linked), "http://x");
+        if (withLinkStyle)
+        {
+            EXPECT_EQ(linked.getParentUUID().get(), linkStyle);
+            EXPECT_FALSE(linked.getRunProps());
+        }
+        else
+        {
+            EXPECT_TRUE(linked.getParentUUID().get().isNil());
+            ASSERT_TRUE(linked.getRunProps());
+            EXPECT_EQ(*linked.getRunProps(), *DOM::createHyperlinkRunProps());
+        }
+        road.expectExactUndoAndRedo();
+    }
+}
+
+TEST(ReplaceWithHyperlink, WithoutTextTheRangesOwnRunsBecomeTheLink)
+{
+    Hyperlinks road(textDocument(blocks(para(text("abcdef")), para(text("ghij")))), true);
+    road.replace({road.range(at(0, 0, 1), at(0, 0, 3)), road.range(at(1, 0, 0), at(1, 0, 2))}, "http://y",
+                 boost::none);
+    ASSERT_EQ(road.paragraph(0).getRuns().size(), 3u);
+    EXPECT_EQ(linkOf(road.paragraph(0).getRuns()[0]->getStyle()), "");
+    EXPECT_EQ(linkOf(road.paragraph(0).getRuns()[1]->getStyle()), "http://y");
+    EXPECT_EQ(road.paragraph(0).getRuns()[1]->getStyle().getParentUUID().get(), linkStyle);
+    EXPECT_EQ(linkOf(road.paragraph(0).getRuns()[2]->getStyle()), "");
+    EXPECT_EQ(linkOf(road.paragraph(1).getRuns()[0]->getStyle()), "http://y");
+    road.expectExactUndoAndRedo();
+
+    // With track changes on the default look is a pending change.
+    Hyperlinks tracked(textDocument(blocks(para(text("abcdef")))), false, true);
+    tracked.replace({tracked.range(at(0, 0, 0), at(0, 0, 6))}, "http://z", boost::none);
+    DOM::RunStyle const& style = tracked.paragraph(0).getRuns().front()->getStyle();
+    EXPECT_EQ(linkOf(style), "http://z");
+    ASSERT_TRUE(style.getTrackedRunProps());
+    EXPECT_EQ(*style.getTrackedRunProps()->getValue(), *DOM::createHyperlinkRunProps());
+    tracked.expectExactUndoAndRedo();
+}
+
+TEST(ReplaceWithHyperlink, NoRangesOrAnEmptyFirstRangeWithoutTextDoNothing)
+{
+    Hyperlinks road(textDocument(blocks(para(text("abc")))), true);
+    road.replace({}, "http://x", std::string("t"));
+    road.replace({}, "http://x", boost::none);
+    road.replace({RTE::CharRange(road.at(at(0, 0, 1)))}, "http://x", boost::none);
+    EXPECT_TRUE(*road.document == road.original);
+    EXPECT_FALSE(road.translator->canUndo());
+}
+
+TEST(UpdateHyperlink, AWholeCellOfOneEmptyParagraphGivesItsMarkTheLink)
+{
+    auto document = textDocument(blocks(para(text("a")), table(1, 1, cell(0, 0, blocks(para()))), para(text("z"))));
+    Hyperlinks road(std::move(document), true);
+    DOM::RunStyle style;
+    style.setHyperlink(std::make_shared<DOM::Hyperlink const>(DOM::Hyperlink{"http://c", "", ""}));
+    road.translator->updateHyperlink({road.range(at(0, 0, 0), at(2, 0, 1))}, style);
+    auto const& grid = castRef<DOM::Table>(*road.document->getMainText().getBlocks().at(1));
+    auto const& inner = castRef<DOM::Paragraph>(*grid.getCell(0, 0)->getRawBlocks().at(0));
+    EXPECT_EQ(linkOf(inner.getParaMarkStyle()), "http://c");
+    EXPECT_EQ(linkOf(road.paragraph(0).getRuns()[0]->getStyle()), "http://c");
+    road.expectExactUndoAndRedo();
+}
+
+TEST(UpdateHyperlink, AFormulaCellGetsACellStyleAndItsFieldBlockTheLink)
+{
+    auto document = textDocument(blocks(para(text("a")), table(1, 1, cell(0, 0, blocks(number(3)))), para(text("z"))));
+    Hyperlinks road(std::move(document), false);
+    DOM::RunStyle style;
+    style.setHyperlink(std::make_shared<DOM::Hyperlink const>(DOM::Hyperlink{"http://f", "", ""}));
+    style.setRunProps(DOM::createHyperlinkRunProps());
+    road.translator->updateHyperlink({road.range(at(0, 0, 0), at(2, 0, 1))}, style);
+    auto const& grid = castRef<DOM::Table>(*road.document->getMainText().getBlocks().at(1));
+    DOM::Cell const* cell = grid.getCell(0, 0);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(cell->getSharedStyle());
+    EXPECT_EQ(*cell->getStyle().getRunProps(), *DOM::createHyperlinkRunProps());
+    auto const& field = castRef<DOM::FieldBlock>(*cell->getRawBlocks().at(0));
+    ASSERT_TRUE(field.getHyperlink());
+    EXPECT_EQ(field.getHyperlink()->url, "http://f");
+    road.expectExactUndoAndRedo();
+}
+} // namespace
