@@ -210,7 +210,7 @@ public:
     template <typename Action>
     std::vector<Written> step(Action&& action)
     {
-        before = std::make_unique<DOM::Document>(*document);
+        keepDocumentBeforeAction();
         recorder->written.clear();
         action(*translator);
         return recorder->written;
@@ -226,14 +226,6 @@ public:
 
     Lines lines() const { return linesOf(document->getMainText().getBlocks()); }
 
-    void expectExactUndoAndRedo()
-    {
-        DOM::Document const changed(*document);
-        ASSERT_TRUE(translator->undo());
-        EXPECT_TRUE(*document == *before) << "undo";
-        ASSERT_TRUE(translator->redo());
-        EXPECT_TRUE(*document == changed) << "redo";
-    }
 
     DOM::Paragraph const& paragraphAt(std::size_t index) const
     {
@@ -241,7 +233,6 @@ public:
     }
 
     std::shared_ptr<WriteRecorder> recorder = std::make_shared<WriteRecorder>();
-    std::unique_ptr<DOM::Document> before;
 };
 
 Native at(unsigned long paragraph, unsigned long run, unsigned long byte)

@@ -42,20 +42,9 @@ public:
         translator->setUserInfo(DOM::UserInfo{"U", "U", "u-id"});
         translator->setDateTimeGenerator([] { return boost::make_optional(DOM::DateTime{42}); });
         translator->setTrackChanges(trackChanges);
-        before = std::make_unique<Vorn::DOM::Document>(*document);
+        keepDocumentBeforeAction();
     }
 
-    // Undo brings back the document as it was before the action (turning
-    // track changes on is a change of its own), redo what the action made.
-    void expectExactUndoAndRedo()
-    {
-        Vorn::DOM::Document const changed(*document);
-        ASSERT_TRUE(translator->undo());
-        EXPECT_TRUE(*document == *before);
-        ASSERT_TRUE(translator->redo());
-        EXPECT_TRUE(*document == changed);
-    }
-    std::unique_ptr<Vorn::DOM::Document> before;
     static std::unique_ptr<DOM::Document> prepared(std::unique_ptr<DOM::Document> document, bool withLinkStyle)
     {
         if (withLinkStyle)

@@ -114,20 +114,9 @@ public:
         translator->setDateTimeGenerator([] { return boost::make_optional(DOM::DateTime{42}); });
         if (trackChanges)
             translator->setTrackChanges(true);
-        before = std::make_unique<Vorn::DOM::Document>(*document);
+        keepDocumentBeforeAction();
     }
 
-    // Undo brings back the document as it was before the action (turning
-    // track changes on is a change of its own), redo what the action made.
-    void expectExactUndoAndRedo()
-    {
-        Vorn::DOM::Document const changed(*document);
-        ASSERT_TRUE(translator->undo());
-        EXPECT_TRUE(*document == *before);
-        ASSERT_TRUE(translator->redo());
-        EXPECT_TRUE(*document == changed);
-    }
-    std::unique_ptr<Vorn::DOM::Document> before;
 
     RTE::CharRange range(Native const& begin, Native const& end) const { return RTE::CharRange(at(begin), at(end)); }
     RTE::CharRange caret(Native const& position) const { return RTE::CharRange(at(position)); }

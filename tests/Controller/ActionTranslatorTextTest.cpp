@@ -160,7 +160,7 @@ public:
     Step replace(Native const& begin, Native const& last, Native const& end, DOM::BlockVector content,
                  bool insert = true)
     {
-        before = std::make_unique<DOM::Document>(*document);
+        keepDocumentBeforeAction();
         auto const track = translator->getTrackInfo();
         OperationsWithSelectionRange ops;
         Step step;
@@ -188,16 +188,7 @@ public:
     // A caret: nothing removed, the content inserted there.
     Step insertAt(Native const& at, DOM::BlockVector content) { return replace(at, at, at, std::move(content)); }
 
-    void expectExactUndoAndRedo()
-    {
-        DOM::Document const changed(*document);
-        ASSERT_TRUE(translator->undo());
-        EXPECT_TRUE(*document == *before) << "undo";
-        ASSERT_TRUE(translator->redo());
-        EXPECT_TRUE(*document == changed) << "redo";
-    }
 
-    std::unique_ptr<DOM::Document> before;
 };
 
 // Text positions in the body.
@@ -697,7 +688,7 @@ struct Typed
 template <typename Action>
 Typed typeOn(Road& road, Action action)
 {
-    road.before = std::make_unique<DOM::Document>(*road.document);
+    road.keepDocumentBeforeAction();
     unsigned long const revision = road.translator->getLocalRevision();
     Typed typed;
     auto callback = [&typed](NativeAddressPair& selection) {

@@ -50,19 +50,26 @@ public:
     // The body, one entry per block, a paragraph as its runs.
     std::vector<std::string> body() const { return TextFixture::blocksOf(document->getMainText()); }
 
-    // Undo brings back the document as it was made, tombstones included;
-    // redo brings back what the step made.
+    // Setup that is a change of its own (turning track changes on, say) is
+    // not the action under test: undo is checked against the document as it
+    // stood here.
+    void keepDocumentBeforeAction() { before = std::make_unique<Vorn::DOM::Document>(*document); }
+
+    // Undo brings back the document as it was before the action (as it was
+    // made, without a kept one), tombstones included; redo brings back what
+    // the step made.
     void expectExactUndoAndRedo()
     {
         Vorn::DOM::Document const changed(*document);
         ASSERT_TRUE(translator->undo());
-        EXPECT_TRUE(*document == original);
+        EXPECT_TRUE(*document == (before != nullptr ? *before : original)) << "undo";
         ASSERT_TRUE(translator->redo());
-        EXPECT_TRUE(*document == changed);
+        EXPECT_TRUE(*document == changed) << "redo";
     }
 
     std::shared_ptr<Vorn::DOM::Document> document;
     Vorn::DOM::Document const original;
+    std::unique_ptr<Vorn::DOM::Document> before;
     std::shared_ptr<Vorn::DOMCollaboration::TextDocumentAdapter> adapter;
     TranslatorEnvironment environment;
     std::unique_ptr<Vorn::Controller::ActionTranslator> translator;
