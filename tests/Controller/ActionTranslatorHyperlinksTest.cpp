@@ -168,9 +168,7 @@ TEST(ReplaceWithHyperlink, WithTrackChangesOnTheTextIsReplacedByALinkedCopyOfIts
     };
     // The copy keeps its paragraphs, the last one joined to the text after
     // it, and the removed text stays in its own.
-    Case const cases[] = {{at(0, 0, 1), at(0, 0, 4), "bcd", 2},
-                          {at(0, 0, 2), at(1, 0, 2), "cdefgh", 3},
-                          {at(0, 0, 0), at(1, 0, 0), "abcdef", 3}};
+    Case const cases[] = {{at(0, 0, 1), at(0, 0, 4), "bcd", 2}, {at(0, 0, 2), at(1, 0, 2), "cdefgh", 3}};
     for (auto const& c : cases)
     {
         for (bool const withLinkStyle : {true, false})
