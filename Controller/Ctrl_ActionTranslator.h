@@ -871,8 +871,10 @@ public:
     // hyperlink style as parent, or the default hyperlink look when it has
     // none; existing text gets the link, parent and props of the style.
     // With text only the first range is replaced, the last new paragraph
-    // joining the text after it; without, the ranges' runs are restyled. An
-    // empty range list, or no text and an empty first range, does nothing.
+    // joining the text after it; without, the ranges' runs are restyled, or
+    // with track changes on the first range is replaced by a linked copy of
+    // its own content. An empty range list, or no text and an empty first
+    // range, does nothing.
     void replaceWithHyperlink(std::vector<RTE::CharRange> const& ranges, std::string&& target,
                               boost::optional<std::string> const& text, SelectionCallback const& onSelection);
     void updateHyperlink(std::vector<RTE::CharRange> const& ranges, DOM::RunStyle const& style);
