@@ -82,7 +82,12 @@ DOM::BlockVector const* cellBlocks(DOMCollaboration::DocumentAdapterWithNodeAdap
 bool removeNonParagraphBlocks(DOM::BlockVector& blocks)
 {
     auto const notParagraph = [](std::unique_ptr<DOM::Block> const& block)
-    { return block == nullptr || typeid(*block) != typeid(DOM::Paragraph); };
+    {
+        if (block == nullptr)
+            return true;
+        DOM::Block const& kind = *block;
+        return typeid(kind) != typeid(DOM::Paragraph);
+    };
     auto const kept = std::remove_if(blocks.begin(), blocks.end(), notParagraph);
     bool const removed = kept != blocks.end();
     blocks.erase(kept, blocks.end());
