@@ -432,6 +432,18 @@ TEST(RichTextCells, OutsideTablesAndInTextCellsOnlyTheCellStyleIsWritten)
     EXPECT_FALSE(style.getParaProps());
 }
 
+TEST(RichTextCells, APivotTableCellKeepsItsStyle)
+{
+    auto document = withTable();
+    auto& grid = castRef<DOM::Table>(*document->getMainText().getBlocks()[1]);
+    DOM::PivotTable pivot(UUID::generate(), TableRange(0, 0, 1, 3));
+    pivot.setSize(Size2D<unsigned int>(3, 1));
+    grid.getCell(0, 0)->setPivotTable(pivot);
+    RichText road(std::move(document));
+    road.translator->applyRichTextFormattingInTableRange({road.caret(cellNode(0, 0))}, everything());
+    EXPECT_FALSE(tableOf(road).getCell(0, 0)->getSharedStyle());
+}
+
 TEST(RichTextRowsColumns, WithoutIndicesLikeTheTextFormWithIndicesRowAndColumnStylesFirst)
 {
     RichTextFormatting formatting = everything();
