@@ -9,6 +9,7 @@
 #include "Controller/Ctrl_ModifyingCapabilities.h"
 #include "Controller/Ctrl_OperationsWithSelectionRange.h"
 #include "Controller/Ctrl_PageInfoProvider.h"
+#include "Controller/Ctrl_RichTextFormatting.h"
 #include "Controller/Notifications/Ctrl_DOMChangedObserver.h"
 #include "Controller/Notifications/Ctrl_DocumentChangedObserver.h"
 #include "Controller/Notifications/Ctrl_NewDocumentActionObserver.h"
@@ -870,8 +871,10 @@ public:
     // hyperlink style as parent, or the default hyperlink look when it has
     // none; existing text gets the link, parent and props of the style.
     // With text only the first range is replaced, the last new paragraph
-    // joining the text after it; without, the ranges' runs are restyled. An
-    // empty range list, or no text and an empty first range, does nothing.
+    // joining the text after it; without, the ranges' runs are restyled, or
+    // with track changes on the first range is replaced by a linked copy of
+    // its own content. An empty range list, or no text and an empty first
+    // range, does nothing.
     void replaceWithHyperlink(std::vector<RTE::CharRange> const& ranges, std::string&& target,
                               boost::optional<std::string> const& text, SelectionCallback const& onSelection);
     void updateHyperlink(std::vector<RTE::CharRange> const& ranges, DOM::RunStyle const& style);
@@ -881,6 +884,74 @@ public:
     // gets them on its runs and marks; a pivot-table cell nothing.
     void addUpdateHyperlinkOpGenerators(std::vector<RTE::CharRange> const& ranges, DOM::RunStyle const& style,
                                         OperationGeneratorsSink& sink);
+
+    // Family: RichText
+    //
+    // A formatting bundle from the host replaces the props of what it
+    // reaches and sets parents and numbering; each action is one undoable
+    // step. A run style without a parent replaces the run props of every run
+    // and mark. With a parent, one non-empty range inside paragraphs gives
+    // the runs the style's parent; anything else (a caret, several ranges,
+    // whole paragraphs) gives it to the paragraphs. A paragraph style
+    // replaces the paragraphs' props and parent, and the numbering is set or,
+    // when the bundle has none, removed. Cells get the cell style. The
+    // ranges must not be empty ("!ranges.empty()").
+    void applyRichTextFormatting(std::vector<RTE::CharRange> const& ranges, RichTextFormatting const& formatting);
+    void applyRichTextFormattingInTableRange(std::vector<RTE::CharRange> const& ranges,
+                                             RichTextFormatting const& formatting);
+    // The row and column styles go to the indices of the table whose cell
+    // collection the address names; one index list serves both.
+    void applyRichTextFormattingInTableRange(std::vector<RTE::CharRange> const& ranges, NativeAddress const& table,
+                                             std::vector<unsigned long> const& indices,
+                                             RichTextFormatting const& formatting);
+    OperationGenerators createApplyRichTextFormattingOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                                  RichTextFormatting const& formatting);
+    OperationGenerators createSetStyleInCellRangesOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                               RichTextFormatting const& formatting);
+    OperationGenerators createApplyRichTextFormattingInRowsColumnsOpGenerators(
+        std::vector<RTE::CharRange> const& ranges, NativeAddress const& table,
+        std::vector<unsigned long> const& indices, RichTextFormatting const& formatting);
+    void addApplyRichTextFormattingOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                RichTextFormatting const& formatting, OperationGeneratorsSink& sink);
+    void addApplyRichTextFormattingInRowsColumnsOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                             NativeAddress const& table,
+                                                             std::vector<unsigned long> const& indices,
+                                                             RichTextFormatting const& formatting,
+                                                             OperationGeneratorsSink& sink);
+    // The run walk with the run style: runs and marks take its run props,
+    // runs its parent named style too; cells that take cell formatting get
+    // its run props merged into their styles.
+    void addUpdateWholeRunPropsOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                            RichTextFormatting const& formatting, OperationGeneratorsSink& sink);
+    // The paragraph walk with the paragraph style and the numbering; cells
+    // that take cell formatting are left to their styles.
+    void addUpdateWholePropsOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                         RichTextFormatting const& formatting, OperationGeneratorsSink& sink);
+
+    // Family: CellFormatting
+    //
+    // The outermost cell where each range begins (pivot-table cells and
+    // ranges outside tables are passed over) gets the bundle's cell style; a
+    // cell without text, or with a formula or value, also takes the bundle's
+    // paragraph and run props into it.
+    void addUpdateCellStyleOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                        RichTextFormatting const& formatting, OperationGeneratorsSink& sink);
+
+    // Family: RowsColumns
+    //
+    // One row's or column's style, in the table whose cell collection the
+    // address names ([.., F13]): a copy of the given style, interned; an
+    // equal one writes nothing. The index must be a live one.
+    void addUpdateRowStyleOpGenerators(NativeAddress const& cellCollection, std::size_t rowIndex,
+                                       std::shared_ptr<DOM::RowStyle const> const& style,
+                                       OperationGeneratorsSink& sink);
+    void addUpdateColumnStyleOpGenerators(NativeAddress const& cellCollection, std::size_t columnIndex,
+                                          std::shared_ptr<DOM::ColumnStyle const> const& style,
+                                          OperationGeneratorsSink& sink);
+    // The shared, immutable form of a row or column style, made by the
+    // document.
+    DOM::SharedStylePtr<DOM::RowStyle> createSharedStyle(DOM::RowStyle style);
+    DOM::SharedStylePtr<DOM::ColumnStyle> createSharedStyle(DOM::ColumnStyle style);
 
 private:
     bool isValidConditionalFormatAddress(NativeAddress const& address,

@@ -5,6 +5,7 @@
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsValidPositions.h"
+#include "Controller/Ctrl_PropsUpdate.h"
 #include "Controller/Ctrl_Utils.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
@@ -30,29 +31,6 @@ namespace
 using DOM::NativeDOMNodeType;
 using DOM::NativeNodeAddress;
 using P = DOMCollaboration::PropertyId;
-
-// The props a node gets from an update of its current ones. Records are
-// shared, so a merge makes a new one.
-template <typename Props>
-std::shared_ptr<Props const> getUpdatedProps(std::shared_ptr<Props const> const& current,
-                                             PropertyUpdateData<std::shared_ptr<Props const>> const& update)
-{
-    switch (update.type)
-    {
-    case PropertyUpdateType::Replace: return update.value;
-    case PropertyUpdateType::Override:
-    {
-        if (!update.value)
-            return current;
-        if (!current)
-            return update.value;
-        auto merged = std::make_shared<Props>(*current);
-        DOM::override(*merged, *update.value);
-        return merged;
-    }
-    }
-    ActionTranslator::getUpdatedStyleInvalidPropsHolder();
-}
 
 // Run props live in run styles (of runs and paragraph marks), paragraph props
 // in paragraph styles; the two node forms differ only in these.
@@ -120,10 +98,13 @@ boost::optional<DOM::TrackChangesInfo> trackingOf(DOMCollaboration::DocumentAdap
     return DOM::TrackChangesInfo{user, date};
 }
 
+// The editor implementation of a position, owned by the position: the
+// reference lives as long as the iterator does, so a temporary is refused.
 Adapter::EditorIteratorImpl const& editorOf(RTE::CharIterator const& position)
 {
-    return derefPtr(Adapter::makeEditorCharIterator(position).getImpl());
+    return derefPtr(dynamic_cast<Adapter::EditorIteratorImpl const*>(position.getImpl()));
 }
+Adapter::EditorIteratorImpl const& editorOf(RTE::CharIterator&& position) = delete;
 
 RTE::CharIterator nextRunBegin(RTE::CharIterator const& position)
 {

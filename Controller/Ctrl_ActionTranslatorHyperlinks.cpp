@@ -4,6 +4,7 @@
 #include "Controller/Ctrl_Utils.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_HierarchyVisitor.h"
 #include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
 #include "DOM/Public/DOM_Paragraph.h"
@@ -47,9 +48,7 @@ void ActionTranslator::replaceWithHyperlink(std::vector<RTE::CharRange> const& r
         return;
     DocumentAdapter& adapter = *_adapter;
     DOM::RunStyle style;
-    DOM::Hyperlink link;
-    link.url = std::move(target);
-    style.setHyperlink(std::make_shared<DOM::Hyperlink const>(std::move(link)));
+    style.setHyperlink(std::make_shared<DOM::Hyperlink const>(DOM::Hyperlink(std::move(target))));
     UUID const& hyperlinkStyle = getDocument(adapter).getStyles().getHyperlinkStyleUUID();
     if (!hyperlinkStyle.isNil())
         style.setParentUUID(DOM::ParentUUID(hyperlinkStyle));
@@ -58,11 +57,31 @@ void ActionTranslator::replaceWithHyperlink(std::vector<RTE::CharRange> const& r
 
     if (!text)
     {
-        // The range's own text becomes the link; tracked as property changes
-        // when the document tracks them.
+        // The range's own text becomes the link.
         if (ranges.front().isEmpty())
             return;
-        updateHyperlink(ranges, style);
+        if (!tracksChanges(adapter))
+        {
+            updateHyperlink(ranges, style);
+            return;
+        }
+        // Tracked, the text is replaced by a linked copy of itself, so the
+        // change can be reviewed as a removal and an insertion.
+        boost::optional<Clipboard::Content> content = getClipboardManager().getContent(ranges.front());
+        if (!content)
+            return;
+        DOM::SharedStylePtr<DOM::RunStyle> const linked = DOM::SharedObjectFactory().create(style);
+        DOM::applyFunctorHierarchyVisitor(
+            content->getBlocks(),
+            [&](DOM::Paragraph& paragraph)
+            {
+                for (auto& run : paragraph.getRuns())
+                    run->setSharedStyle(linked);
+                return false;
+            },
+            [](auto&) { return false; });
+        bool const join = content->shouldJoinLastParaOnPaste();
+        replaceText(ranges.front(), std::move(content->getBlocks()), join, onSelection);
         return;
     }
     DOM::SharedStylePtr<DOM::RunStyle> const shared = adapter.getSharedObjectFactory().create(style);

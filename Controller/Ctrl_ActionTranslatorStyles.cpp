@@ -3,6 +3,7 @@
 #include "Adapter/Public/Adp_CharIterator.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "Controller/Ctrl_AssertSites.h"
+#include "Controller/Ctrl_PropsUpdate.h"
 #include "Controller/Ctrl_UtilsSelection.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_NamedStyles.h"
@@ -341,14 +342,8 @@ void ActionTranslator::addUpdateRunPropsForParagraphOpGenerators(std::vector<RTE
         [&](NativeNodeAddress const& paragraph, DOM::Paragraph const& current)
         {
             std::shared_ptr<DOM::RunProps const> const& props = current.getStyle().getRunProps();
-            std::shared_ptr<DOM::RunProps const> updated;
-            if (update.type == PropertyUpdateType::Replace)
-                updated = update.value;
-            else
-                updated = update.value ? overridden(props, update.value) : props;
-            OperationsFactory::addSetPropsOpGenerators<P::ParagraphRunProps>(paragraph, NativeDOMNodeType::Paragraph,
-                                                                             deepCopy(props), std::move(updated),
-                                                                             sink);
+            OperationsFactory::addSetPropsOpGenerators<P::ParagraphRunProps>(
+                paragraph, NativeDOMNodeType::Paragraph, deepCopy(props), getUpdatedProps(props, update), sink);
         },
         CellStep(), sink);
 }

@@ -18,6 +18,7 @@ Manager::Manager(ActionTranslator& translator, OperationsHandler& operationsHand
                  Adapter::EditorIteratorFactory const& iteratorFactory, PageInfoProvider const& pageInfo,
                  Formulas::FormulaEngine const& formulaEngine, Hypodermic::Container& container)
     : _context{translator, operationsHandler, iteratorFactory, pageInfo, formulaEngine, container}
+    , _copyManager(_context)
     , _pasteManager(_context)
 {
 }

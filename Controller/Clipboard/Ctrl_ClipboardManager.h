@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Controller/Clipboard/Ctrl_ClipboardContent.h"
+#include "Controller/Clipboard/Ctrl_CopyManager.h"
 #include "Controller/Ctrl_ModifyingCapabilities.h"
+
+#include <boost/optional.hpp>
 
 namespace Hypodermic
 {
@@ -54,8 +58,7 @@ private:
     ModifyingCapabilities const _capabilities;
 };
 
-// Copy, cut and paste for one translator, over one context. The copy side
-// joins it once the clipboard content exists.
+// Copy, cut and paste for one translator, over one context.
 class Manager
 {
 public:
@@ -68,10 +71,13 @@ public:
     Context const& getContext() const { return _context; }
     PasteManager const& getPasteManager() const { return _pasteManager; }
 
+    boost::optional<Content> getContent(RTE::CharRange const& range) const { return _copyManager.getContent(range); }
+
 private:
-    // The paste manager refers to the context, so it is made after it and
-    // destroyed before it.
+    // The copy and paste managers refer to the context, so they are made
+    // after it and destroyed before it.
     Context _context;
+    CopyManager _copyManager;
     PasteManager _pasteManager;
 };
 } // namespace Clipboard

@@ -4,6 +4,7 @@
 // document after it, and undo and redo restoring it exactly.
 
 #include "Controller/Collaboration/AddressLiterals.h"
+#include "Controller/FormattingFixture.h"
 #include "Controller/TranslatorDocumentFixture.h"
 #include "platform/Adapter/TestDocuments.h"
 
@@ -38,8 +39,7 @@ using Controller::PropertyUpdateType;
 using Controller::RunPropsUpdate;
 using DOMCollaboration::PropertyId;
 using Lines = std::vector<std::string>;
-
-DOM::UserInfo const author{"U", "U", "u-id"};
+using namespace VornTest::FormattingRoad;
 
 std::shared_ptr<DOM::RunProps const> bold(bool on = true)
 {
@@ -77,179 +77,6 @@ RunPtr boldText(std::string value)
     DOM::RunStyle style;
     style.setRunProps(bold());
     return text(std::move(value), VornTest::Documents::factory().create(style));
-}
-
-// A run's props in a word: b bold, i italic; a pending record after ~.
-std::string propsOf(std::shared_ptr<DOM::RunProps const> const& props)
-{
-    std::string result;
-    if (props && props->isBold() == true)
-        result += "b";
-    if (props && props->isItalic() == true)
-        result += "i";
-    return result;
-}
-
-std::string lookOf(DOM::RunStyle const& style)
-{
-    std::string result = propsOf(style.getRunProps());
-    if (auto const& record = style.getTrackedRunProps())
-        result += "~" + propsOf(record->getValue());
-    return result.empty() ? "" : "[" + result + "]";
-}
-
-std::string lookOf(DOM::ParagraphStyle const& style)
-{
-    auto const centre = [](std::shared_ptr<DOM::ParaProps const> const& props) {
-        return props && props->getAlignment() == DOM::ParagraphAlignment::Center ? "c" : "";
-    };
-    std::string result = centre(style.getParaProps());
-    if (auto const& record = style.getTrackedParaProps())
-        result += std::string("~") + centre(record->getValue());
-    return result.empty() ? "" : "{" + result + "}";
-}
-
-// A paragraph as its runs with their looks, then its mark and its own look;
-// a table as its cells.
-Lines linesOf(DOM::BlockVector const& blocks)
-{
-    Lines result;
-    for (auto const& block : blocks)
-    {
-        if (auto const* asTable = cast<DOM::Table>(block.get()))
-        {
-            std::string line = "<";
-            for (unsigned long row = 0; row < asTable->getLiveRowsCount().get(); ++row)
-                for (unsigned long column = 0; column < asTable->getLiveColsCount().get(); ++column)
-                {
-                    DOM::Cell const* cell = asTable->getCell(row, column);
-                    line += "(";
-                    if (cell != nullptr)
-                    {
-                        for (auto const& inner : linesOf(cell->getRawBlocks()))
-                            line += inner;
-                        if (cell->getSharedStyle())
-                            line += "s" + propsOf(cell->getStyle().getRunProps()) +
-                                    (cell->getStyle().getParaProps() ? "p" : "");
-                    }
-                    line += ")";
-                }
-            result.push_back(line + ">");
-            continue;
-        }
-        auto const* paragraph = cast<DOM::Paragraph>(block.get());
-        if (paragraph == nullptr)
-        {
-            result.push_back("<block>");
-            continue;
-        }
-        std::string line;
-        for (auto const& run : paragraph->getRuns())
-        {
-            auto const* asText = cast<DOM::TextRun>(run.get());
-            line += (asText != nullptr ? asText->getText() : "<run>") + lookOf(run->getStyle()) + "|";
-        }
-        result.push_back(line + "¶" + lookOf(paragraph->getParaMarkStyle()) + lookOf(paragraph->getStyle()));
-    }
-    return result;
-}
-
-// What a step wrote: property and node address, in order.
-struct Written
-{
-    PropertyId property;
-    Native address;
-
-    friend bool operator==(Written const& a, Written const& b)
-    {
-        return a.property == b.property && a.address == b.address;
-    }
-    friend std::ostream& operator<<(std::ostream& stream, Written const& written)
-    {
-        return stream << static_cast<int>(written.property) << " at " << written.address.getItemsCount() << " items";
-    }
-};
-
-class WriteRecorder : public Controller::DOMChangedObserverBase
-{
-public:
-    std::vector<Written> written;
-
-    void handleRunPropsChanged(ActionTranslator const&, Native const& address, PropertyId property) override
-    {
-        written.push_back({property, address});
-    }
-    void handleParaPropsChanged(ActionTranslator const&, Native const& address, PropertyId property) override
-    {
-        written.push_back({property, address});
-    }
-    void handleCellPropsChanged(ActionTranslator const&, Native const& address, CollaborationEngine::DataValue const&,
-                                CollaborationEngine::DataValue const&, PropertyId property) override
-    {
-        written.push_back({property, address});
-    }
-};
-
-class Formatting : public VornTest::TranslatorOnDocument
-{
-public:
-    explicit Formatting(std::unique_ptr<DOM::Document> content, bool trackChanges = false)
-        : TranslatorOnDocument(std::move(content))
-    {
-        translator->setUserInfo(author);
-        translator->setDateTimeGenerator([] { return boost::make_optional(DOM::DateTime{42}); });
-        if (trackChanges)
-            translator->setTrackChanges(true);
-        translator->subscribe(std::static_pointer_cast<Controller::DOMChangedObserver>(recorder), nullptr);
-    }
-
-    RTE::CharRange range(Native const& begin, Native const& end) const { return RTE::CharRange(at(begin), at(end)); }
-    RTE::CharRange caret(Native const& position) const { return RTE::CharRange(at(position)); }
-
-    // One action; what it wrote is kept, the document before it too.
-    template <typename Action>
-    std::vector<Written> step(Action&& action)
-    {
-        keepDocumentBeforeAction();
-        recorder->written.clear();
-        action(*translator);
-        return recorder->written;
-    }
-    std::vector<Written> runProps(std::vector<RTE::CharRange> const& ranges, RunPropsUpdate update)
-    {
-        return step([&](ActionTranslator& t) { t.updateRunProps(ranges, update); });
-    }
-    std::vector<Written> paraProps(std::vector<RTE::CharRange> const& ranges, ParaPropsUpdate update)
-    {
-        return step([&](ActionTranslator& t) { t.updateParaProps(ranges, update); });
-    }
-
-    Lines lines() const { return linesOf(document->getMainText().getBlocks()); }
-
-
-    DOM::Paragraph const& paragraphAt(std::size_t index) const
-    {
-        return castRef<DOM::Paragraph>(*document->getMainText().getBlocks().at(index));
-    }
-
-    std::shared_ptr<WriteRecorder> recorder = std::make_shared<WriteRecorder>();
-};
-
-Native at(unsigned long paragraph, unsigned long run, unsigned long byte)
-{
-    return A({F(5), L(paragraph), F(17), L(run), F(19), L(byte)});
-}
-Native mark(unsigned long paragraph, unsigned long runs)
-{
-    return A({F(5), L(paragraph), F(17), L(runs)});
-}
-Native runNode(unsigned long paragraph, unsigned long run)
-{
-    return A({F(5), L(paragraph), F(17), L(run)});
-}
-Native paragraphNode(unsigned long paragraph)
-{
-    return A({F(5), L(paragraph)});
 }
 
 std::unique_ptr<DOM::Document> hello()
@@ -435,14 +262,6 @@ std::unique_ptr<DOM::Document> withTable()
                                para(text("z"))));
 }
 
-Native inCell(unsigned long row, unsigned long column, unsigned long run = 0, unsigned long byte = 0)
-{
-    return A({F(5), L(1), F(13), T(row, column), F(5), L(0), F(17), L(run), F(19), L(byte)});
-}
-Native cellNode(unsigned long row, unsigned long column)
-{
-    return A({F(5), L(1), F(13), T(row, column)});
-}
 
 TEST(CellFormatting, EmptyAndValueCellsInTheRangeTakeCellStylesTextCellsTheirRuns)
 {

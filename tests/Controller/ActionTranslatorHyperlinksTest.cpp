@@ -132,14 +132,57 @@ TEST(ReplaceWithHyperlink, WithoutTextTheRangesOwnRunsBecomeTheLink)
     EXPECT_EQ(linkOf(road.paragraph(1).getRuns()[0]->getStyle()), "http://y");
     road.expectExactUndoAndRedo();
 
-    // With track changes on the default look is a pending change.
-    Hyperlinks tracked(textDocument(blocks(para(text("abcdef")))), false, true);
-    tracked.replace({tracked.range(at(0, 0, 0), at(0, 0, 6))}, "http://z", boost::none);
-    DOM::RunStyle const& style = tracked.paragraph(0).getRuns().front()->getStyle();
-    EXPECT_EQ(linkOf(style), "http://z");
-    ASSERT_TRUE(style.getTrackedRunProps());
-    EXPECT_EQ(*style.getTrackedRunProps()->getValue(), *DOM::createHyperlinkRunProps());
-    tracked.expectExactUndoAndRedo();
+}
+
+// The text of the runs that carry the link, and of those that do not.
+std::pair<std::string, std::string> linkedAndPlainText(DOM::BlockVector const& blocks)
+{
+    std::pair<std::string, std::string> result;
+    for (auto const& block : blocks)
+        if (auto const* paragraph = cast<DOM::Paragraph>(block.get()))
+            for (auto const& run : paragraph->getRuns())
+                if (auto const* asText = cast<DOM::TextRun>(run.get()))
+                    (run->getStyle().getHyperlink() ? result.first : result.second) += asText->getText();
+    return result;
+}
+
+TEST(ReplaceWithHyperlink, WithTrackChangesOnTheTextIsReplacedByALinkedCopyOfItself)
+{
+    struct Case
+    {
+        Native begin;
+        Native end;
+        std::string linked;
+        std::size_t blocks;
+    };
+    // The copy keeps its paragraphs, the last one joined to the text after
+    // it, and the removed text stays in its own.
+    Case const cases[] = {{at(0, 0, 1), at(0, 0, 4), "bcd", 2}, {at(0, 0, 2), at(1, 0, 2), "cdefgh", 3}};
+    for (auto const& c : cases)
+    {
+        for (bool const withLinkStyle : {true, false})
+        {
+            Hyperlinks tracked(textDocument(blocks(para(text("abcdef")), para(text("ghij")))), withLinkStyle, true);
+            tracked.replace({tracked.range(c.begin, c.end)}, "http://z", boost::none);
+            auto const& blocks = tracked.document->getMainText().getBlocks();
+            auto const texts = linkedAndPlainText(blocks);
+            EXPECT_EQ(texts.first, c.linked);
+            // The original stays as a tracked removal.
+            EXPECT_EQ(texts.second, "abcdefghij");
+            EXPECT_EQ(blocks.size(), c.blocks);
+            for (auto const& block : blocks)
+                for (auto const& run : castRef<DOM::Paragraph>(*block).getRuns())
+                {
+                    DOM::RunStyle const& style = run->getStyle();
+                    if (!style.getHyperlink())
+                        continue;
+                    ASSERT_TRUE(style.getTrackedAction());
+                    EXPECT_EQ(style.getParentUUID().get(), withLinkStyle ? linkStyle : UUID());
+                    EXPECT_EQ(style.getRunProps() != nullptr, !withLinkStyle);
+                }
+            tracked.expectExactUndoAndRedo();
+        }
+    }
 }
 
 TEST(ReplaceWithHyperlink, NoRangesOrAnEmptyFirstRangeWithoutTextDoNothing)

@@ -98,6 +98,13 @@ RTE::CharIterator EditorIteratorImpl::getParagraphBegin() const
     return getBlockBegin(getParagraphLevel());
 }
 
+RTE::CharIterator EditorIteratorImpl::getParagraphEnd() const
+{
+    if (isEnd() || getParaIter().getParagraph() == nullptr)
+        return RTE::CharIterator(copyOf(*this));
+    return RTE::CharIterator(makeAtBlock(getParagraphLevel(), true));
+}
+
 RTE::CharIterator EditorIteratorImpl::getNextParagraphBegin() const
 {
     if (isEnd())

@@ -105,6 +105,10 @@ public:
     std::size_t getTableLevel(std::size_t depth) const;
     RTE::CharIterator getTableStart(std::size_t level) const;
     RTE::CharIterator getTableEnd(std::size_t level) const;
+
+    // For whole-paragraph tests: the mark of the paragraph the position is
+    // in (a position outside any paragraph is its own end).
+    RTE::CharIterator getParagraphEnd() const;
 };
 
 // Positions of a block list: the tag says which one.

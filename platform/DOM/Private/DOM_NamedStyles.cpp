@@ -54,5 +54,10 @@ NamedTextStyle const* getParent(Styles const& styles, ParagraphStyle const& styl
 {
     return styles.getTextStyles().find(style.getParentUUID().get());
 }
+
+NamedTextStyle const* getParent(Styles const& styles, RunStyle const& style)
+{
+    return styles.getTextStyles().find(style.getParentUUID().get());
+}
 } // namespace DOM
 } // namespace Vorn

@@ -208,5 +208,7 @@ private:
 // The named text style a paragraph style inherits from; null when its
 // parent is not among the document's text styles.
 NamedTextStyle const* getParent(Styles const& styles, ParagraphStyle const& style);
+// The same for the style of a run or a paragraph mark.
+NamedTextStyle const* getParent(Styles const& styles, RunStyle const& style);
 } // namespace DOM
 } // namespace Vorn

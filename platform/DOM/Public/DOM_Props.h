@@ -323,6 +323,19 @@ private:
 
 struct Hyperlink
 {
+    Hyperlink() = default;
+    // A plain link to the target.
+    explicit Hyperlink(std::string target)
+        : url(std::move(target))
+    {
+    }
+    Hyperlink(std::string link, std::string tip, std::string place)
+        : url(std::move(link))
+        , tooltip(std::move(tip))
+        , target(std::move(place))
+    {
+    }
+
     std::string url;
     std::string tooltip;
     // A place inside the document (a bookmark name); empty for a plain link.

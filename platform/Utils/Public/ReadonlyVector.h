@@ -44,6 +44,10 @@ public:
 
     auto const& operator[](std::size_t index) const { return at(index); }
 
+    // Views are equal when they show the same vector.
+    friend bool operator==(ReadonlyVector const& a, ReadonlyVector const& b) { return &a._vector == &b._vector; }
+    friend bool operator!=(ReadonlyVector const& a, ReadonlyVector const& b) { return !(a == b); }
+
 private:
     Vector const& _vector;
 };

@@ -8,9 +8,11 @@
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -247,6 +249,15 @@ TEST_F(BodyIteratorTest, FormattingMovesLandOnRunAndParagraphBegins)
         EXPECT_EQ(position->getParagraphBegin(), at(each.paragraphBegin)) << each.from;
         EXPECT_EQ(position->getNextParagraphBegin(), at(each.nextParagraph)) << each.from;
     }
+}
+
+TEST_F(BodyIteratorTest, AParagraphEndsAtItsMark)
+{
+    // The positions of FormattingMovesLandOnRunAndParagraphBegins; outside
+    // paragraphs a position is its own end.
+    for (auto const& each : std::vector<std::pair<std::size_t, std::size_t>>{
+             {0, 4}, {3, 4}, {4, 4}, {5, 5}, {6, 7}, {8, 8}, {9, 10}, {12, 12}, {13, 14}, {16, 16}, {17, 17}})
+        EXPECT_EQ(Adapter::makeEditorCharIterator(at(each.first))->getParagraphEnd(), at(each.second)) << each.first;
 }
 
 TEST_F(BodyIteratorTest, TablesAroundAPositionSectionBreaksAndFields)
