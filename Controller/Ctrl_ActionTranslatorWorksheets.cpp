@@ -90,8 +90,20 @@ void addMoveInHeaderFooterSequenceOpGenerators(ActionTranslator& translator, std
         from = next;
     }
 }
-} // namespace
 
+// Runs a sheet action's generators; when anything ran, tells the host which
+// sheet to show, as the document now is, and keeps the editing state for
+// redo.
+template <typename SheetToShow>
+void runSheetAction(OperationsHandler& handler, OperationGenerators generators, SheetToShow const& sheetToShow,
+                    ActionTranslator::SheetCallback const& onSheet)
+{
+    if (!handler.handleOperations(std::move(generators)))
+        return;
+    onSheet(sheetToShow());
+    handler.getClient().keepLastEditingStateForRedo();
+}
+} // namespace
 
 void ActionTranslator::insertWorksheet(std::size_t index, std::size_t rows, std::size_t columns,
                                        WorksheetNameGenerator const& nameGenerator, SheetCallback const& onSheet)

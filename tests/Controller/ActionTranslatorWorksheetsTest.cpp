@@ -11,6 +11,7 @@
 #include "Controller/Ctrl_Utils.h"
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Table.h"
+#include "DOMCollaboration/Public/DC_DOMEditingState.h"
 #include "Utils/Public/Callable/CallableRef.h"
 
 #include <boost/optional/optional_io.hpp>
@@ -154,11 +155,11 @@ TEST(WorksheetInsertionDeathTest, AnIndexPastTheEndOrAnEmptyPrefixStopsTheProces
 
 TEST(Worksheets, ReadingTheSheetListOfADocumentThatIsNoWorkbookThrowsBadCast)
 {
-    HeaderFooterDocument text{textDocument(blocks(para(text("a"))))};
+    HeaderFooterDocument letter{textDocument(blocks(para(text("a"))))};
     Controller::StoreToVectorOperationGeneratorsSink sink;
-    EXPECT_THROW(text.translator->addMoveWorksheetOpGenerators(0, 1, sink), std::bad_cast);
-    EXPECT_THROW(text.translator->createSetAllWorksheetsVisibleOpGenerators(), std::bad_cast);
-    EXPECT_THROW(text.translator->createRemoveWorksheetOpGenerators(0), std::bad_cast);
+    EXPECT_THROW(letter.translator->addMoveWorksheetOpGenerators(0, 1, sink), std::bad_cast);
+    EXPECT_THROW(letter.translator->createSetAllWorksheetsVisibleOpGenerators(), std::bad_cast);
+    EXPECT_THROW(letter.translator->createRemoveWorksheetOpGenerators(0), std::bad_cast);
     EXPECT_TRUE(sink.isEmpty());
 }
 
@@ -386,8 +387,8 @@ TEST(TableNames, ATableInATextIsNamedAmongTheTextsTables)
     body.push_back(std::move(first));
     body.push_back(para(text("between")));
     body.push_back(std::make_unique<DOM::Table>(1, 1));
-    HeaderFooterDocument text{textDocument(std::move(body))};
+    HeaderFooterDocument essay{textDocument(std::move(body))};
     DOM::NativeNodeAddress const second = HeaderFooterDocument::block(2);
-    text.expectOneExactStep([&] { text.translator->setTableName(second, "Data"); });
-    EXPECT_EQ(dynamic_cast<DOM::Table const&>(*text.document->getMainText().getBlocks()[2]).getName(), "Data 2");
+    essay.expectOneExactStep([&] { essay.translator->setTableName(second, "Data"); });
+    EXPECT_EQ(dynamic_cast<DOM::Table const&>(*essay.document->getMainText().getBlocks()[2]).getName(), "Data 2");
 }

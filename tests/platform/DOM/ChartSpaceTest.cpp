@@ -144,7 +144,7 @@ TEST(ChartSpace, LiveSeriesSkipDeletedOnesAndBasePropertiesCarryOverToAnotherKin
     // The series become the kind an area chart draws, with the same base members.
     auto const* converted = dynamic_cast<AreaSeries const*>(area.getSeries()[0].get());
     ASSERT_NE(converted, nullptr);
-    EXPECT_EQ(converted->getName(), line.getSeries()[0]->getName());
+    EXPECT_TRUE(converted->getName() == line.getSeries()[0]->getName());
     EXPECT_EQ(converted->getIdx(), 4u);
     EXPECT_TRUE(area.getSeries()[1]->isDeleted());
 
