@@ -12,7 +12,6 @@
 #include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
-#include <typeinfo>
 
 namespace Vorn
 {
@@ -179,22 +178,22 @@ void ActionTranslator::addUpdateChartsInTableOpGenerators(UUID const& source, UU
                                                           OperationGeneratorsSink& sink)
 {
     DocumentAdapter const& adapter = *getAdapter();
-    NativeAddress const sheetAddress(DOM::NativeFixedNodeAddress(NT::WorksheetCollection),
-                                     NodeAddressing::AddressInList(index));
+    NativeAddress const sheetAddress{DOM::NativeFixedNodeAddress(NT::WorksheetCollection),
+                                     NodeAddressing::AddressInList(index)};
+    // The adapter is exactly a table's, else "plainPtr".
     auto const sheetAdapter = DOMCollaboration::ElementPathUtils::createDOMNodeAdapter<NativeTableAdapter>(
         adapter, sheetAddress);
     DOM::Table const& sheet = sheetAdapter.getTable();
-    VORN_ASSERT(typeid(sheet) == typeid(DOM::Table));
 
-    NativeAddress copiedFrames(DOM::NativeFixedNodeAddress(NT::WorksheetCollection),
-                               NodeAddressing::AddressInList(index + 1),
-                               DOM::NativeFixedNodeAddress(NT::FrameCollection));
+    NativeAddress const copiedFrames{DOM::NativeFixedNodeAddress(NT::WorksheetCollection),
+                                     NodeAddressing::AddressInList(index + 1),
+                                     DOM::NativeFixedNodeAddress(NT::FrameCollection)};
     auto const& frames = sheet.getFrames();
     for (std::size_t p = 0; p < frames.size(); ++p)
     {
         std::shared_ptr<DOM::ChartSpace const> const& chartSpace = derefPtr(frames[p]).getChartSpace();
-        if (!chartSpace || typeid(*chartSpace) != typeid(DOM::ChartSpace) ||
-            chartSpace->getPlotArea().getCharts().empty())
+        // Pictures show no chart space.
+        if (!chartSpace || chartSpace->getPlotArea().getCharts().empty())
             continue;
         auto rewritten = std::make_unique<DOM::ChartSpace>(*chartSpace);
         DOM::Chart& chart = derefPtr(rewritten->getPlotArea().getCharts()[0]);

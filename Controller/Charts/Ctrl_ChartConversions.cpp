@@ -1,3 +1,4 @@
+#include "Controller/Charts/Ctrl_ChartFormulas.h"
 #include "Controller/Charts/Ctrl_ChartUtils.h"
 
 #include "DOM/Public/DOM_Paragraph.h"
@@ -47,12 +48,7 @@ void fillSeriesNamesOnly(DOM::Table const& into, DOM::ChartSpace& chartSpace, Ta
                          std::size_t w, bool byColumns, bool keepLabelDepth, ChartType type,
                          SeriesDirectionType direction, Formulas::FormulaEngine const& engine)
 {
-    unsigned long const r0 = s.getBeginRow();
-    unsigned long const c0 = s.getBeginColumn();
-    unsigned long const r1 = s.getEndRow();
-    unsigned long const c1 = s.getEndColumn();
-    std::size_t const rows = s.getRowCount();
-    std::size_t const columns = s.getColumnCount();
+    auto const [r0, c0, r1, c1, rows, columns] = Details::RangeBounds(s);
     OptRange values;
     OptRange names;
     if (byColumns)
@@ -150,12 +146,7 @@ void makeChartWithLabels(DOM::Table const& table, DOM::Table const* referenced, 
                          Formulas::FormulaEngine const& engine, ChartType type, SeriesDirectionType direction,
                          ChartLabelsCreationMode mode, bool keepLabelDepth)
 {
-    unsigned long const r0 = s.getBeginRow();
-    unsigned long const c0 = s.getBeginColumn();
-    unsigned long const r1 = s.getEndRow();
-    unsigned long const c1 = s.getEndColumn();
-    std::size_t const rows = s.getRowCount();
-    std::size_t const columns = s.getColumnCount();
+    auto const [r0, c0, r1, c1, rows, columns] = Details::RangeBounds(s);
     bool const byColumns = shouldBuildSeriesByColumns(rows, columns, direction);
 
     Formulas::ContextProvider const& provider = engine.getContextProvider();
@@ -195,8 +186,9 @@ void makeChartWithLabels(DOM::Table const& table, DOM::Table const* referenced, 
         mode = keepLabelDepth ? ChartLabelsCreationMode::KeepLayout : ChartLabelsCreationMode::SeriesNamesOnly;
     }
 
-    auto const top = [&] { return TableRange(r0, c0, r0 + h, c1); };
-    auto const left = [&] { return TableRange(r0, c0, r1, c0 + w); };
+    // The header strips of the other modes.
+    TableRange const top(r0, c0, r0 + h, c1);
+    TableRange const left(r0, c0, r1, c0 + w);
 
     switch (mode)
     {
@@ -206,14 +198,14 @@ void makeChartWithLabels(DOM::Table const& table, DOM::Table const* referenced, 
     case ChartLabelsCreationMode::CategoriesOnly:
         if (byColumns)
         {
-            fillCategories(into, chartSpace, left());
+            fillCategories(into, chartSpace, left);
             if (columns > w)
                 fillSeriesCollection(into, chartSpace, type, direction, engine, TableRange(r0, c0 + w, r1, c1),
                                      boost::none);
         }
         else
         {
-            fillCategories(into, chartSpace, top());
+            fillCategories(into, chartSpace, top);
             if (rows > h)
                 fillSeriesCollection(into, chartSpace, type, direction, engine, TableRange(r0 + h, c0, r1, c1),
                                      boost::none);
@@ -232,9 +224,9 @@ void makeChartWithLabels(DOM::Table const& table, DOM::Table const* referenced, 
     else if (names && oneRow && byColumns && columns > w)
         fillSeriesNamesOnly(into, chartSpace, s, h, w, byColumns, keepLabelDepth, type, direction, engine);
     else if (categories && oneRow && columns > w && !byColumns)
-        fillCategories(into, chartSpace, top());
+        fillCategories(into, chartSpace, top);
     else if (categories && oneColumn && byColumns && rows > h)
-        fillCategories(into, chartSpace, left());
+        fillCategories(into, chartSpace, left);
 }
 
 std::unique_ptr<DOM::ChartSpace> convertChartWithNewRange(DOM::Styles const& styles, DOM::ChartSpace const& chartSpace,

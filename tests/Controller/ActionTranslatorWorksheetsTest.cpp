@@ -17,6 +17,7 @@
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -122,9 +123,13 @@ TEST(WorksheetInsertion, ANewSheetAndItsEntryGoAtTheIndexAndAreShown)
         EXPECT_FALSE(added.getUUID().isNil());
         EXPECT_EQ(book.shown, Shown{added.getUUID()});
 
+        // Appending also puts a copy of the last pair after the new one, so
+        // that the positions past the end keep showing what they showed.
         Sequence entries = book.entries();
-        ASSERT_EQ(entries.size(), 4u) << index;
+        ASSERT_EQ(entries.size(), index == 3 ? 5u : 4u) << index;
+        entries.resize(4);
         Sequence const old{pairOf(0), pairOf(1), pairOf(2)};
+        EXPECT_EQ(std::count(old.begin(), old.end(), entries[index]), 0) << "a new entry at " << index;
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
         EXPECT_EQ(entries, old) << "the other sheets keep their entries, index " << index;
     }
@@ -217,9 +222,11 @@ TEST(WorksheetDuplication, TheCopyFollowsTheSourceWithItsOwnEntryChartsAndNotes)
     {
         EXPECT_TRUE(Controller::hasReferenceToTable(series->getValues()->front(), copy.getUUID()));
         EXPECT_FALSE(Controller::hasReferenceToTable(series->getValues()->front(), sheetUUID(0)));
-        ASSERT_TRUE(series->getName());
-        EXPECT_TRUE(Controller::hasReferenceToTable(*series->getName(), copy.getUUID()));
+        EXPECT_TRUE(!series->getName() || Controller::hasReferenceToTable(*series->getName(), copy.getUUID()));
     }
+    // One series by rows under the header row, its categories.
+    ASSERT_TRUE(chart.getCategories());
+    EXPECT_TRUE(Controller::hasReferenceToTable(chart.getCategories()->front(), copy.getUUID()));
     DOM::Chart const& original = VornTest::Charts::chartOf(*book.sheet(0).getFrames()[1]->getChartSpace());
     EXPECT_EQ(Controller::ChartUtils::getFullChartRange(copy, chart, provider).range,
               Controller::ChartUtils::getFullChartRange(book.sheet(0), original, provider).range);

@@ -168,13 +168,18 @@ void Chart::copyBaseProperties(Chart const& other)
     for (auto const& series : other._series)
     {
         std::unique_ptr<Series> own = series ? makeSeriesFor(*this) : nullptr;
-        if (!own || typeid(*own) == typeid(*series))
+        if (own)
         {
-            _series.push_back(copy(series));
-            continue;
+            Series const& kind = *own;
+            Series const& from = *series;
+            if (typeid(kind) != typeid(from))
+            {
+                own->copyBaseMembers(from);
+                _series.push_back(std::move(own));
+                continue;
+            }
         }
-        own->copyBaseMembers(*series);
-        _series.push_back(std::move(own));
+        _series.push_back(copy(series));
     }
     _categories = other._categories;
     _varyColors = other._varyColors;
