@@ -12,7 +12,6 @@
 #include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
-
 namespace Vorn
 {
 namespace Controller
@@ -34,7 +33,8 @@ DOM::Styles const& documentStyles(ActionTranslator::DocumentAdapter const& adapt
 }
 
 // The worksheet a chart frame floats over.
-DOM::Table const& chartSheet(ActionTranslator::DocumentAdapter const& adapter, DOM::NativeNodeAddress const& addressToFrame)
+DOM::Table const& chartSheet(ActionTranslator::DocumentAdapter const& adapter,
+                             DOM::NativeNodeAddress const& addressToFrame)
 {
     return derefPtr(getTable(adapter, addressToFrame.getTrimmedAtEnd(2), 0));
 }
@@ -72,9 +72,8 @@ void ActionTranslator::insertChart(TableRange const& range, NativeAddress const&
     // The chart names its rows and columns by ID, which only live lines have.
     if (sheet == nullptr || !isWithinLiveCells(*sheet, range))
         return;
-    auto const& document = derefPtr(dynamic_cast<DOMCollaboration::DocumentAdapter const*>(&adapter));
     std::unique_ptr<DOM::ChartSpace> chart =
-        ChartSpaceBuilder(document.getDocument().getStyles(), range, *sheet, _formulaEngine, type, 0).build();
+        ChartSpaceBuilder(documentStyles(adapter), range, *sheet, _formulaEngine, type, 0).build();
     insertGraphicalObject(frameCollection, std::move(chart), std::move(anchor), extent, index, onSelection);
 }
 

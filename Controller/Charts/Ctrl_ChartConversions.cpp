@@ -292,7 +292,8 @@ void setChartTitle(DOM::ChartSpace& chartSpace, boost::optional<std::string> tit
         return;
     }
     DOM::ChartTitle const* current = chartSpace.getTitle();
-    auto result = current != nullptr ? std::make_unique<DOM::ChartTitle>(*current) : std::make_unique<DOM::ChartTitle>();
+    auto result =
+        current != nullptr ? std::make_unique<DOM::ChartTitle>(*current) : std::make_unique<DOM::ChartTitle>();
     DOM::RunVector runs;
     runs.push_back(std::make_unique<DOM::TextRun>(std::move(*title)));
     DOM::BlockVector blocks;

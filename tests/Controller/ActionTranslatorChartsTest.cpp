@@ -257,7 +257,8 @@ TEST(ChartEditing, SettingsApplyOnlyWhatDiffers)
     EXPECT_EQ(book.chart(), retitled) << "only the title changes";
 
     ASSERT_TRUE(book.oneExactStep([&] {
-        book.applySettings(TableRange(0, 0, 4, 2), boost::none, std::string("Costs"), ChartTypes::SeriesDirectionType(1));
+        book.applySettings(TableRange(0, 0, 4, 2), boost::none, std::string("Costs"),
+                           ChartTypes::SeriesDirectionType(1));
     }));
     EXPECT_EQ(ChartUtils::getSeriesDirectionType(chartOf(book.chart()),
                                                  book.environment.formulaEngine.getContextProvider(), &book.sheet()),

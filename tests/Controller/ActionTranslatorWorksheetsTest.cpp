@@ -186,8 +186,9 @@ TEST(WorksheetDuplication, TheCopyFollowsTheSourceWithItsOwnEntryChartsAndNotes)
     frames.appendItems(DOM::NativeFixedNodeAddress(NT::FrameCollection));
     auto const ignore = [](Controller::NativeAddressPair&) {};
     auto const ignoreRef = makeCallableRef<void(Controller::NativeAddressPair&)>(ignore);
-    book.translator->insertGraphicalObject(frames, std::make_unique<DOM::Picture>(std::make_shared<std::string const>("m")),
-                                           DOM::TextAnchor(), Size2D<float>(10.f, 10.f), boost::none, ignoreRef);
+    auto picture = std::make_unique<DOM::Picture>(std::make_shared<std::string const>("m"));
+    book.translator->insertGraphicalObject(frames, std::move(picture), DOM::TextAnchor(), Size2D<float>(10.f, 10.f),
+                                           boost::none, ignoreRef);
     book.translator->insertChart(TableRange(0, 0, 2, 2), frames, 1, DOM::TextAnchor(), Size2D<float>(10.f, 10.f),
                                  boost::none, ignoreRef);
     auto other = Controller::ChartSpaceBuilder(book.document->getStyles(), TableRange(0, 0, 1, 2), book.sheet(1),

@@ -125,7 +125,9 @@ TEST(ChartConversions, ChangingTheDirectionSwapsTheRolesOfTheLabels)
     ASSERT_EQ(layoutOf(book, *byColumns).categories, OptRange(R(1, 0, 4, 1)));
     auto const byRows = ChartUtils::convertSeriesDirection(*byColumns, book.sheet(), book.engine, 1, 1);
     Layout const expected{R(0, 1, 1, 3),
-                          {{R(1, 1, 2, 3), R(1, 0, 2, 1)}, {R(2, 1, 3, 3), R(2, 0, 3, 1)}, {R(3, 1, 4, 3), R(3, 0, 4, 1)}}};
+                          {{R(1, 1, 2, 3), R(1, 0, 2, 1)},
+                           {R(2, 1, 3, 3), R(2, 0, 3, 1)},
+                           {R(3, 1, 4, 3), R(3, 0, 4, 1)}}};
     EXPECT_EQ(layoutOf(book, *byRows), expected);
 }
 
