@@ -282,3 +282,18 @@ TEST(ChartEditing, ATitleLinkedToCellsGivesWayToNoTitle)
     ASSERT_TRUE(book.oneExactStep([&] { book.applySettings(boost::none, boost::none, boost::none); }));
     EXPECT_EQ(book.chart().getTitle(), nullptr);
 }
+
+TEST(ChartEditingDeathTest, AChartSpaceWithoutChartsIsLeftAloneButHasNoTypeToChange)
+{
+    ChartsOnWorkbook book;
+    auto const ignore = [](NativeAddressPair&) {};
+    book.translator->insertGraphicalObject(ChartsOnWorkbook::frames(), std::make_unique<DOM::ChartSpace>(),
+                                           DOM::TextAnchor(), Size2D<float>(10.f, 10.f), boost::none,
+                                           makeCallableRef<void(NativeAddressPair&)>(ignore));
+    unsigned long const revision = book.translator->getLocalRevision();
+    book.translator->updateChartRange(TableRange(0, 0, 4, 2), ChartsOnWorkbook::frame(0));
+    book.translator->applyChartSettings(TableRange(0, 0, 4, 2), boost::none, std::string("Sales"), 1,
+                                        ChartUtils::ChartLabelsCreationMode::NoLabels, ChartsOnWorkbook::frame(0));
+    EXPECT_EQ(book.translator->getLocalRevision(), revision);
+    EXPECT_DEATH(book.translator->updateChartType(7, ChartsOnWorkbook::frame(0)), "charts.empty");
+}
