@@ -35,6 +35,7 @@
 #include "Utils/Public/Callable/CallableRef.h"
 #include "Utils/Public/Geometry/Geometry.h"
 #include "Utils/Public/Ptr/CheckedPtr.h"
+#include "Utils/Public/ReadonlyVector.h"
 #include "Utils/Public/TableIndices/TableRange.h"
 #include "RTE/Public/RTE_CharIterator.h"
 #include "Utils/Public/UUID/UUID.h"
@@ -78,6 +79,11 @@ class FormulaEngine;
 
 namespace Controller
 {
+namespace ChartUtils
+{
+enum class ChartLabelsCreationMode : std::uint8_t;
+} // namespace ChartUtils
+
 class AddressTransformer;
 class AutoFillHelper;
 class NodeIterator;
@@ -769,6 +775,34 @@ public:
                      DOM::FrameAnchor anchor, Size2D<float> const& extent, boost::optional<std::size_t> const& index,
                      SelectionCallback const& onSelection);
 
+    // Edits of an existing chart, named by the address of its frame
+    // ([F4, L(w), F9, L(i)]). Each writes the whole new chart space as one
+    // change and one undoable step, none when the chart stays as it was; the
+    // selection is left alone.
+    void updateChartRange(TableRange const& range, NativeAddress const& addressToFrame);
+    // Nothing for type 0, a type above 18 or the chart's own type.
+    void updateChartType(ChartTypes::ChartType type, NativeAddress const& addressToFrame);
+    // Only what differs from the chart is applied: a range (in the worksheet
+    // the table id names, when given with it), a title (none or empty
+    // removes it; a title linked to cells always gives way), a direction and
+    // a labels mode; the type stays.
+    void applyChartSettings(boost::optional<TableRange> const& range, boost::optional<UUID> const& table,
+                            boost::optional<std::string> const& title,
+                            boost::optional<ChartTypes::SeriesDirectionType> direction,
+                            ChartUtils::ChartLabelsCreationMode mode, NativeAddress const& addressToFrame);
+    OperationGenerators createSetChartRangeOpGenerators(NativeAddress const& addressToFrame, TableRange const& range);
+    OperationGenerators createSetChartTypeOpGenerators(NativeAddress const& addressToFrame,
+                                                       ChartTypes::ChartType type);
+    OperationGenerators createApplyChartSettingsOpGenerators(
+        NativeAddress const& addressToFrame, boost::optional<TableRange> const& range,
+        boost::optional<UUID> const& table, boost::optional<std::string> const& title,
+        boost::optional<ChartTypes::SeriesDirectionType> direction, ChartUtils::ChartLabelsCreationMode mode);
+    // The charts of the worksheet at index, copied with it as source's copy
+    // (inserted at index + 1 by generators already in the sink), are
+    // rewritten to refer to the copy wherever they referred to the source.
+    void addUpdateChartsInTableOpGenerators(UUID const& source, UUID const& copy, std::size_t index,
+                                            OperationGeneratorsSink& sink);
+
     // Family: Comments
     //
     // Comments live in the document's comment map ([F29], a comment
@@ -952,6 +986,56 @@ public:
     // document.
     DOM::SharedStylePtr<DOM::RowStyle> createSharedStyle(DOM::RowStyle style);
     DOM::SharedStylePtr<DOM::ColumnStyle> createSharedStyle(DOM::ColumnStyle style);
+
+
+    // Family: Worksheets
+    //
+    // The sheets of a workbook ([F4, L(i)], removed ones not counted), each
+    // with the header/footer entry at its index of the workbook's sequence,
+    // which follows it through insertion, duplication, removal and moves.
+    // Each action is one undoable step. The actions that change which sheets
+    // are seen then tell the host which sheet to show (none when no sheet is
+    // visible); when nothing ran they tell nothing. Reading the sheet list of
+    // a document that is no workbook throws std::bad_cast.
+    using SheetCallback = CallableRef<void(boost::optional<UUID> const&)>;
+    using WorksheetNameGenerator = CallableRef<std::string(ReadonlyVector<DOM::BlockVector> const&)>;
+    // The sheet goes at index (at most the sheet count) and is shown.
+    void insertWorksheet(std::size_t index, std::size_t rows, std::size_t columns,
+                         WorksheetNameGenerator const& nameGenerator, SheetCallback const& onSheet);
+    // 20 rows by 10 columns, named from the prefix (not empty) by a name no
+    // sheet has.
+    void insertWorksheet(std::size_t index, std::string const& namePrefix, SheetCallback const& onSheet);
+    // The name as it stands; its uniqueness is the caller's matter.
+    void insertWorksheet(std::size_t index, std::size_t rows, std::size_t columns, std::string const& name,
+                         SheetCallback const& onSheet);
+    void addInsertWorksheetOpGenerators(std::size_t index, std::size_t rows, std::size_t columns,
+                                        WorksheetNameGenerator const& nameGenerator, OperationGeneratorsSink& sink);
+    // A copy after the sheet, under a fresh UUID and a unique name made of
+    // the sheet's name and the part, with its charts referring to the copy
+    // and notes of its own; the copy is shown.
+    void duplicateWorksheet(std::size_t index, std::string const& namePart, SheetCallback const& onSheet);
+    OperationGenerators createDuplicateWorksheetOpGenerators(std::size_t index, std::string const& namePart);
+    // The nearest visible sheet at index or after it, else before it, is
+    // shown.
+    void removeWorksheet(std::size_t index, SheetCallback const& onSheet);
+    OperationGenerators createRemoveWorksheetOpGenerators(std::size_t index);
+    // The sheet at from ends at to; the last visible sheet stays where it
+    // is. Like moving a conditional format, a move keeps no editing state
+    // for redo.
+    void moveWorksheet(std::size_t from, std::size_t to);
+    void addMoveWorksheetOpGenerators(std::size_t from, std::size_t to, OperationGeneratorsSink& sink);
+    // A sheet shown is itself shown; after hiding one the nearest visible
+    // sheet from its index on is.
+    void setWorksheetVisibility(std::size_t index, bool visible, SheetCallback const& onSheet);
+    void addSetTableVisibilityOpGenerators(NativeAddress sheet, bool visible, OperationGeneratorsSink& sink);
+    void setAllWorksheetsVisible();
+    OperationGenerators createSetAllWorksheetsVisibleOpGenerators();
+    void setWorksheetShowZeroValue(NativeAddress const& sheet, bool show);
+    void addSetTableShowZeroValueOpGenerators(NativeAddress sheet, bool show, OperationGeneratorsSink& sink);
+    // Any table, a worksheet or one in a text: an empty or unchanged name
+    // does nothing, one a sibling table has is made unique.
+    void setTableName(NativeAddress table, std::string name);
+    OperationGenerators createSetTableNameOpGenerators(NativeAddress table, std::string name);
 
 private:
     bool isValidConditionalFormatAddress(NativeAddress const& address,

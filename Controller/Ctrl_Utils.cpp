@@ -7,6 +7,7 @@
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
 #include "RTE/Public/RTE_BlockType.h"
 #include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Cast/Cast.h"
@@ -180,10 +181,8 @@ UUID getWorksheetUUIDByIndex(DocumentAdapterWithNodeAdapter const& adapter, Full
 
 bool isTableVisible(DOM::Block const& block)
 {
-    DOM::Table const& table = asTable(block);
-    // The table props that set-property operations write (TableProps).
-    std::shared_ptr<DOM::TableProps const> const& props = table.getProps();
-    return !props || props->isVisible().value_or(true);
+    asTable(block);
+    return DOMCollaboration::Utils::isVisibleBlock(block);
 }
 
 bool isCellEmpty(Adapter::EditorCharIterator const& position)

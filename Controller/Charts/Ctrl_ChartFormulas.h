@@ -20,6 +20,27 @@ namespace ChartUtils
 {
 namespace Details
 {
+// A range's first rows and columns, the ones just past it, and its size.
+struct RangeBounds
+{
+    explicit RangeBounds(TableRange const& range)
+        : r0(range.getBeginRow())
+        , c0(range.getBeginColumn())
+        , r1(range.getEndRow())
+        , c1(range.getEndColumn())
+        , rows(range.getRowCount())
+        , columns(range.getColumnCount())
+    {
+    }
+
+    unsigned long r0;
+    unsigned long c0;
+    unsigned long r1;
+    unsigned long c1;
+    std::size_t rows;
+    std::size_t columns;
+};
+
 // The cells a reference of the chart covers: the root of the formula must
 // be a cell range or a cell. Without a table, the formula's own table
 // reference decides.

@@ -101,6 +101,12 @@ struct FullSolidRange
 };
 
 FullSolidRange getFullSolidRangeFromRanges(std::vector<TableRange> ranges);
+// The rectangle every reference of the chart (categories, values, names)
+// spans.
+FullSolidRange getFullChartRange(DOM::Table const& table, DOM::Chart const& chart,
+                                 Formulas::ContextProvider const& provider);
+// The chart's references cover one cell.
+bool isSingleCellChart(FullSolidRange const& full);
 // The readers resolve references without a table of their own in table,
 // which is required.
 FullSolidRange getCategoriesRange(DOM::Chart const& chart, Formulas::ContextProvider const& provider,
@@ -122,6 +128,55 @@ bool shouldChangeChartRange(DOM::Table const& table, DOM::Chart const& chart,
 bool canChangeChartLabels(DOM::Table const& table, DOM::Chart const& chart, Formulas::ContextProvider const& provider,
                           ChartLabelsCreationMode mode);
 bool shouldChangeChartTitle(DOM::ChartSpace const& chartSpace, boost::optional<std::string> const& newTitle);
+
+// Conversions. None patches the old chart space: each returns a copy of it
+// whose plot area holds a new chart of the type, built from what the old
+// first chart (which must exist) refers to. References without a table of
+// their own resolve in the given table; new references go to the one table
+// the old chart refers to, else to the given table.
+
+// The same series, categories and colours drawn as another type (1 to 18).
+std::unique_ptr<DOM::ChartSpace> convertChartType(DOM::ChartSpace const& chartSpace, ChartType type,
+                                                  Formulas::FormulaEngine const& engine);
+// The old series names become the categories, the old categories the
+// series names, and the values are cut again in the direction.
+std::unique_ptr<DOM::ChartSpace> convertSeriesDirection(DOM::ChartSpace const& chartSpace, DOM::Table const& table,
+                                                        Formulas::FormulaEngine const& engine, ChartType type,
+                                                        SeriesDirectionType direction);
+void fillChartRanges(DOM::Table const& table, DOM::ChartSpace& chartSpace, DOM::Chart const& oldChart,
+                     ChartType type, SeriesDirectionType direction, Formulas::FormulaEngine const& engine);
+// The whole rectangle of the old chart laid out again with the labels the
+// mode asks for; without a direction the old chart's.
+std::unique_ptr<DOM::ChartSpace> convertChartByLabelsMode(DOM::ChartSpace const& chartSpace, DOM::Table const& table,
+                                                          Formulas::FormulaEngine const& engine, ChartType type,
+                                                          ChartLabelsCreationMode mode,
+                                                          boost::optional<SeriesDirectionType> const& direction);
+void fillChartByLabelsMode(DOM::Table const& table, DOM::ChartSpace& chartSpace, DOM::Chart const& oldChart,
+                           Formulas::FormulaEngine const& engine, ChartType type, SeriesDirectionType direction,
+                           ChartLabelsCreationMode mode);
+// Lays the range out with header rows and columns for the labels the mode
+// names: one of each, or with keepLabelDepth as many as the old chart's
+// labels took. A range too small for them gets what still fits.
+void makeChartWithLabels(DOM::Table const& table, DOM::Table const* referenced, TableRange const& range,
+                         DOM::ChartSpace& chartSpace, DOM::Chart const& oldChart,
+                         Formulas::FormulaEngine const& engine, ChartType type, SeriesDirectionType direction,
+                         ChartLabelsCreationMode mode, bool keepLabelDepth);
+// The chart over another range (in referenced, when given), keeping the
+// labels the old chart had: laid out afresh as a new chart would be when it
+// had none or the range is one cell; with keepLabelsLayout a chart without
+// labels takes the range as values only.
+std::unique_ptr<DOM::ChartSpace> convertChartWithNewRange(DOM::Styles const& styles, DOM::ChartSpace const& chartSpace,
+                                                          DOM::Table const& table, DOM::Table const* referenced,
+                                                          TableRange const& range,
+                                                          Formulas::FormulaEngine const& engine, ChartType type,
+                                                          SeriesDirectionType direction, bool keepLabelsLayout);
+void fillChartWithNewRange(DOM::Styles const& styles, DOM::Table const& table, DOM::Table const* referenced,
+                           TableRange const& range, DOM::ChartSpace& chartSpace, DOM::Chart const& oldChart,
+                           Formulas::FormulaEngine const& engine, ChartType type, SeriesDirectionType direction,
+                           bool keepLabelsLayout);
+// An absent or empty title removes the title; another becomes its text, one
+// paragraph of one run, shown beside the plot rather than over it.
+void setChartTitle(DOM::ChartSpace& chartSpace, boost::optional<std::string> title);
 } // namespace ChartUtils
 } // namespace Controller
 } // namespace Vorn

@@ -111,17 +111,6 @@ SeriesDirectionType directionFromPositions(ResolvedList const& list)
     return rows ? 1 : 2;
 }
 
-FullSolidRange getFullChartRange(DOM::Table const& table, DOM::Chart const& chart,
-                                 Formulas::ContextProvider const& provider)
-{
-    return getFullSolidRangeFromRanges(tableRanges(getAllChartRanges(table, chart, provider)));
-}
-
-bool isSingleCellChart(FullSolidRange const& full)
-{
-    return full.range && full.range->isSingleCell();
-}
-
 bool sameColumns(TableRange const& a, TableRange const& b)
 {
     return a.getBeginColumn() == b.getBeginColumn() && a.getEndColumn() == b.getEndColumn();
@@ -175,6 +164,17 @@ boost::optional<Formulas::ResolvedCellRange> resolveTableRange(DOM::Formula cons
     return boost::none;
 }
 } // namespace Details
+
+FullSolidRange getFullChartRange(DOM::Table const& table, DOM::Chart const& chart,
+                                 Formulas::ContextProvider const& provider)
+{
+    return getFullSolidRangeFromRanges(tableRanges(getAllChartRanges(table, chart, provider)));
+}
+
+bool isSingleCellChart(FullSolidRange const& full)
+{
+    return full.range && full.range->isSingleCell();
+}
 
 FullSolidRange getFullSolidRangeFromRanges(std::vector<TableRange> ranges)
 {

@@ -110,12 +110,7 @@ ChartParts splitSelection(DOM::Styles const& styles, TableRange const& s, DOM::T
     if (!hasValueCell(styles, table, s))
         return {s, boost::none, boost::none};
 
-    unsigned long const r0 = s.getBeginRow();
-    unsigned long const c0 = s.getBeginColumn();
-    unsigned long const r1 = s.getEndRow();
-    unsigned long const c1 = s.getEndColumn();
-    std::size_t const rows = s.getRowCount();
-    std::size_t const columns = s.getColumnCount();
+    auto const [r0, c0, r1, c1, rows, columns] = Details::RangeBounds(s);
 
     TableRange firstRow(r0, c0, r0 + 1, c1);
     TableRange firstColumn(r0, c0, r1, c0 + 1);

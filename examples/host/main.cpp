@@ -5,7 +5,9 @@
 // does: one translator for the document, an observer of every change, an
 // action that types text and sets the cursor, undo and redo. Last of all it
 // types like an editor: a word, Enter, Tab and Backspace as the host's
-// keystrokes, each one action that moves the caret.
+// keystrokes, each one action that moves the caret. Then, on a small
+// workbook, it duplicates a sheet that holds a chart, shows that the copy's
+// chart refers to the copy, and undoes.
 
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "CalculationEngine/Public/CalcE_CellValueProvider.h"
@@ -19,10 +21,13 @@
 #include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
+#include "Controller/Ctrl_Utils.h"
 #include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_ChartSpace.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
 #include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
 #include "Formulas/Public/Frm_FormulaEngine.h"
@@ -357,6 +362,82 @@ void typeLikeAnEditor()
     printDocument("Text document", *document);
 }
 
+// A workbook of one sheet of quarters over sales with a column chart of it;
+// duplicating the sheet copies the chart, which then shows the copy.
+void duplicateSheetWithChart()
+{
+    auto sales = std::make_unique<Table>(3, 2, UUID::generate());
+    sales->setName("Sales");
+    char const* const quarters[] = {"Q1", "Q2"};
+    double const amounts[] = {120, 95};
+    for (unsigned long column = 0; column < 2; ++column)
+    {
+        BlockVector label;
+        label.push_back(makeParagraph(makeRuns(std::make_unique<TextRun>(quarters[column]))));
+        sales->setCell(0, column, std::make_unique<Cell>(makeText(std::move(label))));
+        for (unsigned long row = 1; row < 3; ++row)
+        {
+            BlockVector value;
+            value.push_back(std::make_unique<FieldBlock>(
+                FieldInfo(BlockValue<FloatNumber>{FloatNumber(amounts[column] * static_cast<double>(row))})));
+            sales->setCell(row, column, std::make_unique<Cell>(makeText(std::move(value))));
+        }
+    }
+    UUID const salesUUID = sales->getUUID();
+    BlockVector sheets;
+    sheets.push_back(std::move(sales));
+    auto const workbook = std::make_shared<Document>(DocumentType::Workbook);
+    workbook->getMainText() = makeText(std::move(sheets));
+
+    Adapter::EditorIteratorFactory const iteratorFactory;
+    Formulas::FormulaEngine formulaEngine;
+    formulaEngine.setWorkbook(workbook.get());
+    CalculationEngine::CellValueProvider const cellValueProvider;
+    std::shared_ptr<Hypodermic::Container> const container =
+        Controller::prepareClientServerContainer(nullptr, 1, nullptr, true);
+    Controller::ActionTranslator translator(std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(workbook),
+                                            Controller::getEmptyPageInfoProvider(), UUID::generate(),
+                                            UserInfo{"Host user", "HU", ""}, iteratorFactory, *container,
+                                            formulaEngine, [] { return boost::make_optional(DateTime{0}); },
+                                            cellValueProvider);
+
+    auto ignoreSelection = [](Controller::NativeAddressPair&) {};
+    NativeNodeAddress const frames(NativeFixedNodeAddress(NativeDOMNodeType::WorksheetCollection), AddressInList(0),
+                                   NativeFixedNodeAddress(NativeDOMNodeType::FrameCollection));
+    translator.insertChart(TableRange(0, 0, 3, 2), frames, 1, TextAnchor(), Size2D<float>(320.f, 200.f), boost::none,
+                           makeCallableRef<void(Controller::NativeAddressPair&)>(ignoreSelection));
+
+    auto const printSheets = [&workbook](char const* title) {
+        std::cout << '\n' << title << '\n';
+        for (auto const& block : workbook->getMainText().getBlocks())
+        {
+            auto const& sheet = dynamic_cast<Table const&>(*block);
+            std::cout << "  sheet \"" << sheet.getName() << "\" with " << sheet.getFrames().size() << " frame(s)";
+            for (auto const& frame : sheet.getFrames())
+                if (auto const& chart = frame->getChartSpace(); chart && !chart->getPlotArea().getCharts().empty())
+                {
+                    auto const& series = chart->getPlotArea().getCharts()[0]->getSeries();
+                    bool const ownSheet = !series.empty() && series[0]->getValues() &&
+                                          Controller::hasReferenceToTable(series[0]->getValues()->front(),
+                                                                          sheet.getUUID());
+                    std::cout << ", a chart of " << series.size() << " series showing "
+                              << (ownSheet ? "this sheet" : "another sheet");
+                }
+            std::cout << '\n';
+        }
+    };
+    printSheets("A workbook with a chart:");
+
+    boost::optional<UUID> shown;
+    auto showSheet = [&shown](boost::optional<UUID> const& uuid) { shown = uuid; };
+    translator.duplicateWorksheet(0, " (copy)", makeCallableRef<void(boost::optional<UUID> const&)>(showSheet));
+    printSheets("After duplicating the sheet:");
+    std::cout << "the host is to show " << (shown && *shown != salesUUID ? "the copy" : "another sheet") << '\n';
+
+    translator.undo();
+    printSheets("After undoing the duplication:");
+}
+
 int run()
 {
     auto const document = std::make_shared<Document>(makeDocument());
@@ -412,6 +493,7 @@ int run()
     std::cout << "\nThrough a translator, on a fresh copy:\n";
     editThroughTheTranslator();
     typeLikeAnEditor();
+    duplicateSheetWithChart();
     return 0;
 }
 } // namespace

@@ -164,3 +164,136 @@ TEST(ActionTranslatorCharts, AChartSpaceSetOnItsFrameUndoesExactly)
     ASSERT_TRUE(book.translator->redo());
     EXPECT_EQ(*book.sheet().getFrames()[0]->getChartSpace(), after);
 }
+
+namespace
+{
+// A book with one chart of type 1 over the whole sheet, in frame 0.
+struct EditedChart : ChartsOnWorkbook
+{
+    EditedChart() { insert(1, TableRange(0, 0, 4, 2)); }
+
+    DOM::ChartSpace const& chart() const { return *sheet().getFrames()[0]->getChartSpace(); }
+
+    // Runs the action and tells whether it made exactly one step; a step
+    // undoes to the chart before it and redoes to the chart it made.
+    bool oneExactStep(std::function<void()> const& action)
+    {
+        DOM::ChartSpace const before(chart());
+        unsigned long const revision = translator->getLocalRevision();
+        action();
+        if (translator->getLocalRevision() == revision)
+        {
+            EXPECT_TRUE(chart() == before) << "no step, no change";
+            return false;
+        }
+        EXPECT_EQ(translator->getLocalRevision(), revision + 1);
+        DOM::ChartSpace const after(chart());
+        EXPECT_TRUE(translator->undo());
+        EXPECT_TRUE(chart() == before);
+        EXPECT_TRUE(translator->redo());
+        EXPECT_TRUE(chart() == after);
+        return true;
+    }
+
+    void applySettings(boost::optional<TableRange> const& range, boost::optional<UUID> const& table,
+                       boost::optional<std::string> const& title,
+                       boost::optional<ChartTypes::SeriesDirectionType> direction = boost::none,
+                       ChartUtils::ChartLabelsCreationMode mode = ChartUtils::ChartLabelsCreationMode::KeepLayout)
+    {
+        translator->applyChartSettings(range, table, title, direction, mode, frame(0));
+    }
+};
+} // namespace
+
+TEST(ChartEditing, ATypeChangeConvertsTheChartUnlessTheTypeMakesNoOtherChart)
+{
+    EditedChart book;
+    for (ChartTypes::ChartType const type : {1, 0, 19, 200})
+        EXPECT_FALSE(book.oneExactStep([&] { book.translator->updateChartType(type, ChartsOnWorkbook::frame(0)); }))
+            << int(type);
+    DOM::ChartSpace const before(book.chart());
+    ASSERT_TRUE(book.oneExactStep([&] { book.translator->updateChartType(7, ChartsOnWorkbook::frame(0)); }));
+    EXPECT_EQ(book.chart(), *ChartUtils::convertChartType(before, 7, book.environment.formulaEngine));
+}
+
+TEST(ChartEditing, ANewRangeRebuildsTheChartAndKeepsItsTitle)
+{
+    EditedChart book;
+    EXPECT_FALSE(book.oneExactStep(
+        [&] { book.translator->updateChartRange(TableRange(0, 0, 4, 2), ChartsOnWorkbook::frame(0)); }))
+        << "the same range rebuilds the same chart";
+
+    book.applySettings(boost::none, boost::none, std::string("Sales"));
+    DOM::ChartSpace const titled(book.chart());
+    ASSERT_TRUE(book.oneExactStep(
+        [&] { book.translator->updateChartRange(TableRange(0, 0, 3, 1), ChartsOnWorkbook::frame(0)); }));
+    auto const expected =
+        ChartUtils::convertChartWithNewRange(book.document->getStyles(), titled, book.sheet(), nullptr,
+                                             TableRange(0, 0, 3, 1), book.environment.formulaEngine, 1, 2, false);
+    EXPECT_EQ(book.chart(), *expected);
+    ASSERT_NE(book.chart().getTitle(), nullptr);
+    EXPECT_TRUE(*book.chart().getTitle() == *titled.getTitle());
+}
+
+TEST(ChartEditing, SettingsApplyOnlyWhatDiffers)
+{
+    EditedChart book;
+    ASSERT_TRUE(book.oneExactStep([&] { book.applySettings(boost::none, boost::none, std::string("Sales")); }));
+    DOM::ChartSpace const titled(book.chart());
+
+    EXPECT_FALSE(book.oneExactStep([&] { book.applySettings(boost::none, boost::none, boost::none); }))
+        << "nothing given keeps a text title";
+    EXPECT_FALSE(book.oneExactStep([&] { book.applySettings(boost::none, boost::none, std::string("Sales")); }));
+    EXPECT_FALSE(book.oneExactStep([&] { book.applySettings(boost::none, UUID::generate(), std::string("Sales")); }))
+        << "a table id without a range is ignored";
+    EXPECT_FALSE(book.oneExactStep([&] {
+        book.applySettings(boost::none, boost::none, std::string("Sales"), boost::none,
+                           ChartUtils::ChartLabelsCreationMode::NeverConverted);
+    }));
+
+    ASSERT_TRUE(book.oneExactStep([&] { book.applySettings(boost::none, boost::none, std::string("Costs")); }));
+    DOM::ChartSpace retitled(titled);
+    ChartUtils::setChartTitle(retitled, std::string("Costs"));
+    EXPECT_EQ(book.chart(), retitled) << "only the title changes";
+
+    ASSERT_TRUE(book.oneExactStep([&] {
+        book.applySettings(TableRange(0, 0, 4, 2), boost::none, std::string("Costs"),
+                           ChartTypes::SeriesDirectionType(1));
+    }));
+    EXPECT_EQ(ChartUtils::getSeriesDirectionType(chartOf(book.chart()),
+                                                 book.environment.formulaEngine.getContextProvider(), &book.sheet()),
+              1);
+    EXPECT_EQ(ChartUtils::getChartType(chartOf(book.chart())), 1) << "settings never change the type";
+}
+
+TEST(ChartEditing, ATitleLinkedToCellsGivesWayToNoTitle)
+{
+    EditedChart book;
+    DOM::ChartSpace linked(book.chart());
+    auto title = std::make_unique<DOM::ChartTitle>();
+    title->setText(DOM::ChartTitle::Text(std::vector<DOM::Formula>{VornTest::cellFormula(0, 0)}));
+    linked.setTitle(std::move(title));
+    StoreToVectorOperationGeneratorsSink sink;
+    OperationsFactory::addSetPropsOpGenerators<DOMCollaboration::PropertyId::ChartSpace>(
+        ChartsOnWorkbook::frame(0), NT::Chart, std::make_unique<DOM::ChartSpace>(book.chart()),
+        std::make_unique<DOM::ChartSpace>(linked), sink);
+    ASSERT_TRUE(book.translator->executeOperationsAndKeepEditingStateForRedo(sink.takeOperationGenerators()));
+
+    ASSERT_TRUE(book.oneExactStep([&] { book.applySettings(boost::none, boost::none, boost::none); }));
+    EXPECT_EQ(book.chart().getTitle(), nullptr);
+}
+
+TEST(ChartEditingDeathTest, AChartSpaceWithoutChartsIsLeftAloneButHasNoTypeToChange)
+{
+    ChartsOnWorkbook book;
+    auto const ignore = [](NativeAddressPair&) {};
+    book.translator->insertGraphicalObject(ChartsOnWorkbook::frames(), std::make_unique<DOM::ChartSpace>(),
+                                           DOM::TextAnchor(), Size2D<float>(10.f, 10.f), boost::none,
+                                           makeCallableRef<void(NativeAddressPair&)>(ignore));
+    unsigned long const revision = book.translator->getLocalRevision();
+    book.translator->updateChartRange(TableRange(0, 0, 4, 2), ChartsOnWorkbook::frame(0));
+    book.translator->applyChartSettings(TableRange(0, 0, 4, 2), boost::none, std::string("Sales"), 1,
+                                        ChartUtils::ChartLabelsCreationMode::NoLabels, ChartsOnWorkbook::frame(0));
+    EXPECT_EQ(book.translator->getLocalRevision(), revision);
+    EXPECT_DEATH(book.translator->updateChartType(7, ChartsOnWorkbook::frame(0)), "charts.empty");
+}

@@ -2,6 +2,8 @@
 
 #include "Utils/Public/Compare/NumberEquality.h"
 
+#include <typeinfo>
+
 namespace Vorn
 {
 namespace DOM
@@ -18,6 +20,23 @@ T& assignCopy(T& self, T const& other)
     if (&self != &other)
         self = T(other);
     return self;
+}
+
+// A new series of the kind the chart draws; null for a chart of no kind.
+std::unique_ptr<Series> makeSeriesFor(Chart const& chart)
+{
+    if (dynamic_cast<BarChartCommon const*>(&chart) != nullptr)
+        return std::make_unique<BarSeries>();
+    if (dynamic_cast<LineChartCommon const*>(&chart) != nullptr)
+        return std::make_unique<LineSeries>();
+    if (dynamic_cast<AreaChartCommon const*>(&chart) != nullptr)
+        return std::make_unique<AreaSeries>();
+    if (dynamic_cast<PieChart const*>(&chart) != nullptr || dynamic_cast<Pie3DChart const*>(&chart) != nullptr)
+        return std::make_unique<PieSeries>();
+    if (dynamic_cast<ScatterChart const*>(&chart) != nullptr ||
+        dynamic_cast<Scatter3DChart const*>(&chart) != nullptr)
+        return std::make_unique<ScatterSeries>();
+    return nullptr;
 }
 
 bool sameWidths(boost::optional<float> const& a, boost::optional<float> const& b)
@@ -93,6 +112,19 @@ Series::Series(Series const& other)
 {
 }
 
+void Series::copyBaseMembers(Series const& other)
+{
+    if (this == &other)
+        return;
+    _idx = other._idx;
+    _order = other._order;
+    _deleted = other._deleted;
+    _graphicProps = copy(other._graphicProps);
+    _values = other._values;
+    _name = other._name;
+    _dataPoints = copy(other._dataPoints);
+}
+
 bool Series::sameBaseMembers(Series const& other) const
 {
     return _idx == other._idx && _order == other._order && _deleted == other._deleted &&
@@ -131,7 +163,24 @@ void Chart::copyBaseProperties(Chart const& other)
 {
     if (this == &other)
         return;
-    _series = copy(other._series);
+    _series.clear();
+    _series.reserve(other._series.size());
+    for (auto const& series : other._series)
+    {
+        std::unique_ptr<Series> own = series ? makeSeriesFor(*this) : nullptr;
+        if (own)
+        {
+            Series const& kind = *own;
+            Series const& from = *series;
+            if (typeid(kind) != typeid(from))
+            {
+                own->copyBaseMembers(from);
+                _series.push_back(std::move(own));
+                continue;
+            }
+        }
+        _series.push_back(copy(series));
+    }
     _categories = other._categories;
     _varyColors = other._varyColors;
     _axisIndexes = other._axisIndexes;

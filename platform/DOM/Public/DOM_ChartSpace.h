@@ -320,6 +320,9 @@ public:
     std::vector<std::unique_ptr<DataPoint>> const& getDataPoints() const { return _dataPoints; }
     std::vector<std::unique_ptr<DataPoint>>& getDataPoints() { return _dataPoints; }
 
+    // Takes every member Series declares from another series of any kind.
+    void copyBaseMembers(Series const& other);
+
 protected:
     bool sameBaseMembers(Series const& other) const;
 
@@ -407,7 +410,10 @@ public:
     std::vector<unsigned int>& getAxisIndexes() { return _axisIndexes; }
 
     // Takes the series, categories, colour variation and axis indexes of
-    // another chart, whatever its kind: what a conversion keeps.
+    // another chart, whatever its kind: what a conversion keeps. A series of
+    // another kind than this chart draws becomes one of this chart's kind
+    // with the same base members, so a converted chart holds only series it
+    // can draw.
     void copyBaseProperties(Chart const& other);
 
 protected:

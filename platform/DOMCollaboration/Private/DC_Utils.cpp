@@ -59,6 +59,39 @@ std::string getUniqueName(std::vector<std::string> const& taken, std::string con
     return candidate;
 }
 } // namespace UniqueNameDetails
+
+bool getNewUniqueNameIfNeeded(ReadonlyVector<DOM::BlockVector> const& blocks, std::string const& name,
+                              std::string& out, DOM::Block const* renamed)
+{
+    std::vector<std::string> taken;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (&blocks[i] != renamed)
+            UniqueNameDetails::addName(taken, blocks[i]);
+    std::string unique = UniqueNameDetails::getUniqueName(taken, name, "");
+    if (unique == name)
+        return false;
+    out = std::move(unique);
+    return true;
+}
+
+bool isVisibleBlock(DOM::Block const& block)
+{
+    auto const* table = cast<DOM::Table>(&block);
+    if (table == nullptr)
+        return false;
+    std::shared_ptr<DOM::TableProps const> const& props = table->getProps();
+    return !props || props->isVisible().value_or(true);
+}
+
+bool isLastVisibleBlock(ReadonlyVector<DOM::BlockVector> const& blocks, DOM::Block const& block)
+{
+    if (!isVisibleBlock(block))
+        return false;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (&blocks[i] != &block && isVisibleBlock(blocks[i]))
+            return false;
+    return true;
+}
 } // namespace Utils
 } // namespace DOMCollaboration
 } // namespace Vorn

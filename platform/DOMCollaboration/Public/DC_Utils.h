@@ -93,6 +93,21 @@ std::string getUniqueName(ReadonlyVector<Vector, Functor> const& items, std::str
         UniqueNameDetails::addName(taken, items[i]);
     return UniqueNameDetails::getUniqueName(taken, prefix, suffix);
 }
+
+// When another of the blocks (a sibling table, a worksheet) has the name,
+// under the comparison of getUniqueName, out receives the name made unique
+// as getUniqueName makes it and the answer is true; otherwise out is left
+// alone. The block being renamed, when given, does not count, so that a
+// table may change the case of its own name.
+bool getNewUniqueNameIfNeeded(ReadonlyVector<DOM::BlockVector> const& blocks, std::string const& name,
+                              std::string& out, DOM::Block const* renamed = nullptr);
+
+// A worksheet is visible without table props or when they do not hide it;
+// a block that is no table is never visible.
+bool isVisibleBlock(DOM::Block const& block);
+// Whether the block is visible and no other block of the list is: the last
+// sheet a user could still see.
+bool isLastVisibleBlock(ReadonlyVector<DOM::BlockVector> const& blocks, DOM::Block const& block);
 } // namespace Utils
 } // namespace DOMCollaboration
 } // namespace Vorn

@@ -135,11 +135,23 @@ TEST(ChartSpace, LiveSeriesSkipDeletedOnesAndBasePropertiesCarryOverToAnotherKin
     line.getAxisIndexes() = {1, 0};
     line.setGrouping(ChartGrouping(2));
 
+    line.getSeries()[0]->setName(VornTest::cellFormula(0, 1));
+    line.getSeries()[0]->setIdx(4);
+
     AreaChart area;
     area.copyBaseProperties(line);
-    EXPECT_EQ(area.getSeries().size(), 3u);
-    EXPECT_TRUE(*area.getSeries()[0] == *line.getSeries()[0]);
-    EXPECT_NE(area.getSeries()[0].get(), line.getSeries()[0].get());
+    ASSERT_EQ(area.getSeries().size(), 3u);
+    // The series become the kind an area chart draws, with the same base members.
+    auto const* converted = dynamic_cast<AreaSeries const*>(area.getSeries()[0].get());
+    ASSERT_NE(converted, nullptr);
+    EXPECT_TRUE(converted->getName() == line.getSeries()[0]->getName());
+    EXPECT_EQ(converted->getIdx(), 4u);
+    EXPECT_TRUE(area.getSeries()[1]->isDeleted());
+
+    LineChart again;
+    again.copyBaseProperties(line);
+    EXPECT_TRUE(*again.getSeries()[0] == *line.getSeries()[0]) << "a series of the chart's own kind is copied whole";
+    EXPECT_NE(again.getSeries()[0].get(), line.getSeries()[0].get());
     EXPECT_TRUE(area.getCategories() == line.getCategories());
     EXPECT_EQ(area.getAxisIndexes(), line.getAxisIndexes());
     EXPECT_FALSE(area.getGrouping()) << "a kind's own settings stay its own";

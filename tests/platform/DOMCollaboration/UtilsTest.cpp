@@ -69,6 +69,69 @@ TEST(UniqueName, WorksheetsByTheirTables)
     EXPECT_EQ(getUniqueName(sheets, "Prices", ""), "Prices");
 }
 
+namespace
+{
+DOM::BlockVector sheetsNamed(std::vector<std::string> const& names, std::vector<bool> const& visible = {})
+{
+    DOM::BlockVector sheets;
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        auto sheet = std::make_unique<DOM::Table>(1, 1);
+        sheet->setName(names[i]);
+        if (i < visible.size())
+        {
+            auto props = std::make_shared<DOM::TableProps>();
+            props->setVisible(visible[i]);
+            sheet->setProps(props);
+        }
+        sheets.push_back(std::move(sheet));
+    }
+    return sheets;
+}
+} // namespace
+
+TEST(UniqueName, ARenameIsChangedOnlyWhenAnotherBlockHasTheName)
+{
+    using Vorn::DOMCollaboration::Utils::getNewUniqueNameIfNeeded;
+    DOM::BlockVector const sheets = sheetsNamed({"Sheet", "Sheet 2", "Data"});
+    ReadonlyVector<DOM::BlockVector> const view(sheets);
+    std::string out = "untouched";
+    EXPECT_FALSE(getNewUniqueNameIfNeeded(view, "Prices", out));
+    EXPECT_EQ(out, "untouched");
+    EXPECT_TRUE(getNewUniqueNameIfNeeded(view, "sheet", out));
+    EXPECT_EQ(out, "sheet 3");
+    // The renamed sheet's own name does not count.
+    EXPECT_FALSE(getNewUniqueNameIfNeeded(view, "DATA", out, sheets[2].get()));
+    EXPECT_TRUE(getNewUniqueNameIfNeeded(view, "DATA", out, sheets[0].get()));
+    EXPECT_EQ(out, "DATA 2");
+}
+
+TEST(VisibleBlocks, TheLastVisibleBlockIsTheOnlyVisibleOne)
+{
+    using Vorn::DOMCollaboration::Utils::isLastVisibleBlock;
+    struct Case
+    {
+        std::vector<bool> visible;
+        std::size_t block;
+        bool expected;
+    };
+    std::vector<Case> const cases{
+        {{false, true, false}, 1, true},  {{false, true, false}, 0, false}, {{true, true}, 0, false},
+        {{true}, 0, true},                {{false}, 0, false},
+    };
+    for (Case const& c : cases)
+    {
+        DOM::BlockVector const sheets = sheetsNamed(std::vector<std::string>(c.visible.size(), "s"), c.visible);
+        EXPECT_EQ(isLastVisibleBlock(ReadonlyVector<DOM::BlockVector>(sheets), *sheets[c.block]), c.expected)
+            << c.block << " of " << c.visible.size();
+    }
+    // Without table props a sheet is visible; a block that is no table never is.
+    DOM::BlockVector mixed = sheetsNamed({"a"});
+    mixed.push_back(std::make_unique<DOM::SectionTag>());
+    EXPECT_TRUE(isLastVisibleBlock(ReadonlyVector<DOM::BlockVector>(mixed), *mixed[0]));
+    EXPECT_FALSE(isLastVisibleBlock(ReadonlyVector<DOM::BlockVector>(mixed), *mixed[1]));
+}
+
 TEST(Scripts, LookUpByExactName)
 {
     DOM::Scripts scripts;
