@@ -5,7 +5,8 @@
 // does: one translator for the document, an observer of every change, an
 // action that types text and sets the cursor, undo and redo. Last of all it
 // types like an editor: a word, Enter, Tab and Backspace as the host's
-// keystrokes, each one action that moves the caret.
+// keystrokes, each one action that moves the caret. Then it inserts a table
+// at the caret and types into its first cell.
 
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "CalculationEngine/Public/CalcE_CellValueProvider.h"
@@ -357,6 +358,47 @@ void typeLikeAnEditor()
     printDocument("Text document", *document);
 }
 
+// A table the way a host makes one: insertTable at the caret splits the
+// paragraph there and puts the cursor into the first cell, where the user
+// types.
+void makeATable()
+{
+    BlockVector blocks;
+    blocks.push_back(makeParagraph(makeRuns(std::make_unique<TextRun>("Prices below", makeRunStyle(false)))));
+    auto const document = std::make_shared<Document>();
+    document->getMainText() = makeText(std::move(blocks));
+    auto const adapter = std::make_shared<DOMCollaboration::TextDocumentAdapter>(document);
+    Adapter::EditorIteratorFactory const iteratorFactory;
+    Formulas::FormulaEngine const formulaEngine;
+    CalculationEngine::CellValueProvider const cellValueProvider;
+    std::shared_ptr<Hypodermic::Container> const container =
+        Controller::prepareClientServerContainer(nullptr, 1, nullptr, true);
+    Controller::ActionTranslator translator(adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(),
+                                            UserInfo{"Host user", "HU", ""}, iteratorFactory, *container,
+                                            formulaEngine, [] { return boost::make_optional(DateTime{0}); },
+                                            cellValueProvider);
+
+    // The caret after "Prices".
+    NativeNodeAddress caret = NodeAddressUtils::makeAddress(
+        paragraphAddress(0), NativeDOMNodeType::RunCollection, AddressInList(0), NativeDOMNodeType::CharacterCollection,
+        AddressInList(6));
+    auto moveCaret = [&caret](Controller::NativeAddressPair& selection) { caret = selection.second; };
+    auto const onSelection = makeCallableRef<void(Controller::NativeAddressPair&)>(moveCaret);
+
+    std::cout << "\nA 2x2 table, 60 wide, at the caret after \"Prices\"\n";
+    translator.insertTable(caret, 2, 2, 60.f, "Prices", onSelection);
+    std::cout << "the caret is at " << caret << '\n';
+    RTE::CharIterator const inCell = Controller::ElementPathUtils::convertPathToCharacterInRun(
+        *adapter, caret, iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+    translator.replaceText(RTE::CharRange(inCell), "Apples", onSelection);
+    printDocument("After typing \"Apples\" into the first cell", *document);
+
+    translator.undo();
+    translator.undo();
+    std::cout << '\n';
+    printDocument("After undoing both", *document);
+}
+
 int run()
 {
     auto const document = std::make_shared<Document>(makeDocument());
@@ -412,6 +454,7 @@ int run()
     std::cout << "\nThrough a translator, on a fresh copy:\n";
     editThroughTheTranslator();
     typeLikeAnEditor();
+    makeATable();
     return 0;
 }
 } // namespace
