@@ -65,12 +65,24 @@ void recordSelection(OperationsWithSelectionRange& result, NativeNodeAddress con
     result.selectionRange = NativeAddressPair(cursor, cursor);
 }
 
+// One shared style of the props on every row (or column) of the table.
+template <typename Index, typename Props>
+void setOnEveryLine(DOM::Table& table, std::size_t count, Props props, DOM::SharedObjectFactory const& factory)
+{
+    DOM::SharedStylePtr<DOM::RowColumnStyle<Props>> style;
+    DOM::SetToSharedStyleDetails::setToSharedStyleVariadicImpl(factory, style,
+                                                               std::make_shared<Props const>(std::move(props)));
+    for (std::size_t index = 0; index < count; ++index)
+        table.setSharedStyle(Index(index), style);
+}
+
 // An empty table of the given size and name with the default look: one
 // column style of the width on every column, one row style of the default
 // height on every row, and the same thin black line on every cell edge
 // through the table's style.
 std::unique_ptr<DOM::Table> makeNewTable(std::size_t rows, std::size_t columns, UnitOpt columnWidth,
-                                         std::string&& name, DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter)
+                                         std::string&& name,
+                                         DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter)
 {
     // Tables are told apart by their identifiers (the clipboard keys its
     // cell data by them), so every new one gets its own.
@@ -80,19 +92,10 @@ std::unique_ptr<DOM::Table> makeNewTable(std::size_t rows, std::size_t columns, 
 
     DOM::ColumnProps columnProps;
     columnProps.setWidth(columnWidth);
-    DOM::SharedStylePtr<DOM::ColumnStyle> columnStyle;
-    DOM::SetToSharedStyleDetails::setToSharedStyleVariadicImpl(
-        factory, columnStyle, std::make_shared<DOM::ColumnProps const>(std::move(columnProps)));
-    for (std::size_t column = 0; column < columns; ++column)
-        table->setSharedStyle(ColumnIndex(column), columnStyle);
-
+    setOnEveryLine<ColumnIndex>(*table, columns, std::move(columnProps), factory);
     DOM::RowProps rowProps;
     rowProps.setHeight(DOM::RowHeightImpl(rowHeight, DOM::RowHeightRule::Exact));
-    DOM::SharedStylePtr<DOM::RowStyle> rowStyle;
-    DOM::SetToSharedStyleDetails::setToSharedStyleVariadicImpl(
-        factory, rowStyle, std::make_shared<DOM::RowProps const>(std::move(rowProps)));
-    for (std::size_t row = 0; row < rows; ++row)
-        table->setSharedStyle(RowIndex(row), rowStyle);
+    setOnEveryLine<RowIndex>(*table, rows, std::move(rowProps), factory);
 
     DOM::LineProps line;
     line.dashStyle = solidLine;
@@ -202,6 +205,7 @@ void ActionTranslator::addCreateTableOpGenerators(NativeAddress const& position,
     DocumentAdapter& adapter = *getAdapter();
     DOM::BlockVector const& blocks =
         DOMCollaboration::ElementPathUtils::createDOMNodeAdapter<BlockCollectionAdapter>(adapter, blockCollection)
+            .getTextWithTombstones()
             .getBlocks();
 
     if (blocks.empty())
@@ -272,6 +276,7 @@ void ActionTranslator::addCreateTableOpGenerators(RTE::CharRange const& range, s
         DOM::BlockVector const& source =
             DOMCollaboration::ElementPathUtils::createDOMNodeAdapter<BlockCollectionAdapter>(*getAdapter(),
                                                                                              collection)
+                .getTextWithTombstones()
                 .getBlocks();
         auto blockAt = [&source](std::uint64_t index) -> DOM::Block const& {
             DOM::Block const* currentBlock = index < source.size() ? source[index].get() : nullptr;
@@ -315,7 +320,7 @@ void ActionTranslator::addCreateTableOpGenerators(RTE::CharRange const& range, s
             }
         }
     }
-    excludePageBreaksAndSectionTags(blocks);
+    RangeReplacement::excludePageBreaksAndSectionTags(blocks);
     // Refused before anything is generated, so the range stays as it is.
     if (!isConvertible(blocks))
         return;
@@ -380,7 +385,8 @@ std::unique_ptr<DOM::Table> ActionTranslator::createTable(DOM::BlockVector block
         }
         if (!content.empty())
             table->setCell(row, column,
-                           std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(content))));
+                           std::make_unique<DOM::Cell>(
+                               DOMCollaboration::Utils::makeTextWithTombstones(std::move(content))));
         if (++column == columns)
         {
             column = 0;

@@ -149,22 +149,23 @@ TEST(TableCreation, EveryNewTableHasTheSameThinBordersRowHeightAndColumnWidth)
         auto const& columnStyle = table.getSharedStyle(ColumnIndex(0));
         ASSERT_TRUE(columnStyle);
         EXPECT_EQ(table.getSharedStyle(ColumnIndex(1)), columnStyle) << "one style for every column";
-        EXPECT_EQ(derefPtr(columnStyle->getProps()).getWidth(), boost::make_optional(width));
+        EXPECT_TRUE(derefPtr(columnStyle->get().getProps()).getWidth() == boost::make_optional(width));
 
         auto const& rowStyle = table.getSharedStyle(RowIndex(0));
         ASSERT_TRUE(rowStyle);
         for (unsigned long row : {1ul, 2ul})
             EXPECT_EQ(table.getSharedStyle(RowIndex(row)), rowStyle) << "one style for every row";
-        EXPECT_EQ(derefPtr(rowStyle->getProps()).getHeight(), DOM::RowHeightImpl(18.f, DOM::RowHeightRule::Exact));
+        EXPECT_TRUE(derefPtr(rowStyle->get().getProps()).getHeight() ==
+                    boost::make_optional(DOM::RowHeightImpl(18.f, DOM::RowHeightRule::Exact)));
 
         DOM::BordersProps const& borders =
-            derefPtr(derefPtr(derefPtr(table.getSharedTableStyle()).getCellProps()).getBorders());
+            derefPtr(derefPtr(DOM::derefSharedStyle(table.getSharedTableStyle()).getCellProps()).getBorders());
         DOM::LineProps const expected{std::uint8_t(1), 0.5f, ColorA8u{0, 0, 0, 255}};
         for (auto const* side : {&borders.getLeft(), &borders.getRight(), &borders.getTop(), &borders.getBottom(),
                                  &borders.getHorizontal(), &borders.getVertical()})
         {
             ASSERT_TRUE(*side);
-            EXPECT_EQ(**side, expected);
+            EXPECT_TRUE(**side == expected);
             EXPECT_EQ(*side, borders.getLeft()) << "one line for every edge";
         }
         EXPECT_FALSE(borders.getDiagonalUp());
@@ -270,7 +271,8 @@ TEST(TableCreation, ARangeThatCannotBeConvertedIsLeftAsItIs)
     std::vector<Case> cases;
     // The text removal refuses an end inside a field: a table of copies
     // would show the text twice.
-    cases.push_back({"an end inside a field", blocks(para(text("ab")), para(text("c"), std::make_unique<DOM::FieldRun>())), 1, 1, 1});
+    cases.push_back({"an end inside a field",
+                     blocks(para(text("ab")), para(text("c"), std::make_unique<DOM::FieldRun>())), 1, 1, 1});
     cases.push_back({"a shape", blocks(para(text("ab")), shape(blocks(para(text("s")))), para(text("cd"))), 2, 0, 1});
     cases.push_back({"a field block after the start", blocks(para(text("ab")), number(5), para(text("cd"))), 2, 0, 1});
     for (auto& c : cases)
