@@ -67,11 +67,11 @@ void recordSelection(OperationsWithSelectionRange& result, NativeNodeAddress con
 
 // One shared style of the props on every row (or column) of the table.
 template <typename Index, typename Props>
-void setOnEveryLine(DOM::Table& table, std::size_t count, Props props, DOM::SharedObjectFactory const& factory)
+void setOnEveryLine(DOM::Table& table, std::size_t count, std::shared_ptr<Props const> props,
+                    DOM::SharedObjectFactory const& factory)
 {
     DOM::SharedStylePtr<DOM::RowColumnStyle<Props>> style;
-    DOM::SetToSharedStyleDetails::setToSharedStyleVariadicImpl(factory, style,
-                                                               std::make_shared<Props const>(std::move(props)));
+    DOM::SetToSharedStyleDetails::setToSharedStyleVariadicImpl(factory, style, std::move(props));
     for (std::size_t index = 0; index < count; ++index)
         table.setSharedStyle(Index(index), style);
 }
@@ -90,12 +90,12 @@ std::unique_ptr<DOM::Table> makeNewTable(std::size_t rows, std::size_t columns, 
     table->setName(std::move(name));
     DOM::SharedObjectFactory const& factory = adapter.getSharedObjectFactory();
 
-    DOM::ColumnProps columnProps;
-    columnProps.setWidth(columnWidth);
-    setOnEveryLine<ColumnIndex>(*table, columns, std::move(columnProps), factory);
-    DOM::RowProps rowProps;
-    rowProps.setHeight(DOM::RowHeightImpl(rowHeight, DOM::RowHeightRule::Exact));
-    setOnEveryLine<RowIndex>(*table, rows, std::move(rowProps), factory);
+    auto columnProps = std::make_shared<DOM::ColumnProps>();
+    columnProps->setWidth(columnWidth);
+    setOnEveryLine<ColumnIndex, DOM::ColumnProps>(*table, columns, std::move(columnProps), factory);
+    auto rowProps = std::make_shared<DOM::RowProps>();
+    rowProps->setHeight(DOM::RowHeightImpl(rowHeight, DOM::RowHeightRule::Exact));
+    setOnEveryLine<RowIndex, DOM::RowProps>(*table, rows, std::move(rowProps), factory);
 
     DOM::LineProps line;
     line.dashStyle = solidLine;

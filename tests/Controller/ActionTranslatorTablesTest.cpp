@@ -7,6 +7,7 @@
 #include "Controller/TranslatorDocumentFixture.h"
 #include "platform/Adapter/TestDocuments.h"
 
+#include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_Paragraph.h"
@@ -29,6 +30,9 @@ using namespace Vorn;
 using namespace Vorn::TestDocuments;
 using namespace Vorn::TestAddresses;
 using Controller::NativeAddressPair;
+using Controller::getByteIndex;
+using Controller::getParaIndex;
+using Controller::getRunIndex;
 using Body = std::vector<std::string>;
 
 // What one insertTable did: the selections it reported and whether it made
@@ -100,9 +104,11 @@ TEST(TableCreation, AtACaretTheTableGoesWhereTheCaretIs)
         {
             SCOPED_TRACE(std::string(c.name) + (asRange ? ", as an empty range" : ", as an address"));
             VornTest::TranslatorOnDocument fixture(threeParagraphs());
+            RTE::CharRange const caret(VornTest::bodyPosition(fixture.document->getMainText().getBlocks(),
+                                                              getParaIndex(c.position), getRunIndex(c.position),
+                                                              getByteIndex(c.position)));
             Inserted const inserted =
-                asRange ? insertTable(fixture, RTE::CharRange(fixture.at(c.position)), 2, 3)
-                        : insertTable(fixture, c.position, 2, 3);
+                asRange ? insertTable(fixture, caret, 2, 3) : insertTable(fixture, c.position, 2, 3);
             ASSERT_TRUE(inserted.stepMade);
             EXPECT_EQ(fixture.body(), c.body);
             Native const cursor = firstCellOfTableAt(c.tableIndex);
@@ -318,7 +324,7 @@ TEST(TableCreation, RunPartsOfAParagraphRange)
 TEST(TableCreationDeathTest, SizesAndWidthMustBePositive)
 {
     VornTest::TranslatorOnDocument fixture(threeParagraphs());
-    RTE::CharRange const caret(fixture.at(textPosition(0, 0, 0)));
+    RTE::CharRange const caret(VornTest::bodyPosition(fixture.document->getMainText().getBlocks(), 0));
     EXPECT_DEATH(insertTable(fixture, caret, 0, 2), escapeRegex("rowsNumber > 0"));
     EXPECT_DEATH(insertTable(fixture, textPosition(0, 0, 0), 2, 0), escapeRegex("columnsNumber > 0"));
     EXPECT_DEATH(insertTable(fixture, caret, 2, 2, 0.f), escapeRegex("colsWidth > 0.f"));
