@@ -264,6 +264,18 @@ TEST(TableCreation, ARangeEndingBeforeTheLastCharacterOfAParagraphCopiesItWholeA
     fixture.expectExactUndoAndRedo();
 }
 
+TEST(TableCreation, AFieldBlockAtTheStartOfTheRangeTakesTheFirstCell)
+{
+    VornTest::TranslatorOnDocument fixture(textDocument(blocks(number(5), para(text("cd")), para(text("z")))));
+    auto const& body = fixture.document->getMainText().getBlocks();
+    RTE::CharRange const range(VornTest::bodyPosition(body, 0), VornTest::bodyPosition(body, 1, 1, 0));
+    ASSERT_TRUE(insertTable(fixture, range, 1, 2).stepMade);
+    DOM::Table const& table = tableIn(fixture, 0);
+    EXPECT_EQ(cellBody(table, 0, 0), Body{"<block>"});
+    EXPECT_EQ(cellBody(table, 0, 1), Body{"cd"});
+    fixture.expectExactUndoAndRedo();
+}
+
 TEST(TableCreation, ARangeThatCannotBeConvertedIsLeftAsItIs)
 {
     struct Case
