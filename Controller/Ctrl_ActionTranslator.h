@@ -900,10 +900,10 @@ public:
                                     float columnWidth, std::string&& name, OperationsWithSelectionRange& result);
     void addCreateTableOpGenerators(RTE::CharRange const& range, std::size_t rowsNumber, std::size_t colsNumber,
                                     float colsWidth, std::string&& name, OperationsWithSelectionRange& result);
-    // The table a conversion inserts: the blocks (no section tag among them)
-    // laid into cells row by row; the rows are as many as the cells need.
-    // Throws std::invalid_argument for a shape, or a field block that is not
-    // the first block.
+    // The table a conversion inserts: the blocks laid into cells row by row
+    // (a section tag or a paragraph without runs leaves its cell empty); the
+    // rows are as many as the cells need. Throws std::invalid_argument for a
+    // shape, or a field block that is not the first block.
     static std::unique_ptr<DOM::Table> createTable(DOM::BlockVector blocks, std::size_t columns, UnitOpt columnWidth,
                                                    std::string&& name, DocumentAdapter& adapter);
     // A new paragraph holding copies of the runs, or parts of runs, inside a

@@ -173,26 +173,32 @@ void appendRunPart(DOM::Paragraph& target, DOM::Run const& run, std::size_t from
     }
     target.getRuns().push_back(deepCopy<DOM::Run>(run));
 }
+
+// Both host actions, the place being a range or an address.
+template <typename Place>
+void insertTableAt(ActionTranslator& translator, Place const& place, std::size_t rowsNumber,
+                   std::size_t columnsNumber, float columnWidth, std::string&& name,
+                   SelectionCallback const& onSelection)
+{
+    VORN_ASSERT(rowsNumber > 0);
+    VORN_ASSERT(columnsNumber > 0);
+    OperationsWithSelectionRange operations;
+    translator.addCreateTableOpGenerators(place, rowsNumber, columnsNumber, columnWidth, std::move(name),
+                                          operations);
+    executeOperationsAndSetSelection(translator.getOperationsHandler(), operations, onSelection);
+}
 } // namespace
 
 void ActionTranslator::insertTable(RTE::CharRange const& range, std::size_t rowsNumber, std::size_t columnsNumber,
                                    float columnWidth, std::string&& name, SelectionCallback const& onSelection)
 {
-    VORN_ASSERT(rowsNumber > 0);
-    VORN_ASSERT(columnsNumber > 0);
-    OperationsWithSelectionRange operations;
-    addCreateTableOpGenerators(range, rowsNumber, columnsNumber, columnWidth, std::move(name), operations);
-    executeOperationsAndSetSelection(_operationsHandler, operations, onSelection);
+    insertTableAt(*this, range, rowsNumber, columnsNumber, columnWidth, std::move(name), onSelection);
 }
 
 void ActionTranslator::insertTable(NativeAddress const& position, std::size_t rowsNumber, std::size_t columnsNumber,
                                    float columnWidth, std::string&& name, SelectionCallback const& onSelection)
 {
-    VORN_ASSERT(rowsNumber > 0);
-    VORN_ASSERT(columnsNumber > 0);
-    OperationsWithSelectionRange operations;
-    addCreateTableOpGenerators(position, rowsNumber, columnsNumber, columnWidth, std::move(name), operations);
-    executeOperationsAndSetSelection(_operationsHandler, operations, onSelection);
+    insertTableAt(*this, position, rowsNumber, columnsNumber, columnWidth, std::move(name), onSelection);
 }
 
 void ActionTranslator::addCreateTableOpGenerators(NativeAddress const& position, std::size_t rows,
