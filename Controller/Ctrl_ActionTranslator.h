@@ -1037,6 +1037,35 @@ public:
     void setTableName(NativeAddress table, std::string name);
     OperationGenerators createSetTableNameOpGenerators(NativeAddress table, std::string name);
 
+
+    // Family: Tables
+    //
+    // A new table of rows x columns, every column columnWidth wide, named
+    // name, with thin black borders on every cell edge. At a caret (an empty
+    // range, or an address) it is empty and goes where the caret is, splitting
+    // the paragraph there. A range is converted: its blocks are cut out and
+    // fill the cells row by row, one block a cell (a table and the paragraph
+    // after it share one), as many rows as they need. The cursor goes into
+    // cell (0, 0). A range that cannot be removed, or that holds a shape or a
+    // field block after its start, is left as it is.
+    void insertTable(RTE::CharRange const& range, std::size_t rowsNumber, std::size_t columnsNumber,
+                     float columnWidth, std::string&& name, SelectionCallback const& onSelection);
+    void insertTable(NativeAddress const& position, std::size_t rowsNumber, std::size_t columnsNumber,
+                     float columnWidth, std::string&& name, SelectionCallback const& onSelection);
+    void addCreateTableOpGenerators(NativeAddress const& position, std::size_t rows, std::size_t columns,
+                                    float columnWidth, std::string&& name, OperationsWithSelectionRange& result);
+    void addCreateTableOpGenerators(RTE::CharRange const& range, std::size_t rowsNumber, std::size_t colsNumber,
+                                    float colsWidth, std::string&& name, OperationsWithSelectionRange& result);
+    // The table a conversion inserts: the blocks laid into cells row by row
+    // (a section tag or a paragraph without runs leaves its cell empty); the
+    // rows are as many as the cells need. Throws std::invalid_argument for a
+    // shape, or a field block that is not the first block.
+    static std::unique_ptr<DOM::Table> createTable(DOM::BlockVector blocks, std::size_t columns, UnitOpt columnWidth,
+                                                   std::string&& name, DocumentAdapter& adapter);
+    // A new paragraph holding copies of the runs, or parts of runs, inside a
+    // range of one paragraph, each with its own style.
+    static std::unique_ptr<DOM::Paragraph> makeBlocksFromTextRange(RTE::CharRange const& range);
+
 private:
     bool isValidConditionalFormatAddress(NativeAddress const& address,
                                          boost::optional<std::size_t> const& newIndex) const;

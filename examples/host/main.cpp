@@ -5,9 +5,10 @@
 // does: one translator for the document, an observer of every change, an
 // action that types text and sets the cursor, undo and redo. Last of all it
 // types like an editor: a word, Enter, Tab and Backspace as the host's
-// keystrokes, each one action that moves the caret. Then, on a small
-// workbook, it duplicates a sheet that holds a chart, shows that the copy's
-// chart refers to the copy, and undoes.
+// keystrokes, each one action that moves the caret. Then it inserts a table
+// at the caret and types into its first cell. Last, on a small workbook, it
+// duplicates a sheet that holds a chart, shows that the copy's chart refers
+// to the copy, and undoes.
 
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "CalculationEngine/Public/CalcE_CellValueProvider.h"
@@ -262,20 +263,34 @@ private:
     }
 };
 
-void editThroughTheTranslator()
+// What a host lends its translators for as long as they live, and one
+// translator, as the host's user, over a document.
+struct HostSession
 {
-    auto const document = std::make_shared<Document>(makeDocument());
-    // What a host lends its translators for as long as they live.
+    explicit HostSession(std::shared_ptr<Controller::ActionTranslator::DocumentAdapter> const& adapter,
+                         Document* workbook = nullptr)
+        : translator(adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(), UserInfo{"Host user", "HU", ""},
+                     iteratorFactory, *container, formulaEngine, [] { return boost::make_optional(DateTime{0}); },
+                     cellValueProvider)
+    {
+        // The engine resolves the workbook's cell references for charts.
+        if (workbook != nullptr)
+            formulaEngine.setWorkbook(workbook);
+    }
+
     Adapter::EditorIteratorFactory const iteratorFactory;
-    Formulas::FormulaEngine const formulaEngine;
+    Formulas::FormulaEngine formulaEngine;
     CalculationEngine::CellValueProvider const cellValueProvider;
     std::shared_ptr<Hypodermic::Container> const container =
         Controller::prepareClientServerContainer(nullptr, 1, nullptr, true);
+    Controller::ActionTranslator translator;
+};
 
-    Controller::ActionTranslator translator(
-        std::make_shared<DOMCollaboration::TextDocumentAdapter>(document), Controller::getEmptyPageInfoProvider(),
-        UUID::generate(), UserInfo{"Host user", "HU", ""}, iteratorFactory, *container, formulaEngine,
-        [] { return boost::make_optional(DateTime{0}); }, cellValueProvider);
+void editThroughTheTranslator()
+{
+    auto const document = std::make_shared<Document>(makeDocument());
+    HostSession session(std::make_shared<DOMCollaboration::TextDocumentAdapter>(document));
+    Controller::ActionTranslator& translator = session.translator;
     auto const observer = std::make_shared<PrintingObserver>();
     translator.subscribe(std::static_pointer_cast<Controller::DOMChangedObserver>(observer), nullptr);
 
@@ -316,15 +331,9 @@ void typeLikeAnEditor()
     auto const document = std::make_shared<Document>();
     document->getMainText() = makeText(std::move(blocks));
     auto const adapter = std::make_shared<DOMCollaboration::TextDocumentAdapter>(document);
-    Adapter::EditorIteratorFactory const iteratorFactory;
-    Formulas::FormulaEngine const formulaEngine;
-    CalculationEngine::CellValueProvider const cellValueProvider;
-    std::shared_ptr<Hypodermic::Container> const container =
-        Controller::prepareClientServerContainer(nullptr, 1, nullptr, true);
-    Controller::ActionTranslator translator(adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(),
-                                            UserInfo{"Host user", "HU", ""}, iteratorFactory, *container,
-                                            formulaEngine, [] { return boost::make_optional(DateTime{0}); },
-                                            cellValueProvider);
+    HostSession session(adapter);
+    Controller::ActionTranslator& translator = session.translator;
+    Adapter::EditorIteratorFactory const& iteratorFactory = session.iteratorFactory;
 
     // The caret after "Dear".
     NativeNodeAddress caret = NodeAddressUtils::makeAddress(
@@ -362,6 +371,41 @@ void typeLikeAnEditor()
     printDocument("Text document", *document);
 }
 
+// A table the way a host makes one: insertTable at the caret splits the
+// paragraph there and puts the cursor into the first cell, where the user
+// types.
+void makeATable()
+{
+    BlockVector blocks;
+    blocks.push_back(makeParagraph(makeRuns(std::make_unique<TextRun>("Prices below", makeRunStyle(false)))));
+    auto const document = std::make_shared<Document>();
+    document->getMainText() = makeText(std::move(blocks));
+    auto const adapter = std::make_shared<DOMCollaboration::TextDocumentAdapter>(document);
+    HostSession session(adapter);
+    Controller::ActionTranslator& translator = session.translator;
+    Adapter::EditorIteratorFactory const& iteratorFactory = session.iteratorFactory;
+
+    // The caret after "Prices".
+    NativeNodeAddress caret = NodeAddressUtils::makeAddress(
+        paragraphAddress(0), NativeDOMNodeType::RunCollection, AddressInList(0), NativeDOMNodeType::CharacterCollection,
+        AddressInList(6));
+    auto moveCaret = [&caret](Controller::NativeAddressPair& selection) { caret = selection.second; };
+    auto const onSelection = makeCallableRef<void(Controller::NativeAddressPair&)>(moveCaret);
+
+    std::cout << "\nA 2x2 table, 60 wide, at the caret after \"Prices\"\n";
+    translator.insertTable(caret, 2, 2, 60.f, "Prices", onSelection);
+    std::cout << "the caret is at " << caret << '\n';
+    RTE::CharIterator const inCell = Controller::ElementPathUtils::convertPathToCharacterInRun(
+        *adapter, caret, iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+    translator.replaceText(RTE::CharRange(inCell), "Apples", onSelection);
+    printDocument("After typing \"Apples\" into the first cell", *document);
+
+    translator.undo();
+    translator.undo();
+    std::cout << '\n';
+    printDocument("After undoing both", *document);
+}
+
 // A workbook of one sheet of quarters over sales with a column chart of it;
 // duplicating the sheet copies the chart, which then shows the copy.
 void duplicateSheetWithChart()
@@ -389,17 +433,8 @@ void duplicateSheetWithChart()
     auto const workbook = std::make_shared<Document>(DocumentType::Workbook);
     workbook->getMainText() = makeText(std::move(sheets));
 
-    Adapter::EditorIteratorFactory const iteratorFactory;
-    Formulas::FormulaEngine formulaEngine;
-    formulaEngine.setWorkbook(workbook.get());
-    CalculationEngine::CellValueProvider const cellValueProvider;
-    std::shared_ptr<Hypodermic::Container> const container =
-        Controller::prepareClientServerContainer(nullptr, 1, nullptr, true);
-    Controller::ActionTranslator translator(std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(workbook),
-                                            Controller::getEmptyPageInfoProvider(), UUID::generate(),
-                                            UserInfo{"Host user", "HU", ""}, iteratorFactory, *container,
-                                            formulaEngine, [] { return boost::make_optional(DateTime{0}); },
-                                            cellValueProvider);
+    HostSession session(std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(workbook), workbook.get());
+    Controller::ActionTranslator& translator = session.translator;
 
     auto ignoreSelection = [](Controller::NativeAddressPair&) {};
     NativeNodeAddress const frames(NativeFixedNodeAddress(NativeDOMNodeType::WorksheetCollection), AddressInList(0),
@@ -493,6 +528,7 @@ int run()
     std::cout << "\nThrough a translator, on a fresh copy:\n";
     editThroughTheTranslator();
     typeLikeAnEditor();
+    makeATable();
     duplicateSheetWithChart();
     return 0;
 }

@@ -78,4 +78,7 @@ struct ColorA8u
     }
     friend bool operator!=(ColorA8u const& x, ColorA8u const& y) { return !(x == y); }
 };
+
+// A length in points, when one is given.
+using UnitOpt = boost::optional<float>;
 } // namespace Vorn
