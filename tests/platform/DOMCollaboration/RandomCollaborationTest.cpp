@@ -9,9 +9,11 @@
 
 #include <sstream>
 
+
 namespace
 {
 using namespace DCTest;
+#include "/tmp/dbg.h"
 
 std::shared_ptr<DOM::Document> startingText()
 {
@@ -42,6 +44,10 @@ std::vector<Edit> const& edits()
         {"typingInACell", typingInACell},
         {"rowInsert", lineInsertIn<CE::RowAxisTag, DOM::RowData>},
         {"columnInsert", lineInsertIn<CE::ColumnAxisTag, DOM::ColumnData>},
+        {"rowWithCells", lineWithCellsIn<CE::RowAxisTag, DOM::RowData>},
+        {"columnWithCells", lineWithCellsIn<CE::ColumnAxisTag, DOM::ColumnData>},
+        {"rowRemove", lineRemoveIn<CE::RowAxisTag>},
+        {"columnRemove", lineRemoveIn<CE::ColumnAxisTag>},
         {"rowStyle",
          [](Replica const& r, Random& random) { return lineStyleIn<CE::RowAxisTag, DOM::RowStyle>(r, random, 46); }},
         {"columnStyle",
@@ -120,7 +126,7 @@ void runSeed(unsigned seed, Shape const& run)
         EXPECT_TRUE(*room.replica(i).document == *room.serverReplica().document)
             << "seed " << seed << ": client " << i << " differs in "
             << firstDifference(*room.replica(i).document, *room.serverReplica().document) << "; it reads " << ::testing::PrintToString(room.replica(i).lines())
-            << ", the server " << ::testing::PrintToString(room.serverReplica().lines());
+            << ", the server " << ::testing::PrintToString(room.serverReplica().lines()) << "\n" << dumpTable(lastTable(room.replica(i))) << "\n" << dumpTable(lastTable(room.serverReplica()));
 }
 
 TEST(RandomCollaboration, FourClientsOfTwoHundredEditsConverge)
