@@ -687,10 +687,35 @@ bool stillNeeded(Pair const& p, unsigned long index)
     return true;
 }
 
+template <typename AxisTag>
+OperationPtr removalOn(CE::TableRowOrColumnOperation<AxisTag> const& operation, unsigned long index)
+{
+    return std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
+        operation.getAddress(), toUnderlying(O::CellCollection), CE::RowOrColumnMarkAsRemovedOperation(index));
+}
+
+// Two revivals of one line may carry different content (each copy took it
+// as it stood there): the one the server ordered first stands, on a copy
+// that revived the other first by removing that one again.
+OperationPtr reviveLineAgain(Pair const& p)
+{
+    if (p.appliedFirst)
+        return nothing();
+    std::vector<OperationPtr> parts;
+    if (auto const* row = cast<CE::TableRowOperation>(&p.operation))
+        parts.push_back(removalOn(*row, p.shape.begin));
+    else
+        parts.push_back(removalOn(castRef<CE::TableColumnOperation>(p.operation), p.shape.begin));
+    parts.push_back(keep(p));
+    return std::make_unique<CE::CompositeOperation>(std::move(parts));
+}
+
 // A range keeps the items that are still there, wherever they went.
 OperationPtr mapRange(Pair const& p)
 {
     Effect const effect = effectOf(p.appliedShape);
+    if (p.shape.isLine() && p.shape.kind == Kind::Revive && effect.kind == Kind::Revive && effect.covers(p.shape.begin))
+        return reviveLineAgain(p);
     auto const stretches = stretchesOf(p.shape, effect, [&](unsigned long index) -> Index {
         if (!stillNeeded(p, index))
             return boost::none;

@@ -13,7 +13,6 @@
 namespace
 {
 using namespace DCTest;
-#include "/tmp/dbg.h"
 
 std::shared_ptr<DOM::Document> startingText()
 {
@@ -126,7 +125,7 @@ void runSeed(unsigned seed, Shape const& run)
         EXPECT_TRUE(*room.replica(i).document == *room.serverReplica().document)
             << "seed " << seed << ": client " << i << " differs in "
             << firstDifference(*room.replica(i).document, *room.serverReplica().document) << "; it reads " << ::testing::PrintToString(room.replica(i).lines())
-            << ", the server " << ::testing::PrintToString(room.serverReplica().lines()) << "\n" << dumpTable(lastTable(room.replica(i))) << "\n" << dumpTable(lastTable(room.serverReplica()));
+            << ", the server " << ::testing::PrintToString(room.serverReplica().lines());
 }
 
 TEST(RandomCollaboration, FourClientsOfTwoHundredEditsConverge)
