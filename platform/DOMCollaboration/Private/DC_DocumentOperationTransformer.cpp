@@ -831,9 +831,9 @@ OperationPtr vanish(Pair const&)
 // are trailing depends on the tombstones of the table, which neither
 // operation knows, so a shrinking size composes only with line styles (the
 // executor styles no removed line). A growing one touches no existing slot:
-// it composes with the content of cells, line styles and new lines, and
-// counts each line made live meanwhile (removals are refused: a removal of a
-// line already removed makes none fewer).
+// it composes with everything in the grid and counts the lines made live or
+// taken away meanwhile (a removal or an erasure of a live line takes one; an
+// erasure of a removed slot, 40, none).
 using SizeValue = CE::SimpleDataValue<CellIndex>;
 
 boost::optional<std::pair<CellIndex, CellIndex>> sizesOf(CE::Operation const& operation)
@@ -852,11 +852,14 @@ bool grows(CE::Operation const& size)
     return sizes && sizes->second.row >= sizes->first.row && sizes->second.column >= sizes->first.column;
 }
 
-// A line operation that makes one line live; type 40 inserts a removed slot.
-bool makesLineLive(Shape const& shape)
+// How many live lines a line operation adds (1), takes (-1) or neither;
+// type 40 puts back or erases a removed slot.
+int liveLinesChange(Shape const& shape)
 {
-    return shape.isLine() && (shape.kind == Kind::Insert || shape.kind == Kind::Revive) &&
-           shape.nodeType != toUnderlying(O::CellCollectionRevertRemoved);
+    if (!shape.isLine() || shape.kind == Kind::LineProperty ||
+        shape.nodeType == toUnderlying(O::CellCollectionRevertRemoved))
+        return 0;
+    return shape.kind == Kind::Insert || shape.kind == Kind::Revive ? 1 : -1;
 }
 
 // Two sizes of one table go axis by axis: two that grow add up, two that
@@ -889,14 +892,19 @@ OperationPtr besideTableSize(Pair const& p)
     bool const sizeIsMine = isTableSize(p.shape);
     Shape const& inside = sizeIsMine ? p.appliedShape : p.shape;
     CE::Operation const& size = sizeIsMine ? p.operation : p.applied;
-    bool const removesLines = inside.isLine() && (inside.kind == Kind::Mark || inside.kind == Kind::Erase);
-    if (inside.kind != Kind::LineProperty && !(grows(size) && !removesLines))
-        notCovered(p.operation, p.applied, "a table size meets a change of the table's grid");
-    if (!sizeIsMine || !makesLineLive(inside))
+    if (inside.kind != Kind::LineProperty && !grows(size))
+        notCovered(p.operation, p.applied, "a table size that shrinks meets a change of the table's grid");
+    int const change = liveLinesChange(inside);
+    if (!sizeIsMine || change == 0)
         return keep(p);
     auto sizes = *sizesOf(size);
     for (CellIndex* value : {&sizes.first, &sizes.second})
-        ++(inside.level == Level::Rows ? value->row : value->column);
+    {
+        unsigned long& count = inside.level == Level::Rows ? value->row : value->column;
+        if (change < 0 && count == 0)
+            notCovered(p.operation, p.applied, "a line is taken from a table size of none");
+        count = change > 0 ? count + 1 : count - 1;
+    }
     auto const& mine = castRef<CE::SetPropertyOperation>(p.operation);
     return std::make_unique<CE::SetPropertyOperation>(mine.getAddress(), mine.getNodeType(), mine.getPropertyId(),
                                                       std::make_unique<SizeValue>(sizes.first),

@@ -434,21 +434,16 @@ TEST(TransformerConvergence, EveryPairOfTextKinds)
 
 TEST(TransformerConvergence, EveryPairOfWorkbookKinds)
 {
-    // Which lines a size keeps depends on the table's tombstones, which
-    // neither operation knows: a shrinking size meets only line styles, a
-    // growing one no removal of lines.
+    // Which lines a shrinking size keeps depends on the table's tombstones,
+    // which neither operation knows: it meets only line styles.
     std::vector<std::string> mayRefuse;
     auto const both = [&mayRefuse](std::string const& a, std::string const& b) {
         mayRefuse.push_back(a + "/" + b);
         mayRefuse.push_back(b + "/" + a);
     };
     for (char const* axis : {"row", "column"})
-    {
         for (char const* change : {"Insert", "WithCells", "Remove", "Erase", "Revive"})
             both("sheetShrink", std::string(axis) + change);
-        for (char const* change : {"Remove", "Erase"})
-            both("sheetGrow", std::string(axis) + change);
-    }
     both("sheetShrink", "typingInASheet");
     both("sheetGrow", "sheetShrink");
     checkAllPairs(workbookBase, workbookKinds, mayRefuse);
