@@ -694,18 +694,32 @@ OperationPtr removalOn(CE::TableRowOrColumnOperation<AxisTag> const& operation, 
         operation.getAddress(), toUnderlying(O::CellCollection), CE::RowOrColumnMarkAsRemovedOperation(index));
 }
 
-// Two revivals of one line may carry different content (each copy took it
-// as it stood there): the one the server ordered first stands, on a copy
-// that revived the other first by removing that one again.
-OperationPtr reviveLineAgain(Pair const& p)
+// The plain list type whose removal a reverting type's revival takes back.
+unsigned long removalTypeOf(unsigned long revertingType)
+{
+    if (revertingType == toUnderlying(O::FrameCollectionRevert))
+        return toUnderlying(O::FrameCollection);
+    if (revertingType == toUnderlying(O::ConditionalFormatCollectionRevert))
+        return toUnderlying(O::ConditionalFormatCollection);
+    return toUnderlying(O::TextWithTombstones);
+}
+
+// Two revivals of the same items may carry different content (each copy
+// took it as it stood there when removing it): the one the server ordered
+// first stands, on a copy that revived the other first by removing that
+// one again.
+OperationPtr reviveAgain(Pair const& p)
 {
     if (p.appliedFirst)
         return nothing();
     std::vector<OperationPtr> parts;
     if (auto const* row = cast<CE::TableRowOperation>(&p.operation))
         parts.push_back(removalOn(*row, p.shape.begin));
+    else if (auto const* column = cast<CE::TableColumnOperation>(&p.operation))
+        parts.push_back(removalOn(*column, p.shape.begin));
     else
-        parts.push_back(removalOn(castRef<CE::TableColumnOperation>(p.operation), p.shape.begin));
+        parts.push_back(std::make_unique<CE::ListMarkAsRemovedOperation>(
+            *p.shape.address, removalTypeOf(p.shape.nodeType), CE::ListRange(p.shape.begin, p.shape.count)));
     parts.push_back(keep(p));
     return std::make_unique<CE::CompositeOperation>(std::move(parts));
 }
@@ -714,8 +728,9 @@ OperationPtr reviveLineAgain(Pair const& p)
 OperationPtr mapRange(Pair const& p)
 {
     Effect const effect = effectOf(p.appliedShape);
-    if (p.shape.isLine() && p.shape.kind == Kind::Revive && effect.kind == Kind::Revive && effect.covers(p.shape.begin))
-        return reviveLineAgain(p);
+    if (p.shape.kind == Kind::Revive && effect.kind == Kind::Revive && effect.begin == p.shape.begin &&
+        effect.count == p.shape.count)
+        return reviveAgain(p);
     auto const stretches = stretchesOf(p.shape, effect, [&](unsigned long index) -> Index {
         if (!stillNeeded(p, index))
             return boost::none;
