@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 namespace
@@ -187,6 +188,66 @@ TEST(Collaboration, MovesOfSheetsMeetMovesAndRemovals)
     room.deliverAll();
     EXPECT_TRUE(room.converged());
     EXPECT_EQ(sheetNames(room.serverReplica()), "bac");
+}
+
+// The texts of one live row of the table that ends the text; "-" for a
+// position without a cell.
+std::string rowTexts(Replica const& replica, unsigned long row)
+{
+    DOM::Table const& table = lastTable(replica);
+    std::string result;
+    for (unsigned long column = 0; column < table.getLiveColsCount().get(); ++column)
+    {
+        DOM::Cell const* cell = table.getCell(row, column);
+        result += cell == nullptr ? "-" : texts(cell->getTextWithTombstones().getBlocks()).front();
+        result += '|';
+    }
+    return result;
+}
+
+// A new row's cells follow the columns a collaborator inserted or removed
+// meanwhile, whichever reached the server first; undo takes the row back.
+TEST(Collaboration, ARowsCellsFollowColumnsInsertedOrRemovedMeanwhile)
+{
+    DocumentBuilder const withTable = [] { return textDocument(blocks(paragraph(textRun("x")), table({"a", "b", "c"}))); };
+    struct Case
+    {
+        char const* what;
+        std::function<std::unique_ptr<CE::Operation>(Replica const&)> column;
+        char const* expected;
+    };
+    Case const cases[] = {
+        {"a column inserted", [](Replica const& r) { return lineWith<CE::ColumnAxisTag>(r, 1, DOM::ColumnData()); },
+         "1|-|2|3|"},
+        {"a column removed",
+         [](Replica const& r) -> std::unique_ptr<CE::Operation> {
+             return std::make_unique<CE::TableColumnOperation>(tableCells(r), DC::toUnderlying(O::CellCollection),
+                                                               CE::RowOrColumnMarkAsRemovedOperation(1));
+         },
+         "1|3|"},
+    };
+    for (Case const& c : cases)
+        for (bool rowFirst : {true, false})
+        {
+            Room room(withTable, 2);
+            DOM::RowData data;
+            for (unsigned long i = 0; i < 3; ++i)
+                data.getCells().emplace_back(i, std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(
+                                                    blocks(paragraph(textRun(std::to_string(i + 1)))))));
+            std::shared_ptr<CE::Operation const> const row = lineWith<CE::RowAxisTag>(room.replica(0), 1, std::move(data));
+            std::shared_ptr<CE::Operation const> const column = c.column(room.replica(1));
+            room.edit(0, {[row](DC::DocumentAdapterWithNodeAdapter const&) { return row->cloneUnique(); }});
+            room.edit(1, {[column](DC::DocumentAdapterWithNodeAdapter const&) { return column->cloneUnique(); }});
+            room.toServer(rowFirst ? 0 : 1);
+            room.deliverAll();
+            ASSERT_TRUE(room.converged()) << c.what;
+            EXPECT_EQ(rowTexts(room.serverReplica(), 1), c.expected) << c.what << (rowFirst ? ", row first" : "");
+
+            ASSERT_TRUE(room.client(0).undo());
+            room.deliverAll();
+            EXPECT_TRUE(room.converged()) << c.what;
+            EXPECT_EQ(lastTable(room.serverReplica()).getLiveRowsCount().get(), 1u) << c.what;
+        }
 }
 
 // A shrinking table size meets a new row: whether the row is among those
