@@ -706,12 +706,10 @@ unsigned long removalTypeOf(unsigned long revertingType)
 
 // Two revivals of the same items may carry different content (each copy
 // took it as it stood there when removing it): the one the server ordered
-// first stands, on a copy that revived the other first by removing that
-// one again.
-OperationPtr reviveAgain(Pair const& p)
+// first stands, on a copy that revived the other first by removing the
+// items both revived and reviving its own range whole.
+OperationPtr reviveOver(Pair const& p, unsigned long begin, unsigned long end)
 {
-    if (p.appliedFirst)
-        return nothing();
     std::vector<OperationPtr> parts;
     if (auto const* row = cast<CE::TableRowOperation>(&p.operation))
         parts.push_back(removalOn(*row, p.shape.begin));
@@ -719,7 +717,7 @@ OperationPtr reviveAgain(Pair const& p)
         parts.push_back(removalOn(*column, p.shape.begin));
     else
         parts.push_back(std::make_unique<CE::ListMarkAsRemovedOperation>(
-            *p.shape.address, removalTypeOf(p.shape.nodeType), CE::ListRange(p.shape.begin, p.shape.count)));
+            *p.shape.address, removalTypeOf(p.shape.nodeType), CE::ListRange(begin, end - begin)));
     parts.push_back(keep(p));
     return std::make_unique<CE::CompositeOperation>(std::move(parts));
 }
@@ -728,9 +726,13 @@ OperationPtr reviveAgain(Pair const& p)
 OperationPtr mapRange(Pair const& p)
 {
     Effect const effect = effectOf(p.appliedShape);
-    if (p.shape.kind == Kind::Revive && effect.kind == Kind::Revive && effect.begin == p.shape.begin &&
-        effect.count == p.shape.count)
-        return reviveAgain(p);
+    if (p.shape.kind == Kind::Revive && effect.kind == Kind::Revive && !p.appliedFirst)
+    {
+        unsigned long const begin = std::max(effect.begin, p.shape.begin);
+        unsigned long const end = std::min(effect.begin + effect.count, p.shape.begin + p.shape.count);
+        if (begin < end)
+            return reviveOver(p, begin, end);
+    }
     auto const stretches = stretchesOf(p.shape, effect, [&](unsigned long index) -> Index {
         if (!stillNeeded(p, index))
             return boost::none;

@@ -250,6 +250,34 @@ TEST(Collaboration, ARowsCellsFollowColumnsInsertedOrRemovedMeanwhile)
         }
 }
 
+// Two collaborators remove one row, one of them after a third typed in it;
+// both take the removal back. The revivals carry different content, and
+// the one the server took first stands on every copy.
+TEST(Collaboration, TwoRevivalsOfOneRowEndWithTheServersFirst)
+{
+    DocumentBuilder const withTable = [] { return textDocument(blocks(paragraph(textRun("x")), table({"a", "b"}))); };
+    Room room(withTable, 3);
+    Native const firstCell = makeAddress(blockAt(1), N::CellCollection, AddressInTable(0, 0), N::BlockCollection,
+                                         AddressInList(0), N::RunCollection, AddressInList(0), N::CharacterCollection);
+    room.edit(0, {insertAt(firstCell, 0, [] { return bytes("X"); })});
+    room.toServer(0);
+    room.toClient(1);
+    std::shared_ptr<CE::Operation const> const removal = std::make_unique<CE::TableRowOperation>(
+        tableCells(room.replica(1)), DC::toUnderlying(O::CellCollection), CE::RowOrColumnMarkAsRemovedOperation(0));
+    for (std::size_t who : {1, 2})
+        room.edit(who, {[removal](DC::DocumentAdapterWithNodeAdapter const&) { return removal->cloneUnique(); }});
+    room.deliverAll();
+    ASSERT_TRUE(room.converged());
+
+    ASSERT_TRUE(room.client(1).undo());
+    ASSERT_TRUE(room.client(2).undo());
+    EXPECT_EQ(rowTexts(room.replica(1), 0), "Xa|b|");
+    room.toServer(2);
+    room.deliverAll();
+    EXPECT_TRUE(room.converged());
+    EXPECT_EQ(rowTexts(room.serverReplica(), 0), "a|b|");
+}
+
 // A shrinking table size meets a new row: whether the row is among those
 // the size keeps depends on the table's tombstones, which neither knows.
 TEST(Collaboration, ATransformationThatFailsLeavesEverythingAsItWasAndSaysWhy)
