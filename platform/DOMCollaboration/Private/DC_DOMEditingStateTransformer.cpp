@@ -1,7 +1,11 @@
 #include "DOMCollaboration/Public/DC_DOMEditingStateTransformer.h"
 
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
 #include "CollaborationEngine/Public/CE_ListOperations.h"
+#include "CollaborationEngine/Public/CE_TableOperations.h"
+#include "DOM/Public/DOM_DataValueRules.h"
+#include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_DOMEditingState.h"
 #include "DOMCollaboration/Public/DC_DataValueRules.h"
 #include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
@@ -20,7 +24,49 @@ namespace CE = CollaborationEngine;
 
 bool isRevertingForm(CE::HierarchicalOperation const& operation)
 {
-    return operation.getNodeType() == toUnderlying(OperationDOMNodeType::TextWithTombstonesRevert);
+    using O = OperationDOMNodeType;
+    unsigned long const type = operation.getNodeType();
+    return type == toUnderlying(O::TextWithTombstonesRevert) || type == toUnderlying(O::CellCollectionRevert) ||
+           type == toUnderlying(O::FrameCollectionRevert) ||
+           type == toUnderlying(O::ConditionalFormatCollectionRevert);
+}
+
+// The row or column insertion an erasing removal takes back; the engine
+// reads only its index.
+template <typename AxisTag>
+CE::TableRowOrColumnOperation<AxisTag> lineErasedBy(CE::TableRowOrColumnOperation<AxisTag> const& erasing,
+                                                    unsigned long index)
+{
+    auto const empty = std::make_shared<CE::RowOrColumn>(
+        SharedConstPtr<CE::DataValue>(std::make_shared<CE::SimpleDataValue<DOM::RowData>>(DOM::RowData())));
+    return CE::TableRowOrColumnOperation<AxisTag>(
+        erasing.getAddress(), toUnderlying(OperationDOMNodeType::CellCollection),
+        CE::RowOrColumnInsertOperation(index, SharedConstPtr<CE::RowOrColumn>(empty)));
+}
+
+// A reverting row or column operation, or the erasure of a removed slot,
+// moves positions as what it takes back; false for any other operation.
+template <typename AxisTag>
+bool carryRevertingLine(CE::Operation const& operation, CE::PositionTransformer const& engine,
+                        CE::NodeAddressWithTransformationData& position, bool include)
+{
+    auto const* line = cast<CE::TableRowOrColumnOperation<AxisTag>>(&operation);
+    if (line == nullptr)
+        return false;
+    auto const* erasing = line->template getInnerOperationAs<CE::RowOrColumnMarkAsRemovedOperation>();
+    bool const erasesSlot =
+        erasing != nullptr && line->getNodeType() == toUnderlying(OperationDOMNodeType::CellCollectionRevertRemoved);
+    if (!isRevertingForm(*line) && !erasesSlot)
+        return false;
+    if (erasing != nullptr)
+    {
+        auto const insertion = lineErasedBy(*line, erasing->getIndex());
+        if (include)
+            engine.CE::PositionTransformer::exclude(insertion, position);
+        else
+            engine.CE::PositionTransformer::include(insertion, position);
+    }
+    return true;
 }
 
 // The insertion an erasing mark-as-removed takes back.
@@ -83,6 +129,9 @@ void DocumentPositionTransformer::carry(CE::Operation const& operation, CE::Node
         carryParts(removals->getOperations(), position, include);
         return;
     }
+    if (carryRevertingLine<CE::RowAxisTag>(operation, *this, position, include) ||
+        carryRevertingLine<CE::ColumnAxisTag>(operation, *this, position, include))
+        return;
     if (auto const* restoring = cast<CE::ListInsertOperation>(&operation); restoring && isRevertingForm(*restoring))
         return;
     if (auto const* erasing = cast<CE::ListMarkAsRemovedOperation>(&operation); erasing && isRevertingForm(*erasing))

@@ -9,6 +9,7 @@
 #include "DOMCollaboration/Public/DC_PropertyId.h"
 #include "DOMCollaboration/Public/DC_RowOrColumnUtils.h"
 #include "DOMCollaboration/Public/DC_TextElement.h"
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
 #include "Utils/Public/Cast/Cast.h"
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <initializer_list>
 #include <sstream>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,7 @@ bool isRevertingType(unsigned long type)
 }
 
 OperationPtr lineAt(CE::Operation const& operation, unsigned long index);
+OperationPtr lineAt(CE::Operation const& operation, unsigned long index, unsigned long nodeType);
 
 // ---- What one operation is, read once
 
@@ -130,7 +133,9 @@ public:
     }
     void operator()(CE::RowOrColumnMarkAsRemovedOperation const& removal) const
     {
-        _shape.kind = isRevertingType(_shape.nodeType) ? Kind::Erase : Kind::Mark;
+        bool const erases =
+            isRevertingType(_shape.nodeType) || _shape.nodeType == toUnderlying(O::CellCollectionRevertRemoved);
+        _shape.kind = erases ? Kind::Erase : Kind::Mark;
         line(removal.getIndex());
     }
     void operator()(CE::SetRowOrColumnPropertyOperation const& change) const
@@ -301,10 +306,16 @@ struct Effect
     }
 
     // The same effect on the list without the item at index (a moved item
-    // taken out).
+    // taken out), which is not the item a move of its own moves.
     Effect without(unsigned long index) const
     {
         Effect reduced = *this;
+        if (kind == Kind::Move)
+        {
+            Index const to = item(index);
+            if (to && *to < target)
+                --reduced.target;
+        }
         if (reduced.begin > index)
             --reduced.begin;
         return reduced;
@@ -535,11 +546,21 @@ bool isBelow(Address const& address, Address const& node)
     return address.getItemsCount() > node.getItemsCount() && address.hasSamePrefix(node, node.getItemsCount());
 }
 
+// In the grid of the table: its lines and what lies in its cells. Its frames
+// and conditional formats do not change with its size.
+bool isInGrid(Address const& address, Address const& table)
+{
+    if (!isBelow(address, table))
+        return false;
+    auto const* item = address.getItemAs<CE::OperationFixedNodeAddress>(table.getItemsCount());
+    return item != nullptr && item->getNodeType() == toUnderlying(O::CellCollection);
+}
+
 Relation relationOf(Shape const& operation, Shape const& applied)
 {
-    if (isTableSize(applied) && isBelow(*operation.address, *applied.address))
+    if (isTableSize(applied) && isInGrid(*operation.address, *applied.address))
         return Relation::InsideResizedTable;
-    if (isTableSize(operation) && isBelow(*applied.address, *operation.address))
+    if (isTableSize(operation) && isInGrid(*applied.address, *operation.address))
         return Relation::InsideResizedTable;
     if (replacesContent(applied) && isBelow(*operation.address, *applied.address))
         return Relation::BelowReplacedContent;
@@ -580,11 +601,6 @@ using Rule = OperationPtr (*)(Pair const&);
 OperationPtr keep(Pair const& p)
 {
     return p.operation.cloneUnique();
-}
-
-OperationPtr refuse(Pair const& p)
-{
-    notCovered(p.operation, p.applied, "the two change the same structure in ways that do not compose");
 }
 
 // The address passes an item the applied operation moved, shifted or took away.
@@ -662,37 +678,92 @@ bool stillNeeded(Pair const& p, unsigned long index)
     Kind const theirs = p.appliedShape.kind;
     if (mine == Kind::Revive && theirs == Kind::Revive)
         return false;
+    // A line is removed once, so that every removal a row or column meets
+    // takes a live line away.
+    if (p.shape.isLine() && mine == Kind::Mark && theirs == Kind::Mark)
+        return false;
     if ((mine == Kind::Revive && theirs == Kind::Mark) || (mine == Kind::Mark && theirs == Kind::Revive))
         return p.appliedFirst;
     return true;
+}
+
+template <typename AxisTag>
+OperationPtr removalOn(CE::TableRowOrColumnOperation<AxisTag> const& operation, unsigned long index)
+{
+    return std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
+        operation.getAddress(), toUnderlying(O::CellCollection), CE::RowOrColumnMarkAsRemovedOperation(index));
+}
+
+// The plain list type whose removal a reverting type's revival takes back.
+unsigned long removalTypeOf(unsigned long revertingType)
+{
+    if (revertingType == toUnderlying(O::FrameCollectionRevert))
+        return toUnderlying(O::FrameCollection);
+    if (revertingType == toUnderlying(O::ConditionalFormatCollectionRevert))
+        return toUnderlying(O::ConditionalFormatCollection);
+    return toUnderlying(O::TextWithTombstones);
+}
+
+// Two revivals of the same items may carry different content (each copy
+// took it as it stood there when removing it): the one the server ordered
+// first stands, on a copy that revived the other first by removing the
+// items both revived and reviving its own range whole.
+OperationPtr reviveOver(Pair const& p, unsigned long begin, unsigned long end)
+{
+    std::vector<OperationPtr> parts;
+    if (auto const* row = cast<CE::TableRowOperation>(&p.operation))
+        parts.push_back(removalOn(*row, p.shape.begin));
+    else if (auto const* column = cast<CE::TableColumnOperation>(&p.operation))
+        parts.push_back(removalOn(*column, p.shape.begin));
+    else
+        parts.push_back(std::make_unique<CE::ListMarkAsRemovedOperation>(
+            *p.shape.address, removalTypeOf(p.shape.nodeType), CE::ListRange(begin, end - begin)));
+    parts.push_back(keep(p));
+    return std::make_unique<CE::CompositeOperation>(std::move(parts));
 }
 
 // A range keeps the items that are still there, wherever they went.
 OperationPtr mapRange(Pair const& p)
 {
     Effect const effect = effectOf(p.appliedShape);
-    Effect const own = effectOf(p.shape);
-    if (effect.kind == Kind::Move && p.shape.kind != Kind::Erase && own.covers(effect.begin))
-        notCovered(p.operation, p.applied, "a moved item is made live or removed at the same time");
+    if (p.shape.kind == Kind::Revive && effect.kind == Kind::Revive && !p.appliedFirst)
+    {
+        unsigned long const begin = std::max(effect.begin, p.shape.begin);
+        unsigned long const end = std::min(effect.begin + effect.count, p.shape.begin + p.shape.count);
+        if (begin < end)
+            return reviveOver(p, begin, end);
+    }
     auto const stretches = stretchesOf(p.shape, effect, [&](unsigned long index) -> Index {
         if (!stillNeeded(p, index))
             return boost::none;
         return effect.item(index);
     });
+    // An erasure of a line says whether the line is live or only a slot.
+    if (p.shape.isLine() && p.shape.kind == Kind::Erase && !stretches.empty() && effect.covers(p.shape.begin) &&
+        (effect.kind == Kind::Mark || effect.kind == Kind::Revive))
+        return lineAt(p.operation, stretches.front().begin,
+                      toUnderlying(effect.kind == Kind::Mark ? O::CellCollectionRevertRemoved : O::CellCollectionRevert));
     return rebuildRange(p.operation, p.shape, stretches);
 }
 
 // A move takes its item out (where the applied change put it) and puts it at
-// the place its target went in the list without it.
+// the place its target went in the list without it. A removed or revived
+// item still moves: a tombstone keeps its place among the others. Of two
+// moves of one item the later one stands, from where the first put it.
 OperationPtr moveItem(Pair const& p)
 {
     Effect const effect = effectOf(p.appliedShape);
-    if ((effect.kind == Kind::Mark || effect.kind == Kind::Revive) && effect.covers(p.shape.begin))
-        notCovered(p.operation, p.applied, "a moved item is made live or removed at the same time");
     Index const from = effect.item(p.shape.begin);
     if (!from)
         return nothing();
-    unsigned long const to = effect.without(p.shape.begin).place(p.shape.target, p.appliedFirst);
+    bool const sameItem = effect.kind == Kind::Move && effect.begin == p.shape.begin;
+    if (sameItem && !p.appliedFirst)
+        return nothing();
+    // The list without the item is the same before and after a move of it.
+    unsigned long const to =
+        sameItem ? p.shape.target : effect.without(p.shape.begin).place(p.shape.target, p.appliedFirst);
+    if (to == *from)
+        return nothing();
     return std::make_unique<CE::ListMoveOperation>(*p.shape.address, p.shape.nodeType, *from,
                                                    static_cast<int>(static_cast<long>(to) - static_cast<long>(*from)));
 }
@@ -720,8 +791,12 @@ std::unique_ptr<CE::SetPropertyOperation> laterWins(CE::SetPropertyOperation con
                                                       theirs.getNewValue().cloneUnique(), value.cloneUnique());
 }
 
+OperationPtr settleTableSizes(Pair const& p);
+
 OperationPtr settleProperty(Pair const& p)
 {
+    if (isTableSize(p.shape))
+        return settleTableSizes(p);
     return laterWins(castRef<CE::SetPropertyOperation>(p.operation), castRef<CE::SetPropertyOperation>(p.applied),
                      p.appliedFirst);
 }
@@ -768,22 +843,129 @@ OperationPtr vanish(Pair const&)
     return nothing();
 }
 
-// Rows against columns: a line that carries cells names its places by the
-// other axis, which the other operation may have changed.
+// A table size makes the grid so many live rows by columns: it removes the
+// trailing live lines and appends empty ones after the last slot. Which lines
+// are trailing depends on the tombstones of the table, which neither
+// operation knows, so a shrinking size composes only with line styles (the
+// executor styles no removed line). A growing one touches no existing slot:
+// it composes with everything in the grid and counts the lines made live or
+// taken away meanwhile (a removal or an erasure of a live line takes one; an
+// erasure of a removed slot, 40, none).
+using SizeValue = CE::SimpleDataValue<CellIndex>;
+
+boost::optional<std::pair<CellIndex, CellIndex>> sizesOf(CE::Operation const& operation)
+{
+    auto const& size = castRef<CE::SetPropertyOperation>(operation);
+    CellIndex const* from = CE::getSimpleDataValue<CellIndex>(size.getOldValue());
+    CellIndex const* to = CE::getSimpleDataValue<CellIndex>(size.getNewValue());
+    if (from == nullptr || to == nullptr)
+        return boost::none;
+    return std::make_pair(*from, *to);
+}
+
+bool grows(CE::Operation const& size)
+{
+    auto const sizes = sizesOf(size);
+    return sizes && sizes->second.row >= sizes->first.row && sizes->second.column >= sizes->first.column;
+}
+
+// How many live lines a line operation adds (1), takes (-1) or neither;
+// type 40 puts back or erases a removed slot.
+int liveLinesChange(Shape const& shape)
+{
+    if (!shape.isLine() || shape.kind == Kind::LineProperty ||
+        shape.nodeType == toUnderlying(O::CellCollectionRevertRemoved))
+        return 0;
+    return shape.kind == Kind::Insert || shape.kind == Kind::Revive ? 1 : -1;
+}
+
+// Two sizes of one table go axis by axis: two that grow add up, two that
+// shrink keep the smaller (both remove trailing live lines, so the same
+// ones go). One that grows against one that shrinks is refused: the lines
+// the growth appended would be trailing on one copy only.
+OperationPtr settleTableSizes(Pair const& p)
+{
+    auto const mine = sizesOf(p.operation);
+    auto const theirs = sizesOf(p.applied);
+    if (!mine || !theirs || mine->first != theirs->first)
+        notCovered(p.operation, p.applied, "two table sizes start from different sizes");
+    auto const settle = [&p](unsigned long from, unsigned long to, unsigned long other) {
+        if (to >= from && other >= from)
+            return other + (to - from);
+        if (to <= from && other <= from)
+            return std::min(to, other);
+        notCovered(p.operation, p.applied, "one table size grows an axis the other shrinks");
+    };
+    CellIndex const settled(settle(mine->first.row, mine->second.row, theirs->second.row),
+                            settle(mine->first.column, mine->second.column, theirs->second.column));
+    auto const& size = castRef<CE::SetPropertyOperation>(p.operation);
+    return std::make_unique<CE::SetPropertyOperation>(size.getAddress(), size.getNodeType(), size.getPropertyId(),
+                                                      std::make_unique<SizeValue>(theirs->second),
+                                                      std::make_unique<SizeValue>(settled));
+}
+
+OperationPtr besideTableSize(Pair const& p)
+{
+    bool const sizeIsMine = isTableSize(p.shape);
+    Shape const& inside = sizeIsMine ? p.appliedShape : p.shape;
+    CE::Operation const& size = sizeIsMine ? p.operation : p.applied;
+    if (inside.kind != Kind::LineProperty && !grows(size))
+        notCovered(p.operation, p.applied, "a table size that shrinks meets a change of the table's grid");
+    int const change = liveLinesChange(inside);
+    if (!sizeIsMine || change == 0)
+        return keep(p);
+    auto sizes = *sizesOf(size);
+    for (CellIndex* value : {&sizes.first, &sizes.second})
+    {
+        unsigned long& count = inside.level == Level::Rows ? value->row : value->column;
+        if (change < 0 && count == 0)
+            notCovered(p.operation, p.applied, "a line is taken from a table size of none");
+        count = change > 0 ? count + 1 : count - 1;
+    }
+    auto const& mine = castRef<CE::SetPropertyOperation>(p.operation);
+    return std::make_unique<CE::SetPropertyOperation>(mine.getAddress(), mine.getNodeType(), mine.getPropertyId(),
+                                                      std::make_unique<SizeValue>(sizes.first),
+                                                      std::make_unique<SizeValue>(sizes.second));
+}
+
+CrossChange crossChangeOf(Shape const& shape)
+{
+    bool const slotOnly = shape.nodeType == toUnderlying(O::CellCollectionRevertRemoved);
+    switch (shape.kind)
+    {
+    case Kind::Insert: return slotOnly ? CrossChange::InsertedRemoved : CrossChange::Inserted;
+    case Kind::Revive: return CrossChange::Revived;
+    case Kind::Mark: return CrossChange::Removed;
+    default: return slotOnly ? CrossChange::ErasedRemoved : CrossChange::ErasedLive;
+    }
+}
+
+// Rows against columns: a line that carries cells keys them by the live
+// lines of the other axis, so it takes along each change of that axis for
+// the executor to place its cells by.
 OperationPtr crossLines(Pair const& p)
 {
     bool const mineCarries = (p.shape.kind == Kind::Insert || p.shape.kind == Kind::Revive) && p.shape.carriesCells;
-    bool const theirsCarries =
-        (p.appliedShape.kind == Kind::Insert || p.appliedShape.kind == Kind::Revive) && p.appliedShape.carriesCells;
-    bool const mineChangesLines = p.shape.kind != Kind::LineProperty;
-    bool const theirsChangesLines = p.appliedShape.kind != Kind::LineProperty;
-    if ((mineCarries && theirsChangesLines) || (theirsCarries && mineChangesLines))
-        notCovered(p.operation, p.applied, "a row or column with cells meets a change of the other axis");
-    return keep(p);
+    if (!mineCarries || p.appliedShape.kind == Kind::LineProperty)
+        return keep(p);
+    auto const carried = [&p](auto const& operation) -> OperationPtr {
+        using Operation = std::decay_t<decltype(operation)>;
+        auto const& insertion = boost::get<CE::RowOrColumnInsertOperation>(operation.getInnerOperation());
+        auto line = Utils::withCrossStep(insertion.getRowOrColumn(),
+                                         CrossStep{p.appliedShape.begin, crossChangeOf(p.appliedShape)});
+        if (!line)
+            notCovered(p.operation, p.applied, "a row or column with cells of a kind we do not know meets the other axis");
+        return std::make_unique<Operation>(operation.getAddress(), operation.getNodeType(),
+                                           CE::RowOrColumnInsertOperation(insertion.getIndex(), std::move(*line)));
+    };
+    if (auto const* row = cast<CE::TableRowOperation>(&p.operation))
+        return carried(*row);
+    return carried(castRef<CE::TableColumnOperation>(p.operation));
 }
 
 template <typename AxisTag>
-OperationPtr lineOn(CE::TableRowOrColumnOperation<AxisTag> const& operation, unsigned long index)
+OperationPtr lineOn(CE::TableRowOrColumnOperation<AxisTag> const& operation, unsigned long index,
+                    unsigned long nodeType)
 {
     struct Moved : boost::static_visitor<CE::TableRowOrColumnInnerOperation>
     {
@@ -807,14 +989,22 @@ OperationPtr lineOn(CE::TableRowOrColumnOperation<AxisTag> const& operation, uns
     Moved moved;
     moved.index = index;
     return std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
-        operation.getAddress(), operation.getNodeType(), boost::apply_visitor(moved, operation.getInnerOperation()));
+        operation.getAddress(), nodeType, boost::apply_visitor(moved, operation.getInnerOperation()));
+}
+
+OperationPtr lineAt(CE::Operation const& operation, unsigned long index, unsigned long nodeType)
+{
+    if (auto const* row = cast<CE::TableRowOperation>(&operation))
+        return lineOn(*row, index, nodeType);
+    return lineOn(castRef<CE::TableColumnOperation>(operation), index, nodeType);
 }
 
 OperationPtr lineAt(CE::Operation const& operation, unsigned long index)
 {
     if (auto const* row = cast<CE::TableRowOperation>(&operation))
-        return lineOn(*row, index);
-    return lineOn(castRef<CE::TableColumnOperation>(operation), index);
+        return lineOn(*row, index, row->getNodeType());
+    auto const& column = castRef<CE::TableColumnOperation>(operation);
+    return lineOn(column, index, column.getNodeType());
 }
 
 // One row per case: the relation of the two, the kinds of the operation
@@ -842,11 +1032,10 @@ struct RuleRow
 };
 
 RuleRow const Rules[] = {
-    {Relation::InsideResizedTable, Any, Any, refuse},
+    {Relation::InsideResizedTable, Any, Any, besideTableSize},
     {Relation::BelowReplacedContent, Any, Any, vanish},
     {Relation::BelowChangedList, Any, IndexChanges, followAddress},
     {Relation::BelowChangedMember, Any, Members, vanish},
-    {Relation::SameList, kinds({Kind::Move}), kinds({Kind::Move}), refuse},
     {Relation::SameList, kinds({Kind::Insert}), IndexChanges, movePlace},
     {Relation::SameList, Ranges, IndexChanges, mapRange},
     {Relation::SameList, kinds({Kind::Move}), IndexChanges, moveItem},

@@ -270,8 +270,9 @@ inline std::unique_ptr<CollaborationEngine::Operation> nothingToTakeBack()
     return std::make_unique<CollaborationEngine::CompositeOperation>();
 }
 
-// Takes the live slot out of a list of atoms and puts it back at slot +
-// offset of the list without it; taken back by the opposite move.
+// Takes the slot out of a list of atoms and puts it back at slot + offset of
+// the list without it; taken back by the opposite move. A removed slot moves
+// as a tombstone: a collaborator moved the member while another removed it.
 template <typename T, typename Report>
 std::unique_ptr<CollaborationEngine::Operation>
 move(Context const& context, CollaborationEngine::ListMoveOperation const& operation,
@@ -281,12 +282,22 @@ move(Context const& context, CollaborationEngine::ListMoveOperation const& opera
     using Live = CollaborationUtils::IndexExcludingTombstones;
     unsigned long const from = operation.getIndex();
     // Checked before any signed arithmetic: an index past the largest signed value would overflow.
-    if (!(from < slots.getTotalCount()) || slots.isRemoved(Slot(from)))
-        malformed(operation, "it moves no live member");
+    if (!(from < slots.getTotalCount()))
+        malformed(operation, "it moves no member");
     long const target = static_cast<long>(from) + operation.getOffset();
     if (target < 0 || !(static_cast<unsigned long>(target) < slots.getTotalCount()))
         malformed(operation, "it moves beyond the list");
     Slot const to(static_cast<unsigned long>(target));
+    auto opposite = std::make_unique<CollaborationEngine::ListMoveOperation>(
+        operation.getAddress(), operation.getNodeType(), to.get(), static_cast<int>(static_cast<long>(from) - target));
+    if (slots.isRemoved(Slot(from)))
+    {
+        // Nobody sees a tombstone, so nobody is told.
+        slots.erase(CollaborationUtils::IndexRange<unsigned long>(from, 1));
+        slots.insert(to, 1);
+        slots.markAsRemoved(CollaborationUtils::IndexRange<unsigned long>(to.get(), 1));
+        return opposite;
+    }
     Live const liveFrom = slots.convertToLiveIndex(Slot(from));
     DOM::ListWithTombstones::move(elements, slots, Slot(from), to);
     Live const liveTo = slots.convertToLiveIndex(to);
@@ -294,9 +305,7 @@ move(Context const& context, CollaborationEngine::ListMoveOperation const& opera
     deliver(
         context.observer, [&](ExecutorNotificationObserver& observer) { report(observer, address, liveFrom, liveTo); },
         [&] { DOM::ListWithTombstones::move(elements, slots, to, Slot(from)); });
-    return std::make_unique<CollaborationEngine::ListMoveOperation>(
-        operation.getAddress(), operation.getNodeType(), to.get(),
-        static_cast<int>(static_cast<long>(from) - target));
+    return opposite;
 }
 
 // A style equal to the default one is kept as none, so that taking a change

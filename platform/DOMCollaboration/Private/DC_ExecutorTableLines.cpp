@@ -49,7 +49,10 @@ struct Axis<CE::RowAxisTag>
         return table.getRowTombstones();
     }
     static unsigned long crossCount(DOM::Table const& table) { return table.getLiveColsCount().get(); }
-    static Data const* dataOf(CE::RowOrColumn const& line) { return Utils::getRowData(line); }
+    static boost::optional<Data> dataOf(CE::RowOrColumn const& line, DOM::Table const& table)
+    {
+        return Utils::resolveRowData(line, table.getColumnTombstones());
+    }
     static void insert(DOM::Table& table, Slot at, Data data) { table.insertRow(at, std::move(data)); }
     static Data remove(DOM::Table& table, Slot at) { return table.removeRow(at); }
     static void restore(DOM::Table& table, Slot at, Data data) { table.restoreRow(at, std::move(data)); }
@@ -81,7 +84,10 @@ struct Axis<CE::ColumnAxisTag>
         return table.getColumnTombstones();
     }
     static unsigned long crossCount(DOM::Table const& table) { return table.getLiveRowsCount().get(); }
-    static Data const* dataOf(CE::RowOrColumn const& line) { return Utils::getColumnData(line); }
+    static boost::optional<Data> dataOf(CE::RowOrColumn const& line, DOM::Table const& table)
+    {
+        return Utils::resolveColumnData(line, table.getRowTombstones());
+    }
     static void insert(DOM::Table& table, Slot at, Data data) { table.insertColumn(at, std::move(data)); }
     static Data remove(DOM::Table& table, Slot at) { return table.removeColumn(at); }
     static void restore(DOM::Table& table, Slot at, Data data) { table.restoreColumn(at, std::move(data)); }
@@ -105,7 +111,7 @@ struct Axis<CE::ColumnAxisTag>
 // those that take an earlier one back exactly (an insertion that makes a
 // removed line live again in its slot, a removal that leaves no tombstone,
 // of a live line or of a removed one's slot), 40 for an insertion of a
-// removed slot (which takes back erasing a removed line).
+// removed slot and for its erasure (which take each other back).
 template <typename AxisTag>
 class LineApplier final : public boost::static_visitor<std::unique_ptr<CE::Operation>>
 {
@@ -129,8 +135,8 @@ public:
 
     std::unique_ptr<CE::Operation> operator()(CE::RowOrColumnInsertOperation const& insertion)
     {
-        Data const* data = A::dataOf(insertion.getRowOrColumn());
-        if (data == nullptr)
+        boost::optional<Data> data = A::dataOf(insertion.getRowOrColumn(), *_table);
+        if (!data)
             malformed(_operation, "it inserts no row or column data");
         if (_removedSlot)
             return insertRemovedSlot(insertion, *data);
@@ -142,9 +148,9 @@ public:
                      : slot.get() > slots.getTotalCount())
             malformed(_operation, _reverts ? "it restores what is not removed" : "it inserts beyond the table");
         if (_reverts)
-            A::restore(*_table, slot, *data);
+            A::restore(*_table, slot, std::move(*data));
         else
-            A::insert(*_table, slot, *data);
+            A::insert(*_table, slot, std::move(*data));
         Live const live = slots.convertToLiveIndex(slot);
         deliver(
             _context.observer, [&](ExecutorNotificationObserver& observer) { A::inserted(observer, _address, live); },
@@ -164,11 +170,11 @@ public:
         auto const& slots = A::slots(*_table);
         if (!(slot.get() < slots.getTotalCount()))
             malformed(_operation, "it removes beyond the table");
-        if (_removedSlot)
-            malformed(_operation, "it puts back no removed slot");
+        if (_removedSlot && !slots.isRemoved(slot))
+            malformed(_operation, "it erases no removed slot");
         if (slots.isRemoved(slot))
         {
-            if (_reverts)
+            if (_reverts || _removedSlot)
                 return eraseRemovedSlot(slot);
             return nothingToTakeBack();
         }
@@ -239,7 +245,7 @@ private:
             malformed(_operation, "it inserts beyond the table");
         A::insert(*_table, slot, Data());
         A::remove(*_table, slot);
-        return make(O::CellCollectionRevert, CE::RowOrColumnMarkAsRemovedOperation(slot.get()));
+        return make(O::CellCollectionRevertRemoved, CE::RowOrColumnMarkAsRemovedOperation(slot.get()));
     }
 
     std::unique_ptr<CE::Operation> make(O nodeType, CE::TableRowOrColumnInnerOperation inner) const

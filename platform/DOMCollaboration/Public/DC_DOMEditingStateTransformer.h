@@ -8,7 +8,8 @@ namespace Vorn
 namespace DOMCollaboration
 {
 // The engine's position transformation for document operations. The
-// reverting forms of text list operations (node type 35) move positions as
+// reverting forms of list operations (node types 35, 37 and 38) and of rows
+// and columns (36, and the erasure of a removed slot, 40) move positions as
 // what they take back: erasing inserted elements as taking the insertion
 // back, making removed elements live again as nothing (they keep their
 // indices); every other operation as the engine moves positions.

@@ -1,8 +1,8 @@
-#include "platform/DOMCollaboration/CollaborationRoom.h"
-#include "platform/DOMCollaboration/TextEditing.h"
+#include "platform/DOMCollaboration/RandomEdits.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 namespace
@@ -110,15 +110,27 @@ TEST(Collaboration, ParagraphSplitsAndPropertiesOfSeveralClientsConverge)
     expectEveryone(room, room.serverReplica().lines());
 }
 
-// Two moves of one list's members do not compose: the second to reach the
-// server or a client is refused, and whoever refuses it is left as it was.
-DocumentBuilder threeSheets()
+DocumentBuilder sheets(std::string names)
 {
-    return [] {
+    return [names] {
+        DOM::BlockVector content;
+        for (char name : names)
+        {
+            content.push_back(std::make_unique<DOM::Table>(1, 1));
+            Vorn::castRef<DOM::Table>(*content.back()).setName(std::string(1, name));
+        }
         auto workbook = std::make_shared<DOM::Document>(DOM::DocumentType::Workbook);
-        workbook->getMainText() = DC::Utils::makeTextWithTombstones(blocks(table({"a"}), table({"b"}), table({"c"})));
+        workbook->getMainText() = DC::Utils::makeTextWithTombstones(std::move(content));
         return workbook;
     };
+}
+
+std::string sheetNames(Replica const& replica)
+{
+    std::string names;
+    for (auto const& block : replica.document->getMainText().getBlocks())
+        names += Vorn::castRef<DOM::Table>(*block).getName();
+    return names;
 }
 
 DCTestSupport::Step moveSheet(unsigned long from, int offset)
@@ -130,30 +142,176 @@ DCTestSupport::Step moveSheet(unsigned long from, int offset)
     };
 }
 
+DCTestSupport::Step removeSheet(unsigned long slot)
+{
+    return [=](DC::DocumentAdapterWithNodeAdapter const&) -> std::unique_ptr<CE::Operation> {
+        return std::make_unique<CE::ListMarkAsRemovedOperation>(
+            opFixed(DC::OperationDOMNodeType::WorksheetCollection),
+            DC::toUnderlying(DC::OperationDOMNodeType::WorksheetCollection), CE::ListRange(slot, 1));
+    };
+}
+
+// Client 0's change reaches the server first.
+TEST(Collaboration, MovesOfSheetsMeetMovesAndRemovals)
+{
+    struct Case
+    {
+        char const* what;
+        DCTestSupport::Step first;
+        DCTestSupport::Step second;
+        char const* expected;
+    };
+    Case const cases[] = {
+        {"two sheets swap ends", moveSheet(0, 2), moveSheet(2, -2), "cba"},
+        {"the later move of one sheet stands", moveSheet(0, 2), moveSheet(0, 1), "bac"},
+        {"the same move twice moves once", moveSheet(0, 2), moveSheet(0, 2), "bca"},
+        {"a removed sheet keeps its moved place", moveSheet(1, -1), removeSheet(1), "ac"},
+        {"a move of a removed sheet moves its tombstone", removeSheet(1), moveSheet(1, -1), "ac"},
+    };
+    for (Case const& c : cases)
+    {
+        Room room(sheets("abc"), 2);
+        room.edit(0, {c.first});
+        room.edit(1, {c.second});
+        room.toServer(0);
+        room.deliverAll();
+        EXPECT_TRUE(room.converged()) << c.what;
+        EXPECT_EQ(sheetNames(room.serverReplica()), c.expected) << c.what;
+    }
+
+    // Taking the removal back revives the sheet where the move put it.
+    Room room(sheets("abc"), 2);
+    room.edit(0, {moveSheet(1, -1)});
+    room.edit(1, {removeSheet(1)});
+    room.deliverAll();
+    ASSERT_TRUE(room.client(1).undo());
+    room.deliverAll();
+    EXPECT_TRUE(room.converged());
+    EXPECT_EQ(sheetNames(room.serverReplica()), "bac");
+}
+
+// The texts of one live row of the table that ends the text; "-" for a
+// position without a cell.
+std::string rowTexts(Replica const& replica, unsigned long row)
+{
+    DOM::Table const& table = lastTable(replica);
+    std::string result;
+    for (unsigned long column = 0; column < table.getLiveColsCount().get(); ++column)
+    {
+        DOM::Cell const* cell = table.getCell(row, column);
+        result += cell == nullptr ? "-" : texts(cell->getTextWithTombstones().getBlocks()).front();
+        result += '|';
+    }
+    return result;
+}
+
+// A new row's cells follow the columns a collaborator inserted or removed
+// meanwhile, whichever reached the server first; undo takes the row back.
+TEST(Collaboration, ARowsCellsFollowColumnsInsertedOrRemovedMeanwhile)
+{
+    DocumentBuilder const withTable = [] { return textDocument(blocks(paragraph(textRun("x")), table({"a", "b", "c"}))); };
+    struct Case
+    {
+        char const* what;
+        std::function<std::unique_ptr<CE::Operation>(Replica const&)> column;
+        char const* expected;
+    };
+    Case const cases[] = {
+        {"a column inserted", [](Replica const& r) { return lineWith<CE::ColumnAxisTag>(r, 1, DOM::ColumnData()); },
+         "1|-|2|3|"},
+        {"a column removed",
+         [](Replica const& r) -> std::unique_ptr<CE::Operation> {
+             return std::make_unique<CE::TableColumnOperation>(tableCells(r), DC::toUnderlying(O::CellCollection),
+                                                               CE::RowOrColumnMarkAsRemovedOperation(1));
+         },
+         "1|3|"},
+    };
+    for (Case const& c : cases)
+        for (bool rowFirst : {true, false})
+        {
+            Room room(withTable, 2);
+            DOM::RowData data;
+            for (unsigned long i = 0; i < 3; ++i)
+                data.getCells().emplace_back(i, std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(
+                                                    blocks(paragraph(textRun(std::to_string(i + 1)))))));
+            std::shared_ptr<CE::Operation const> const row = lineWith<CE::RowAxisTag>(room.replica(0), 1, std::move(data));
+            std::shared_ptr<CE::Operation const> const column = c.column(room.replica(1));
+            room.edit(0, {[row](DC::DocumentAdapterWithNodeAdapter const&) { return row->cloneUnique(); }});
+            room.edit(1, {[column](DC::DocumentAdapterWithNodeAdapter const&) { return column->cloneUnique(); }});
+            room.toServer(rowFirst ? 0 : 1);
+            room.deliverAll();
+            ASSERT_TRUE(room.converged()) << c.what;
+            EXPECT_EQ(rowTexts(room.serverReplica(), 1), c.expected) << c.what << (rowFirst ? ", row first" : "");
+
+            ASSERT_TRUE(room.client(0).undo());
+            room.deliverAll();
+            EXPECT_TRUE(room.converged()) << c.what;
+            EXPECT_EQ(lastTable(room.serverReplica()).getLiveRowsCount().get(), 1u) << c.what;
+        }
+}
+
+// Two collaborators remove one row, one of them after a third typed in it;
+// both take the removal back. The revivals carry different content, and
+// the one the server took first stands on every copy.
+TEST(Collaboration, TwoRevivalsOfOneRowEndWithTheServersFirst)
+{
+    DocumentBuilder const withTable = [] { return textDocument(blocks(paragraph(textRun("x")), table({"a", "b"}))); };
+    Room room(withTable, 3);
+    Native const firstCell = makeAddress(blockAt(1), N::CellCollection, AddressInTable(0, 0), N::BlockCollection,
+                                         AddressInList(0), N::RunCollection, AddressInList(0), N::CharacterCollection);
+    room.edit(0, {insertAt(firstCell, 0, [] { return bytes("X"); })});
+    room.toServer(0);
+    room.toClient(1);
+    std::shared_ptr<CE::Operation const> const removal = std::make_unique<CE::TableRowOperation>(
+        tableCells(room.replica(1)), DC::toUnderlying(O::CellCollection), CE::RowOrColumnMarkAsRemovedOperation(0));
+    for (std::size_t who : {1, 2})
+        room.edit(who, {[removal](DC::DocumentAdapterWithNodeAdapter const&) { return removal->cloneUnique(); }});
+    room.deliverAll();
+    ASSERT_TRUE(room.converged());
+
+    ASSERT_TRUE(room.client(1).undo());
+    ASSERT_TRUE(room.client(2).undo());
+    EXPECT_EQ(rowTexts(room.replica(1), 0), "Xa|b|");
+    room.toServer(2);
+    room.deliverAll();
+    EXPECT_TRUE(room.converged());
+    EXPECT_EQ(rowTexts(room.serverReplica(), 0), "a|b|");
+}
+
+// A shrinking table size meets a new row: whether the row is among those
+// the size keeps depends on the table's tombstones, which neither knows.
 TEST(Collaboration, ATransformationThatFailsLeavesEverythingAsItWasAndSaysWhy)
 {
-    Room room(threeSheets(), 2);
-    room.edit(0, {moveSheet(0, 2)});
-    room.edit(1, {moveSheet(2, -1)});
+    DocumentBuilder const withTable = [] { return textDocument(blocks(paragraph(textRun("x")), table({"a", "b"}))); };
+    Room room(withTable, 2);
+    std::shared_ptr<CE::Operation const> const size = setPropertyOperation<DC::PropertyId::TableSize>(
+        blockItem(room.replica(0), 1), O::Table, Vorn::CellIndex(1, 2), Vorn::CellIndex(1, 1));
+    std::shared_ptr<CE::Operation const> const row = lineWith<CE::RowAxisTag>(room.replica(1), 1, DOM::RowData());
+    room.edit(0, {[size](DC::DocumentAdapterWithNodeAdapter const&) { return size->cloneUnique(); }});
+    room.edit(1, {[row](DC::DocumentAdapterWithNodeAdapter const&) { return row->cloneUnique(); }});
     ASSERT_TRUE(room.toServer(0));
 
     DOM::Document const serverBefore = *room.serverReplica().document;
     try
     {
         room.toServer(1);
-        FAIL() << "the second move was taken in";
+        FAIL() << "the row was taken in";
     }
     catch (DC::TransformationNotSupportedError const& error)
     {
         std::string const message = error.what();
-        EXPECT_NE(message.find("Move([F4] N4, 2, -1)"), std::string::npos) << message;
-        EXPECT_NE(message.find("Move([F4] N4, 0, 2)"), std::string::npos) << message;
+        std::ostringstream sizePrinted;
+        std::ostringstream rowPrinted;
+        sizePrinted << *size;
+        rowPrinted << *row;
+        EXPECT_NE(message.find(sizePrinted.str()), std::string::npos) << message;
+        EXPECT_NE(message.find(rowPrinted.str()), std::string::npos) << message;
     }
     EXPECT_EQ(*room.serverReplica().document, serverBefore);
     EXPECT_EQ(room.server->getServerRevision(), 1u);
     EXPECT_EQ(room.peers[1]->link->getMessagesToServerCount(), 1u);
 
-    // The client refuses the first move the same way and keeps its own.
+    // The client refuses the size the same way and keeps its own row.
     DOM::Document const clientBefore = *room.replica(1).document;
     EXPECT_THROW(room.toClient(1), DC::TransformationNotSupportedError);
     EXPECT_EQ(*room.replica(1).document, clientBefore);
@@ -161,7 +319,7 @@ TEST(Collaboration, ATransformationThatFailsLeavesEverythingAsItWasAndSaysWhy)
     EXPECT_EQ(room.client(1).getUnacknowledgedCount(), 1u);
     ASSERT_TRUE(room.client(1).canUndo());
     ASSERT_TRUE(room.client(1).undo());
-    EXPECT_EQ(*room.replica(1).document, *threeSheets()());
+    EXPECT_EQ(*room.replica(1).document, *withTable());
 }
 } // namespace
 

@@ -1,5 +1,8 @@
 #include "platform/DOMCollaboration/TextEditing.h"
 
+#include "CollaborationEngine/Public/CE_TableOperations.h"
+#include "DOMCollaboration/Public/DC_RowOrColumnUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,5 +42,67 @@ TEST(DocumentPositionTransformer, RevertingOperationsGivePositionsBackTheirPlace
     transformer.include(undo, position);
     EXPECT_EQ(position.getAddress(), planeItem(7));
     EXPECT_EQ(DC::ElementPathUtils::convertNodeAddress(*session.adapter, position.getAddress()), byteAt(1, 0, 0));
+}
+
+// The reverting forms of rows, columns and frame lists move positions as
+// what they take back: an erasure as taking an insertion back, a revival
+// (which keeps its slots) as nothing; an erasure of a removed slot (40) as
+// the erasure of a line.
+TEST(DocumentPositionTransformer, RevertingFormsOfTablesMovePositionsAsWhatTheyTakeBack)
+{
+    using O = DC::OperationDOMNodeType;
+    Op const table = planeItem(5);
+    Op cells = table;
+    cells.appendItems(CE::OperationFixedNodeAddress(DC::toUnderlying(O::CellCollection)));
+    DOM::Table const grid(3, 3);
+    auto const row = [&](O type, bool inserts, unsigned long index) -> std::unique_ptr<CE::Operation> {
+        if (inserts)
+            return std::make_unique<CE::TableRowOperation>(
+                cells, DC::toUnderlying(type),
+                CE::RowOrColumnInsertOperation(index, DC::Utils::makeRowOrColumn(grid, DOM::RowData())));
+        return std::make_unique<CE::TableRowOperation>(cells, DC::toUnderlying(type),
+                                                       CE::RowOrColumnMarkAsRemovedOperation(index));
+    };
+    auto const frames = [&](O type, bool inserts, unsigned long begin, unsigned long count) -> std::unique_ptr<CE::Operation> {
+        Op list = table;
+        list.appendItems(CE::OperationFixedNodeAddress(DC::toUnderlying(O::FrameCollection)));
+        if (inserts)
+            return insertOperation(list, begin, bytes(std::string(count, 'f')), DC::toUnderlying(type));
+        return std::make_unique<CE::ListMarkAsRemovedOperation>(list, DC::toUnderlying(type), CE::ListRange(begin, count));
+    };
+    auto const inCell = [&](unsigned long r) {
+        Op address = cells;
+        address.appendItems(Vorn::NodeAddressing::AddressInTable(r, 1));
+        return address;
+    };
+    auto const inFrames = [&](unsigned long index) {
+        Op address = table;
+        address.appendItems(CE::OperationFixedNodeAddress(DC::toUnderlying(O::FrameCollection)),
+                            Vorn::NodeAddressing::AddressInList(index));
+        return address;
+    };
+    struct Case
+    {
+        char const* what;
+        std::unique_ptr<CE::Operation> operation;
+        Op before;
+        Op after;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"erasing a row above", row(O::CellCollectionRevert, false, 0), inCell(2), inCell(1)});
+    cases.push_back({"reviving a row above", row(O::CellCollectionRevert, true, 0), inCell(2), inCell(2)});
+    cases.push_back({"erasing a removed slot above", row(O::CellCollectionRevertRemoved, false, 1), inCell(2), inCell(1)});
+    cases.push_back({"putting a removed slot back above", row(O::CellCollectionRevertRemoved, true, 1), inCell(2), inCell(3)});
+    cases.push_back({"erasing frames before", frames(O::FrameCollectionRevert, false, 0, 2), inFrames(3), inFrames(1)});
+    cases.push_back({"reviving frames before", frames(O::FrameCollectionRevert, true, 0, 2), inFrames(3), inFrames(3)});
+    DC::DocumentPositionTransformer const transformer;
+    for (auto const& c : cases)
+    {
+        CE::NodeAddressWithTransformationData position(c.before);
+        transformer.include(*c.operation, position);
+        EXPECT_EQ(position.getAddress(), c.after) << c.what;
+        transformer.exclude(*c.operation, position);
+        EXPECT_EQ(position.getAddress(), c.before) << c.what << ", taken back";
+    }
 }
 } // namespace

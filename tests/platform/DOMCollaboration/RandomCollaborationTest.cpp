@@ -9,6 +9,7 @@
 
 #include <sstream>
 
+
 namespace
 {
 using namespace DCTest;
@@ -42,6 +43,10 @@ std::vector<Edit> const& edits()
         {"typingInACell", typingInACell},
         {"rowInsert", lineInsertIn<CE::RowAxisTag, DOM::RowData>},
         {"columnInsert", lineInsertIn<CE::ColumnAxisTag, DOM::ColumnData>},
+        {"rowWithCells", lineWithCellsIn<CE::RowAxisTag, DOM::RowData>},
+        {"columnWithCells", lineWithCellsIn<CE::ColumnAxisTag, DOM::ColumnData>},
+        {"rowRemove", lineRemoveIn<CE::RowAxisTag>},
+        {"columnRemove", lineRemoveIn<CE::ColumnAxisTag>},
         {"rowStyle",
          [](Replica const& r, Random& random) { return lineStyleIn<CE::RowAxisTag, DOM::RowStyle>(r, random, 46); }},
         {"columnStyle",
@@ -50,17 +55,154 @@ std::vector<Edit> const& edits()
     return all;
 }
 
+// ---- A workbook of three sheets: sheets move and go, the first live one
+// grows and gets rows and columns, its cells are typed in.
+
+std::shared_ptr<DOM::Document> startingWorkbook()
+{
+    DOM::BlockVector sheets;
+    for (char const* name : {"one", "two", "three"})
+    {
+        auto sheet = std::make_unique<DOM::Table>(3, 3);
+        for (unsigned long r = 0; r < 3; ++r)
+            for (unsigned long c = 0; c < 3; ++c)
+                sheet->setCell(r, c, std::make_unique<DOM::Cell>(
+                                         DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun(name))))));
+        sheets.push_back(std::move(sheet));
+    }
+    auto workbook = std::make_shared<DOM::Document>(DOM::DocumentType::Workbook);
+    workbook->getMainText() = DC::Utils::makeTextWithTombstones(std::move(sheets));
+    return workbook;
+}
+
+Vorn::CollaborationUtils::TombstonesStorage const& sheetSlots(Replica const& r)
+{
+    return r.document->getMainText().getTombstones();
+}
+
+// Concurrent removals may take every sheet.
+DOM::Table const& firstSheet(Replica const& r)
+{
+    if (r.document->getMainText().getBlocks().empty())
+        throw std::out_of_range("no sheet left");
+    return Vorn::castRef<DOM::Table>(*r.document->getMainText().getBlocks().front());
+}
+
+Op firstSheetAddress(Replica const& r)
+{
+    using Live = Vorn::CollaborationUtils::IndexExcludingTombstones;
+    return Op(CE::OperationFixedNodeAddress(DC::toUnderlying(O::WorksheetCollection)),
+              AddressInList(sheetSlots(r).convertIndex(Live(0)).get()));
+}
+
+Op firstSheetCells(Replica const& r)
+{
+    Op address = firstSheetAddress(r);
+    address.appendItems(CE::OperationFixedNodeAddress(DC::toUnderlying(O::CellCollection)));
+    return address;
+}
+
+// Any slot, a removed sheet's too, to any place.
+std::unique_ptr<CE::Operation> sheetMove(Replica const& r, Random& random)
+{
+    unsigned long const slots = sheetSlots(r).getTotalCount();
+    unsigned long const from = pick(random, slots);
+    long const to = static_cast<long>(pick(random, slots));
+    return std::make_unique<CE::ListMoveOperation>(opFixed(O::WorksheetCollection),
+                                                   DC::toUnderlying(O::WorksheetCollection), from,
+                                                   static_cast<int>(to - static_cast<long>(from)));
+}
+
+std::unique_ptr<CE::Operation> sheetRemove(Replica const& r, Random& random)
+{
+    using Live = Vorn::CollaborationUtils::IndexExcludingTombstones;
+    unsigned long const live = sheetSlots(r).getLiveCount();
+    if (live < 2)
+        throw std::out_of_range("the last sheet stays");
+    return std::make_unique<CE::ListMarkAsRemovedOperation>(
+        opFixed(O::WorksheetCollection), DC::toUnderlying(O::WorksheetCollection),
+        CE::ListRange(sheetSlots(r).convertIndex(Live(pick(random, live))).get(), 1));
+}
+
+std::unique_ptr<CE::Operation> sheetGrow(Replica const& r, Random& random)
+{
+    DOM::Table const& sheet = firstSheet(r);
+    Vorn::CellIndex const size(sheet.getLiveRowsCount().get(), sheet.getLiveColsCount().get());
+    return setPropertyOperation<DC::PropertyId::TableSize>(
+        firstSheetAddress(r), O::Table, size, Vorn::CellIndex(size.row + pick(random, 3), size.column + pick(random, 3)));
+}
+
+std::unique_ptr<CE::Operation> typingInASheet(Replica const& r, Random& random)
+{
+    DOM::Table const& sheet = firstSheet(r);
+    unsigned long const row = pick(random, sheet.getLiveRowsCount().get());
+    unsigned long const column = pick(random, sheet.getLiveColsCount().get());
+    // Cells of new lines hold nothing to type into.
+    DOM::Cell const* cell = sheet.getCell(row, column);
+    DOM::Paragraph const* first = nullptr;
+    if (cell != nullptr && !cell->getTextWithTombstones().getBlocks().empty())
+        first = Vorn::cast<DOM::Paragraph>(cell->getTextWithTombstones().getBlocks().front().get());
+    if (first == nullptr || first->getRuns().empty() || Vorn::cast<DOM::TextRun>(first->getRuns().front().get()) == nullptr)
+        throw std::out_of_range("no text there");
+    Native const run = makeAddress(makeAddress(N::WorksheetCollection, AddressInList(0)), N::CellCollection,
+                                   AddressInTable(row, column), N::BlockCollection, AddressInList(0),
+                                   N::RunCollection, AddressInList(0), N::CharacterCollection);
+    return insertAt(run, 0, [w = word(random)] { return bytes(w); })(*r.adapter);
+}
+
+template <typename AxisTag, typename Data>
+std::unique_ptr<CE::Operation> sheetLineInsert(Replica const& r, Random& random)
+{
+    DOM::Table const& sheet = firstSheet(r);
+    Data data = pick(random, 2) == 0 ? cellsAcross<AxisTag, Data>(sheet, random) : Data();
+    return std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
+        firstSheetCells(r), DC::toUnderlying(O::CellCollection),
+        CE::RowOrColumnInsertOperation(pick(random, slotsOf<AxisTag>(sheet) + 1),
+                                       DC::Utils::makeRowOrColumn(sheet, std::move(data))));
+}
+
+template <typename AxisTag>
+std::unique_ptr<CE::Operation> sheetLineRemove(Replica const& r, Random& random)
+{
+    DOM::Table const& sheet = firstSheet(r);
+    bool const rows = CE::TableRowOrColumnOperation<AxisTag>::Axis == Vorn::RowOrColumn::Row;
+    if ((rows ? sheet.getLiveRowsCount().get() : sheet.getLiveColsCount().get()) < 2)
+        throw std::out_of_range("the last line stays");
+    return std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
+        firstSheetCells(r), DC::toUnderlying(O::CellCollection),
+        CE::RowOrColumnMarkAsRemovedOperation(liveSlot<AxisTag>(sheet, random)));
+}
+
+std::vector<Edit> const& workbookEdits()
+{
+    static std::vector<Edit> const all{
+        {"sheetMove", sheetMove},
+        {"sheetMove", sheetMove},
+        {"sheetRemove", sheetRemove},
+        {"sheetGrow", sheetGrow},
+        {"typingInASheet", typingInASheet},
+        {"typingInASheet", typingInASheet},
+        {"rowInsert", sheetLineInsert<CE::RowAxisTag, DOM::RowData>},
+        {"columnInsert", sheetLineInsert<CE::ColumnAxisTag, DOM::ColumnData>},
+        {"rowRemove", sheetLineRemove<CE::RowAxisTag>},
+        {"columnRemove", sheetLineRemove<CE::ColumnAxisTag>},
+    };
+    return all;
+}
+
 struct Shape
 {
     std::size_t clients;
     unsigned editsPerClient;
+    std::shared_ptr<DOM::Document> (*start)() = startingText;
+    std::vector<Edit> const& (*kinds)() = edits;
 };
 
 // One seeded run; the first failure stops it with the seed and what failed.
 void runSeed(unsigned seed, Shape const& run)
 {
     Random random(seed);
-    Room room(startingText, run.clients);
+    Room room(run.start, run.clients);
     std::vector<unsigned> made(run.clients, 0);
     unsigned remaining = static_cast<unsigned>(run.clients) * run.editsPerClient;
     std::string last;
@@ -86,7 +228,7 @@ void runSeed(unsigned seed, Shape const& run)
             }
             else
             {
-                Edit const& edit = edits()[pick(random, edits().size())];
+                Edit const& edit = run.kinds()[pick(random, run.kinds().size())];
                 last = edit.name;
                 try
                 {
@@ -133,5 +275,10 @@ TEST(RandomCollaboration, ThreeToFiveClientsConverge)
 {
     for (unsigned seed = 1, n = randomSeedCount(6); seed <= n; ++seed)
         runSeed(1000 + seed, Shape{3 + seed % 3, 60});
+}
+TEST(RandomCollaboration, SheetsThatMoveGoAndGrowConverge)
+{
+    for (unsigned seed = 1, n = randomSeedCount(6); seed <= n; ++seed)
+        runSeed(2000 + seed, Shape{3 + seed % 3, 80, startingWorkbook, workbookEdits});
 }
 } // namespace

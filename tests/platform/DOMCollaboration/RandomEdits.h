@@ -4,7 +4,7 @@
 // against a replica's document as it is: typing, removing (bytes, whole runs,
 // across paragraphs), erasing, splitting and joining paragraphs, paragraph
 // and run properties, typing in a cell,
-// and rows and columns of the table. A generator throws when the document
+// and rows and columns of the table (empty or with cells, and their removal). A generator throws when the document
 // offers no such edit.
 
 #include "platform/DOMCollaboration/CollaborationRoom.h"
@@ -189,15 +189,54 @@ unsigned long liveSlot(DOM::Table const& table, Random& random)
     return rows ? table.convertRowIndex(Live(live)).get() : table.convertColIndex(Live(live)).get();
 }
 
+// A row or column of the data inserted at a slot of the table that ends the text.
+template <typename AxisTag, typename Data>
+std::unique_ptr<CE::Operation> lineWith(Replica const& r, unsigned long slot, Data data)
+{
+    return std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
+        tableCells(r), DC::toUnderlying(O::CellCollection),
+        CE::RowOrColumnInsertOperation(slot, DC::Utils::makeRowOrColumn(lastTable(r), std::move(data))));
+}
+
 // An empty row or column at a random slot of the table that ends the text.
 template <typename AxisTag, typename Data>
 std::unique_ptr<CE::Operation> lineInsertIn(Replica const& r, Random& random)
 {
+    return lineWith<AxisTag>(r, pick(random, slotsOf<AxisTag>(lastTable(r)) + 1), Data());
+}
+
+// Line data with a cell of a random word at about every other live line of
+// the other axis.
+template <typename AxisTag, typename Data>
+Data cellsAcross(DOM::Table const& table, Random& random)
+{
+    bool const rows = CE::TableRowOrColumnOperation<AxisTag>::Axis == Vorn::RowOrColumn::Row;
+    Data data;
+    for (unsigned long i = 0, n = rows ? table.getLiveColsCount().get() : table.getLiveRowsCount().get(); i < n; ++i)
+        if (pick(random, 2) == 0)
+            data.getCells().emplace_back(i, std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(
+                                                blocks(paragraph(textRun(word(random)))))));
+    return data;
+}
+
+template <typename AxisTag, typename Data>
+std::unique_ptr<CE::Operation> lineWithCellsIn(Replica const& r, Random& random)
+{
+    unsigned long const slot = pick(random, slotsOf<AxisTag>(lastTable(r)) + 1);
+    return lineWith<AxisTag>(r, slot, cellsAcross<AxisTag, Data>(lastTable(r), random));
+}
+
+// A live row or column of the table that ends the text, while another stays.
+template <typename AxisTag>
+std::unique_ptr<CE::Operation> lineRemoveIn(Replica const& r, Random& random)
+{
     DOM::Table const& table = lastTable(r);
+    bool const rows = CE::TableRowOrColumnOperation<AxisTag>::Axis == Vorn::RowOrColumn::Row;
+    if ((rows ? table.getLiveRowsCount().get() : table.getLiveColsCount().get()) < 2)
+        throw std::out_of_range("the last line stays");
     return std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
         tableCells(r), DC::toUnderlying(O::CellCollection),
-        CE::RowOrColumnInsertOperation(pick(random, slotsOf<AxisTag>(table) + 1),
-                                       DC::Utils::makeRowOrColumn(table, Data())));
+        CE::RowOrColumnMarkAsRemovedOperation(liveSlot<AxisTag>(table, random)));
 }
 
 template <typename AxisTag, typename Style>

@@ -358,9 +358,6 @@ TEST(ExecutorConditionalFormats, InsertionRemovalAndMoveReportLiveIndicesAndUndo
     for (int offset : {-1, 4})
         EXPECT_THROW(engine.run({fixed(std::make_shared<CE::ListMoveOperation>(sheetList(0, 10), 10, 0, offset))}),
                      DC::MalformedOperationError);
-    EXPECT_THROW(engine.run({fixed(std::make_shared<CE::ListMoveOperation>(sheetList(0, 10), 10, 1, 1))}),
-                 DC::MalformedOperationError)
-        << "slot 1 is a tombstone";
     // Hostile indices: the largest signed value (one step on overflows; the
     // sanitized build sees it), past it, and a count whose end wraps.
     DOM::Document const moved = *engine.document;
@@ -427,6 +424,19 @@ TEST(ExecutorWorksheets, WorksheetsGoInOutAndMoveAsBlocksOfTheMainText)
     EXPECT_EQ(engine.recorder->events, (Strings{"BlocksInserted [F4] @1 x1", "BlocksRemoved [F4] @0 x1",
                                                 "BlockMoved [F4] @0 to 2", "BlockMoved [F4] @1 to 0"}));
     engine.expectUndoAndRedoExact(before, 2);
+
+    // A removed sheet still moves (a collaborator moved it as another removed
+    // it): its tombstone changes place, seen by nobody, and moves back exactly.
+    // Slots c, (a), b, n.
+    DOM::Document const tombstoneSecond = *engine.document;
+    std::size_t const events = engine.recorder->events.size();
+    engine.run({fixed(std::make_shared<CE::ListMoveOperation>(worksheets(), 4, 1, 2))});
+    EXPECT_EQ(sheetNames(*engine.document), "cbn");
+    auto const& slots = engine.document->getMainText().getTombstones();
+    EXPECT_TRUE(slots.isRemoved(Vorn::CollaborationUtils::IndexIncludingTombstones(3)));
+    EXPECT_FALSE(slots.isRemoved(Vorn::CollaborationUtils::IndexIncludingTombstones(1)));
+    EXPECT_EQ(engine.recorder->events.size(), events);
+    engine.expectUndoAndRedoExact(tombstoneSecond, 1);
 }
 
 TEST(ExecutorWorksheets, TextElementsThatAreNoWorksheetsAreRefused)

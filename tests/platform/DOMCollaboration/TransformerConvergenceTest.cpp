@@ -74,14 +74,18 @@ std::unique_ptr<CE::Operation> scriptRemove(Replica const&, Random& random)
                                                     DC::toUnderlying(O::ScriptCollection), scriptKey(scriptName(random)));
 }
 
-// ---- A workbook of three sheets of 3 x 3 cells, with one removed row and column.
+// ---- A workbook of three sheets of 3 x 3 cells, with one removed row and
+// column, and a fourth sheet, removed.
 
 struct WorkbookBase
 {
     std::shared_ptr<DOM::Document> document;
     std::shared_ptr<CE::Operation> reviveRow;
     std::shared_ptr<CE::Operation> reviveColumn;
+    std::shared_ptr<CE::Operation> reviveSheet;
 };
+
+constexpr unsigned long SheetSlots = 4;
 
 Op cellsOf(unsigned long sheet)
 {
@@ -92,23 +96,24 @@ Op cellsOf(unsigned long sheet)
 std::unique_ptr<DOM::Table> sheet(Random& random)
 {
     auto result = std::make_unique<DOM::Table>(4, 4);
-    // The last row and column, removed in the base, hold no cells: a line
-    // carrying cells cannot meet a change of the other axis.
+    // The removed row and column carry cells; the one cell they share is
+    // empty, so that each revival fits the base whichever went first.
     for (unsigned long r = 0; r < 4; ++r)
         for (unsigned long c = 0; c < 4; ++c)
-            if (r == 3 || c == 3)
+            if (r == 3 && c == 3)
                 result->eraseCell(r, c);
             else
                 result->setCell(r, c,
-                            std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(
-                                blocks(paragraph(textRun(word(random)))))));
+                                std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(
+                                    blocks(paragraph(textRun(word(random)))))));
     return result;
 }
 
 WorkbookBase workbookBase(Random& random)
 {
     auto workbook = std::make_shared<DOM::Document>(DOM::DocumentType::Workbook);
-    workbook->getMainText() = DC::Utils::makeTextWithTombstones(blocks(sheet(random), sheet(random), sheet(random)));
+    workbook->getMainText() =
+        DC::Utils::makeTextWithTombstones(blocks(sheet(random), sheet(random), sheet(random), sheet(random)));
     Replica base(workbook);
     auto const revert = [&](std::unique_ptr<CE::Operation> operation) {
         std::unique_ptr<CE::Operation> changed;
@@ -118,7 +123,9 @@ WorkbookBase workbookBase(Random& random)
     auto reviveRow = revert(std::make_unique<CE::TableRowOperation>(cellsOf(0), 12, CE::RowOrColumnMarkAsRemovedOperation(3)));
     auto reviveColumn =
         revert(std::make_unique<CE::TableColumnOperation>(cellsOf(0), 12, CE::RowOrColumnMarkAsRemovedOperation(3)));
-    return WorkbookBase{workbook, reviveRow, reviveColumn};
+    auto reviveSheet = revert(std::make_unique<CE::ListMarkAsRemovedOperation>(
+        opFixed(O::WorksheetCollection), DC::toUnderlying(O::WorksheetCollection), CE::ListRange(SheetSlots - 1, 1)));
+    return WorkbookBase{workbook, reviveRow, reviveColumn, reviveSheet};
 }
 
 DOM::Table const& firstSheet(Replica const& r)
@@ -127,10 +134,12 @@ DOM::Table const& firstSheet(Replica const& r)
 }
 
 template <typename AxisTag, typename Data>
-std::unique_ptr<CE::Operation> lineInsert(Replica const& r, Random& random)
+std::unique_ptr<CE::Operation> lineInsert(Replica const& r, Random& random, bool withCells)
 {
+    Data data = withCells ? cellsAcross<AxisTag, Data>(firstSheet(r), random) : Data();
     return std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
-        cellsOf(0), 12, CE::RowOrColumnInsertOperation(pick(random, 5), DC::Utils::makeRowOrColumn(firstSheet(r), Data())));
+        cellsOf(0), 12,
+        CE::RowOrColumnInsertOperation(pick(random, 5), DC::Utils::makeRowOrColumn(firstSheet(r), std::move(data))));
 }
 
 // Slots 0 to 2 are live in both axes; 3 is removed.
@@ -155,13 +164,30 @@ std::unique_ptr<CE::Operation> lineStyle(Replica const&, Random& random, unsigne
                                             std::make_unique<Value>(to)));
 }
 
+// Any slot, the removed sheet's too.
 std::unique_ptr<CE::Operation> sheetMove(Replica const&, Random& random)
 {
-    unsigned long const from = pick(random, 3);
-    long const to = static_cast<long>(pick(random, 3));
+    unsigned long const from = pick(random, SheetSlots);
+    long const to = static_cast<long>(pick(random, SheetSlots));
     return std::make_unique<CE::ListMoveOperation>(opFixed(O::WorksheetCollection),
                                                    DC::toUnderlying(O::WorksheetCollection), from,
                                                    static_cast<int>(to - static_cast<long>(from)));
+}
+
+std::unique_ptr<CE::Operation> sheetRemove(Replica const&, Random& random)
+{
+    return std::make_unique<CE::ListMarkAsRemovedOperation>(opFixed(O::WorksheetCollection),
+                                                            DC::toUnderlying(O::WorksheetCollection),
+                                                            CE::ListRange(pick(random, SheetSlots - 1), 1));
+}
+
+// The first sheet has 3 x 3 live cells in the base.
+std::unique_ptr<CE::Operation> sheetSize(Random& random, bool grows)
+{
+    Vorn::CellIndex const to = grows ? Vorn::CellIndex(3 + pick(random, 3), 3 + pick(random, 3))
+                                     : Vorn::CellIndex(1 + pick(random, 3), 1 + pick(random, 2));
+    return setPropertyOperation<DC::PropertyId::TableSize>(Op(CE::OperationFixedNodeAddress(4), AddressInList(0)),
+                                                           O::Table, Vorn::CellIndex(3, 3), to);
 }
 
 std::unique_ptr<CE::Operation> typingInASheet(Replica const& r, Random& random)
@@ -214,14 +240,20 @@ std::vector<Kind> workbookKinds(WorkbookBase const& base)
 {
     auto const revivingRow = base.reviveRow;
     auto const revivingColumn = base.reviveColumn;
+    auto const revivingSheet = base.reviveSheet;
     return {
-        {"rowInsert", lineInsert<CE::RowAxisTag, DOM::RowData>},
+        {"rowInsert", [](Replica const& r, Random& random) { return lineInsert<CE::RowAxisTag, DOM::RowData>(r, random, false); }},
+        {"rowWithCells",
+         [](Replica const& r, Random& random) { return lineInsert<CE::RowAxisTag, DOM::RowData>(r, random, true); }},
         {"rowRemove", [](Replica const& r, Random& random) { return lineRemove<CE::RowAxisTag>(r, random, 12); }},
         {"rowErase", [](Replica const& r, Random& random) { return lineRemove<CE::RowAxisTag>(r, random, 36); }},
         {"rowRevive", [revivingRow](Replica const&, Random&) { return revivingRow->cloneUnique(); }},
         {"rowStyle",
          [](Replica const& r, Random& random) { return lineStyle<CE::RowAxisTag, DOM::RowStyle>(r, random, 46); }},
-        {"columnInsert", lineInsert<CE::ColumnAxisTag, DOM::ColumnData>},
+        {"columnInsert",
+         [](Replica const& r, Random& random) { return lineInsert<CE::ColumnAxisTag, DOM::ColumnData>(r, random, false); }},
+        {"columnWithCells",
+         [](Replica const& r, Random& random) { return lineInsert<CE::ColumnAxisTag, DOM::ColumnData>(r, random, true); }},
         {"columnRemove", [](Replica const& r, Random& random) { return lineRemove<CE::ColumnAxisTag>(r, random, 12); }},
         {"columnErase", [](Replica const& r, Random& random) { return lineRemove<CE::ColumnAxisTag>(r, random, 36); }},
         {"columnRevive", [revivingColumn](Replica const&, Random&) { return revivingColumn->cloneUnique(); }},
@@ -229,7 +261,11 @@ std::vector<Kind> workbookKinds(WorkbookBase const& base)
              return lineStyle<CE::ColumnAxisTag, DOM::ColumnStyle>(r, random, 47);
          }},
         {"sheetMove", sheetMove},
+        {"sheetRemove", sheetRemove},
+        {"sheetRevive", [revivingSheet](Replica const&, Random&) { return revivingSheet->cloneUnique(); }},
         {"typingInASheet", typingInASheet},
+        {"sheetGrow", [](Replica const&, Random& random) { return sheetSize(random, true); }},
+        {"sheetShrink", [](Replica const&, Random& random) { return sheetSize(random, false); }},
     };
 }
 
@@ -398,7 +434,18 @@ TEST(TransformerConvergence, EveryPairOfTextKinds)
 
 TEST(TransformerConvergence, EveryPairOfWorkbookKinds)
 {
-    // Two moves of one list do not compose.
-    checkAllPairs(workbookBase, workbookKinds, {"sheetMove/sheetMove"});
+    // Which lines a shrinking size keeps depends on the table's tombstones,
+    // which neither operation knows: it meets only line styles.
+    std::vector<std::string> mayRefuse;
+    auto const both = [&mayRefuse](std::string const& a, std::string const& b) {
+        mayRefuse.push_back(a + "/" + b);
+        mayRefuse.push_back(b + "/" + a);
+    };
+    for (char const* axis : {"row", "column"})
+        for (char const* change : {"Insert", "WithCells", "Remove", "Erase", "Revive"})
+            both("sheetShrink", std::string(axis) + change);
+    both("sheetShrink", "typingInASheet");
+    both("sheetGrow", "sheetShrink");
+    checkAllPairs(workbookBase, workbookKinds, mayRefuse);
 }
 } // namespace
