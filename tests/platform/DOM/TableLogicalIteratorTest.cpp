@@ -17,9 +17,8 @@ using namespace Vorn::DOM;
 
 std::unique_ptr<Cell> mergedCell(unsigned long rows, unsigned long columns)
 {
-    CellMergeProps merge;
-    merge.rowSpan = rows;
-    merge.columnSpan = columns;
+    // Spanning rows x columns: the root captures one fewer of each.
+    CellMergeProps const merge(rows - 1, columns - 1);
     return std::make_unique<Cell>(TextWithTombstones(), SharedStylePtr<CellStyle>(), merge);
 }
 
