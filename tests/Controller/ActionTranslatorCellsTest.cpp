@@ -185,6 +185,25 @@ TEST_F(Cells, AnUnchangedSingleBlockWritesNothing)
     expectExactUndoAndRedo();
 }
 
+// The format is written after the new content; the text the cell held
+// before must not be read back as a number over it.
+TEST_F(Cells, AFormatGivenWithNewContentKeepsTheNewContent)
+{
+    put(0, 2, blocks(para(text("12"))));
+    put(1, 2, blocks(para(text("34"))));
+    mark();
+    auto const format = std::make_shared<DOM::CellFormat const>("0.00");
+    EXPECT_TRUE(translator().setBlockToCell(cell(0, 2), para(text("abc")), format));
+    EXPECT_EQ(contentOf(0, 2), "\"abc\"");
+    EXPECT_EQ(sheet().getCell(0, 2)->getStyle().getCellFormat()->getCode(), "0.00");
+    expectExactUndoAndRedo();
+
+    auto const nextBlock = [] { return std::unique_ptr<DOM::Block>(para(text("xyz"))); };
+    EXPECT_TRUE(translator().setBlocksToCellRange({cell(1, 2)}, nextBlock, format));
+    EXPECT_EQ(contentOf(1, 2), "\"xyz\"");
+    EXPECT_EQ(sheet().getCell(1, 2)->getStyle().getCellFormat()->getCode(), "0.00");
+}
+
 TEST_F(Cells, AValueOverAValueChangesOnlyWhatDiffers)
 {
     put(2, 2, blocks(number(5)));
