@@ -11,6 +11,7 @@
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
 #include "DOM/Public/DOM_TableCellInfo.h"
+#include "DOM/Public/DOM_TextLine.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
@@ -306,10 +307,8 @@ OperationGenerators ActionTranslator::createReplaceTextInCellOpGenerators(RTE::C
     StoreToVectorOperationGeneratorsSink sink;
     NativeNodeAddress const cell =
         derefOpt(getAddressToCollectionElement(range.getBegin(), NativeDOMNodeType::CellCollection, false));
-    // One line of text: a paragraph of one run (none for no text).
     auto paragraph = std::make_unique<DOM::Paragraph>();
-    if (!text.empty())
-        paragraph->getRuns().push_back(std::make_unique<DOM::TextRun>(std::move(text)));
+    DOM::splitTextLineIntoRunsWithProperties(text, *paragraph, nullptr);
     OperationsFactory::addReplaceBlockOpGenerators(cell, std::move(paragraph), sink);
     return sink.takeOperationGenerators();
 }

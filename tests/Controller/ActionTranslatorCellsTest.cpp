@@ -346,9 +346,11 @@ TEST_F(Cells, ReplacingTheTextOfACellLeavesOneParagraph)
 {
     put(0, 1, blocks(para(text("a")), para(text("b"))));
     mark();
-    EXPECT_TRUE(translator().replaceTextInCell(cell(0, 1), "plain"));
+    EXPECT_TRUE(translator().replaceTextInCell(cell(0, 1), "pl\tain"));
     ASSERT_EQ(sheet().getCell(0, 1)->getRawBlocks().size(), 1u);
     EXPECT_EQ(contentOf(0, 1), "\"plain\"");
+    // The tab is a run of its own.
+    EXPECT_EQ(castRef<DOM::Paragraph>(*sheet().getCell(0, 1)->getRawBlocks().front()).getRuns().size(), 3u);
     expectExactUndoAndRedo();
 }
 

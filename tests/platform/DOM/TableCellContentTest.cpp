@@ -2,12 +2,14 @@
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
+#include "DOM/Public/DOM_TextLine.h"
 #include "Support/DocumentBuilders.h"
 
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -83,5 +85,33 @@ TEST(CellStyles, TheCellFormatIsTheNumberFormatOfTheCellProps)
     EXPECT_FALSE(shared->getNumberFormat());
     style.setCellFormat(nullptr);
     EXPECT_FALSE(style.getCellFormat());
+}
+} // namespace
+
+namespace
+{
+TEST(TextLine, TabsBecomeTabRunsAndTheRestTextRunsOfTheStyle)
+{
+    auto const style = VornTest::Documents::runStyle(true);
+    struct Case
+    {
+        char const* text;
+        char const* runs;
+    };
+    for (Case const& c : {Case{"", ""}, Case{"ab", "ab"}, Case{"a\tb", "a|T|b"}, Case{"\t\tx\t", "T|T|x|T"}})
+    {
+        Paragraph paragraph;
+        splitTextLineIntoRunsWithProperties(c.text, paragraph, style);
+        std::string runs;
+        for (auto const& run : paragraph.getRuns())
+        {
+            if (!runs.empty())
+                runs += "|";
+            auto const* text = dynamic_cast<TextRun const*>(run.get());
+            runs += text != nullptr ? text->getText() : "T";
+            EXPECT_EQ(run->getSharedStyle(), style) << c.text;
+        }
+        EXPECT_EQ(runs, c.runs) << c.text;
+    }
 }
 } // namespace
