@@ -85,6 +85,7 @@ enum class ChartLabelsCreationMode : std::uint8_t;
 } // namespace ChartUtils
 
 class AddressTransformer;
+struct CellContentWithProps;
 class AutoFillHelper;
 class NodeIterator;
 class DOMChangesProxy;
@@ -283,10 +284,6 @@ public:
     // consulted.
     void addUpdateRunPropsForParagraphOpGenerators(std::vector<RTE::CharRange> const& ranges, RunPropsUpdate update,
                                                    OperationGeneratorsSink& sink);
-    // The cells of the ranges that take cell formatting lose the run and
-    // paragraph props of their own styles; pivot-table cells keep theirs.
-    void addClearLocalFormattingForCellsOpGenerators(std::vector<RTE::CharRange> const& ranges,
-                                                     OperationGeneratorsSink& sink);
 
     // Family: Paragraphs
     //
@@ -962,15 +959,6 @@ public:
     void addUpdateWholePropsOpGenerators(std::vector<RTE::CharRange> const& ranges,
                                          RichTextFormatting const& formatting, OperationGeneratorsSink& sink);
 
-    // Family: CellFormatting
-    //
-    // The outermost cell where each range begins (pivot-table cells and
-    // ranges outside tables are passed over) gets the bundle's cell style; a
-    // cell without text, or with a formula or value, also takes the bundle's
-    // paragraph and run props into it.
-    void addUpdateCellStyleOpGenerators(std::vector<RTE::CharRange> const& ranges,
-                                        RichTextFormatting const& formatting, OperationGeneratorsSink& sink);
-
     // Family: RowsColumns
     //
     // One row's or column's style, in the table whose cell collection the
@@ -1065,6 +1053,86 @@ public:
     // A new paragraph holding copies of the runs, or parts of runs, inside a
     // range of one paragraph, each with its own style.
     static std::unique_ptr<DOM::Paragraph> makeBlocksFromTextRange(RTE::CharRange const& range);
+
+
+    // Family: Cells
+    //
+    // Cell content. Every host action runs its generators as one step with
+    // no selection; the bool ones tell whether anything ran. Cells of a
+    // pivot table and array-formula cells are never written.
+    bool setBlockToCell(RTE::CharRange const& range, std::unique_ptr<DOM::Block> block,
+                        std::shared_ptr<DOM::CellFormat const> format);
+    void updateCellContentWithProps(RTE::CharRange const& range, CellContentWithProps content);
+    // nextBlock is asked for one block per range that is written, in order.
+    bool setBlocksToCellRange(std::vector<RTE::CharRange> const& ranges,
+                              std::function<std::unique_ptr<DOM::Block>()> const& nextBlock,
+                              std::shared_ptr<DOM::CellFormat const> format);
+    // Formula cells get their last calculated value as content; cells not
+    // calculated yet keep their formula.
+    void replaceFormulasByCalculatedValues(std::vector<RTE::CharRange> const& ranges);
+    bool insertTextInTable(std::vector<RTE::CharRange> const& ranges, std::string text);
+    bool deleteTextInTable(std::vector<RTE::CharRange> const& ranges);
+    OperationGenerators createInsertTextInTableOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                            std::string text);
+    OperationGenerators createDeleteTextInTableOpGenerators(std::vector<RTE::CharRange> const& ranges);
+    bool replaceTextInCell(RTE::CharRange const& range, std::string text);
+    OperationGenerators createReplaceTextInCellOpGenerators(RTE::CharRange const& range, std::string text);
+
+    // The cell at the address ([.., F13, T(r, c)]) gets the blocks; an
+    // unchanged single block writes nothing, and a value block over a value
+    // block changes only what differs in it.
+    void addSetBlocksToCellOpGenerators(NativeAddress const& cell, DOM::BlockVector&& blocks,
+                                        OperationGeneratorsSink& sink);
+    void addSetBlockToCellOpGenerators(RTE::CharRange const& range, std::unique_ptr<DOM::Block> block,
+                                       OperationGeneratorsSink& sink);
+    // The cell ends empty, unmerged and with the given style (null: none).
+    void addClearCellAndSetStyleOpGenerators(NativeAddress const& cell, OperationGeneratorsSink& sink,
+                                             DOM::SharedStylePtr<DOM::CellStyle> const& style);
+    void addClearCellOpGenerators(NativeAddress const& cell, OperationGeneratorsSink& sink);
+    void addClearCellOpGenerators(RTE::CharIterator const& position, OperationGeneratorsSink& sink);
+    // Sets the table's size to exactly rows x columns unless it holds that
+    // many already in both directions.
+    void addTableSizeOperationGenerators(NativeAddress const& table, std::size_t rows, std::size_t columns,
+                                         StoreToVectorOperationGeneratorsSink& sink);
+    // The table of a cell-collection address, with the address.
+    std::pair<NativeAddress, DOM::Table const&> getTableOfCellCollection(NativeAddress&& cellCollection) const;
+
+    // Family: CellFormatting
+    //
+    // Cell styles: each written style is the cell's resolved style changed,
+    // so inherited values become the cell's own. Pivot-table cells keep
+    // their styles.
+    // Every table cell the range passes through loses the run and paragraph
+    // props of its resolved style.
+    void addClearLocalFormattingForCellOpGenerators(RTE::CharRange const& range, OperationGeneratorsSink& sink);
+    void addClearLocalFormattingForCellsOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                     OperationGeneratorsSink& sink);
+    // The cell at the range's begin gets the props laid over its resolved
+    // cell props; nothing outside a table.
+    void addUpdateCellPropsOpGenerators(RTE::CharRange const& range, std::shared_ptr<DOM::CellProps const> props,
+                                        OperationGeneratorsSink& sink);
+    OperationGenerators createUpdateCellPropsOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                                          std::shared_ptr<DOM::CellProps const> const& props);
+    void updateCellProps(std::vector<RTE::CharRange> const& ranges, std::shared_ptr<DOM::CellProps const> props);
+    // The given format, or without one the format of a number the cell's
+    // text reads as (the text then becomes that number). A text format
+    // leaves the text as it is.
+    void addUpdateCellFormatOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                         boost::optional<std::shared_ptr<DOM::CellFormat const>> const& format,
+                                         OperationGeneratorsSink& sink);
+    void updateCellFormat(std::vector<RTE::CharRange> const& ranges,
+                          boost::optional<std::shared_ptr<DOM::CellFormat const>> format);
+    // Without detection: for cells whose content the same step writes, so
+    // that the text they held before is not read back as a number.
+    void addUpdateCellFormatOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                         boost::optional<std::shared_ptr<DOM::CellFormat const>> const& format,
+                                         bool detectNumbers, OperationGeneratorsSink& sink);
+    // The outermost cell where each range begins (ranges outside tables are
+    // passed over) gets the bundle's cell style; a cell without text, or with
+    // a formula or value, also takes the bundle's paragraph and run props
+    // into it.
+    void addUpdateCellStyleOpGenerators(std::vector<RTE::CharRange> const& ranges,
+                                        RichTextFormatting const& formatting, OperationGeneratorsSink& sink);
 
 private:
     bool isValidConditionalFormatAddress(NativeAddress const& address,

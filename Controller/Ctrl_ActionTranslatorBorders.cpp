@@ -213,8 +213,8 @@ OperationGenerators ActionTranslator::createSetTableBordersOpGenerators(NativeAd
     };
     // A range that is exactly one merged cell takes the outer edges at once.
     DOM::Cell const* corner = table.getCell(range.getBeginRow(), range.getBeginColumn());
-    if (corner != nullptr && corner->getMergeProps().isMerged() && corner->getMergeProps().rowSpan == R &&
-        corner->getMergeProps().columnSpan == C)
+    if (corner != nullptr && corner->getMergeProps().isMerged() && corner->getMergeProps().getRowSpan() == R &&
+        corner->getMergeProps().getColumnSpan() == C)
     {
         regions[0].right = Rt;
         regions[0].bottom = B;

@@ -136,11 +136,11 @@ boost::optional<RTE::CharIterator> presentPosition(RTE::CharIterator position)
 // The cell's own style becomes the style it shows with one kind of its props
 // updated.
 template <typename Props>
-void addUpdateCellPropsOpGenerators(ActionTranslator& translator, NativeNodeAddress const& cell,
-                                    DOM::CellInfo const& info,
-                                    std::shared_ptr<Props const> const& (DOM::CellStyle::*current)() const,
-                                    PropertyUpdateData<std::shared_ptr<Props const>> const& update,
-                                    OperationGeneratorsSink& sink)
+void addUpdateCellTextPropsOpGenerators(ActionTranslator& translator, NativeNodeAddress const& cell,
+                                        DOM::CellInfo const& info,
+                                        std::shared_ptr<Props const> const& (DOM::CellStyle::*current)() const,
+                                        PropertyUpdateData<std::shared_ptr<Props const>> const& update,
+                                        OperationGeneratorsSink& sink)
 {
     DOM::CellStyle const resolved =
         Adapter::getResolvedCellStyle(info, getDocument(*translator.getAdapter()).getStyles());
@@ -277,13 +277,13 @@ ActionTranslator::getCellFormattingTarget(RTE::CharIterator const& position, RTE
 void ActionTranslator::addUpdateCellRunPropsOpGenerators(NativeAddress const& cell, DOM::CellInfo const& info,
                                                          RunPropsUpdate const& update, OperationGeneratorsSink& sink)
 {
-    addUpdateCellPropsOpGenerators(*this, cell, info, &DOM::CellStyle::getRunProps, update, sink);
+    addUpdateCellTextPropsOpGenerators(*this, cell, info, &DOM::CellStyle::getRunProps, update, sink);
 }
 
 void ActionTranslator::addUpdateCellParaPropsOpGenerators(NativeAddress const& cell, DOM::CellInfo const& info,
                                                           ParaPropsUpdate const& update, OperationGeneratorsSink& sink)
 {
-    addUpdateCellPropsOpGenerators(*this, cell, info, &DOM::CellStyle::getParaProps, update, sink);
+    addUpdateCellTextPropsOpGenerators(*this, cell, info, &DOM::CellStyle::getParaProps, update, sink);
 }
 
 void ActionTranslator::walkRunRanges(std::vector<RTE::CharRange> const& ranges, RunStep const& onRun,

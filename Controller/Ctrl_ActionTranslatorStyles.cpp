@@ -347,36 +347,5 @@ void ActionTranslator::addUpdateRunPropsForParagraphOpGenerators(std::vector<RTE
         },
         CellStep(), sink);
 }
-
-void ActionTranslator::addClearLocalFormattingForCellsOpGenerators(std::vector<RTE::CharRange> const& ranges,
-                                                                   OperationGeneratorsSink& sink)
-{
-    for (RTE::CharRange const& range : ranges)
-    {
-        if (range.getBegin().isEnd())
-            continue;
-        RTE::CharIterator const end = range.isEmpty() ? range.getEnd().getNext() : range.getEnd();
-        RTE::CharIterator position =
-            derefPtr(Adapter::makeEditorCharIterator(range.getBegin()).getImpl()).getParagraphBegin();
-        while (position < end && getVirtualCharAddress(position))
-        {
-            if (boost::optional<CellFormattingTarget> const target = getCellFormattingTarget(position, range))
-            {
-                DOM::Cell const* cell = target->info.getCell();
-                if (cell != nullptr && cell->getSharedStyle())
-                {
-                    DOM::CellStyle cleared = cell->getStyle();
-                    cleared.setRunProps(nullptr);
-                    cleared.setParaProps(nullptr);
-                    OperationsFactory::addUpdateCellStyleOpGenerators(target->cell, cell->getSharedStyle(),
-                                                                      createSharedCellStyle(std::move(cleared)), sink);
-                }
-                position = target->cellEnd;
-                continue;
-            }
-            position = derefPtr(Adapter::makeEditorCharIterator(position).getImpl()).getNextParagraphBegin();
-        }
-    }
-}
 } // namespace Controller
 } // namespace Vorn

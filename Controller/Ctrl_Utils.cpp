@@ -84,7 +84,7 @@ std::vector<bool> runTableFilter(DOM::Table const& table, DOM::TableFilter const
         {
             DOM::CellMergeProps const& merge = cell->getMergeProps();
             records.insert(records.begin() + static_cast<std::ptrdiff_t>(k),
-                           MergedCellRecord{info.getColIndex(), merge.columnSpan, merge.rowSpan, info});
+                           MergedCellRecord{info.getColIndex(), merge.getColumnSpan(), merge.getRowSpan(), info});
         }
         if (k < records.size() && records[k].column == info.getColIndex())
         {
@@ -231,10 +231,11 @@ bool isMergedRangeNotFullyCoveredOrContainsPivot(DOM::Table const& table, TableR
 bool isAllowedPasteCellToFilteredRange(boost::optional<DOM::TableFilterInfo> const& filterInfo, DOM::Cell const& cell,
                                        CellIndex const& index)
 {
-    if (!filterInfo || cell.getMergeProps() == DOM::CellMergeProps())
+    if (!filterInfo || !cell.getMergeProps().isMerged())
         return true;
     DOM::CellMergeProps const& merge = cell.getMergeProps();
-    TableRange const merged(index.row, index.column, index.row + merge.rowSpan, index.column + merge.columnSpan);
+    TableRange const merged(index.row, index.column, index.row + merge.getRowSpan(),
+                            index.column + merge.getColumnSpan());
     TableRange const& filterRange = filterInfo->getFilterRange();
     return !filterRange.intersects(merged) || filterRange.contains(merged);
 }

@@ -288,10 +288,8 @@ std::string valueOf<std::string>(Input& input)
 template <>
 DOM::CellMergeProps valueOf<DOM::CellMergeProps>(Input& input)
 {
-    DOM::CellMergeProps merge;
-    merge.rowSpan = index(input, 2);
-    merge.columnSpan = index(input, 2);
-    return merge;
+    unsigned long const rows = index(input, 2);
+    return DOM::CellMergeProps(rows, index(input, 2));
 }
 
 template <>

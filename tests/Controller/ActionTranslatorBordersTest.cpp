@@ -146,7 +146,7 @@ TEST_F(Borders, InnerEdgesTakeTheInnerLines)
 TEST_F(Borders, ARangeThatIsOneMergedCellGetsOneStyle)
 {
     sheet.setCell(1, 1, Docs::cellOf(Docs::blocks()));
-    sheet.getCell(1, 1)->setMergeProps(DOM::CellMergeProps{3, 3});
+    sheet.getCell(1, 1)->setMergeProps(DOM::CellMergeProps{2, 2});
     ActionTranslator& translator = start();
     EXPECT_EQ(translator.createSetTableBordersOpGenerators(cells(), TableRange(1, 1, 4, 4), request()).size(), 1u);
     translator.setTableBorders(cells(), TableRange(1, 1, 4, 4), request());
@@ -159,7 +159,7 @@ TEST_F(Borders, AMergedAreaInsideTheRangeTakesTheStyleOfTheFirstRegionThatReache
     // Rows 1-2, columns 2-3 of a 3 x 3 range from (1, 1): its root lies in
     // the top row's inner part, and the top-right corner reaches it too.
     sheet.setCell(1, 2, Docs::cellOf(Docs::blocks()));
-    sheet.getCell(1, 2)->setMergeProps(DOM::CellMergeProps{2, 2});
+    sheet.getCell(1, 2)->setMergeProps(DOM::CellMergeProps{1, 1});
     ActionTranslator& translator = start();
     translator.setTableBorders(cells(), TableRange(1, 1, 4, 4), request());
     EXPECT_EQ(sides(painted(), 1, 2), "6 2 3 5 - - 7 8");

@@ -56,7 +56,7 @@ std::vector<std::unique_ptr<DOM::Table>> mergedAndPivot()
 {
     auto sheets = FactoryTest::sheets(1, 4, 4);
     auto merged = std::make_unique<DOM::Cell>();
-    merged->setMergeProps(DOM::CellMergeProps{2, 2});
+    merged->setMergeProps(DOM::CellMergeProps{1, 1});
     sheets[0]->setCell(0, 0, std::move(merged));
     DOM::PivotTable pivot(UUID::generate(), TableRange(0, 0, 1, 1));
     pivot.setSize(Size2D<unsigned int>(2, 2));

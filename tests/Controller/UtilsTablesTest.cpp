@@ -31,9 +31,8 @@ using FullIndex = CollaborationUtils::IndexIncludingTombstones;
 
 std::unique_ptr<DOM::Cell> mergedCell(unsigned long rows, unsigned long columns)
 {
-    DOM::CellMergeProps merge;
-    merge.rowSpan = rows;
-    merge.columnSpan = columns;
+    // Spanning rows x columns: the root captures one fewer of each.
+    DOM::CellMergeProps const merge(rows - 1, columns - 1);
     return std::make_unique<DOM::Cell>(DOM::TextWithTombstones(), DOM::SharedStylePtr<DOM::CellStyle>(), merge);
 }
 

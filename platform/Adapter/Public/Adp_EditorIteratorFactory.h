@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Adapter/Public/Adp_EditorIteratorTraversalPolicy.h"
+#include "Adapter/Public/Adp_FormatHandler.h"
 #include "DOM/Public/DOM_TrackChanges.h"
 #include "RTE/Public/RTE_CharIterator.h"
 
@@ -42,8 +43,14 @@ public:
     DOM::TrackChangesViewMode getTrackChangesViewMode() const { return _policy.viewMode; }
     void setTrackChangesViewMode(DOM::TrackChangesViewMode mode) { _policy.viewMode = mode; }
 
+    // The values cells show; null when the host gave none. Shallow copies
+    // share it.
+    FormatHandler const* getFormatHandler() const { return _formatHandler.get(); }
+    void setFormatHandler(std::shared_ptr<FormatHandler const> handler) { _formatHandler = std::move(handler); }
+
 private:
     EditorIteratorTraversalPolicy _policy;
+    std::shared_ptr<FormatHandler const> _formatHandler;
 };
 } // namespace Adapter
 } // namespace Vorn

@@ -27,6 +27,13 @@ ArrayFormulaShift const* Cell::getArrayFormulaShift() const
     return getOnlyFieldInfo<ArrayFormulaShift>(getRawBlocks());
 }
 
+BlockVector const* Cell::getTextBlocks() const
+{
+    if (getRawBlocks().empty() || containsFormulaOrValue())
+        return nullptr;
+    return &getRawBlocks();
+}
+
 bool Cell::containsArrayFormula() const
 {
     Formula const* const formula = getFormula();

@@ -103,6 +103,13 @@ std::shared_ptr<CellFormat const> CellStyle::getCellFormat() const
     return std::make_shared<CellFormat const>(*_cellProps->getNumberFormat());
 }
 
+void CellStyle::setCellFormat(std::shared_ptr<CellFormat const> const& format)
+{
+    auto props = _cellProps ? std::make_shared<CellProps>(*_cellProps) : std::make_shared<CellProps>();
+    props->setNumberFormat(format ? boost::optional<std::string>(format->getCode()) : boost::none);
+    _cellProps = std::move(props);
+}
+
 Table::Table(unsigned long rows, unsigned long columns, UUID uuid)
     : UUIDable(std::move(uuid))
     , _rowIds(numberedIds(rows))
@@ -196,6 +203,16 @@ void Table::setCell(unsigned long row, unsigned long column, std::unique_ptr<Cel
         cells.insert(it, CellEntry(column, std::move(cell)));
 }
 
+std::pair<Cell*, bool> Table::getOrCreateCell(unsigned long row, unsigned long column)
+{
+    if (Cell* const cell = getCell(row, column))
+        return {cell, false};
+    auto created = std::make_unique<Cell>();
+    Cell* const result = created.get();
+    setCell(row, column, std::move(created));
+    return {result, true};
+}
+
 void Table::eraseCell(unsigned long row, unsigned long column)
 {
     VORN_ASSERT(row < _rows.size());
@@ -216,8 +233,13 @@ boost::optional<CellIndex> Table::getMergedCellRoot(unsigned long row, unsigned 
             if (!entry.second || !entry.second->getMergeProps().isMerged())
                 continue;
             CellMergeProps const& merge = entry.second->getMergeProps();
-            if (row < r + merge.rowSpan && column < entry.first + merge.columnSpan)
+            if (row <= r + merge.getCapturedRowsCount() && column <= entry.first + merge.getCapturedColsCount())
+            {
+                // The root is a cell of its own, not covered by its merge.
+                if (r == row && entry.first == column)
+                    return boost::none;
                 return CellIndex(r, entry.first);
+            }
         }
     }
     return boost::none;

@@ -8,7 +8,12 @@ namespace DOM
 {
 boost::optional<TableRange> Table::getMergedRange(unsigned long row, unsigned long column) const
 {
-    auto const root = getMergedCellRoot(row, column);
+    Cell const* const own = getCell(row, column);
+    boost::optional<CellIndex> root;
+    if (own != nullptr && own->getMergeProps().isMerged())
+        root = CellIndex(row, column);
+    else
+        root = getMergedCellRoot(row, column);
     if (!root)
         return boost::none;
     Cell const* const rootCell = getCell(root->row, root->column);
@@ -16,8 +21,8 @@ boost::optional<TableRange> Table::getMergedRange(unsigned long row, unsigned lo
         return boost::none;
     CellMergeProps const& merge = rootCell->getMergeProps();
     // A span reaching past the table (rows removed under it) ends with the table.
-    unsigned long const endRow = std::min(root->row + merge.rowSpan, getLiveRowsCount().get());
-    unsigned long const endColumn = std::min(root->column + merge.columnSpan, getLiveColsCount().get());
+    unsigned long const endRow = std::min(root->row + merge.getRowSpan(), getLiveRowsCount().get());
+    unsigned long const endColumn = std::min(root->column + merge.getColumnSpan(), getLiveColsCount().get());
     return TableRange(root->row, root->column, endRow, endColumn);
 }
 } // namespace DOM

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <boost/optional.hpp>
+
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -18,13 +21,26 @@ public:
     {
     }
 
-    std::string const& getCode() const { return _code; }
+    // A format whose maker knows its kind (0 to 12, as the office utilities
+    // number format types); the code is not read for it then.
+    CellFormat(std::string code, std::uint8_t formatType)
+        : _code(std::move(code))
+        , _formatType(formatType)
+    {
+    }
 
-    friend bool operator==(CellFormat const& a, CellFormat const& b) { return a._code == b._code; }
+    std::string const& getCode() const { return _code; }
+    boost::optional<std::uint8_t> const& getFormatType() const { return _formatType; }
+
+    friend bool operator==(CellFormat const& a, CellFormat const& b)
+    {
+        return a._code == b._code && a._formatType == b._formatType;
+    }
     friend bool operator!=(CellFormat const& a, CellFormat const& b) { return !(a == b); }
 
 private:
     std::string _code;
+    boost::optional<std::uint8_t> _formatType;
 };
 } // namespace DOM
 } // namespace Vorn

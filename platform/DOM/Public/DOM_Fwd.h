@@ -71,7 +71,7 @@ enum class TrackChangesViewMode : std::uint8_t;
 template <typename T>
 class TrackedObject;
 
-struct CellMergeProps;
+class CellMergeProps;
 struct SectionProps;
 struct PageNumber;
 struct TimeZone;

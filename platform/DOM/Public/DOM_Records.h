@@ -22,20 +22,37 @@ namespace Vorn
 {
 namespace DOM
 {
-// How far a cell spreads over its neighbours; 1 by 1 for a cell that is not
-// merged. The covered cells stay in the table, hidden under the root.
-struct CellMergeProps
+// How far a merge root spreads over its neighbours: the further rows and
+// columns it captures, none for a cell that is not merged. The area of a root
+// at (r, c) runs over rows r to r + captured rows and columns c to c +
+// captured columns, ends included. The captured cells stay in the table,
+// hidden under the root.
+class CellMergeProps
 {
-    unsigned long rowSpan = 1;
-    unsigned long columnSpan = 1;
+public:
+    CellMergeProps() = default;
+    CellMergeProps(unsigned long capturedRows, unsigned long capturedColumns)
+        : _capturedRows(capturedRows)
+        , _capturedColumns(capturedColumns)
+    {
+    }
 
-    bool isMerged() const { return rowSpan > 1 || columnSpan > 1; }
+    unsigned long getCapturedRowsCount() const { return _capturedRows; }
+    unsigned long getCapturedColsCount() const { return _capturedColumns; }
+    // Rows and columns the merged area spans, the root's own included.
+    unsigned long getRowSpan() const { return _capturedRows + 1; }
+    unsigned long getColumnSpan() const { return _capturedColumns + 1; }
+    bool isMerged() const { return _capturedRows > 0 || _capturedColumns > 0; }
 
     friend bool operator==(CellMergeProps const& a, CellMergeProps const& b)
     {
-        return a.rowSpan == b.rowSpan && a.columnSpan == b.columnSpan;
+        return a._capturedRows == b._capturedRows && a._capturedColumns == b._capturedColumns;
     }
     friend bool operator!=(CellMergeProps const& a, CellMergeProps const& b) { return !(a == b); }
+
+private:
+    unsigned long _capturedRows = 0;
+    unsigned long _capturedColumns = 0;
 };
 
 // A document section: its page geometry, the header/footer pair that

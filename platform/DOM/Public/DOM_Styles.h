@@ -138,6 +138,9 @@ public:
     void setRunProps(std::shared_ptr<RunProps const> props) { _runProps = std::move(props); }
     void setParaProps(std::shared_ptr<ParaProps const> props) { _paraProps = std::move(props); }
     void setNoteUUID(NoteUUID uuid) { _noteUUID = std::move(uuid); }
+    // The format becomes the number format of a copy of the cell props
+    // (made when there are none); null clears it.
+    void setCellFormat(std::shared_ptr<CellFormat const> const& format);
 
     friend bool operator==(CellStyle const& a, CellStyle const& b)
     {

@@ -82,6 +82,13 @@ public:
     // The cell holds an array formula or lies in the result of one.
     bool containsArrayFormula() const;
 
+    // Content queries of the cell actions.
+    // The cell holds a formula, or lies in the result of an array formula.
+    bool containsFormulaVariant() const { return getFormula() != nullptr || getArrayFormulaShift() != nullptr; }
+    // The live blocks of a cell that holds text; null for an empty cell and
+    // for one that holds a formula or a value.
+    BlockVector const* getTextBlocks() const;
+
     friend bool operator==(Cell const& a, Cell const& b)
     {
         return a._text == b._text && a._mergeProps == b._mergeProps && StyleDetails::same(a._style, b._style) &&
@@ -312,8 +319,8 @@ public:
     using TableCellConstIt = CellItOf<Cell const>;
     std::vector<TableCellIt> getTableIterators() { return cellIterators<Cell>(_rows); }
     std::vector<TableCellConstIt> getTableIterators() const { return cellIterators<Cell const>(_rows); }
-    // The top-left cell of the merged area that covers the cell; none when
-    // the cell is not merged.
+    // The root (top-left cell) of the merge that captures the cell; none when
+    // no other cell's merge covers it, so also for a root itself.
     boost::optional<CellIndex> getMergedCellRoot(unsigned long row, unsigned long column) const;
     // The merged area that covers the cell (its root included), cut to the
     // live rows and columns; none when the cell is not merged.
@@ -471,6 +478,12 @@ private:
     boost::optional<HeaderRowsCols> _headerRowsCols;
     boost::optional<Worksheet> _worksheet;
     boost::optional<TableFilterInfo> _filterInfo;
+
+    // Writing cells in place.
+public:
+    // The cell at a live position, made empty when the position held none;
+    // the flag tells whether it was made.
+    std::pair<Cell*, bool> getOrCreateCell(unsigned long row, unsigned long column);
 };
 // A bidirectional walk over a range of a table, row by row from its top-left
 // position; the end is the position after the bottom-right one. Without

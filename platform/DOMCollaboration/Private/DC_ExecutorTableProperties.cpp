@@ -149,8 +149,8 @@ std::unique_ptr<CE::Operation> setMerge(Setting<DOM::Cell> const& setting)
         if (auto const position = findCellPosition(setting.context, setting.operation))
         {
             DOM::Table const& table = *position->table;
-            if (merge->rowSpan > table.getLiveRowsCount().get() - position->row ||
-                merge->columnSpan > table.getLiveColsCount().get() - position->column)
+            if (merge->getRowSpan() > table.getLiveRowsCount().get() - position->row ||
+                merge->getColumnSpan() > table.getLiveColsCount().get() - position->column)
                 malformed(setting.operation, "its merge spans past the table");
         }
     DOM::Cell& cell = setting.node;

@@ -38,9 +38,11 @@ bool holdsTogether(DOM::TextWithTombstones const& text)
            text.getTombstones().getLiveCount() == TextWithTombstonesPositionUtils::getPlaneSize(text.getBlocks());
 }
 
-bool holdsTogether(DOM::CellMergeProps const& merge)
+bool holdsTogether(DOM::CellMergeProps const&)
 {
-    return merge.rowSpan >= 1 && merge.columnSpan >= 1;
+    // Every count of captured rows and columns is a merge; the table bounds
+    // are checked where the cell's position is known.
+    return true;
 }
 
 bool holdsTogether(DOM::Comment const& comment)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DOM/Public/DOM_Fwd.h"
+#include "OfficeUtils/Public/OU_FormatDetector.h"
 #include "Utils/Public/UUID/UUID.h"
 
 #include <map>
@@ -74,6 +75,8 @@ public:
     // (it holds nothing but the table's address and the provider's).
     TableContext const& getTableContext(DOM::Table const& table) const;
     Context getGlobalContext() const { return Context(_provider); }
+    // The conventions typed values are read in: the English defaults.
+    OfficeUtils::FormatContext const& getDefaultFormatContext() const { return OfficeUtils::FormatContext::getDefault(); }
 
     void setWorkbook(DOM::Document const* workbook) { _provider = DOMProvider(workbook); }
 

@@ -91,6 +91,8 @@ std::uint8_t Parser::calcFormatType(std::shared_ptr<DOM::CellFormat const> const
 
 std::uint8_t Parser::calcFormatType(DOM::CellFormat const& format)
 {
+    if (format.getFormatType() && *format.getFormatType() <= std::uint8_t(FormatType::Custom))
+        return *format.getFormatType();
     std::string const& code = format.getCode();
     auto const type = [](FormatType value) { return static_cast<std::uint8_t>(value); };
     if (code.empty() || code == "General" || code == "general")

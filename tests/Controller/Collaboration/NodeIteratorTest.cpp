@@ -247,7 +247,7 @@ TEST(NodeIteratorMergeTest, AMergeReachingTheLastCellEndsTheTableOnlyWhenConside
 {
     // (0, 1) spans both rows and the last two columns.
     auto document = textDocument(blocks(table(2, 3, cell(0, 1, blocks(para(text("m")))))));
-    tableAt(document->getMainText().getBlocks(), 0).getCell(0, 1)->setMergeProps(DOM::CellMergeProps{2, 2});
+    tableAt(document->getMainText().getBlocks(), 0).getCell(0, 1)->setMergeProps(DOM::CellMergeProps{1, 1});
     DOMCollaboration::TextDocumentAdapter dom(std::move(document));
 
     NodeIterator const atRootEnd(dom, A({F(5), L(0), F(13), T(0, 1), F(5), L(1)}));

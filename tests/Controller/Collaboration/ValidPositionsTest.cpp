@@ -186,7 +186,7 @@ public:
                                        table(2, 2), para(text("p")))))
         , dom(document)
     {
-        tableAt(document->getMainText().getBlocks(), 0).getCell(0, 0)->setMergeProps(DOM::CellMergeProps{2, 2});
+        tableAt(document->getMainText().getBlocks(), 0).getCell(0, 0)->setMergeProps(DOM::CellMergeProps{1, 1});
     }
 
     Native corrected(Native address, bool atCellEnd = false) const

@@ -45,7 +45,7 @@ DOM::NativeNodeAddress cells(unsigned long sheet = 0)
 std::unique_ptr<DOM::Cell> cellSpanning(unsigned long columns)
 {
     auto cell = std::make_unique<DOM::Cell>();
-    cell->setMergeProps(DOM::CellMergeProps{1, columns});
+    cell->setMergeProps(DOM::CellMergeProps(0, columns - 1));
     return cell;
 }
 } // namespace

@@ -237,7 +237,7 @@ std::shared_ptr<DOM::Document> mergedTable()
     std::shared_ptr<DOM::Document> document = textDocument(blocks(
         table(2, 2, cell(0, 0, blocks(para(text("r")), para(text("s")))), cell(1, 1, blocks(para(text("z"))))),
         para(text("p"))));
-    tableAt(document->getMainText().getBlocks(), 0).getCell(0, 0)->setMergeProps(DOM::CellMergeProps{2, 2});
+    tableAt(document->getMainText().getBlocks(), 0).getCell(0, 0)->setMergeProps(DOM::CellMergeProps{1, 1});
     return document;
 }
 

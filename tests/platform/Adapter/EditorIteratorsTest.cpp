@@ -387,7 +387,7 @@ TEST(TableCellIteratorTest, MergedCellsAreOnePositionAtTheirTopLeftCell)
 {
     auto merged = table(3, 3);
     DOM::Cell root;
-    root.setMergeProps(DOM::CellMergeProps{2, 2});
+    root.setMergeProps(DOM::CellMergeProps{1, 1});
     merged->setCell(0, 1, std::make_unique<DOM::Cell>(root));
 
     std::vector<std::pair<unsigned long, unsigned long>> cells;

@@ -270,11 +270,12 @@ TEST(Table, MergedCellRootCoversTheMergedArea)
 {
     Table table(3, 3);
     auto root = std::make_unique<Cell>();
-    root->setMergeProps(CellMergeProps{2, 2});
+    root->setMergeProps(CellMergeProps{1, 1});
     table.setCell(0, 1, std::move(root));
 
     EXPECT_EQ(table.getMergedCellRoot(1, 2), boost::optional<CellIndex>(CellIndex(0, 1)));
-    EXPECT_EQ(table.getMergedCellRoot(0, 1), boost::optional<CellIndex>(CellIndex(0, 1)));
+    EXPECT_EQ(table.getMergedCellRoot(0, 2), boost::optional<CellIndex>(CellIndex(0, 1)));
+    EXPECT_EQ(table.getMergedCellRoot(0, 1), boost::none) << "a root is not covered by its own merge";
     EXPECT_EQ(table.getMergedCellRoot(1, 0), boost::none);
     EXPECT_EQ(table.getMergedCellRoot(2, 1), boost::none);
 }

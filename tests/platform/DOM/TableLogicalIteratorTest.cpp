@@ -2,6 +2,7 @@
 
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_TableCellInfo.h"
+#include "DOM/Public/DOM_TableLogicalIt.h"
 
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
@@ -17,9 +18,8 @@ using namespace Vorn::DOM;
 
 std::unique_ptr<Cell> mergedCell(unsigned long rows, unsigned long columns)
 {
-    CellMergeProps merge;
-    merge.rowSpan = rows;
-    merge.columnSpan = columns;
+    // Spanning rows x columns: the root captures one fewer of each.
+    CellMergeProps const merge(rows - 1, columns - 1);
     return std::make_unique<Cell>(TextWithTombstones(), SharedStylePtr<CellStyle>(), merge);
 }
 
@@ -137,3 +137,18 @@ TEST(CellFormulas, FormulaArrayShiftAndArrayMembershipComeFromTheOneFieldBlock)
     EXPECT_EQ(Cell().getFormula(), nullptr);
     EXPECT_EQ(Cell().getArrayFormulaShift(), nullptr);
 }
+
+namespace
+{
+TEST(TableLogicalIterator, TheWholeTableIteratorStandsAtItsPositionAndWalksOnToTheEnd)
+{
+    Table table(3, 2);
+    TableLogicalIterator it = getTableLogicalIt(table, 1, 1);
+    EXPECT_EQ(it.getRowIndex(), 1u);
+    EXPECT_EQ(it.getColIndex(), 1u);
+    EXPECT_EQ(*it, table.getCell(1, 1));
+    EXPECT_EQ(walk(it, getTableLogicalIt(table, 3, 0)), (std::vector<CellIndex>{{1, 1}, {2, 0}, {2, 1}}));
+    EXPECT_TRUE(getTableLogicalIt(table, 0, 0).isBegin());
+    EXPECT_TRUE(getTableLogicalIt(table, 3, 0) == table.getRangeLogicalEndIt(TableRange(0, 0, 3, 2)));
+}
+} // namespace

@@ -59,7 +59,7 @@ inline std::vector<std::string> grid(DOM::Table const& table)
         for (unsigned long c = 0; c < table.getLiveColsCount().get(); ++c)
         {
             DOM::Cell const* cell = table.getCell(r, c);
-            row += cell == nullptr ? "." : std::to_string(cell->getMergeProps().columnSpan);
+            row += cell == nullptr ? "." : std::to_string(cell->getMergeProps().getColumnSpan());
         }
         rows.push_back(row);
     }

@@ -42,7 +42,7 @@ CE::OperationNodeAddress sheetList(unsigned long sheetSlot, unsigned long type)
 std::unique_ptr<DOM::Cell> cellSpanning(unsigned long columns)
 {
     auto cell = std::make_unique<DOM::Cell>();
-    cell->setMergeProps(DOM::CellMergeProps{1, columns});
+    cell->setMergeProps(DOM::CellMergeProps(0, columns - 1));
     return cell;
 }
 
@@ -247,10 +247,10 @@ TEST(ExecutorCells, StyleAndMergeOfACellChangeAndComeBack)
 
     engine.run(
         {fixed(std::make_shared<CE::SetPropertyOperation>(cell, 13, 45, std::make_unique<Merge>(DOM::CellMergeProps{}),
-                                                          std::make_unique<Merge>(DOM::CellMergeProps{2, 1}))),
+                                                          std::make_unique<Merge>(DOM::CellMergeProps{1, 0}))),
          fixed(std::make_shared<CE::SetPropertyOperation>(cell, 13, 44, std::make_unique<Style>(nullptr),
                                                           std::make_unique<Style>(style)))});
-    EXPECT_EQ(sheet.getCell(0, 1)->getMergeProps(), (DOM::CellMergeProps{2, 1}));
+    EXPECT_EQ(sheet.getCell(0, 1)->getMergeProps(), (DOM::CellMergeProps{1, 0}));
     EXPECT_EQ(sheet.getCell(0, 1)->getSharedStyle(), style);
     EXPECT_EQ(engine.recorder->events[1], "CellProps [F4, L0, F13, T(0,1)] @45");
     EXPECT_EQ(engine.recorder->events[2], "CellProps [F4, L0, F13, T(0,1)] @44");

@@ -91,7 +91,7 @@ std::shared_ptr<DOM::Document> sampleWorkbook()
         for (unsigned long c = 0; c < 2; ++c)
         {
             auto cell = std::make_unique<DOM::Cell>(r == 0 && c == 0 ? textOf("a") : DOM::TextWithTombstones());
-            cell->setMergeProps(DOM::CellMergeProps{1, 1});
+            cell->setMergeProps(DOM::CellMergeProps());
             sheet->setCell(r, c, std::move(cell));
         }
     std::vector<std::unique_ptr<DOM::Frame>> frames;
@@ -453,24 +453,16 @@ TEST(ExecutorNodeProperties, CellValuesThatCannotStandInTheTableAreRefused)
 {
     Workbook engine(sampleWorkbook());
     DOM::Document const before = *engine.document;
-    auto const merge = [](unsigned long rows, unsigned long columns)
-    {
-        DOM::CellMergeProps props;
-        props.rowSpan = rows;
-        props.columnSpan = columns;
-        return props;
-    };
+    auto const merge = [](unsigned long rows, unsigned long columns) { return DOM::CellMergeProps(rows, columns); };
     DOM::TextWithTombstones miscounted = textOf("x");
     miscounted.getTombstones().insert(Slot(0), 1);
     DOM::BlockVector nullBlock;
     nullBlock.push_back(nullptr);
     // The sample sheet has 3 live rows and 2 live columns.
     std::vector<std::pair<char const*, OpPtr>> const malformed{
-        {"a merge of 0 x 0", setOp<PropertyId::CellMergeProps>(cellAddress(0, 0), O::Cell, {}, merge(0, 0))},
-        {"a merge of 1 x 0", setOp<PropertyId::CellMergeProps>(cellAddress(0, 0), O::Cell, {}, merge(1, 0))},
         {"a merge past the last column",
-         setOp<PropertyId::CellMergeProps>(cellAddress(0, 0), O::Cell, {}, merge(1, 3))},
-        {"a merge past the last row", setOp<PropertyId::CellMergeProps>(cellAddress(2, 1), O::Cell, {}, merge(2, 1))},
+         setOp<PropertyId::CellMergeProps>(cellAddress(0, 0), O::Cell, {}, merge(0, 2))},
+        {"a merge past the last row", setOp<PropertyId::CellMergeProps>(cellAddress(2, 1), O::Cell, {}, merge(1, 0))},
         {"a text whose tombstones miscount it",
          setOp<PropertyId::CellBlocks>(cellAddress(0, 0), O::Cell, {}, miscounted)},
         {"a text with a null block",
@@ -486,8 +478,8 @@ TEST(ExecutorNodeProperties, CellValuesThatCannotStandInTheTableAreRefused)
     EXPECT_TRUE(engine.recorder->events.empty());
 
     // A merge up to the table's edge is taken.
-    engine.run({fixed(setOp<PropertyId::CellMergeProps>(cellAddress(1, 0), O::Cell, {}, merge(2, 2)))});
-    EXPECT_EQ(sheetIn(*engine.document).getCell(1, 0)->getMergeProps(), merge(2, 2));
+    engine.run({fixed(setOp<PropertyId::CellMergeProps>(cellAddress(1, 0), O::Cell, {}, merge(1, 1)))});
+    EXPECT_EQ(sheetIn(*engine.document).getCell(1, 0)->getMergeProps(), merge(1, 1));
 }
 
 // A large size change applies and undoes exactly; its cost is measured in
