@@ -27,7 +27,9 @@
 #include "DOM/Public/DOM_ChartSpace.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
+#include "DOM/Public/DOM_CellFormat.h"
 #include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_Styles.h"
 #include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
@@ -155,6 +157,18 @@ private:
     NativeNodeAddress const& _address;
 };
 
+// What a cell's own style sets, of what the host's table step changes.
+void printCellStyle(CellStyle const& style)
+{
+    if (auto const& format = style.getCellFormat())
+        std::cout << ", format \"" << format->getCode() << "\"";
+    if (auto const& props = style.getCellProps(); props && props->getBackgroundColor())
+    {
+        ColorA8u const colour = *props->getBackgroundColor();
+        std::cout << ", background " << int(colour.r) << "/" << int(colour.g) << "/" << int(colour.b);
+    }
+}
+
 class BlockPrinter final : public BlockVisitor
 {
 public:
@@ -183,14 +197,24 @@ public:
             {
                 auto const address = NodeAddressUtils::makeAddress(_address, NativeDOMNodeType::CellCollection,
                                                                    AddressInTable(row, column));
-                std::cout << address << " Cell\n";
-                if (Cell const* cell = table.getCell(row, column))
+                std::cout << address << " Cell";
+                Cell const* cell = table.getCell(row, column);
+                if (cell != nullptr && cell->getSharedStyle())
+                    printCellStyle(cell->getStyle());
+                std::cout << '\n';
+                if (cell != nullptr)
                     printBlocks(cell->getRawBlocks(), address);
             }
     }
     void visit(SectionTag const&) override { std::cout << _address << " SectionTag\n"; }
     void visit(Shape const&) override { std::cout << _address << " Shape\n"; }
-    void visit(FieldBlock const&) override { std::cout << _address << " FieldBlock\n"; }
+    void visit(FieldBlock const& field) override
+    {
+        std::cout << _address << " FieldBlock";
+        if (auto const* number = boost::get<BlockValue<FloatNumber>>(&field.getFieldInfo()))
+            std::cout << " number " << number->value.getValue();
+        std::cout << '\n';
+    }
 
 private:
     NativeNodeAddress const& _address;
@@ -400,10 +424,26 @@ void makeATable()
     translator.replaceText(RTE::CharRange(inCell), "Apples", onSelection);
     printDocument("After typing \"Apples\" into the first cell", *document);
 
-    translator.undo();
-    translator.undo();
+    // The cell beside it gets a price as text; asking for its format with
+    // none given reads the text as a number and keeps the format it has.
+    NativeNodeAddress const priceCell = NodeAddressUtils::makeAddress(
+        paragraphAddress(1), NativeDOMNodeType::CellCollection, AddressInTable(0, 1));
+    auto const cellRange = [&](NativeNodeAddress const& cell) {
+        return RTE::CharRange(Controller::ElementPathUtils::convertPathToCharacterInRun(
+            *adapter, cell, iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks));
+    };
+    translator.replaceTextInCell(cellRange(priceCell), "12.5");
+    translator.updateCellFormat({cellRange(priceCell)}, boost::none);
+    auto shaded = std::make_shared<CellProps>();
+    shaded->setBackgroundColor(ColorA8u{255, 240, 200, 255});
+    translator.updateCellProps({cellRange(priceCell)}, shaded);
     std::cout << '\n';
-    printDocument("After undoing both", *document);
+    printDocument("After writing 12.5 beside it, reading it as a number and shading the cell", *document);
+
+    for (int step = 0; step < 5; ++step)
+        translator.undo();
+    std::cout << '\n';
+    printDocument("After undoing all five steps", *document);
 }
 
 // A workbook of one sheet of quarters over sales with a column chart of it;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "DOM/Public/DOM_Block.h"
+#include "Utils/Public/Compare/DeepCompare.h"
 #include "Utils/Public/Geometry/Geometry.h"
 #include "Utils/Public/TableIndices/TableRange.h"
 #include "Utils/Public/UUID/UUID.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -34,6 +38,29 @@ struct PivotDataField
     friend bool operator!=(PivotDataField const& a, PivotDataField const& b) { return !(a == b); }
 };
 
+// What the pivot table shows at one position of its result. The blocks are
+// shared and never changed, so copies of a pivot table stay cheap.
+class PivotTableValue
+{
+public:
+    PivotTableValue() = default;
+    explicit PivotTableValue(BlockVector blocks)
+        : _blocks(std::make_shared<BlockVector const>(std::move(blocks)))
+    {
+    }
+
+    BlockVector const& getBlocks() const { return _blocks ? *_blocks : getEmptyBlocks(); }
+
+    friend bool operator==(PivotTableValue const& a, PivotTableValue const& b)
+    {
+        return ComparisonDetails::areVectorsDeeplyEqual(a.getBlocks(), b.getBlocks());
+    }
+    friend bool operator!=(PivotTableValue const& a, PivotTableValue const& b) { return !(a == b); }
+
+private:
+    std::shared_ptr<BlockVector const> _blocks;
+};
+
 // A pivot table, held by the cell at its top-left corner: where its data
 // comes from and how it is grouped. The cells it fills are ordinary cells.
 struct PivotTable
@@ -54,14 +81,28 @@ struct PivotTable
     // in rows. The anchor belongs to the pivot table even while it is empty.
     Size2D<unsigned int> size;
 
+    // The result's values by position from the anchor (row, column).
+    std::map<std::pair<unsigned long, unsigned long>, PivotTableValue> values;
+
     Size2D<unsigned int> const& getSize() const { return size; }
     void setSize(Size2D<unsigned int> value) { size = value; }
+
+    // Null where the result holds nothing.
+    PivotTableValue const* getValue(unsigned long row, unsigned long column) const
+    {
+        auto const found = values.find({row, column});
+        return found != values.end() ? &found->second : nullptr;
+    }
+    void setValue(unsigned long row, unsigned long column, PivotTableValue value)
+    {
+        values[{row, column}] = std::move(value);
+    }
 
     friend bool operator==(PivotTable const& a, PivotTable const& b)
     {
         return a.sourceTableUUID == b.sourceTableUUID && a.sourceRange == b.sourceRange &&
                a.rowFields == b.rowFields && a.columnFields == b.columnFields && a.dataFields == b.dataFields &&
-               a.size == b.size;
+               a.size == b.size && a.values == b.values;
     }
     friend bool operator!=(PivotTable const& a, PivotTable const& b) { return !(a == b); }
 };

@@ -126,6 +126,33 @@ TEST(PagePropsOverride, ThroughPointers)
     EXPECT_EQ(target->getHeight(), boost::make_optional(842.f));
 }
 
+// A pivot result's values sit at positions from the anchor; copies compare
+// by what the values hold, and a changed value tells the tables apart.
+TEST(TableRecords, PivotValuesByPositionCompareByContent)
+{
+    auto const valueOf = [](std::string text) {
+        BlockVector blocks;
+        RunVector runs;
+        runs.push_back(std::make_unique<TextRun>(std::move(text)));
+        blocks.push_back(std::make_unique<Paragraph>(std::move(runs)));
+        return PivotTableValue(std::move(blocks));
+    };
+    PivotTable pivot(UUID::generate(), TableRange(0, 0, 5, 3));
+    pivot.setSize(Size2D<unsigned int>(2, 3));
+    pivot.setValue(2, 1, valueOf("12"));
+    EXPECT_EQ(pivot.getSize().width, 2U);
+    ASSERT_NE(pivot.getValue(2, 1), nullptr);
+    EXPECT_EQ(pivot.getValue(2, 1)->getBlocks().size(), 1U);
+    EXPECT_EQ(pivot.getValue(1, 2), nullptr);
+
+    PivotTable same = pivot;
+    same.setValue(2, 1, valueOf("12"));
+    EXPECT_TRUE(same == pivot);
+    same.setValue(2, 1, valueOf("13"));
+    EXPECT_TRUE(same != pivot);
+    EXPECT_TRUE(PivotTableValue().getBlocks().empty());
+}
+
 TEST(TableRecords, FilterPivotAndChartTravelWithCopies)
 {
     Table table(2, 2, UUID::generate());
