@@ -4,6 +4,7 @@
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
 #include "Formulas/Public/Frm_FormulaEngine.h"
+#include "OfficeUtils/Public/OU_FormatDetector.h"
 #include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Cast/Cast.h"
 
@@ -128,21 +129,8 @@ bool linesUpWith(TableRange const& labels, TableRange const& values)
 
 std::string getTextFromParagraphs(DOM::BlockVector const& blocks)
 {
-    std::string text;
-    bool first = true;
-    for (auto const& block : blocks)
-    {
-        auto const* paragraph = cast<DOM::Paragraph>(block.get());
-        if (paragraph == nullptr)
-            continue;
-        if (!first)
-            text += '\n';
-        first = false;
-        for (auto const& run : paragraph->getRuns())
-            if (auto const* textRun = cast<DOM::TextRun>(run.get()))
-                text += textRun->getText();
-    }
-    return text;
+    return OfficeUtils::getTextFromBlocks(blocks, OfficeUtils::RunInsertionStrategy::TextRunsOnly,
+                                          OfficeUtils::BlockInsertionStrategy::LineFeedBetweenParagraphs);
 }
 } // namespace
 

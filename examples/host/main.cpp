@@ -291,17 +291,35 @@ private:
 // translator, as the host's user, over a document.
 struct HostSession
 {
-    explicit HostSession(std::shared_ptr<Controller::ActionTranslator::DocumentAdapter> const& adapter,
-                         Document* workbook = nullptr)
-        : translator(adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(), UserInfo{"Host user", "HU", ""},
+    explicit HostSession(std::shared_ptr<Document> document_)
+        : document(std::move(document_))
+        , adapter(makeAdapter(document))
+        , translator(adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(), UserInfo{"Host user", "HU", ""},
                      iteratorFactory, *container, formulaEngine, [] { return boost::make_optional(DateTime{0}); },
                      cellValueProvider)
     {
         // The engine resolves the workbook's cell references for charts.
-        if (workbook != nullptr)
-            formulaEngine.setWorkbook(workbook);
+        if (document->getType() == DocumentType::Workbook)
+            formulaEngine.setWorkbook(document.get());
     }
 
+    static std::shared_ptr<Controller::ActionTranslator::DocumentAdapter> makeAdapter(
+        std::shared_ptr<Document> const& document)
+    {
+        if (document->getType() == DocumentType::Workbook)
+            return std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(document);
+        return std::make_shared<DOMCollaboration::TextDocumentAdapter>(document);
+    }
+
+    // A position in the document at a native address.
+    RTE::CharIterator at(NativeNodeAddress const& address) const
+    {
+        return Controller::ElementPathUtils::convertPathToCharacterInRun(
+            *adapter, address, iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+    }
+
+    std::shared_ptr<Document> const document;
+    std::shared_ptr<Controller::ActionTranslator::DocumentAdapter> const adapter;
     Adapter::EditorIteratorFactory const iteratorFactory;
     Formulas::FormulaEngine formulaEngine;
     CalculationEngine::CellValueProvider const cellValueProvider;
@@ -310,10 +328,20 @@ struct HostSession
     Controller::ActionTranslator translator;
 };
 
+// A text document of one paragraph of plain text.
+std::shared_ptr<Document> oneParagraphDocument(char const* text)
+{
+    BlockVector blocks;
+    blocks.push_back(makeParagraph(makeRuns(std::make_unique<TextRun>(text, makeRunStyle(false)))));
+    auto const document = std::make_shared<Document>();
+    document->getMainText() = makeText(std::move(blocks));
+    return document;
+}
+
 void editThroughTheTranslator()
 {
     auto const document = std::make_shared<Document>(makeDocument());
-    HostSession session(std::make_shared<DOMCollaboration::TextDocumentAdapter>(document));
+    HostSession session(document);
     Controller::ActionTranslator& translator = session.translator;
     auto const observer = std::make_shared<PrintingObserver>();
     translator.subscribe(std::static_pointer_cast<Controller::DOMChangedObserver>(observer), nullptr);
@@ -350,28 +378,22 @@ void editThroughTheTranslator()
 // caret, which the action's selection callback moves.
 void typeLikeAnEditor()
 {
-    BlockVector blocks;
-    blocks.push_back(makeParagraph(makeRuns(std::make_unique<TextRun>("Dear reader", makeRunStyle(false)))));
-    auto const document = std::make_shared<Document>();
-    document->getMainText() = makeText(std::move(blocks));
-    auto const adapter = std::make_shared<DOMCollaboration::TextDocumentAdapter>(document);
-    HostSession session(adapter);
+    HostSession session(oneParagraphDocument("Dear reader"));
+    Document const& document = *session.document;
     Controller::ActionTranslator& translator = session.translator;
-    Adapter::EditorIteratorFactory const& iteratorFactory = session.iteratorFactory;
 
     // The caret after "Dear".
     NativeNodeAddress caret = NodeAddressUtils::makeAddress(
         paragraphAddress(0), NativeDOMNodeType::RunCollection, AddressInList(0), NativeDOMNodeType::CharacterCollection,
         AddressInList(4));
     auto position = [&] {
-        return Controller::ElementPathUtils::convertPathToCharacterInRun(
-            *adapter, caret, iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+        return session.at(caret);
     };
     auto moveCaret = [&caret](Controller::NativeAddressPair& selection) { caret = selection.second; };
     auto const onSelection = makeCallableRef<void(Controller::NativeAddressPair&)>(moveCaret);
     auto show = [&](char const* key) {
         std::cout << "\n" << key << ": the caret is at " << caret << '\n';
-        printDocument("Text document", *document);
+        printDocument("Text document", document);
     };
 
     std::cout << "\nTyping like an editor, the caret after \"Dear\"\n";
@@ -389,10 +411,10 @@ void typeLikeAnEditor()
     while (translator.undo())
         ++undone;
     std::cout << '\n' << undone << " keystrokes undone\n";
-    printDocument("Text document", *document);
+    printDocument("Text document", document);
     translator.redo();
     std::cout << "\nRedo of the first one\n";
-    printDocument("Text document", *document);
+    printDocument("Text document", document);
 }
 
 // A table the way a host makes one: insertTable at the caret splits the
@@ -400,14 +422,9 @@ void typeLikeAnEditor()
 // types.
 void makeATable()
 {
-    BlockVector blocks;
-    blocks.push_back(makeParagraph(makeRuns(std::make_unique<TextRun>("Prices below", makeRunStyle(false)))));
-    auto const document = std::make_shared<Document>();
-    document->getMainText() = makeText(std::move(blocks));
-    auto const adapter = std::make_shared<DOMCollaboration::TextDocumentAdapter>(document);
-    HostSession session(adapter);
+    HostSession session(oneParagraphDocument("Prices below"));
+    Document const& document = *session.document;
     Controller::ActionTranslator& translator = session.translator;
-    Adapter::EditorIteratorFactory const& iteratorFactory = session.iteratorFactory;
 
     // The caret after "Prices".
     NativeNodeAddress caret = NodeAddressUtils::makeAddress(
@@ -419,18 +436,16 @@ void makeATable()
     std::cout << "\nA 2x2 table, 60 wide, at the caret after \"Prices\"\n";
     translator.insertTable(caret, 2, 2, 60.f, "Prices", onSelection);
     std::cout << "the caret is at " << caret << '\n';
-    RTE::CharIterator const inCell = Controller::ElementPathUtils::convertPathToCharacterInRun(
-        *adapter, caret, iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+    RTE::CharIterator const inCell = session.at(caret);
     translator.replaceText(RTE::CharRange(inCell), "Apples", onSelection);
-    printDocument("After typing \"Apples\" into the first cell", *document);
+    printDocument("After typing \"Apples\" into the first cell", document);
 
     // The cell beside it gets a price as text; asking for its format with
     // none given reads the text as a number and keeps the format it has.
     NativeNodeAddress const priceCell = NodeAddressUtils::makeAddress(
         paragraphAddress(1), NativeDOMNodeType::CellCollection, AddressInTable(0, 1));
     auto const cellRange = [&](NativeNodeAddress const& cell) {
-        return RTE::CharRange(Controller::ElementPathUtils::convertPathToCharacterInRun(
-            *adapter, cell, iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks));
+        return RTE::CharRange(session.at(cell));
     };
     translator.replaceTextInCell(cellRange(priceCell), "12.5");
     translator.updateCellFormat({cellRange(priceCell)}, boost::none);
@@ -438,12 +453,12 @@ void makeATable()
     shaded->setBackgroundColor(ColorA8u{255, 240, 200, 255});
     translator.updateCellProps({cellRange(priceCell)}, shaded);
     std::cout << '\n';
-    printDocument("After writing 12.5 beside it, reading it as a number and shading the cell", *document);
+    printDocument("After writing 12.5 beside it, reading it as a number and shading the cell", document);
 
     for (int step = 0; step < 5; ++step)
         translator.undo();
     std::cout << '\n';
-    printDocument("After undoing all five steps", *document);
+    printDocument("After undoing all five steps", document);
 }
 
 // A workbook of one sheet of quarters over sales with a column chart of it;
@@ -473,7 +488,7 @@ void duplicateSheetWithChart()
     auto const workbook = std::make_shared<Document>(DocumentType::Workbook);
     workbook->getMainText() = makeText(std::move(sheets));
 
-    HostSession session(std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(workbook), workbook.get());
+    HostSession session(workbook);
     Controller::ActionTranslator& translator = session.translator;
 
     auto ignoreSelection = [](Controller::NativeAddressPair&) {};
