@@ -5,6 +5,7 @@
 #include "Controller/Collaboration/AddressLiterals.h"
 #include "Controller/TranslatorDocumentFixture.h"
 #include "platform/Adapter/TestDocuments.h"
+#include "Support/RecordingDOMObserver.h"
 
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "DOM/Public/DOM_Blocks.h"
@@ -226,7 +227,15 @@ TEST(CommentThreads, AReplyToAnyCommentGoesAfterTheLastOne)
     {
         DOM::Comment const b = stored();
         Thread thread({stored(b.getUUID()), b});
+        auto const changes = std::make_shared<VornTest::RecordingDOMObserver>();
+        thread.road->translator->subscribe(std::static_pointer_cast<Controller::DOMChangedObserver>(changes), nullptr);
         thread.road->translator->replyToComment(thread.uuids[asked]);
+        // The last comment is linked to the reply first, then the reply is
+        // inserted.
+        ASSERT_EQ(changes->calls.size(), 2U);
+        EXPECT_EQ(changes->calls[0].operation, "handleCommentPropsChanged");
+        EXPECT_EQ(changes->calls[0].values, std::vector<unsigned long>{63});
+        EXPECT_EQ(changes->calls[1].operation, "handleCommentInserted");
         UUID const reply = thread.next(1);
         ASSERT_FALSE(reply.isNil());
         DOM::Comment const* comment = thread.road->comment(reply);
