@@ -9,6 +9,7 @@
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
+#include "DOM/Public/DOM_TableFilterInfo.h"
 #include "DOMCollaboration/Public/DC_DataValueRules.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
@@ -325,6 +326,46 @@ DOM::SharedStylePtr<DOM::CellStyle> valueOf<DOM::SharedStylePtr<DOM::CellStyle>>
     style.setNoteUUID(DOM::NoteUUID(uuid(input)));
     static DOM::SharedObjectFactory const factory;
     return factory.create(style);
+}
+
+// A filter condition of any kind, composites nested at most twice; columns
+// now and then beyond the table.
+std::unique_ptr<DOM::TableFilter> tableFilter(Input& input, int depth)
+{
+    switch (input.ConsumeIntegralInRange<int>(0, depth < 2 ? 3 : 2))
+    {
+    case 0:
+        return std::make_unique<DOM::ValuesTableFilter>(index(input, 3), std::vector<std::string>{text(input)},
+                                                        input.ConsumeBool());
+    case 1:
+        return std::make_unique<DOM::NullaryConditionTableFilter>(
+            index(input, 3), static_cast<DOM::NullaryTableFilterCondition>(input.ConsumeIntegralInRange<int>(0, 3)));
+    case 2:
+        return std::make_unique<DOM::UnaryConditionTableFilter>(
+            index(input, 3), static_cast<DOM::UnaryTableFilterCondition>(input.ConsumeIntegralInRange<int>(0, 13)),
+            text(input));
+    default:
+    {
+        DOM::CompositeTableFilter::Filters children;
+        for (int i = 0, n = input.ConsumeIntegralInRange<int>(0, 3); i < n; ++i)
+            children.push_back(tableFilter(input, depth + 1));
+        return std::make_unique<DOM::CompositeTableFilter>(
+            std::move(children), input.ConsumeBool() ? DOM::CompositeTableFilterOperator::All
+                                                     : DOM::CompositeTableFilterOperator::Any);
+    }
+    }
+}
+
+template <>
+boost::optional<DOM::TableFilterInfo> valueOf<boost::optional<DOM::TableFilterInfo>>(Input& input)
+{
+    if (input.ConsumeBool())
+        return boost::none;
+    DOM::TableFilterInfo info(CE::Checked::makeTableRange(index(input, 2), index(input, 2), index(input, 4),
+                                                          index(input, 3)));
+    if (input.ConsumeBool())
+        info.setFilter(tableFilter(input, 0));
+    return info;
 }
 
 template <DC::PropertyId P>

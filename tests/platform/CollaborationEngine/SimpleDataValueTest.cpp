@@ -146,7 +146,8 @@ TEST(SimpleDataValue, EveryCarriedValueTypeEqualsItsClone)
 
     expectEqualToItsClones(boost::make_optional(HeaderRowsCols{1, 2}), "HeaderRowsCols");
     expectEqualToItsClones(boost::make_optional(PageNumber{5ul, PageNumberFormat::UpperRoman}), "PageNumber");
-    expectEqualToItsClones(boost::make_optional(TableFilterInfo(TableRange(0, 0, 4, 2), {{1, {"x"}}})),
+    expectEqualToItsClones(boost::make_optional(TableFilterInfo(
+                               TableRange(0, 0, 4, 2), std::make_unique<ValuesTableFilter>(1, std::vector<std::string>{"x"}))),
                            "TableFilterInfo");
     expectEqualToItsClones(boost::make_optional(PivotTable(UUID::generate(), TableRange(0, 0, 9, 3))), "PivotTable");
     expectEqualToItsClones(boost::make_optional(NumberingRef(UUID::generate(), 2ul)), "NumberingRef");

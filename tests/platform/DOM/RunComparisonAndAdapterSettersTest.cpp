@@ -156,7 +156,7 @@ TEST(TableRecords, PivotValuesByPositionCompareByContent)
 TEST(TableRecords, FilterPivotAndChartTravelWithCopies)
 {
     Table table(2, 2, UUID::generate());
-    table.setFilterInfo(TableFilterInfo(TableRange(0, 0, 2, 2), {ColumnFilter{1, {"x"}}}));
+    table.setFilterInfo(TableFilterInfo(TableRange(0, 0, 2, 2), std::make_unique<ValuesTableFilter>(1, std::vector<std::string>{"x"})));
     auto cell = std::make_unique<Cell>();
     cell->setPivotTable(PivotTable(UUID::generate(), TableRange(0, 0, 5, 3)));
     table.setCell(0, 0, std::move(cell));

@@ -141,7 +141,7 @@ struct PropertyCase
 
 TEST(ExecutorNodeProperties, EachPropertyIsSetReportedAndTakenBackExactly)
 {
-    DOM::TableFilterInfo const filter(TableRange(0, 0, 3, 2), {DOM::ColumnFilter{1, {"x"}}});
+    DOM::TableFilterInfo const filter(TableRange(0, 0, 3, 2), std::make_unique<DOM::ValuesTableFilter>(1, Strings{"x"}));
     DOM::TableProps tableProps;
     tableProps.setWidth(120.f);
     auto const props = std::make_shared<DOM::TableProps const>(tableProps);
@@ -495,4 +495,50 @@ TEST(ExecutorTableSize, ALargeSizeChangeAppliesAndUndoesExactly)
     EXPECT_EQ(sheet.getCell(79999, 299), nullptr);
     engine.expectUndoAndRedoExact(before, 1);
     EXPECT_EQ(sheet.getLiveRowsCount().get(), 80000u);
+}
+
+namespace
+{
+std::unique_ptr<DOM::TableFilter> salesFilter(std::string const& threshold)
+{
+    DOM::CompositeTableFilter::Filters nested;
+    nested.push_back(std::make_unique<DOM::NullaryConditionTableFilter>(0, DOM::NullaryTableFilterCondition::NonBlank));
+    nested.push_back(
+        std::make_unique<DOM::UnaryConditionTableFilter>(1, DOM::UnaryTableFilterCondition::Greater, threshold));
+    DOM::CompositeTableFilter::Filters filters;
+    filters.push_back(std::make_unique<DOM::ValuesTableFilter>(0, Strings{"a", "b"}, true));
+    filters.push_back(std::make_unique<DOM::CompositeTableFilter>(std::move(nested),
+                                                                  DOM::CompositeTableFilterOperator::Any));
+    return std::make_unique<DOM::CompositeTableFilter>(std::move(filters));
+}
+} // namespace
+
+// The filter's condition is a tree of owned conditions: each step stores a
+// copy of its own, and undo gives back the very tree it replaced.
+TEST(ExecutorNodeProperties, AFilterWithANestedConditionIsReplacedAndRemovedAndTakenBackExactly)
+{
+    auto document = sampleWorkbook();
+    DOM::TableFilterInfo const first(TableRange(0, 0, 3, 2), salesFilter("10"));
+    sheetOf(*document, 0).setFilterInfo(first);
+    Workbook engine(document);
+    DOM::Document const before = *engine.document;
+
+    DOM::TableFilterInfo const second(TableRange(0, 0, 2, 2), salesFilter("11"));
+    engine.run({fixed(setOp<PropertyId::TableFilterInfo>(sheetAddress(), O::Table, first, second))});
+    EXPECT_TRUE(sheetIn(*engine.document).getFilterInfo() == second);
+    DOM::Document const replaced = *engine.document;
+    engine.run({fixed(setOp<PropertyId::TableFilterInfo>(sheetAddress(), O::Table, second, boost::none))});
+    EXPECT_TRUE(sheetIn(*engine.document).getFilterInfo() == boost::none);
+    EXPECT_EQ(engine.recorder->events, (Strings{"TableProps [F4, L0] @56", "TableProps [F4, L0] @56"}));
+
+    ASSERT_TRUE(engine.server->undo());
+    EXPECT_TRUE(*engine.document == replaced);
+    EXPECT_TRUE(sheetIn(*engine.document).getFilterInfo() == second);
+    ASSERT_TRUE(engine.server->redo());
+    engine.expectUndoAndRedoExact(before, 2);
+    EXPECT_TRUE(sheetIn(*engine.document).getFilterInfo() == boost::none);
+    ASSERT_TRUE(engine.server->undo());
+    ASSERT_TRUE(engine.server->undo());
+    ASSERT_TRUE(sheetIn(*engine.document).getFilterInfo());
+    EXPECT_EQ(*sheetIn(*engine.document).getFilterInfo()->getFilter(), *first.getFilter());
 }
