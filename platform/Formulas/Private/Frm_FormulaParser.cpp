@@ -496,9 +496,10 @@ private:
             }
             else
             {
+                std::size_t const wordStart = _pos;
                 std::string const word = readName();
                 if (!isTrue(word) && !isFalse(word))
-                    fail("constant expected in array");
+                    failAt("constant expected in array", wordStart);
             }
             skipSpace();
             if (take("}"))
