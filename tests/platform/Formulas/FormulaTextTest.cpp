@@ -1,8 +1,5 @@
-#include "DOM/Public/DOM_Document.h"
-#include "DOM/Public/DOM_Table.h"
-#include "DOMCollaboration/Public/DC_Utils.h"
 #include "Formulas/Public/Frm_CellResolution.h"
-#include "Formulas/Public/Frm_FormulaEngine.h"
+#include "FormulaWorkbook.h"
 
 #include <gtest/gtest.h>
 
@@ -63,31 +60,20 @@ std::vector<FST::ExprPtr> list(Args... args)
     return result;
 }
 
-// A workbook of two sheets, an engine over it and its portable derivative.
+// The workbook, its engine and the engine's portable derivative.
 class FormulaText : public ::testing::Test
 {
 protected:
     FormulaText()
+        : engine(book.engine)
+        , portable(engine.createDerivedEngine(OfficeUtils::LocaleContext::getEnLocaleContext(),
+                                              OfficeUtils::FormatContext::getDefault(), NotationMode::portable))
     {
-        DOM::BlockVector sheets;
-        auto first = std::make_unique<DOM::Table>(10, 6, UUID::generate());
-        first->setName("First");
-        auto second = std::make_unique<DOM::Table>(4, 4, UUID::generate());
-        second->setName("My sheet");
-        sheets.push_back(std::move(first));
-        sheets.push_back(std::move(second));
-        document.getMainText() = DOMCollaboration::Utils::makeTextWithTombstones(std::move(sheets));
-        engine.setWorkbook(&document);
-        portable = engine.createDerivedEngine(OfficeUtils::LocaleContext::getEnLocaleContext(),
-                                              OfficeUtils::FormatContext::getDefault(), NotationMode::portable);
     }
 
-    DOM::Table const& sheet(std::size_t index) const
-    {
-        return static_cast<DOM::Table const&>(*document.getMainText().getBlocks()[index]);
-    }
+    DOM::Table const& sheet(std::size_t index) { return book.sheet(index); }
 
-    Context at(FormulaEngine const& e, unsigned long r, unsigned long c) const
+    Context at(FormulaEngine const& e, unsigned long r, unsigned long c)
     {
         return Context(e.getContextProvider().getTableContext(sheet(0)), r, c);
     }
@@ -105,8 +91,8 @@ protected:
         return e.getStringRepresentation(expression, at(e, r, c));
     }
 
-    DOM::Document document{DOM::DocumentType::Workbook};
-    FormulaEngine engine;
+    FormulaTest::Workbook book;
+    FormulaEngine& engine;
     std::unique_ptr<FormulaEngine> portable;
 };
 
@@ -434,7 +420,7 @@ TEST_F(FormulaText, DerivedEnginesShareTheWorkbookAndTakeTheirLocale)
     german.falseText = "FALSCH";
     std::unique_ptr<FormulaEngine> const localized =
         engine.createDerivedEngine(german, OfficeUtils::FormatContext::getDefault(), NotationMode::a1);
-    EXPECT_EQ(&document, localized->getContextProvider().getWorkbook());
+    EXPECT_EQ(&book.document, localized->getContextProvider().getWorkbook());
     EXPECT_EQ(&german, &localized->getContextProvider().getLocaleContext());
     EXPECT_EQ(NotationMode::a1, localized->getMode());
 
