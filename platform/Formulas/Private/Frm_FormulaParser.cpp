@@ -240,7 +240,7 @@ public:
         skipSpace();
         if (atEnd())
             fail("empty formula");
-        Parsed result = parseComparison();
+        Parsed result = parseBinary();
         skipSpace();
         if (!atEnd())
             fail("unexpected text");
@@ -306,36 +306,39 @@ private:
                     depth);
     }
 
-    template <typename Next>
-    Parsed parseLeftAssociative(Next next, std::initializer_list<char const*> symbols)
+    // The binary operator at the position, longest first so that "<=" is
+    // not "<" then "="; empty when there is none.
+    std::string readBinarySymbol()
     {
-        Parsed left = (this->*next)();
+        for (char const* symbol : {"<=", ">=", "<>", "<", ">", "=", "&", "+", "-", "*", "/", "^"})
+            if (take(symbol))
+                return symbol;
+        return {};
+    }
+
+    // Operators of at least the given precedence, left-associative. The
+    // recursion for right operands climbs the precedences, so it is bounded.
+    Parsed parseBinary(int minimum = comparisonPrecedence)
+    {
+        Parsed left = parsePrefix();
         for (;;)
         {
             skipSpace();
-            char const* matched = nullptr;
-            for (char const* symbol : symbols)
-                if (take(symbol))
-                {
-                    matched = symbol;
-                    break;
-                }
-            if (matched == nullptr)
+            std::size_t const mark = _pos;
+            std::string const symbol = readBinarySymbol();
+            if (symbol.empty())
                 return left;
+            int const precedence = binaryPrecedence(symbol);
+            if (precedence < minimum)
+            {
+                _pos = mark;
+                return left;
+            }
             skipSpace();
-            left = binary(matched, std::move(left), (this->*next)());
+            Parsed right = parseBinary(precedence + 1);
+            left = binary(symbol, std::move(left), std::move(right));
         }
     }
-
-    Parsed parseComparison()
-    {
-        // Two-character symbols first, so that "<=" is not "<" then "=".
-        return parseLeftAssociative(&Parser::parseConcatenation, {"<=", ">=", "<>", "<", ">", "="});
-    }
-    Parsed parseConcatenation() { return parseLeftAssociative(&Parser::parseAdditive, {"&"}); }
-    Parsed parseAdditive() { return parseLeftAssociative(&Parser::parseMultiplicative, {"+", "-"}); }
-    Parsed parseMultiplicative() { return parseLeftAssociative(&Parser::parsePower, {"*", "/"}); }
-    Parsed parsePower() { return parseLeftAssociative(&Parser::parsePrefix, {"^"}); }
 
     Parsed parsePrefix()
     {
@@ -383,7 +386,7 @@ private:
             Level const level(*this);
             ++_pos;
             skipSpace();
-            Parsed inner = parseComparison();
+            Parsed inner = parseBinary();
             skipSpace();
             if (!take(")"))
                 fail("')' expected");
@@ -635,7 +638,7 @@ private:
             for (;;)
             {
                 skipSpace();
-                Parsed argument = parseComparison();
+                Parsed argument = parseBinary();
                 depth = std::max(depth, argument.depth);
                 arguments.push_back(std::move(argument.expression));
                 skipSpace();

@@ -30,7 +30,7 @@ struct ParserParams
     bool keepNameCase = false;
 
     static constexpr std::size_t defaultNestingLimit = 100;
-    static constexpr std::size_t maxNestingLimit = 1000;
+    static constexpr std::size_t maxNestingLimit = 256;
 };
 
 // What parse gives: a syntax tree, or an error with the byte offset in the

@@ -361,6 +361,17 @@ TEST_F(FormulaText, DeepNestingAndHugeTextAreRefusedWithoutExhaustingTheStack)
     std::string const shallow = "=" + std::string(ParserParams::defaultNestingLimit - 1, '(') + "1" +
                                 std::string(ParserParams::defaultNestingLimit - 1, ')');
     EXPECT_TRUE(engine.parse(shallow, ParserParams{context}));
+    // The largest limit the parameters allow still fits the stack.
+    std::size_t const most = ParserParams::maxNestingLimit - 1;
+    ParserParams const deepest{context, true, std::size_t(-1), true, false};
+    EXPECT_TRUE(engine.parse("=" + std::string(most, '(') + "1" + std::string(most, ')'), deepest));
+    EXPECT_TRUE(engine.parse("=" + std::string(most, '-') + "1", deepest));
+    std::string deepCalls = "=";
+    for (std::size_t i = 1; i < most; ++i)
+        deepCalls += "ABS(";
+    EXPECT_TRUE(engine.parse(deepCalls + "1" + std::string(most - 1, ')'), deepest));
+    EXPECT_FALSE(engine.parse(brackets, deepest));
+
     std::string wide = "=SUM(1";
     for (std::size_t i = 0; i < 10000; ++i)
         wide += ",A1";
