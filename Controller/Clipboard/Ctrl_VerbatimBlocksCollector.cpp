@@ -45,10 +45,10 @@ std::string printFormula(Formulas::FormulaEngine const& engine, DOM::Table const
                          CellIndex const& at)
 {
     Formulas::TableContext const& tableContext = engine.getContextProvider().getTableContext(table);
-    Formulas::Context const context(tableContext, at.row, at.column, boost::none, RowID(0), ColumnID(0));
+    Formulas::Context const context(tableContext, at.row, at.column, boost::none, 0, 0);
     std::unique_ptr<Formulas::FormulaEngine> const derived =
         engine.createDerivedEngine(OfficeUtils::LocaleContext::getEnLocaleContext(),
-                                   OfficeUtils::FormatContext::getDefaultFormatContext(), 3);
+                                   OfficeUtils::FormatContext::getDefault(), Formulas::NotationMode::portable);
     return derived->getStringRepresentation(formula, context);
 }
 

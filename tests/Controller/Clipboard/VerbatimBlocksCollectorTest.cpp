@@ -162,7 +162,8 @@ TEST(VerbatimBlocksCollector, FormulaCellsRecordTheirTextAndOnlyNumericResults)
         Content::VerbatimData const& data = content.at(sheet.getUUID());
         ASSERT_EQ(data.formulas.size(), 1U) << c.name;
         EXPECT_EQ(data.formulas[0].index, CellIndex(0, 0)) << c.name;
-        EXPECT_FALSE(data.formulas[0].formula.empty()) << c.name;
+        // Relative to the cell itself, whatever the range's position.
+        EXPECT_EQ(data.formulas[0].formula, "=R[-1]C[-1]") << c.name;
         EXPECT_EQ(data.valueBlocks, c.values) << c.name;
         EXPECT_TRUE(data.formulaValueBlocks.empty()) << c.name;
         EXPECT_TRUE(data.arrayFormulas.empty()) << c.name;
@@ -242,6 +243,7 @@ TEST(VerbatimBlocksCollectorDeathTest, AnArrayPartNeedsItsAnchorToHoldAnArrayFor
     sheet.setCell(1, 1, cellOf(blocks(field(DOM::ArrayFormulaShift{1, 1}))));
     sheet.setCell(2, 2, cellOf(blocks(field(DOM::ArrayFormulaShift{1, 1}))));
     sheet.setCell(1, 2, cellOf(blocks(field(DOM::ArrayFormulaShift{2, 2}))));
+    sheet.eraseCell(0, 0);
     {
         Collecting collecting;
         EXPECT_DEATH(collecting.collect(sheet, 1, 1), "formulaCell");
