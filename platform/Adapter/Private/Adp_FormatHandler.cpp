@@ -1,6 +1,15 @@
 #include "Adapter/Public/Adp_FormatHandler.h"
 
+#include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_PivotTable.h"
+#include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
+#include "OfficeUtils/Public/OU_FormatDetector.h"
+#include "OfficeUtils/Public/OU_FormulaValueCast.h"
+#include "OfficeUtils/Public/OU_LocaleContext.h"
+
+#include <cstdio>
 
 namespace Vorn
 {
@@ -21,10 +30,32 @@ struct ValueOfData : boost::static_visitor<CachedCellValue>
         return boost::blank();
     }
 };
+
+// A pivot result shows the value the pivot table holds for the position: a
+// value field's value, else the text of its blocks.
+CachedCellValue pivotValue(DOM::CellInfo const& cellInfo, CellIndex const& root)
+{
+    DOM::Cell const* const rootCell = cellInfo.getTable().getCell(root.row, root.column);
+    if (rootCell == nullptr || !rootCell->getPivotTable())
+        return boost::blank();
+    DOM::PivotTableValue const* const value =
+        rootCell->getPivotTable()->getValue(cellInfo.getRowIndex() - root.row, cellInfo.getColIndex() - root.column);
+    if (value == nullptr)
+        return boost::blank();
+    DOM::BlockVector const& blocks = value->getBlocks();
+    if (blocks.size() == 1)
+        if (auto const* field = dynamic_cast<DOM::FieldBlock const*>(blocks.front().get()))
+            return boost::apply_visitor(ValueOfData(), field->getFieldInfo());
+    std::string text = OfficeUtils::getTextFromBlocks(blocks, OfficeUtils::RunInsertionStrategy::TextRunsOnly,
+                                                      OfficeUtils::BlockInsertionStrategy::LineFeedBetweenParagraphs);
+    return text.empty() ? CachedCellValue() : CachedCellValue(std::move(text));
+}
 } // namespace
 
 CachedCellValue FormatHandler::getValue(DOM::CellInfo const& cellInfo) const
 {
+    if (boost::optional<CellIndex> const& root = cellInfo.getPivotRoot())
+        return pivotValue(cellInfo, *root);
     DOM::Cell const* const cell = cellInfo.getCell();
     if (cell == nullptr)
         return boost::blank();
@@ -39,6 +70,49 @@ CachedCellValue FormatHandler::getValue(DOM::CellInfo const& cellInfo) const
 void FormatHandler::setCalculatedValue(UUID const& table, CellIndex const& cell, CachedCellValue value)
 {
     _calculated[{table, cell}] = std::move(value);
+}
+
+namespace
+{
+struct DisplayedText : boost::static_visitor<std::string>
+{
+    std::string operator()(boost::blank) const { return {}; }
+    std::string operator()(FloatNumber const& number) const
+    {
+        double const value = number.getValue();
+        if (value == 0.0)
+            return "0";
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.15G", value);
+        return buffer;
+    }
+    std::string operator()(std::string const& text) const { return text; }
+    std::string operator()(bool flag) const
+    {
+        OfficeUtils::LocaleContext const& locale = OfficeUtils::LocaleContext::getEnLocaleContext();
+        return flag ? locale.trueText : locale.falseText;
+    }
+    std::string operator()(DOM::FormulaErrorType error) const { return OfficeUtils::FormulaValueCast::toErrorCode(error); }
+};
+} // namespace
+
+std::string toDisplayedText(CachedCellValue const& value)
+{
+    return boost::apply_visitor(DisplayedText(), value);
+}
+
+std::shared_ptr<DOM::BlockVector const> getOrCreateFormattedBlocks(FormatHandler const& handler,
+                                                                   DOM::CellInfo const& cellInfo)
+{
+    std::string text = toDisplayedText(handler.getValue(cellInfo));
+    auto blocks = std::make_shared<DOM::BlockVector>();
+    if (!text.empty())
+    {
+        DOM::RunVector runs;
+        runs.push_back(std::make_unique<DOM::TextRun>(std::move(text)));
+        blocks->push_back(std::make_unique<DOM::Paragraph>(std::move(runs)));
+    }
+    return blocks;
 }
 } // namespace Adapter
 } // namespace Vorn
