@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controller/Clipboard/Ctrl_ClipboardContent.h"
+#include "Controller/Clipboard/Ctrl_ClipboardContext.h"
 #include "Controller/Clipboard/Ctrl_CopyManager.h"
 #include "Controller/Ctrl_ModifyingCapabilities.h"
 
@@ -30,17 +31,6 @@ class PageInfoProvider;
 
 namespace Clipboard
 {
-// What copy and paste work with, lent by the translator that owns them.
-struct Context
-{
-    ActionTranslator& translator;
-    OperationsHandler& operationsHandler;
-    Adapter::EditorIteratorFactory const& iteratorFactory;
-    PageInfoProvider const& pageInfo;
-    Formulas::FormulaEngine const& formulaEngine;
-    Hypodermic::Container& container;
-};
-
 // Pastes into the translator's document. What the document accepts is read
 // once, when the paste manager is made: the kind of a document never changes.
 class PasteManager
