@@ -1,9 +1,20 @@
 #pragma once
 
 #include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_NamedStyles.h"
+#include "DOM/Public/DOM_Records.h"
+#include "DOM/Public/DOM_UUIDContainer.h"
+#include "Utils/Public/Numbers.h"
+#include "Utils/Public/TableIndices/CellIndex.h"
 #include "Utils/Public/UUID/UUID.h"
 
+#include <boost/variant.hpp>
+
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Vorn
@@ -13,17 +24,154 @@ namespace Controller
 namespace Clipboard
 {
 // What one copy takes out of a document and one paste puts back: the copied
-// blocks, the editing session that made them, and whether the last copied
-// paragraph joins the text after the paste position. It owns its blocks, so
-// it is moved, never copied.
+// blocks or frames with what they need away from their document (the styles
+// they refer to, their lists, the notes of their cells, the media they show,
+// the exact data of copied cells, the values of their fields), the editing
+// session that made them, and whether the last copied paragraph joins the
+// text after the paste position. It owns its blocks and frames, so it is
+// moved, never copied.
 class Content
 {
 public:
     using Blocks = std::vector<std::unique_ptr<DOM::Block>>;
+    using Frames = std::vector<std::unique_ptr<DOM::Frame>>;
+
+    // One cell value: a number, an error or a boolean.
+    using Value = boost::variant<DOM::BlockValue<FloatNumber>, DOM::BlockValue<DOM::FormulaErrorType>,
+                                 DOM::BlockValue<bool>>;
+
+    // Positions in these records are cells of the copied table, counted from
+    // its top-left cell.
+    struct ValueData
+    {
+        CellIndex index;
+        Value value;
+
+        ValueData() = default;
+        ValueData(CellIndex index_, Value value_)
+            : index(index_)
+            , value(std::move(value_))
+        {
+        }
+
+        friend bool operator==(ValueData const& a, ValueData const& b)
+        {
+            return a.index == b.index && a.value == b.value;
+        }
+        friend bool operator!=(ValueData const& a, ValueData const& b) { return !(a == b); }
+    };
+
+    // A formula as text, written in the English locale relative to its cell.
+    struct FormulaData
+    {
+        CellIndex index;
+        std::string formula;
+
+        FormulaData() = default;
+        FormulaData(CellIndex index_, std::string formula_)
+            : index(index_)
+            , formula(std::move(formula_))
+        {
+        }
+
+        friend bool operator==(FormulaData const& a, FormulaData const& b)
+        {
+            return a.index == b.index && a.formula == b.formula;
+        }
+        friend bool operator!=(FormulaData const& a, FormulaData const& b) { return !(a == b); }
+    };
+
+    // An array formula and the first and last cells of what it fills.
+    struct ArrayFormulaData
+    {
+        std::string formula;
+        CellIndex startIdx;
+        CellIndex lastIdx;
+
+        ArrayFormulaData() = default;
+        ArrayFormulaData(std::string formula_, CellIndex index)
+            : formula(std::move(formula_))
+            , startIdx(index)
+            , lastIdx(index)
+        {
+        }
+
+        friend bool operator==(ArrayFormulaData const& a, ArrayFormulaData const& b)
+        {
+            return a.formula == b.formula && a.startIdx == b.startIdx && a.lastIdx == b.lastIdx;
+        }
+        friend bool operator!=(ArrayFormulaData const& a, ArrayFormulaData const& b) { return !(a == b); }
+    };
+
+    // What the clipboard table's cells do not hold of one copied table.
+    struct VerbatimData
+    {
+        std::vector<ValueData> valueBlocks;
+        // Last computed values of formula cells; copies record those in
+        // valueBlocks, so this stays empty for them.
+        std::vector<ValueData> formulaValueBlocks;
+        std::vector<FormulaData> formulas;
+        std::vector<ArrayFormulaData> arrayFormulas;
+
+        friend bool operator==(VerbatimData const& a, VerbatimData const& b)
+        {
+            return a.valueBlocks == b.valueBlocks && a.formulaValueBlocks == b.formulaValueBlocks &&
+                   a.formulas == b.formulas && a.arrayFormulas == b.arrayFormulas;
+        }
+        friend bool operator!=(VerbatimData const& a, VerbatimData const& b) { return !(a == b); }
+    };
+
+    // The values fields showed, in the order a walk of the content meets
+    // them: one block list per field block, one text per field run.
+    struct FieldValues
+    {
+        std::vector<Blocks> fieldBlockValues;
+        std::vector<std::string> fieldRunValues;
+
+        FieldValues() = default;
+        FieldValues(FieldValues&&) noexcept = default;
+        FieldValues& operator=(FieldValues&&) noexcept = default;
+        FieldValues(FieldValues const&) = delete;
+        FieldValues& operator=(FieldValues const&) = delete;
+    };
+
+    // Where one medium's bytes are: the storage's address for it, and its
+    // position among the media the clipboard data carries.
+    struct MediaData
+    {
+        std::string externalFullURL;
+        std::size_t binaryArrayIndex = 0;
+
+        MediaData() = default;
+        MediaData(std::string url, std::size_t index)
+            : externalFullURL(std::move(url))
+            , binaryArrayIndex(index)
+        {
+        }
+
+        friend bool operator==(MediaData const& a, MediaData const& b)
+        {
+            return a.externalFullURL == b.externalFullURL && a.binaryArrayIndex == b.binaryArrayIndex;
+        }
+        friend bool operator!=(MediaData const& a, MediaData const& b) { return !(a == b); }
+    };
+
+    using Notes = DOM::UUIDContainer<DOM::Note>;
+    using VerbatimMap = std::unordered_map<UUID, VerbatimData>;
+    using MediaDataMap = std::unordered_map<std::string, MediaData>;
+    using Lists = std::vector<DOM::NumberedList>;
 
     explicit Content(Blocks blocks);
     Content(Blocks blocks, bool joinLastParaOnPaste);
     Content(Blocks blocks, UUID const& editingSessionID, bool joinLastParaOnPaste);
+    // Frames only.
+    Content(Frames frames, UUID const& editingSessionID);
+    // What a copy gathered. Every argument taken by value is moved from; the
+    // named styles that the styles of the blocks' paragraphs, runs and tables
+    // inherit from are saved from documentStyles.
+    Content(Blocks blocks, Notes notes, UUID const& editingSessionID, DOM::Styles const& documentStyles,
+            VerbatimMap verbatimCellsContent, MediaDataMap mediaDataMap, Lists lists, FieldValues&& fieldValues,
+            bool joinLastParaOnPaste);
     Content(Content&&) noexcept;
     Content& operator=(Content&&) noexcept;
     Content(Content const&) = delete;
@@ -32,13 +180,43 @@ public:
 
     Blocks& getBlocks() { return _copiedBlocks; }
     Blocks const& getBlocks() const { return _copiedBlocks; }
+    Frames& getFrames() { return _copiedFrames; }
+    Frames const& getFrames() const { return _copiedFrames; }
+    DOM::Styles const& getStyles() const { return _savedStyles; }
+    Notes& getNotes() { return _copiedNotes; }
+    Notes const& getNotes() const { return _copiedNotes; }
+    VerbatimMap& getVerbatimContent() { return _verbatimCellsContent; }
+    // Writable: frame content gets its media after it is made.
+    MediaDataMap& getMediaDataMap() { return _mediaDataMap; }
+    Lists& getLists() { return _copiedLists; }
+    Lists const& getLists() const { return _copiedLists; }
     // The null UUID when the producer gave none.
     UUID const& getEditingSessionID() const { return _editingSessionID; }
     // Set when the copy stops inside its last paragraph, before its mark.
     bool shouldJoinLastParaOnPaste() const { return _joinLastParaOnPaste; }
 
+    // Each leaves the member empty and usable; a second take gives nothing.
+    Frames takeFrames();
+    Notes takeNotes();
+    VerbatimMap takeVerbatimContent();
+    MediaDataMap takeMediaDataMap();
+    Lists takeLists();
+
+    // Provisional forms until the clipboard string and the plain-text
+    // rendering are written: a version line followed by a summary of the
+    // members; the text runs of the copied top-level paragraphs, a line each.
+    std::string toString() const;
+    std::string toPlainText() const;
+
 private:
     Blocks _copiedBlocks;
+    Frames _copiedFrames;
+    DOM::Styles _savedStyles;
+    Notes _copiedNotes;
+    VerbatimMap _verbatimCellsContent;
+    MediaDataMap _mediaDataMap;
+    Lists _copiedLists;
+    FieldValues _fieldsData;
     UUID _editingSessionID;
     bool _joinLastParaOnPaste = false;
 };

@@ -1,6 +1,12 @@
 #include "Adapter/Public/Adp_FormatHandler.h"
 
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
+#include "OfficeUtils/Public/OU_FormulaValueCast.h"
+#include "OfficeUtils/Public/OU_LocaleContext.h"
+
+#include <cstdio>
 
 namespace Vorn
 {
@@ -39,6 +45,48 @@ CachedCellValue FormatHandler::getValue(DOM::CellInfo const& cellInfo) const
 void FormatHandler::setCalculatedValue(UUID const& table, CellIndex const& cell, CachedCellValue value)
 {
     _calculated[{table, cell}] = std::move(value);
+}
+namespace
+{
+struct DisplayedText : boost::static_visitor<std::string>
+{
+    std::string operator()(boost::blank) const { return {}; }
+    std::string operator()(FloatNumber const& number) const
+    {
+        double const value = number.getValue();
+        if (value == 0.0)
+            return "0";
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.15G", value);
+        return buffer;
+    }
+    std::string operator()(std::string const& text) const { return text; }
+    std::string operator()(bool flag) const
+    {
+        OfficeUtils::LocaleContext const& locale = OfficeUtils::LocaleContext::getEnLocaleContext();
+        return flag ? locale.trueText : locale.falseText;
+    }
+    std::string operator()(DOM::FormulaErrorType error) const { return OfficeUtils::FormulaValueCast::toErrorCode(error); }
+};
+} // namespace
+
+std::string toDisplayedText(CachedCellValue const& value)
+{
+    return boost::apply_visitor(DisplayedText(), value);
+}
+
+std::shared_ptr<DOM::BlockVector const> getOrCreateFormattedBlocks(FormatHandler const& handler,
+                                                                   DOM::CellInfo const& cellInfo)
+{
+    std::string text = toDisplayedText(handler.getValue(cellInfo));
+    auto blocks = std::make_shared<DOM::BlockVector>();
+    if (!text.empty())
+    {
+        DOM::RunVector runs;
+        runs.push_back(std::make_unique<DOM::TextRun>(std::move(text)));
+        blocks->push_back(std::make_unique<DOM::Paragraph>(std::move(runs)));
+    }
+    return blocks;
 }
 } // namespace Adapter
 } // namespace Vorn

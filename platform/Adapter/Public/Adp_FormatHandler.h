@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Adapter/Public/Adp_FieldsCache.h"
+#include "DOM/Public/DOM_Block.h"
 #include "DOM/Public/DOM_Records.h"
 #include "DOM/Public/DOM_TableCellInfo.h"
 #include "Utils/Public/Numbers.h"
@@ -9,6 +11,7 @@
 #include <boost/variant.hpp>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -37,6 +40,24 @@ public:
 
 private:
     std::map<std::pair<UUID, CellIndex>, CachedCellValue> _calculated;
+
+    // The values fields show now (clipboard copies read them).
+public:
+    FieldsEngine::FieldsCache const& getFieldsCache() const { return _fieldsCache; }
+    FieldsEngine::FieldsCache& getFieldsCache() { return _fieldsCache; }
+
+private:
+    FieldsEngine::FieldsCache _fieldsCache;
 };
+
+// The blocks that show the cell's value (FormatHandler::getValue) as text:
+// one paragraph of one text run, numbers in general notation (up to 15
+// significant digits), booleans as TRUE and FALSE, errors by their code; no
+// blocks for a cell without a value. Made anew on each call.
+std::shared_ptr<DOM::BlockVector const> getOrCreateFormattedBlocks(FormatHandler const& handler,
+                                                                   DOM::CellInfo const& cellInfo);
+
+// A value as a cell shows it; "" for nothing.
+std::string toDisplayedText(CachedCellValue const& value);
 } // namespace Adapter
 } // namespace Vorn
