@@ -2,6 +2,8 @@
 
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "Controller/Ctrl_ActionTranslator.h"
+#include "FilterUtils/Public/FU_MediaStorage.h"
+#include "Hypodermic/Public/Hyp_Container.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
 namespace Vorn
@@ -32,6 +34,10 @@ DOMCollaboration::DocumentAdapterWithNodeAdapter& Context::getAdapter() const
 Adapter::FormatHandler const& Context::getFormatHandler() const
 {
     return derefPtr(_iteratorFactory.getFormatHandler());
+}
+std::shared_ptr<FilterUtils::MediaStorage> Context::getMediaStorage() const
+{
+    return _container.resolve<FilterUtils::MediaStorage>();
 }
 } // namespace Clipboard
 } // namespace Controller

@@ -2,6 +2,8 @@
 
 #include "Utils/Public/UUID/UUID.h"
 
+#include <memory>
+
 namespace Hypodermic
 {
 class Container;
@@ -18,6 +20,10 @@ namespace DOMCollaboration
 {
 class DocumentAdapterWithNodeAdapter;
 } // namespace DOMCollaboration
+namespace FilterUtils
+{
+class MediaStorage;
+} // namespace FilterUtils
 namespace Formulas
 {
 class FormulaEngine;
@@ -55,6 +61,9 @@ public:
     DOMCollaboration::DocumentAdapterWithNodeAdapter& getAdapter() const;
     // The iterator factory's ("plainPtr" without one).
     Adapter::FormatHandler const& getFormatHandler() const;
+    // The host's storage, asked of the container on every call (the host may
+    // register one late); empty when it registered none.
+    std::shared_ptr<FilterUtils::MediaStorage> getMediaStorage() const;
 
 private:
     ActionTranslator& _actionTranslator;

@@ -61,7 +61,14 @@ public:
     Context const& getContext() const { return _context; }
     PasteManager const& getPasteManager() const { return _pasteManager; }
 
+    // Copy and cut go to the copy manager unchanged. Table ranges come with
+    // their copy manager forms.
+    std::unique_ptr<MIMEData> copy(RTE::CharRange const& range) const { return _copyManager.copy(range); }
     boost::optional<Content> getContent(RTE::CharRange const& range) const { return _copyManager.getContent(range); }
+    std::unique_ptr<MIMEData> cut(RTE::CharRange const& range, CopyManager::SelectionCallback const& onSelection)
+    {
+        return _copyManager.cut(range, onSelection);
+    }
 
 private:
     // The copy and paste managers refer to the context, so they are made
