@@ -26,20 +26,20 @@ namespace
 using NativeFrameCollectionAdapter =
     DOMCollaboration::GenericFrameCollectionNodeAdapter<DOM::NativeNodeAddressTag, DOM::NativeDOMNodeType, false>;
 
-// Where the selection goes once the frame at position of count frames is
-// removed: the frame that takes its place, else the one before it, else the
-// sheet's first cell.
-NativeAddress selectionAfterRemovingFrames(NativeAddress const& collection, std::size_t position,
+// Where the selection goes once the frames [position, position + removed) of
+// count are removed: the frame that takes their place, else the one before
+// them, else the sheet's first cell.
+DOM::NativeNodeAddress selectionAfterRemovingFrames(DOM::NativeNodeAddress const& collection, std::size_t position,
                                            std::size_t removed, std::size_t count)
 {
     if (removed >= count)
     {
-        NativeAddress cell = collection.getTrimmedAtEnd(1);
+        DOM::NativeNodeAddress cell = collection.getTrimmedAtEnd(1);
         cell.appendItems(DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::CellCollection),
                          NodeAddressing::AddressInTable(0, 0));
         return cell;
     }
-    NativeAddress frame = collection;
+    DOM::NativeNodeAddress frame = collection;
     frame.appendItems(NodeAddressing::AddressInList(position + removed < count ? position : count - removed - 1));
     return frame;
 }

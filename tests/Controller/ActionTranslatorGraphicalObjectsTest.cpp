@@ -140,7 +140,8 @@ TEST(GraphicalObjects, RemovingSeveralFramesTakesThemAllInOneStep)
     VornTest::TranslatorOnWorkbook book(sheetsWithPictures({5}));
     Controller::OperationsWithSelectionRange ops;
     book.translator->addRemoveFramesOpGenerators(frameAt(2), 3, ops);
-    EXPECT_EQ(ops.selectionRange, NativeAddressPair(frameAt(1), frameAt(1)));
+    ASSERT_TRUE(ops.selectionRange);
+    EXPECT_EQ(*ops.selectionRange, NativeAddressPair(frameAt(1), frameAt(1)));
     ASSERT_TRUE(book.translator->executeOperationsAndKeepEditingStateForRedo(ops.sink.takeOperationGenerators()));
     EXPECT_EQ(mediaOf(book.sheet(0)), (std::vector<std::string>{"m0", "m1"}));
     book.expectExactUndoAndRedo();
@@ -228,7 +229,7 @@ TEST(InlineImages, APictureTooLargeForThePageIsScaledDownKeepingItsProportions)
         ASSERT_NE(run, nullptr);
         EXPECT_TRUE(areSizesEqual(run->getExtent(), boost::optional<Size2D<float>>(c.expected)));
         EXPECT_EQ(run->getMediaID(), "pic");
-        EXPECT_EQ(run->getFrame().getAnchor(), DOM::FrameAnchor(DOM::TextAnchor(DOM::AnchorWrapType::Inline)));
+        EXPECT_TRUE(run->getFrame().getAnchor() == DOM::FrameAnchor(DOM::TextAnchor(DOM::AnchorWrapType::Inline)));
         EXPECT_EQ(selections.seen.size(), 1u);
         EXPECT_EQ(images.road.body(), (std::vector<std::string>{"a|<run>|c"}));
         ASSERT_TRUE(images.translator->undo());

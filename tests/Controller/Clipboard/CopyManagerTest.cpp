@@ -200,7 +200,7 @@ TEST(CopyAndCut, CopyCarriesTheContentAndTheMediaTheStorageKnows)
     data = clipboard.copy(range);
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(data->getMediaDataCount(), 1u);
-    ASSERT_NE(data->getMediaDataByIndex(0).first, nullptr);
+    ASSERT_NE(data->getMediaDataByIndex(0).data, nullptr);
     EXPECT_TRUE(*road.document == road.original);
 }
 
@@ -277,7 +277,7 @@ TEST(CopyAndCut, FramesFromTheFirstToTheEndAreCopiedWithTheirMedia)
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->hasInternalData());
     EXPECT_EQ(data->getMediaDataCount(), 2u);
-    auto const bytes = data->getMediaDataByIndex(1).first;
+    auto const bytes = data->getMediaDataByIndex(1).data;
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "m3");
 }

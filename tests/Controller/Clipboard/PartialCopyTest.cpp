@@ -242,8 +242,8 @@ TEST(OuterPropsOfACell, FillOnlyWhatTheParagraphAndItsRunsLeaveUnset)
     auto const& paragraph = castRef<DOM::Paragraph>(*block);
     EXPECT_EQ(*derefSharedStyle(paragraph.getSharedStyle()).getParaProps(), *centred());
     auto const& first = *derefSharedStyle(paragraph.getRuns().at(0)->getSharedStyle()).getRunProps();
-    EXPECT_EQ(first.isBold(), BoolOpt(false));
-    EXPECT_EQ(first.isItalic(), BoolOpt(true));
+    EXPECT_TRUE(first.isBold() == BoolOpt(false));
+    EXPECT_TRUE(first.isItalic() == BoolOpt(true));
     EXPECT_EQ(*derefSharedStyle(paragraph.getRuns().at(1)->getSharedStyle()).getRunProps(), *italicRun());
     EXPECT_EQ(*derefSharedStyle(paragraph.getSharedParaMarkStyle()).getRunProps(), *italicRun());
 

@@ -106,7 +106,7 @@ TEST(ReverseMerger, ATrackedParentGivesARemainderAgainstTheFormerChain)
     // Now bold comes from "base"; before the change italic came from "former".
     EXPECT_EQ(*merged.runRemainder, *runProps(boost::none, false));
     ASSERT_NE(merged.trackedRunRemainder, nullptr);
-    EXPECT_EQ(merged.trackedRunRemainder->getInfo(), boost::optional<DOM::TrackChangesInfo>(info));
+    EXPECT_TRUE(merged.trackedRunRemainder->getInfo() == boost::optional<DOM::TrackChangesInfo>(info));
     EXPECT_EQ(*merged.trackedRunRemainder->getValue(), *runProps(false, boost::none));
     // The tracked para props gain the outer props too.
     ASSERT_NE(merged.style.getTrackedParaProps(), nullptr);
