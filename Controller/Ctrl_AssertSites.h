@@ -87,6 +87,14 @@ inline constexpr char const* Source = "Controller/Ctrl_ActionTranslator";
 inline constexpr AssertSite OutermostCell{Source, 275};
 inline constexpr AssertSite EmptyCellStart{Source, 296};
 } // namespace Paragraphs
+
+// The anchor of an array formula part that a clipboard copy reads.
+namespace VerbatimBlocksCollector
+{
+inline constexpr char const* Source = "Controller/Clipboard/Ctrl_ClipboardVerbatimBlocksCollector";
+inline constexpr AssertSite FormulaCell{Source, 181};
+inline constexpr AssertSite ArrayFormulaSize{Source, 184};
+} // namespace VerbatimBlocksCollector
 } // namespace AssertSites
 } // namespace Controller
 } // namespace Vorn

@@ -1,8 +1,11 @@
 #include "Adapter/Public/Adp_FormatHandler.h"
 
+#include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_PivotTable.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
+#include "OfficeUtils/Public/OU_FormatDetector.h"
 #include "OfficeUtils/Public/OU_FormulaValueCast.h"
 #include "OfficeUtils/Public/OU_LocaleContext.h"
 
@@ -27,10 +30,32 @@ struct ValueOfData : boost::static_visitor<CachedCellValue>
         return boost::blank();
     }
 };
+
+// A pivot result shows the value the pivot table holds for the position: a
+// value field's value, else the text of its blocks.
+CachedCellValue pivotValue(DOM::CellInfo const& cellInfo, CellIndex const& root)
+{
+    DOM::Cell const* const rootCell = cellInfo.getTable().getCell(root.row, root.column);
+    if (rootCell == nullptr || !rootCell->getPivotTable())
+        return boost::blank();
+    DOM::PivotTableValue const* const value =
+        rootCell->getPivotTable()->getValue(cellInfo.getRowIndex() - root.row, cellInfo.getColIndex() - root.column);
+    if (value == nullptr)
+        return boost::blank();
+    DOM::BlockVector const& blocks = value->getBlocks();
+    if (blocks.size() == 1)
+        if (auto const* field = dynamic_cast<DOM::FieldBlock const*>(blocks.front().get()))
+            return boost::apply_visitor(ValueOfData(), field->getFieldInfo());
+    std::string text = OfficeUtils::getTextFromBlocks(blocks, OfficeUtils::RunInsertionStrategy::TextRunsOnly,
+                                                      OfficeUtils::BlockInsertionStrategy::LineFeedBetweenParagraphs);
+    return text.empty() ? CachedCellValue() : CachedCellValue(std::move(text));
+}
 } // namespace
 
 CachedCellValue FormatHandler::getValue(DOM::CellInfo const& cellInfo) const
 {
+    if (boost::optional<CellIndex> const& root = cellInfo.getPivotRoot())
+        return pivotValue(cellInfo, *root);
     DOM::Cell const* const cell = cellInfo.getCell();
     if (cell == nullptr)
         return boost::blank();
@@ -46,6 +71,7 @@ void FormatHandler::setCalculatedValue(UUID const& table, CellIndex const& cell,
 {
     _calculated[{table, cell}] = std::move(value);
 }
+
 namespace
 {
 struct DisplayedText : boost::static_visitor<std::string>

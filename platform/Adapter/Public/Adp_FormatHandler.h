@@ -25,7 +25,8 @@ using CachedCellValue = boost::variant<boost::blank, FloatNumber, std::string, b
 
 // The values cells show. A value cell shows its own value; a formula shows
 // the last result the host's calculation reported for it, and nothing before
-// the first one. Results are kept by worksheet UUID and cell position.
+// the first one; a pivot table's result cell the pivot table's value there.
+// Results are kept by worksheet UUID and cell position.
 class FormatHandler
 {
 public:

@@ -44,6 +44,7 @@ template class LeafExpr<Boolean>;
 template class LeafExpr<Label>;
 template class LeafExpr<CellAddress>;
 template class LeafExpr<CellRange>;
+template class LeafExpr<Other>;
 
 std::string printTableAddress(boost::optional<TableAddress> const& table)
 {

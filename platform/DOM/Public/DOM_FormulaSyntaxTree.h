@@ -36,6 +36,7 @@ class CellAddress;
 class CellRange;
 class Function;
 class Operator;
+class Other;
 
 // Every visit does nothing unless overridden.
 class ExprVisitor
@@ -50,6 +51,7 @@ public:
     virtual void visit(CellRange&) {}
     virtual void visit(Function&) {}
     virtual void visit(Operator&) {}
+    virtual void visit(Other&) {}
 };
 
 class ConstExprVisitor
@@ -64,6 +66,7 @@ public:
     virtual void visit(CellRange const&) {}
     virtual void visit(Function const&) {}
     virtual void visit(Operator const&) {}
+    virtual void visit(Other const&) {}
 };
 
 class Expr;
@@ -198,6 +201,23 @@ public:
 private:
     std::string _name;
     boost::optional<TableAddress> _table;
+};
+
+// The catch-all: an expression the tree does not break down, kept as its
+// text (an error literal such as #REF!, an array constant such as {1,2;3,4}).
+class Other final : public Details::LeafExpr<Other>
+{
+public:
+    explicit Other(std::string text)
+        : _text(std::move(text))
+    {
+    }
+    std::string const& getText() const { return _text; }
+    std::string toString() const override { return _text; }
+    bool sameMembers(Other const& other) const { return _text == other._text; }
+
+private:
+    std::string _text;
 };
 
 } // namespace FormulaSyntaxTree

@@ -29,6 +29,17 @@ DOM::Table const* DOMProvider::findTable(std::string const& name) const
     return nullptr;
 }
 
+Context::Context(TableContext const& table, unsigned long row, unsigned long column,
+                 boost::optional<CellIndex> arrayFormulaIndices, std::size_t rowID, std::size_t columnID)
+    : _provider(&table.getDOMProvider())
+    , _tableContext(&table)
+    , _cell(row, column)
+    , _arrayFormulaIndices(arrayFormulaIndices)
+    , _rowID(rowID)
+    , _columnID(columnID)
+{
+}
+
 TableContext const& ContextProvider::getTableContext(DOM::Table const& table) const
 {
     std::unique_ptr<TableContext>& context = _tableContexts[&table];

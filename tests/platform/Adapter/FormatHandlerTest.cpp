@@ -1,6 +1,9 @@
 #include "Adapter/Public/Adp_FormatHandler.h"
 
 #include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_PivotTable.h"
+#include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
 #include "Support/DocumentBuilders.h"
 
@@ -8,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -46,5 +50,88 @@ TEST(FormatHandler, ValuesShowThemselvesAndFormulasTheirLastResult)
     EXPECT_TRUE(valueAt(1, 0) == Adapter::CachedCellValue(std::string("x")));
     EXPECT_EQ(valueAt(1, 1).which(), 0);
     EXPECT_EQ(valueAt(1, 2).which(), 0);
+}
+} // namespace
+
+namespace
+{
+// The text of each paragraph of a displayed value.
+std::vector<std::string> shownTexts(DOM::BlockVector const& shown)
+{
+    std::vector<std::string> texts;
+    for (auto const& block : shown)
+    {
+        std::string line;
+        for (auto const& run : dynamic_cast<DOM::Paragraph const&>(*block).getRuns())
+            line += dynamic_cast<DOM::TextRun const&>(*run).getText();
+        texts.push_back(line);
+    }
+    return texts;
+}
+
+TEST(FormatHandler, CellsShowTheirValueAsOneParagraphOfText)
+{
+    struct Case
+    {
+        DOM::FieldInfo info;
+        std::vector<std::string> shown;
+    };
+    Case const cases[] = {
+        {DOM::BlockValue<FloatNumber>{FloatNumber(2.5)}, {"2.5"}},
+        {DOM::BlockValue<FloatNumber>{FloatNumber(-0.0)}, {"0"}},
+        {DOM::BlockValue<FloatNumber>{FloatNumber(1.0 / 3)}, {"0.333333333333333"}},
+        {DOM::BlockValue<FloatNumber>{FloatNumber(1e20)}, {"1E+20"}},
+        {DOM::BlockValue<bool>{false}, {"FALSE"}},
+        {DOM::BlockValue<DOM::FormulaErrorType>{DOM::FormulaErrorType::NotAvailable}, {"#N/A"}},
+        // A formula before its first result shows nothing.
+        {DOM::Formula(), {}},
+    };
+    for (auto const& c : cases)
+    {
+        DOM::Table sheet(1, 1, UUID::generate());
+        sheet.setCell(0, 0, cellOf(blocks(field(c.info))));
+        Adapter::FormatHandler handler;
+        auto const shown = Adapter::getOrCreateFormattedBlocks(handler, sheet.getCellInfo(0, 0));
+        EXPECT_EQ(shownTexts(*shown), c.shown);
+    }
+}
+
+TEST(FormatHandler, PivotResultCellsShowThePivotTablesValue)
+{
+    DOM::Table sheet(3, 3, UUID::generate());
+    DOM::PivotTable pivot(UUID::generate(), TableRange(0, 0, 1, 1));
+    pivot.setSize(Size2D<unsigned int>(2, 2));
+    pivot.setValue(0, 1, DOM::PivotTableValue(blocks(paragraphOf(VornTest::Documents::runs(VornTest::Documents::text("Sum"))))));
+    pivot.setValue(1, 1, DOM::PivotTableValue(blocks(field(DOM::BlockValue<FloatNumber>{FloatNumber(12)}))));
+    auto anchor = std::make_unique<DOM::Cell>();
+    anchor->setPivotTable(pivot);
+    sheet.setCell(1, 1, std::move(anchor));
+    Adapter::FormatHandler handler;
+    auto const shown = [&](unsigned long row, unsigned long column)
+    { return shownTexts(*Adapter::getOrCreateFormattedBlocks(handler, sheet.getCellInfo(row, column))); };
+
+    EXPECT_EQ(shown(1, 2), std::vector<std::string>{"Sum"});
+    EXPECT_EQ(shown(2, 2), std::vector<std::string>{"12"});
+    EXPECT_TRUE(shown(1, 1).empty());
+}
+
+TEST(FormatHandler, FieldsShowWhatTheHostLastSetForThem)
+{
+    Adapter::FormatHandler handler;
+    DOM::FieldRun const page;
+    DOM::FieldRun const other;
+    DOM::FieldBlock const contents(DOM::TableOfContentsInfo{});
+    FieldsEngine::FieldsCache& cache = handler.getFieldsCache();
+    EXPECT_EQ(cache.getValue(page), "");
+    EXPECT_TRUE(cache.getValue(contents).empty());
+
+    cache.setValue(page, "4");
+    cache.setValue(page, "5");
+    cache.setValue(contents, blocks(paragraphOf()));
+    EXPECT_EQ(cache.getValue(page), "5");
+    EXPECT_EQ(cache.getValue(other), "");
+    EXPECT_EQ(cache.getValue(contents).size(), 1U);
+    cache.clear();
+    EXPECT_EQ(cache.getValue(page), "");
 }
 } // namespace
