@@ -8,6 +8,7 @@
 #include "Controller/Clipboard/Ctrl_MIMEDataImpl.h"
 #include "Controller/Clipboard/Ctrl_MediaDataCollector.h"
 #include "Controller/Clipboard/Ctrl_PartialCopy.h"
+#include "Controller/Clipboard/Ctrl_VerbatimBlocksCollector.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "Controller/Collaboration/Ctrl_NodeIteratorRange.h"
@@ -42,41 +43,6 @@ namespace Controller
 {
 namespace Clipboard
 {
-// Provisional until the verbatim collector lands: records pictures only.
-class VerbatimBlocksCollector final : public BlocksCollector
-{
-public:
-    VerbatimBlocksCollector(DOM::SharedObjectFactory const& factory, Adapter::FormatHandler const&,
-                            Formulas::FormulaEngine const&, MediaDataCollector& media, Content::Notes const*)
-        : _factory(factory)
-        , _media(media)
-    {
-    }
-    void collectListInfo(DOM::Paragraph const&) override {}
-    void collectPictureInfo(DOM::DrawingRun const& run) override { _media.collectID(run.getMediaID()); }
-    void collectFieldValue(DOM::FieldBlock const&) override {}
-    void collectFieldValue(DOM::FieldRun const&) override {}
-    BlockPtrVector collectBlocks(DOM::CellInfo const& info, RowIndex, ColumnIndex)
-    {
-        if (info.getCell() == nullptr)
-            return {};
-        auto none = [](DOM::CellInfo const&, RowIndex, ColumnIndex) { return BlockPtrVector(); };
-        return partiallyCopy(makeReadonlyVector(info.getCell()->getRawBlocks()), 0, EndOfAll, 0, EndOfAll, 0,
-                             EndOfAll, *this,
-                             makeCallableRef<BlockPtrVector(DOM::CellInfo const&, RowIndex, ColumnIndex)>(none),
-                             _factory);
-    }
-    Content::FieldValues takeFieldValues() { return {}; }
-    Content::Lists takeUsedNumberedLists(DOM::Document const*) { return {}; }
-    Content::MediaDataMap takeMediaDataMap() { return _media.takeMediaDataMap(); }
-    Content::VerbatimMap takeFormattedCellsContent() { return {}; }
-    Content::Notes takeNotes() { return {}; }
-
-private:
-    DOM::SharedObjectFactory const& _factory;
-    MediaDataCollector& _media;
-};
-
 namespace
 {
 using NativeTableAdapter =
@@ -267,7 +233,8 @@ Content CopyManager::makeContent(std::vector<std::unique_ptr<DOM::Block>> blocks
 {
     DOM::Document const* document = documentOf(_context.getAdapter());
     Content::FieldValues fieldValues = collector.takeFieldValues();
-    Content::Lists lists = collector.takeUsedNumberedLists(document);
+    static DOM::UUIDContainer<DOM::NumberedList> const noLists;
+    Content::Lists lists = collector.takeUsedNumberedLists(document != nullptr ? document->getNumberedLists() : noLists);
     Content::MediaDataMap media = collector.takeMediaDataMap();
     Content::VerbatimMap verbatim = collector.takeFormattedCellsContent();
     DOM::Styles const& styles = stylesOf(document);

@@ -31,6 +31,16 @@ constexpr bool isMax(std::size_t value) { return value == EndOfAll; }
 
 using RunPtrVector = std::vector<std::unique_ptr<DOM::Run>>;
 
+// Each element of [first, end) with whether it is the first and the last:
+// the first is cut at the start bound, the last at the end bound, those
+// between are taken whole, and a single element is cut at both.
+template <typename Copy>
+void forEachInRange(std::size_t first, std::size_t end, Copy&& copy)
+{
+    for (std::size_t index = first; index < end; ++index)
+        copy(index, index == first, index + 1 == end);
+}
+
 // A copy keeps no comment anchors: they belong to the document's comments.
 template <typename Holder, typename Getter, typename Setter>
 void dropCommentUUIDs(Holder& holder, Getter get, Setter set, DOM::SharedObjectFactory const& factory)
@@ -141,17 +151,11 @@ RunPtrVector copyRuns(ReadonlyVector<RunPtrVector> const& runs, std::size_t firs
     std::size_t const end = std::min(endRunIndex, runs.size());
     if (firstRunIndex >= end)
         return result;
-    if (firstRunIndex + 1 == end)
-    {
-        result.push_back(copyRun(runs.at(firstRunIndex), firstRunFirstByteIndex, lastRunEndByteIndex, collector,
-                                 factory));
-        return result;
-    }
     result.reserve(end - firstRunIndex);
-    result.push_back(copyRun(runs.at(firstRunIndex), firstRunFirstByteIndex, EndOfAll, collector, factory));
-    for (std::size_t index = firstRunIndex + 1; index + 1 < end; ++index)
-        result.push_back(copyRun(runs.at(index), 0, EndOfAll, collector, factory));
-    result.push_back(copyRun(runs.at(end - 1), 0, lastRunEndByteIndex, collector, factory));
+    forEachInRange(firstRunIndex, end, [&](std::size_t index, bool first, bool last) {
+        result.push_back(copyRun(runs.at(index), first ? firstRunFirstByteIndex : 0U,
+                                 last ? lastRunEndByteIndex : EndOfAll, collector, factory));
+    });
     return result;
 }
 
@@ -264,22 +268,15 @@ BlockPtrVector partiallyCopy(ReadonlyVector<BlockPtrVector> const& blocks, std::
     std::size_t const end = std::min(endBlockIndex, blocks.size());
     if (firstBlockIndex >= end)
         return result;
-    auto append = [&result](std::unique_ptr<DOM::Block> block) {
+    result.reserve(end - firstBlockIndex);
+    forEachInRange(firstBlockIndex, end, [&](std::size_t index, bool first, bool last) {
+        std::unique_ptr<DOM::Block> block =
+            copyBlock(blocks.at(index), first ? firstRunIndex : 0U, last ? endRunIndex : EndOfAll,
+                      first ? firstRunFirstByteIndex : 0U, last ? lastRunEndByteIndex : EndOfAll, collector,
+                      cellCallback, factory);
         if (block)
             result.push_back(std::move(block));
-    };
-    if (firstBlockIndex + 1 == end)
-    {
-        append(copyBlock(blocks.at(firstBlockIndex), firstRunIndex, endRunIndex, firstRunFirstByteIndex,
-                         lastRunEndByteIndex, collector, cellCallback, factory));
-        return result;
-    }
-    result.reserve(end - firstBlockIndex);
-    append(copyBlock(blocks.at(firstBlockIndex), firstRunIndex, EndOfAll, firstRunFirstByteIndex, EndOfAll,
-                     collector, cellCallback, factory));
-    for (std::size_t index = firstBlockIndex + 1; index + 1 < end; ++index)
-        append(copyBlock(blocks.at(index), 0, EndOfAll, 0, EndOfAll, collector, cellCallback, factory));
-    append(copyBlock(blocks.at(end - 1), 0, endRunIndex, 0, lastRunEndByteIndex, collector, cellCallback, factory));
+    });
     return result;
 }
 

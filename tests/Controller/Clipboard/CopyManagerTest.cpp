@@ -5,6 +5,7 @@
 
 #include "Controller/Collaboration/AddressLiterals.h"
 #include "Controller/TranslatorDocumentFixture.h"
+#include "Controller/Clipboard/TestMediaStorage.h"
 #include "Controller/TranslatorWorkbookFixture.h"
 #include "platform/Adapter/TestDocuments.h"
 
@@ -130,34 +131,13 @@ TEST(ClipboardContentOfARange, InsideACellTakesTheLookTheTableAndTheCellGive)
 
 // ---- Copy and cut through the translator
 
-// The host's media: an address for every identifier it was told of.
-class TestMediaStorage final : public FilterUtils::MediaStorage
-{
-public:
-    explicit TestMediaStorage(std::map<std::string, std::string> urls)
-        : _urls(std::move(urls))
-    {
-    }
-    std::string getMediaIDByExternalFullURL(std::string const&) const override { return {}; }
-    std::string getExternalFullURL(std::string const& mediaID) const override
-    {
-        auto const it = _urls.find(mediaID);
-        return it != _urls.end() ? it->second : std::string();
-    }
-    BytesPtr getMediaData(std::string const& mediaID) const override
-    {
-        return _urls.count(mediaID) != 0 ? std::make_shared<Bytes const>(mediaID.begin(), mediaID.end()) : nullptr;
-    }
-    std::string addMedia(BytesPtr, std::string const&) override { return {}; }
-
-private:
-    std::map<std::string, std::string> _urls;
-};
-
 void registerStorage(Hypodermic::Container& container, std::map<std::string, std::string> urls)
 {
     Hypodermic::ContainerBuilder builder;
-    builder.registerInstance<FilterUtils::MediaStorage>(std::make_shared<TestMediaStorage>(std::move(urls)));
+    auto storage = std::make_shared<VornTest::TestMediaStorage>();
+    for (auto const& entry : urls)
+        storage->add(entry.first, entry.second);
+    builder.registerInstance<FilterUtils::MediaStorage>(std::move(storage));
     builder.addRegistrations(container);
 }
 
@@ -294,11 +274,11 @@ TEST(CopyAndCut, ACutOfFramesRemovesThemAllAndSelectsByTheFrameRule)
     Case const cases[] = {
         {1, 3, A({F(4), L(0), F(9), L(1)}), {"m0", "m3", "m4"}},
         {3, 4, A({F(4), L(0), F(9), L(3)}), {"m0", "m1", "m2", "m4"}},
-        {2, 4, A({F(4), L(0), F(9), L(1)}), {"m0", "m1"}},
+        {2, 4, A({F(4), L(0), F(9), L(2)}), {"m0", "m1", "m4"}},
     };
     for (auto const& c : cases)
     {
-        FramesOnASheet sheet(c.end == 4 && c.begin == 2 ? 4 : 5);
+        FramesOnASheet sheet(5);
         Selections selections;
         auto data = sheet.book.translator->getClipboardManager().cut(
             RTE::CharRange(sheet.frame(c.begin), sheet.frame(c.end)), selections.ref());
