@@ -151,11 +151,11 @@ TEST(PartialCopy, TellsTheCollectorOfParagraphsBeforeTheirRunsAndCopiesTablesThr
         makeCallableRef<BlockPtrVector(DOM::CellInfo const&, RowIndex, ColumnIndex)>(cells), Docs::factory());
     EXPECT_EQ(collector.seen, (std::vector<std::string>{"para:ab", "para:ef", "picture:media", "para:ij", "para:",
                                                         "field run", "field block"}));
-    // Cells that exist, relative to the table's first cell.
-    EXPECT_EQ(cells.calls, (std::vector<std::string>{"0,0", "1,1"}));
+    // Every cell, relative to the table's first cell.
+    EXPECT_EQ(cells.calls, (std::vector<std::string>{"0,0", "0,1", "1,0", "1,1"}));
     auto const& table = castRef<DOM::Table>(*copied.at(2));
     EXPECT_EQ(*table.getCell(1, 1), *castRef<DOM::Table>(*blocks.at(3)).getCell(1, 1));
-    EXPECT_EQ(table.getCell(0, 1), nullptr);
+    EXPECT_TRUE(table.getCell(0, 1)->getRawBlocks().empty());
     EXPECT_EQ(shapeOf(copied), (std::vector<std::string>{"ab|cd|", "ef|<run>|gh|", "<table 2x2>", "ij|", "<run>|",
                                                          "<block>"}));
 }
@@ -169,7 +169,7 @@ TEST(PartialCopy, ARectangleOfATableKeepsItsCellsRelativeToItsCorner)
         makeCallableRef<BlockPtrVector(DOM::CellInfo const&, RowIndex, ColumnIndex)>(cells));
     EXPECT_EQ(copy.getLiveRowsCount().get(), 2u);
     EXPECT_EQ(copy.getLiveColsCount().get(), 1u);
-    EXPECT_EQ(cells.calls, (std::vector<std::string>{"0,0"}));
+    EXPECT_EQ(cells.calls, (std::vector<std::string>{"0,0", "1,0"}));
     ASSERT_NE(copy.getCell(0, 0), nullptr);
     EXPECT_EQ(copy.getCell(0, 0)->getTextWithTombstones(), source->getCell(1, 1)->getTextWithTombstones());
 }
