@@ -761,6 +761,22 @@ public:
     void insertGraphicalObject(NativeAddress const& frameCollection, std::unique_ptr<DOM::GraphicalObject> object,
                                DOM::FrameAnchor anchor, Size2D<float> const& extent,
                                boost::optional<std::size_t> const& index, SelectionCallback const& onSelection);
+    // The same with a picture of the medium; the string is moved, not copied.
+    void insertAnchorImage(NativeAddress const& frameCollection, std::string pictureData, DOM::FrameAnchor anchor,
+                           Size2D<float> const& extent, boost::optional<std::size_t> const& index,
+                           SelectionCallback const& onSelection);
+    // An inline picture in place of the range, scaled down to the page's
+    // largest picture size there; no step and no callback when the range
+    // takes no blocks.
+    void insertInlineImage(RTE::CharRange const& range, std::string pictureData, Size2D<float> size,
+                           SelectionCallback const& onSelection);
+    // Removes the frame at [F4, L(w), F9, L(i)]; the selection collapses on
+    // the frame then at i, else the one before, else the sheet's first cell.
+    void removeFrame(NativeAddress const& frame, SelectionCallback const& onSelection);
+    void addRemoveFrameOpGenerators(NativeAddress const& frame, OperationsWithSelectionRange& ops);
+    // The count frames from the first one on, selecting by the same rule.
+    void addRemoveFramesOpGenerators(NativeAddress const& firstFrame, std::size_t count,
+                                     OperationsWithSelectionRange& ops);
 
     // Family: Charts
     //

@@ -10,14 +10,14 @@ namespace Clipboard
 {
 PasteManager::PasteManager(Context const& context)
     : _context(context)
-    , _capabilities(context.translator.getModifyingCapabilities())
+    , _capabilities(context.getActionTranslator().getModifyingCapabilities())
 {
 }
 
 Manager::Manager(ActionTranslator& translator, OperationsHandler& operationsHandler,
                  Adapter::EditorIteratorFactory const& iteratorFactory, PageInfoProvider const& pageInfo,
                  Formulas::FormulaEngine const& formulaEngine, Hypodermic::Container& container)
-    : _context{translator, operationsHandler, iteratorFactory, pageInfo, formulaEngine, container}
+    : _context(translator, operationsHandler, iteratorFactory, pageInfo, formulaEngine, container)
     , _copyManager(_context)
     , _pasteManager(_context)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controller/Clipboard/Ctrl_ClipboardContent.h"
+#include "Controller/Clipboard/Ctrl_ClipboardContext.h"
 #include "Controller/Clipboard/Ctrl_CopyManager.h"
 #include "Controller/Ctrl_ModifyingCapabilities.h"
 
@@ -30,17 +31,6 @@ class PageInfoProvider;
 
 namespace Clipboard
 {
-// What copy and paste work with, lent by the translator that owns them.
-struct Context
-{
-    ActionTranslator& translator;
-    OperationsHandler& operationsHandler;
-    Adapter::EditorIteratorFactory const& iteratorFactory;
-    PageInfoProvider const& pageInfo;
-    Formulas::FormulaEngine const& formulaEngine;
-    Hypodermic::Container& container;
-};
-
 // Pastes into the translator's document. What the document accepts is read
 // once, when the paste manager is made: the kind of a document never changes.
 class PasteManager
@@ -71,7 +61,14 @@ public:
     Context const& getContext() const { return _context; }
     PasteManager const& getPasteManager() const { return _pasteManager; }
 
+    // Copy and cut go to the copy manager unchanged. Table ranges come with
+    // their copy manager forms.
+    std::unique_ptr<MIMEData> copy(RTE::CharRange const& range) const { return _copyManager.copy(range); }
     boost::optional<Content> getContent(RTE::CharRange const& range) const { return _copyManager.getContent(range); }
+    std::unique_ptr<MIMEData> cut(RTE::CharRange const& range, CopyManager::SelectionCallback const& onSelection)
+    {
+        return _copyManager.cut(range, onSelection);
+    }
 
 private:
     // The copy and paste managers refer to the context, so they are made

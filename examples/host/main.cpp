@@ -8,11 +8,14 @@
 // keystrokes, each one action that moves the caret. Then it inserts a table
 // at the caret and types into its first cell. Last, on a small workbook, it
 // duplicates a sheet that holds a chart, shows that the copy's chart refers
-// to the copy, and undoes.
+// to the copy, and undoes. Then it copies a range of text, cuts it and
+// undoes the cut.
 
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "CalculationEngine/Public/CalcE_CellValueProvider.h"
 #include "CollaborationEngine/Public/CE_ClientBase.h"
+#include "Controller/Clipboard/Ctrl_ClipboardManager.h"
+#include "Controller/Clipboard/Ctrl_MIMEData.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "Controller/Ctrl_ActionTranslator.h"
@@ -528,6 +531,38 @@ void duplicateSheetWithChart()
     printSheets("After undoing the duplication:");
 }
 
+// Copy and cut the way a host does: copy "kind rea" to the clipboard, cut
+// the same range out of the text in one action, and undo the cut.
+void copyCutAndUndo()
+{
+    HostSession session(oneParagraphDocument("Dear kind reader"));
+    Document const& document = *session.document;
+    Controller::ActionTranslator& translator = session.translator;
+    auto byte = [](unsigned long index) {
+        return NodeAddressUtils::makeAddress(paragraphAddress(0), NativeDOMNodeType::RunCollection, AddressInList(0),
+                                             NativeDOMNodeType::CharacterCollection, AddressInList(index));
+    };
+    RTE::CharRange const range(session.at(byte(5)), session.at(byte(13)));
+
+    std::cout << "\nCopying bytes 5 to 13 of \"Dear kind reader\"\n";
+    std::unique_ptr<Controller::Clipboard::MIMEData> copied = translator.getClipboardManager().copy(range);
+    std::cout << "  the clipboard " << (copied && copied->hasInternalData() ? "holds" : "does not hold")
+              << " content; its text: \"" << (copied ? copied->takePlainText() : std::string()) << "\"\n";
+
+    auto setSelection = [](Controller::NativeAddressPair& selection) {
+        std::cout << "  selection set to " << selection.first << " .. " << selection.second << '\n';
+    };
+    std::cout << "\nCutting the same range\n";
+    std::unique_ptr<Controller::Clipboard::MIMEData> cut = translator.getClipboardManager().cut(
+        range, makeCallableRef<void(Controller::NativeAddressPair&)>(setSelection));
+    std::cout << "  the cut " << (cut ? "copied" : "copied nothing") << '\n';
+    printDocument("After the cut", document);
+
+    std::cout << "\nUndo\n";
+    translator.undo();
+    printDocument("After undoing the cut", document);
+}
+
 int run()
 {
     auto const document = std::make_shared<Document>(makeDocument());
@@ -585,6 +620,7 @@ int run()
     typeLikeAnEditor();
     makeATable();
     duplicateSheetWithChart();
+    copyCutAndUndo();
     return 0;
 }
 } // namespace

@@ -420,13 +420,31 @@ ColumnData Table::eraseColumn(FullIndex at)
     return removed;
 }
 
+std::string const& Frame::getMediaID() const
+{
+    static std::string const none;
+    return _picture && _picture->getPictureData() ? *_picture->getPictureData() : none;
+}
+
+void Frame::setMediaID(std::string mediaID)
+{
+    _picture = std::make_shared<Picture const>(std::make_shared<std::string const>(std::move(mediaID)));
+}
+
+GraphicalObject const* Frame::getGraphicalObject() const
+{
+    if (_chartSpace)
+        return _chartSpace.get();
+    return _picture.get();
+}
+
 void Frame::setGraphicalObject(std::unique_ptr<GraphicalObject> object)
 {
     if (!object)
         return;
-    if (auto* picture = dynamic_cast<Picture*>(object.get()))
+    if (dynamic_cast<Picture*>(object.get()) != nullptr)
     {
-        _mediaID = picture->getData() ? *picture->getData() : std::string();
+        _picture = std::shared_ptr<Picture const>(static_cast<Picture*>(object.release()));
         _chartSpace.reset();
         return;
     }

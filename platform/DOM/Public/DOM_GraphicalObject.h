@@ -29,6 +29,8 @@ public:
     {
     }
     std::shared_ptr<std::string const> const& getData() const { return _data; }
+    // The identifier of the medium; shared, never copied.
+    std::shared_ptr<std::string const> const& getPictureData() const { return _data; }
 
 private:
     std::shared_ptr<std::string const> _data;

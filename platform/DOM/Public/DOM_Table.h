@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -189,12 +190,13 @@ public:
     std::string const& getName() const { return _name; }
     FrameAnchor const& getAnchor() const { return _anchor; }
     boost::optional<Size2D<float>> const& getExtent() const { return _extent; }
-    std::string const& getMediaID() const { return _mediaID; }
+    // The picture's medium; empty for none.
+    std::string const& getMediaID() const;
 
     void setName(std::string name) { _name = std::move(name); }
     void setAnchor(FrameAnchor anchor) { _anchor = std::move(anchor); }
     void setExtent(boost::optional<Size2D<float>> extent) { _extent = extent; }
-    void setMediaID(std::string mediaID) { _mediaID = std::move(mediaID); }
+    void setMediaID(std::string mediaID);
     // The chart a chart frame shows; null for a picture. Immutable once set,
     // so copies of the frame share it.
     std::shared_ptr<ChartSpace const> const& getChartSpace() const { return _chartSpace; }
@@ -202,11 +204,14 @@ public:
     // Shows the object: a chart space becomes the frame's chart, a picture
     // its medium (and the frame no chart frame). Null changes nothing.
     void setGraphicalObject(std::unique_ptr<GraphicalObject> object);
+    // What the frame shows: its chart space, else its picture; null for
+    // neither. Both are immutable and shared by copies of the frame.
+    GraphicalObject const* getGraphicalObject() const;
 
     friend bool operator==(Frame const& a, Frame const& b)
     {
         return a._name == b._name && a._anchor == b._anchor && areSizesEqual(a._extent, b._extent) &&
-               a._mediaID == b._mediaID && ComparisonDetails::arePointersDeeplyEqual(a._chartSpace, b._chartSpace);
+               a.getMediaID() == b.getMediaID() && ComparisonDetails::arePointersDeeplyEqual(a._chartSpace, b._chartSpace);
     }
     friend bool operator!=(Frame const& a, Frame const& b) { return !(a == b); }
 
@@ -214,7 +219,7 @@ private:
     std::string _name;
     FrameAnchor _anchor;
     boost::optional<Size2D<float>> _extent;
-    std::string _mediaID;
+    std::shared_ptr<Picture const> _picture;
     std::shared_ptr<ChartSpace const> _chartSpace;
 };
 
@@ -484,6 +489,20 @@ public:
     // The cell at a live position, made empty when the position held none;
     // the flag tells whether it was made.
     std::pair<Cell*, bool> getOrCreateCell(unsigned long row, unsigned long column);
+
+    // Copies for the clipboard.
+public:
+    // The frames the sheet shows, in order (removed ones live on only as
+    // tombstones).
+    std::vector<std::unique_ptr<Frame>> const& getLiveFrames() const { return _frames; }
+    // A new table of the live rectangle [begin, end): the lines' styles, the
+    // table's styles, props and settings, and a cell at every position where
+    // the source has one or a pivot table covers it, keeping the source
+    // cell's style, merge and pivot table, with the text the callback makes
+    // from the position's CellInfo. No frames, formats or filter.
+    static Table getRangeCustomCopy(Table const& table, unsigned long beginRow, unsigned long beginColumn,
+                                    unsigned long endRow, unsigned long endColumn,
+                                    std::function<TextWithTombstones(CellInfo const&)> const& makeCellText);
 };
 // A bidirectional walk over a range of a table, row by row from its top-left
 // position; the end is the position after the bottom-right one. Without

@@ -69,6 +69,16 @@ public:
     // Makes the shared styles of this document.
     DOM::SharedObjectFactory const& getSharedObjectFactory() const { return _factory; }
 
+    // The look the document's surroundings give its text (a block list cut
+    // out of a cell carries the cell's); null for none, as for a document.
+    std::shared_ptr<DOM::ParaProps const> const& getOuterParaProps() const { return _outerParaProps; }
+    std::shared_ptr<DOM::RunProps const> const& getOuterRunProps() const { return _outerRunProps; }
+    void setOuterProps(std::shared_ptr<DOM::ParaProps const> paraProps, std::shared_ptr<DOM::RunProps const> runProps)
+    {
+        _outerParaProps = std::move(paraProps);
+        _outerRunProps = std::move(runProps);
+    }
+
 protected:
     DocumentAdapterWithNodeAdapter() = default;
     DocumentAdapterWithNodeAdapter(DocumentAdapterWithNodeAdapter const&) = default;
@@ -76,6 +86,8 @@ protected:
 
 private:
     DOM::SharedObjectFactory _factory;
+    std::shared_ptr<DOM::ParaProps const> _outerParaProps;
+    std::shared_ptr<DOM::RunProps const> _outerRunProps;
 };
 
 template <>

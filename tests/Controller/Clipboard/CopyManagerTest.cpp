@@ -1,14 +1,20 @@
 // The clipboard content of a character range: which blocks, runs and bytes
 // a copy takes, whether its last paragraph joins on paste, and that it is a
-// copy the document does not share.
+// copy the document does not share; copying and cutting text and frames
+// through the translator on a local server, with exact undo and redo.
 
 #include "Controller/Collaboration/AddressLiterals.h"
 #include "Controller/TranslatorDocumentFixture.h"
+#include "Controller/Clipboard/TestMediaStorage.h"
+#include "Controller/TranslatorWorkbookFixture.h"
 #include "platform/Adapter/TestDocuments.h"
 
 #include "Controller/Clipboard/Ctrl_ClipboardContent.h"
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
 #include "Controller/Ctrl_ActionTranslator.h"
+#include "DOM/Public/DOM_ListWithTombstones.h"
+#include "FilterUtils/Public/FU_MediaStorage.h"
+#include "Hypodermic/Public/Hyp_ContainerBuilder.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
@@ -16,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,5 +101,192 @@ TEST(ClipboardContentOfARange, IsADeepCopyAndNoneForAnEmptyRange)
     castRef<DOM::TextRun>(*castRef<DOM::Paragraph>(*content->getBlocks()[0]).getRuns()[0]).setText("zz");
     castRef<DOM::Table>(*content->getBlocks()[1]).getCell(0, 0)->setTextWithTombstones(DOM::TextWithTombstones());
     EXPECT_TRUE(*road.document == road.original);
+}
+
+TEST(ClipboardContentOfARange, InsideACellTakesTheLookTheTableAndTheCellGive)
+{
+    auto doc = textDocument(blocks(para(text("ab")), table(1, 1, cell(0, 0, blocks(para(text("xyz")))))));
+    DOM::RunProps bold;
+    bold.setBold(true);
+    DOM::CellStyle style;
+    style.setRunProps(std::make_shared<DOM::RunProps const>(bold));
+    auto& sheet = castRef<DOM::Table>(*doc->getMainText().getBlocks().at(1));
+    sheet.getCell(0, 0)->setSharedStyle(VornTest::Documents::factory().create(style));
+    VornTest::TranslatorOnDocument road(std::move(doc));
+    auto const inCell = [](unsigned long byte) {
+        return A({F(5), L(1), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(byte)});
+    };
+    auto content = road.translator->getClipboardManager().getContent(RTE::CharRange(road.at(inCell(0)), road.at(inCell(2))));
+    ASSERT_TRUE(content);
+    ASSERT_EQ(shapeOf(content->getBlocks()), std::vector<std::string>{"xy|"});
+    auto const& run = *castRef<DOM::Paragraph>(*content->getBlocks()[0]).getRuns()[0];
+    ASSERT_NE(derefSharedStyle(run.getSharedStyle()).getRunProps(), nullptr);
+    EXPECT_EQ(*derefSharedStyle(run.getSharedStyle()).getRunProps(), bold);
+
+    // Outside the cell nothing is added.
+    auto outside = road.translator->getClipboardManager().getContent(RTE::CharRange(road.at(at(0, 0, 0)), road.at(at(0, 0, 1))));
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(castRef<DOM::Paragraph>(*outside->getBlocks()[0]).getRuns()[0]->getSharedStyle(), nullptr);
+}
+
+// ---- Copy and cut through the translator
+
+void registerStorage(Hypodermic::Container& container, std::map<std::string, std::string> urls)
+{
+    Hypodermic::ContainerBuilder builder;
+    auto storage = std::make_shared<VornTest::TestMediaStorage>();
+    for (auto const& entry : urls)
+        storage->add(entry.first, entry.second);
+    builder.registerInstance<FilterUtils::MediaStorage>(std::move(storage));
+    builder.addRegistrations(container);
+}
+
+using NativeAddressPair = std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress>;
+
+struct Selections
+{
+    std::vector<NativeAddressPair> seen;
+    std::function<void(NativeAddressPair&)> callback = [this](NativeAddressPair& selection) {
+        seen.push_back(selection);
+    };
+    auto ref() { return makeCallableRef<void(NativeAddressPair&)>(callback); }
+};
+
+// [0] "ab" picture "cd"  [1] "ef"
+std::unique_ptr<DOM::Document> withPicture()
+{
+    DOM::RunVector runs;
+    runs.push_back(text("ab"));
+    runs.push_back(std::make_unique<DOM::DrawingRun>("pic", boost::none));
+    runs.push_back(text("cd"));
+    return textDocument(blocks(VornTest::Documents::paragraphOf(std::move(runs)), para(text("ef"))));
+}
+
+TEST(CopyAndCut, CopyCarriesTheContentAndTheMediaTheStorageKnows)
+{
+    VornTest::TranslatorOnDocument road(withPicture());
+    auto& clipboard = road.translator->getClipboardManager();
+    EXPECT_EQ(clipboard.copy(RTE::CharRange(road.at(at(0, 0, 1)))), nullptr);
+
+    RTE::CharRange const range(road.at(at(0, 0, 1)), road.at(at(1, 0, 1)));
+    // No storage yet: the content, no media.
+    auto data = clipboard.copy(range);
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasInternalData());
+    EXPECT_EQ(data->getMediaDataCount(), 0u);
+
+    // The storage is asked of the container on each copy.
+    registerStorage(*road.environment.containers.back(), {{"pic", "https://media/pic"}});
+    data = clipboard.copy(range);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->getMediaDataCount(), 1u);
+    ASSERT_NE(data->getMediaDataByIndex(0).data, nullptr);
+    EXPECT_TRUE(*road.document == road.original);
+}
+
+TEST(CopyAndCut, ACutRemovesWhatItCopiedInOneUndoableStep)
+{
+    VornTest::TranslatorOnDocument road(withPicture());
+    Selections selections;
+    RTE::CharRange const range(road.at(at(0, 0, 1)), road.at(at(1, 0, 1)));
+    auto data = road.translator->getClipboardManager().cut(range, selections.ref());
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasInternalData());
+    EXPECT_EQ(road.body(), std::vector<std::string>{"a|f"});
+    EXPECT_EQ(selections.seen.size(), 1u);
+    road.expectExactUndoAndRedo();
+}
+
+TEST(CopyAndCut, ACutThatCopiesNothingRemovesNothing)
+{
+    VornTest::TranslatorOnDocument road(withPicture());
+    Selections selections;
+    EXPECT_EQ(road.translator->getClipboardManager().cut(RTE::CharRange(road.at(at(0, 0, 1))), selections.ref()),
+              nullptr);
+    EXPECT_TRUE(selections.seen.empty());
+    EXPECT_FALSE(road.translator->canUndo());
+    EXPECT_TRUE(*road.document == road.original);
+}
+
+// One sheet of 2 x 2 cells with pictures "m0" ... "m4".
+std::vector<std::unique_ptr<DOM::Table>> sheetWithPictures(unsigned count)
+{
+    auto sheets = FactoryTest::sheets(1, 2, 2);
+    std::vector<std::unique_ptr<DOM::Frame>> frames;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        frames.push_back(std::make_unique<DOM::Frame>(DOM::TextAnchor(), Size2D<float>(10.f, 10.f)));
+        frames.back()->setMediaID("m" + std::to_string(i));
+    }
+    DOM::ListWithTombstones::insert(sheets[0]->getFrames(), sheets[0]->getFrameTombstones(),
+                                    CollaborationUtils::IndexIncludingTombstones(0), std::move(frames));
+    return sheets;
+}
+
+struct FramesOnASheet
+{
+    explicit FramesOnASheet(unsigned count)
+        : book(sheetWithPictures(count))
+    {
+    }
+
+    RTE::CharIterator frame(unsigned long index) const
+    {
+        return Controller::ElementPathUtils::convertPathToCharacterInRun(
+            *book.workbook.adapter, A({F(4), L(0), F(9), L(index)}), book.environment.iteratorFactory,
+            Controller::ElementPathUtils::WorkbookIteratorIteratorType::Worksheet);
+    }
+
+    std::vector<std::string> media() const
+    {
+        std::vector<std::string> result;
+        for (auto const& each :
+             castRef<DOM::Table>(*book.workbook.document->getMainText().getBlocks().at(0)).getLiveFrames())
+            result.push_back(each->getMediaID());
+        return result;
+    }
+
+    VornTest::TranslatorOnWorkbook book;
+};
+
+TEST(CopyAndCut, FramesFromTheFirstToTheEndAreCopiedWithTheirMedia)
+{
+    FramesOnASheet sheet(5);
+    registerStorage(*sheet.book.environment.containers.back(), {{"m1", "u1"}, {"m3", "u3"}});
+    auto data = sheet.book.translator->getClipboardManager().copy(RTE::CharRange(sheet.frame(1), sheet.frame(4)));
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasInternalData());
+    EXPECT_EQ(data->getMediaDataCount(), 2u);
+    auto const bytes = data->getMediaDataByIndex(1).data;
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "m3");
+}
+
+TEST(CopyAndCut, ACutOfFramesRemovesThemAllAndSelectsByTheFrameRule)
+{
+    struct Case
+    {
+        unsigned long begin;
+        unsigned long end;
+        Native selected;
+        std::vector<std::string> left;
+    };
+    Case const cases[] = {
+        {1, 3, A({F(4), L(0), F(9), L(1)}), {"m0", "m3", "m4"}},
+        {3, 4, A({F(4), L(0), F(9), L(3)}), {"m0", "m1", "m2", "m4"}},
+        {2, 4, A({F(4), L(0), F(9), L(2)}), {"m0", "m1", "m4"}},
+    };
+    for (auto const& c : cases)
+    {
+        FramesOnASheet sheet(5);
+        Selections selections;
+        auto data = sheet.book.translator->getClipboardManager().cut(
+            RTE::CharRange(sheet.frame(c.begin), sheet.frame(c.end)), selections.ref());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(sheet.media(), c.left) << c.begin << ".." << c.end;
+        ASSERT_EQ(selections.seen.size(), 1u);
+        EXPECT_EQ(selections.seen[0], NativeAddressPair(c.selected, c.selected)) << c.begin << ".." << c.end;
+        sheet.book.expectExactUndoAndRedo();
+    }
 }
 } // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Controller/Clipboard/Ctrl_BlocksCollector.h"
+#include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_Fwd.h"
+#include "Utils/Public/Callable/CallableRef.h"
+#include "Utils/Public/ReadonlyVector.h"
+#include "Utils/Public/TaggedValue/TaggedValue.h"
+
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace Vorn
+{
+namespace DOM
+{
+class CellInfo;
+class Table;
+} // namespace DOM
+
+namespace Adapter
+{
+template <typename StylesType>
+class ReverseMerger;
+} // namespace Adapter
+
+namespace Controller
+{
+namespace Clipboard
+{
+// An end index meaning "up to the end".
+inline constexpr std::size_t EndOfAll = std::numeric_limits<std::size_t>::max();
+
+using BlockPtrVector = std::vector<std::unique_ptr<DOM::Block>>;
+// The blocks a copied cell holds, given the source cell and its row and
+// column counted from the copied range's top-left cell.
+using CellBlocksCallback = CallableRef<BlockPtrVector(DOM::CellInfo const&, RowIndex, ColumnIndex)>;
+
+// Copies of the blocks [firstBlockIndex, endBlockIndex): a single block from
+// (firstRunIndex, firstRunFirstByteIndex) to (endRunIndex,
+// lastRunEndByteIndex); with several, the first from its start bound to its
+// end, the middle ones whole, the last from its start to the end bound. Text
+// runs are cut at byte offsets, paragraphs only by their runs; tables,
+// shapes and field blocks are copied whole (a table over its live rows and
+// columns, each cell's blocks made by the callback) and section tags never.
+// Copied runs and paragraph marks lose their comment anchors.
+BlockPtrVector partiallyCopy(ReadonlyVector<BlockPtrVector> const& blocks, std::size_t firstBlockIndex,
+                             std::size_t endBlockIndex, std::size_t firstRunIndex, std::size_t endRunIndex,
+                             std::size_t firstRunFirstByteIndex, std::size_t lastRunEndByteIndex,
+                             BlocksCollector& collector, CellBlocksCallback const& cellCallback,
+                             DOM::SharedObjectFactory const& factory);
+
+// The rectangle [begin, end) of the table's live cells as a new table.
+DOM::Table partiallyCopy(DOM::Table const& table, RowIndex beginRow, ColumnIndex beginColumn, RowIndex endRow,
+                         ColumnIndex endColumn, CellBlocksCallback const& cellCallback);
+
+// Folds the props a table and a cell give a paragraph into its own styles
+// (paragraph, mark, runs) where nothing nearer sets them; any other block
+// is left as it is.
+void applyOuterParaAndRunPropsToCellBlock(DOM::Block& block, std::shared_ptr<DOM::ParaProps const> const& paraProps,
+                                          std::shared_ptr<DOM::RunProps const> const& runProps,
+                                          Adapter::ReverseMerger<DOM::Styles> const& merger);
+} // namespace Clipboard
+} // namespace Controller
+} // namespace Vorn

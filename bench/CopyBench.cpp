@@ -1,0 +1,149 @@
+// The clipboard content of a range holding a table of n cells, half numbers
+// and half text, against a plain loop that deep-copies the same cell values.
+
+#include "Adapter/Public/Adp_EditorIteratorFactory.h"
+#include "Adapter/Public/Adp_FormatHandler.h"
+#include "CalculationEngine/Public/CalcE_CellValueProvider.h"
+#include "Controller/Clipboard/Ctrl_ClipboardManager.h"
+#include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
+#include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_PageInfoProvider.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
+#include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_Table.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
+#include "Formulas/Public/Frm_FormulaEngine.h"
+#include "Hypodermic/Public/Hyp_Container.h"
+#include "Utils/Public/NodeAddressing/AddressItems.h"
+
+#include <benchmark/benchmark.h>
+
+#include <boost/variant.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Vorn;
+using NodeAddressing::AddressInList;
+
+constexpr unsigned long columns = 10;
+
+std::unique_ptr<DOM::Block> textParagraph(std::string text)
+{
+    auto paragraph = std::make_unique<DOM::Paragraph>();
+    paragraph->getRuns().push_back(std::make_unique<DOM::TextRun>(std::move(text)));
+    return paragraph;
+}
+
+// n cells in rows of ten: even columns numbers, odd ones text.
+std::unique_ptr<DOM::Table> cellsTable(unsigned long n)
+{
+    unsigned long const rows = n / columns;
+    auto table = std::make_unique<DOM::Table>(rows, columns, UUID::generate());
+    for (unsigned long row = 0; row < rows; ++row)
+        for (unsigned long column = 0; column < columns; ++column)
+        {
+            DOM::BlockVector blocks;
+            if (column % 2 == 0)
+                blocks.push_back(std::make_unique<DOM::FieldBlock>(
+                    DOM::BlockValue<FloatNumber>{FloatNumber(static_cast<double>(row * columns + column))}));
+            else
+                blocks.push_back(textParagraph("text " + std::to_string(row * columns + column)));
+            table->setCell(row, column,
+                           std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks))));
+        }
+    return table;
+}
+
+// "a", the table, "b" in a text document, and what a host lends a
+// translator over it.
+struct TableDocument
+{
+    explicit TableDocument(unsigned long n)
+    {
+        auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Text);
+        DOM::BlockVector body;
+        body.push_back(textParagraph("a"));
+        body.push_back(cellsTable(n));
+        body.push_back(textParagraph("b"));
+        document->getMainText() = DOMCollaboration::Utils::makeTextWithTombstones(std::move(body));
+        adapter = std::make_shared<DOMCollaboration::TextDocumentAdapter>(document);
+        iteratorFactory.setFormatHandler(std::make_shared<Adapter::FormatHandler>());
+        translator = std::make_unique<Controller::ActionTranslator>(
+            adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(), boost::none, iteratorFactory,
+            *container, formulaEngine, [] { return boost::optional<DOM::DateTime>(); }, cellValueProvider);
+    }
+
+    RTE::CharIterator at(unsigned long paragraph, unsigned long byte) const
+    {
+        return Controller::ElementPathUtils::convertPathToCharacterInRun(
+            *adapter,
+            DOM::NativeNodeAddress(DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::BlockCollection),
+                                   AddressInList(paragraph), DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::RunCollection),
+                                   AddressInList(0), DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::CharacterCollection),
+                                   AddressInList(byte)),
+            iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+    }
+
+    DOM::Table const& table() const
+    {
+        return dynamic_cast<DOM::Table const&>(*adapter->getDocument().getMainText().getBlocks().at(1));
+    }
+
+    std::shared_ptr<DOMCollaboration::TextDocumentAdapter> adapter;
+    Adapter::EditorIteratorFactory iteratorFactory;
+    std::shared_ptr<Hypodermic::Container> container = Controller::prepareClientServerContainer(nullptr, 1, nullptr, true);
+    Formulas::FormulaEngine formulaEngine;
+    CalculationEngine::CellValueProvider cellValueProvider;
+    std::unique_ptr<Controller::ActionTranslator> translator;
+};
+
+void getContentOfATable(benchmark::State& state)
+{
+    auto const n = static_cast<unsigned long>(state.range(0));
+    TableDocument document(n);
+    RTE::CharRange const range(document.at(0, 0), document.at(2, 1));
+    for (auto _ : state)
+    {
+        auto content = document.translator->getClipboardManager().getContent(range);
+        benchmark::DoNotOptimize(content);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(getContentOfATable)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+
+// The same cells' values deep-copied into a vector.
+void plainCopyOfTheCellValues(benchmark::State& state)
+{
+    auto const n = static_cast<unsigned long>(state.range(0));
+    TableDocument document(n);
+    DOM::Table const& table = document.table();
+    for (auto _ : state)
+    {
+        std::vector<boost::variant<double, std::string>> values;
+        values.reserve(n);
+        for (auto const& row : table.getRows())
+            for (auto const& entry : row)
+            {
+                DOM::Cell const& cell = *entry.second;
+                if (auto const* number = cell.getNumberValue())
+                    values.emplace_back(number->value.getValue());
+                else
+                    values.emplace_back(
+                        dynamic_cast<DOM::TextRun const&>(
+                            *dynamic_cast<DOM::Paragraph const&>(*cell.getRawBlocks().front()).getRuns().front())
+                            .getText());
+            }
+        benchmark::DoNotOptimize(values);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(plainCopyOfTheCellValues)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+} // namespace
