@@ -10,6 +10,7 @@
 #include "Controller/Ctrl_OperationsWithSelectionRange.h"
 #include "Controller/Ctrl_PageInfoProvider.h"
 #include "Controller/Ctrl_RichTextFormatting.h"
+#include "Controller/Ctrl_Utils.h"
 #include "Controller/Notifications/Ctrl_DOMChangedObserver.h"
 #include "Controller/Notifications/Ctrl_DocumentChangedObserver.h"
 #include "Controller/Notifications/Ctrl_NewDocumentActionObserver.h"
@@ -119,6 +120,13 @@ struct ReplacementCharRange
 {
     RTE::CharRange range;
     std::string text;
+};
+
+// How the lines of a table changed, for the filter that follows them.
+enum class FilterUpdateOperationType : std::uint8_t
+{
+    Insertion = 0,
+    Removal = 1,
 };
 
 // The per-document facade the host builds once for every open document. It
@@ -1135,6 +1143,46 @@ public:
     void addUpdateCellStyleOpGenerators(std::vector<RTE::CharRange> const& ranges,
                                         RichTextFormatting const& formatting, OperationGeneratorsSink& sink);
 
+    // Family: Filters
+    //
+    // A table's auto-filter ([.., table] addresses): a range whose first row
+    // is the header row, and a condition under which the data rows the host's
+    // predicate rejects are hidden (the rows' own hidden flag). The host
+    // actions are one step each and set no selection.
+    // Sets, moves or, with none, removes the range. A move keeps the
+    // condition and leaves the rows as they are; a removal first shows every
+    // hidden data row of the range. The same range again does nothing.
+    void setTableFilterRange(NativeAddress const& table, boost::optional<TableRange> const& range);
+    void addSetTableFilterRangeOpGenerators(NativeAddress const& table, boost::optional<TableRange> const& range,
+                                            OperationGeneratorsSink& sink);
+    // Shows the data rows the predicate passes, hides the others and stores
+    // the condition. A table without a filter (a collaborator may just have
+    // removed it) gets nothing.
+    void applyTableFilter(NativeAddress const& table, std::unique_ptr<DOM::TableFilter> filter,
+                          TableFilterPredicate const& predicate);
+    void addApplyTableFilterOpGenerators(NativeAddress const& table, std::unique_ptr<DOM::TableFilter> filter,
+                                         TableFilterPredicate const& predicate, OperationGeneratorsSink& sink);
+    // The condition in the table's filter, its range unchanged; nothing
+    // without filter info.
+    void addSetTableFilterOpGenerators(DOM::Table const& table, NativeAddress const& tableAddress,
+                                       std::unique_ptr<DOM::TableFilter> filter, OperationGeneratorsSink& sink);
+    // Every data row the condition passes is shown, then every other one
+    // hidden (a null condition passes all). The table must have filter info
+    // ("opt").
+    void addHideShowRowByFilterOpGenerators(DOM::Table const& table, NativeAddress const& tableAddress,
+                                            DOM::TableFilter const* filter, TableFilterPredicate const& predicate,
+                                            OperationGeneratorsSink& sink);
+    // After count rows (Index RowIndex) or columns (ColumnIndex) were
+    // inserted at, or removed from, index: the filter range, and for columns
+    // the columns its condition tests, follow them. A condition whose column
+    // is removed goes; a composite left with one child becomes that child.
+    // Nothing when the filter lies wholly before the change. The caller drops
+    // the filter first when a removal takes its header row or all its data
+    // rows, or all its columns.
+    template <FilterUpdateOperationType Type, typename Index>
+    void addSetTableFilterOperationIfNecessary(DOM::Table const& table, NativeAddress const& cellCollection,
+                                               DOM::TableFilterInfo const& info, Index index, std::size_t count,
+                                               OperationGeneratorsSink& sink);
     // Family: MergeCells
     //
     // A merged area is its top-left cell, the root, whose merge props capture
