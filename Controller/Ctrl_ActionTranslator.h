@@ -1183,6 +1183,7 @@ public:
     void addSetTableFilterOperationIfNecessary(DOM::Table const& table, NativeAddress const& cellCollection,
                                                DOM::TableFilterInfo const& info, Index index, std::size_t count,
                                                OperationGeneratorsSink& sink);
+
     // Family: MergeCells
     //
     // A merged area is its top-left cell, the root, whose merge props capture

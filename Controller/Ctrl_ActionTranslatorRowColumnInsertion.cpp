@@ -171,6 +171,20 @@ void addEmptyLinesOpGenerators(ActionTranslator& translator, NativeNodeAddress c
     }
 }
 
+// A removal that takes the filter's header row or all its data rows (all
+// its columns, for columns) leaves nothing to filter.
+template <typename Tag>
+bool dropsFilter(TableRange const& filterRange, unsigned long first, unsigned long count)
+{
+    using Traits = ActionTranslator::RowColumnTraits<Tag>;
+    unsigned long const begin = Traits::getBeginIndex(filterRange);
+    unsigned long const last = Traits::getLastIndex(filterRange).get();
+    if constexpr (Tag::value == RowOrColumn::Row)
+        return (first <= begin && begin < first + count) || (first <= begin + 1 && first + count > last);
+    else
+        return first <= begin && first + count > last;
+}
+
 struct TableRangeHash
 {
     std::size_t operator()(TableRange const& range) const
@@ -314,6 +328,10 @@ void ActionTranslator::addInsertTableRowsColsOpGenerators(NativeAddress cellColl
         addInsertLineOpGenerators<Tag>(cellCollection, index + i, std::move(line), ops.sink);
     }
 
+    if (filterInfo)
+        addSetTableFilterOperationIfNecessary<FilterUpdateOperationType::Insertion>(
+            table, cellCollection, *filterInfo, typename Traits::Index(index), count, ops.sink);
+
     long const offset = numCast<int>(count);
     for (TableRange& area : remerged)
     {
@@ -382,6 +400,8 @@ void ActionTranslator::addRemoveTableRowsColsOpGenerators(NativeAddress cellColl
     {
         if (isWorksheetCellCollection(cellCollection))
         {
+            if (filterInfo)
+                addSetTableFilterRangeOpGenerators(tableAddress, boost::none, ops.sink);
             addEmptyLinesOpGenerators<Tag>(*this, cellCollection, table, ops.sink);
         }
         else
@@ -411,6 +431,15 @@ void ActionTranslator::addRemoveTableRowsColsOpGenerators(NativeAddress cellColl
             if (first <= filterEnd - 1 && first + 1 < end)
                 addUnmergeCellsInRangeOpGenerators(remerged, unmerged, table, tableAddress,
                                                    Traits::withItems(filterRange, first + 1, end), ops.sink);
+        }
+
+        if (filterInfo)
+        {
+            if (dropsFilter<Tag>(filterInfo->getFilterRange(), first, count))
+                addSetTableFilterRangeOpGenerators(tableAddress, boost::none, ops.sink);
+            else
+                addSetTableFilterOperationIfNecessary<FilterUpdateOperationType::Removal>(
+                    table, cellCollection, *filterInfo, typename Traits::Index(first), count, ops.sink);
         }
 
         for (unsigned long i = 0; i < count; ++i)

@@ -14,6 +14,7 @@
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
+#include "DOM/Public/DOM_TableFilterInfo.h"
 #include "Utils/Public/Cast/Cast.h"
 
 #include <gtest/gtest.h>
@@ -306,4 +307,89 @@ TEST_F(RowColumnInsertion, BrokenCallsStopBeforeAnythingIsAdded)
     EXPECT_DEATH(translator().addRemoveTableRowsColsOpGenerators<Columns>(cells(), TableRange(0, 2, 1, 4), ops),
                  escapeRegex("condition \"Traits::getLiveItemsCount(table) >= (beginIndex + count).get()\""));
 }
+// A filter over rows [1, 9) of columns 0 to 2 (header row 1), rows 3 and 7
+// hidden by it, and a merged area over rows 6 and 7 of column 1.
+class RowColumnInsertionUnderFilter : public RowColumnInsertion
+{
+protected:
+    RowColumnInsertionUnderFilter()
+    {
+        sheet().setFilterInfo(DOM::TableFilterInfo(
+            TableRange(1, 0, 9, 3), std::make_unique<DOM::ValuesTableFilter>(0, std::vector<std::string>{"shown"})));
+        for (unsigned long row : {3ul, 7ul})
+        {
+            DOM::RowProps props;
+            props.setHidden(true);
+            DOM::RowStyle style;
+            style.setProps(std::make_shared<DOM::RowProps const>(props));
+            sheet().setSharedStyle(RowIndex(row), Docs::factory().create(std::move(style)));
+        }
+        sheet().setCell(6, 1, textCell("area", {}, DOM::CellMergeProps(1, 0)));
+        before = std::make_unique<DOM::Document>(*road.workbook.document);
+    }
+
+    bool isHidden(unsigned long row)
+    {
+        auto const& style = sheet().getSharedStyle(RowIndex(row));
+        return style && style->get().getProps() && style->get().getProps()->isHidden().value_or(false);
+    }
+    void expectExactUndoAndRedo()
+    {
+        DOM::Document const changed(*road.workbook.document);
+        ASSERT_TRUE(translator().undo());
+        EXPECT_TRUE(*road.workbook.document == *before);
+        ASSERT_TRUE(translator().redo());
+        EXPECT_TRUE(*road.workbook.document == changed);
+    }
+
+    std::unique_ptr<DOM::Document> before;
+};
+
+TEST_F(RowColumnInsertionUnderFilter, RemovedDataRowsNarrowTheFilterAndTheAreaBelowIsMergedAgainAtItsNewPlace)
+{
+    remove<Rows>(TableRange(2, 0, 4, 3));
+
+    ASSERT_EQ(sheet().getLiveRowsCount().get(), 8u);
+    ASSERT_TRUE(sheet().getFilterInfo());
+    EXPECT_EQ(sheet().getFilterInfo()->getFilterRange(), TableRange(1, 0, 7, 3));
+    ASSERT_NE(sheet().getFilterInfo()->getFilter(), nullptr);
+    EXPECT_EQ(mergeOf(sheet(), 4, 1), DOM::CellMergeProps(1, 0));
+    EXPECT_TRUE(isHidden(5));
+    expectExactUndoAndRedo();
+}
+
+TEST_F(RowColumnInsertionUnderFilter, InsertedRowsWidenTheFilterAndMoveTheAreaBelowThem)
+{
+    insertRows(TableRange(4, 0, 5, 3), 2, false);
+
+    ASSERT_TRUE(sheet().getFilterInfo());
+    EXPECT_EQ(sheet().getFilterInfo()->getFilterRange(), TableRange(1, 0, 11, 3));
+    EXPECT_EQ(mergeOf(sheet(), 8, 1), DOM::CellMergeProps(1, 0));
+    EXPECT_FALSE(mergeOf(sheet(), 6, 1).isMerged());
+    EXPECT_TRUE(isHidden(9));
+    expectExactUndoAndRedo();
+}
+
+TEST_F(RowColumnInsertionUnderFilter, RemovingTheHeaderRowOrEveryDataRowDropsTheFilterAndShowsItsRows)
+{
+    for (TableRange const& range : {TableRange(1, 0, 2, 1), TableRange(2, 0, 9, 1)})
+    {
+        SCOPED_TRACE(::testing::PrintToString(range));
+        remove<Rows>(range);
+        EXPECT_FALSE(sheet().getFilterInfo());
+        for (unsigned long row = 0; row < sheet().getLiveRowsCount().get(); ++row)
+            EXPECT_FALSE(isHidden(row)) << row;
+        expectExactUndoAndRedo();
+        ASSERT_TRUE(translator().undo());
+    }
+}
+
+TEST_F(RowColumnInsertionUnderFilter, RemovingEveryRowOfTheSheetDropsTheFilterToo)
+{
+    remove<Rows>(TableRange(0, 0, 10, 3));
+    EXPECT_EQ(sheet().getLiveRowsCount().get(), 10u);
+    EXPECT_FALSE(sheet().getFilterInfo());
+    expectExactUndoAndRedo();
+}
+
 } // namespace
