@@ -34,16 +34,6 @@ using Rows = RowOrColumnTag<RowOrColumn::Row>;
 using Columns = RowOrColumnTag<RowOrColumn::Column>;
 using Selection = Controller::NativeAddressPair;
 
-std::vector<std::unique_ptr<DOM::Table>> oneSheet(unsigned long rows, unsigned long columns)
-{
-    std::vector<std::unique_ptr<DOM::Table>> sheets;
-    sheets.push_back(std::make_unique<DOM::Table>(rows, columns, UUID::generate()));
-    return sheets;
-}
-
-Native cells() { return A({F(4), L(0), F(13)}); }
-Native cellAt(unsigned long row, unsigned long column) { return A({F(4), L(0), F(13), T(row, column)}); }
-
 std::unique_ptr<DOM::Cell> textCell(std::string const& text, DOM::SharedStylePtr<DOM::RunStyle> style = {},
                                     DOM::CellMergeProps merge = {})
 {
@@ -51,6 +41,25 @@ std::unique_ptr<DOM::Cell> textCell(std::string const& text, DOM::SharedStylePtr
         Docs::textOf(Docs::blocks(Docs::paragraphOf(Docs::runs(Docs::text(text, std::move(style)))))),
         DOM::SharedStylePtr<DOM::CellStyle>(), merge);
 }
+
+// One sheet, set up before the translator sees it, so that undo can be
+// checked against the workbook as made.
+template <typename Setup>
+std::vector<std::unique_ptr<DOM::Table>> oneSheet(unsigned long rows, unsigned long columns, Setup const& setup)
+{
+    std::vector<std::unique_ptr<DOM::Table>> sheets;
+    sheets.push_back(std::make_unique<DOM::Table>(rows, columns, UUID::generate()));
+    setup(*sheets.back());
+    return sheets;
+}
+
+std::vector<std::unique_ptr<DOM::Table>> oneSheet(unsigned long rows, unsigned long columns)
+{
+    return oneSheet(rows, columns, [](DOM::Table&) {});
+}
+
+Native cells() { return A({F(4), L(0), F(13)}); }
+Native cellAt(unsigned long row, unsigned long column) { return A({F(4), L(0), F(13), T(row, column)}); }
 
 DOM::CellMergeProps mergeOf(DOM::Table const& table, unsigned long row, unsigned long column)
 {
@@ -87,6 +96,19 @@ protected:
         return selection;
     }
 
+    // Undo brings back the workbook as it stood at mark().
+    void mark() { before = std::make_unique<DOM::Document>(*road.workbook.document); }
+    void expectExactUndoAndRedo()
+    {
+        ASSERT_TRUE(before);
+        DOM::Document const changed(*road.workbook.document);
+        ASSERT_TRUE(translator().undo());
+        EXPECT_TRUE(*road.workbook.document == *before);
+        ASSERT_TRUE(translator().redo());
+        EXPECT_TRUE(*road.workbook.document == changed);
+    }
+
+    std::unique_ptr<DOM::Document> before;
     VornTest::TranslatorOnWorkbook road;
 };
 
@@ -166,8 +188,8 @@ TEST_F(RowColumnInsertion, AnInsertionCutsOnlyTheAreasItGoesThrough)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        VornTest::TranslatorOnWorkbook book(oneSheet(10, 3));
-        book.sheet(0).setCell(2, 1, textCell("area", {}, DOM::CellMergeProps(2, 0)));
+        VornTest::TranslatorOnWorkbook book(oneSheet(
+            10, 3, [](DOM::Table& table) { table.setCell(2, 1, textCell("area", {}, DOM::CellMergeProps(2, 0))); }));
         auto ignore = [](Selection&) {};
         book.translator->insertTableRows(cells(), c.range, 2, c.after, Vorn::makeCallableRef<void(Selection&)>(ignore), boost::none);
         EXPECT_EQ(mergeOf(book.sheet(0), c.rootRow, 1), c.merged ? DOM::CellMergeProps(2, 0) : DOM::CellMergeProps());
@@ -196,8 +218,9 @@ TEST_F(RowColumnInsertion, RemovalsSelectALineNextToTheRemovedOnes)
     for (Case const& c : cases)
     {
         SCOPED_TRACE(c.name);
-        VornTest::TranslatorOnWorkbook book(oneSheet(10, 3));
-        book.sheet(0).setCell(c.range.getBeginRow(), c.range.getBeginColumn(), textCell("x", {}, c.merge));
+        VornTest::TranslatorOnWorkbook book(oneSheet(10, 3, [&](DOM::Table& table) {
+            table.setCell(c.range.getBeginRow(), c.range.getBeginColumn(), textCell("x", {}, c.merge));
+        }));
         Selection selection;
         auto onSelection = [&](Selection& chosen) { selection = chosen; };
         book.translator->removeTableRowsCols<Rows>(cells(), c.range, Vorn::makeCallableRef<void(Selection&)>(onSelection));
@@ -211,6 +234,7 @@ TEST_F(RowColumnInsertion, RemovedColumnsTakeTheAreasTheyMeetAndTheLastOnesSelec
 {
     sheet().setCell(0, 0, textCell("wide", {}, DOM::CellMergeProps(0, 2)));
     sheet().setCell(5, 0, textCell("kept", {}, DOM::CellMergeProps(1, 0)));
+    mark();
 
     Selection const selection = remove<Columns>(TableRange(0, 1, 10, 3));
 
@@ -218,7 +242,7 @@ TEST_F(RowColumnInsertion, RemovedColumnsTakeTheAreasTheyMeetAndTheLastOnesSelec
     EXPECT_FALSE(mergeOf(sheet(), 0, 0).isMerged());
     EXPECT_EQ(mergeOf(sheet(), 5, 0), DOM::CellMergeProps(1, 0));
     EXPECT_EQ(selection, Selection(cellAt(0, 0), cellAt(9, 0)));
-    road.expectExactUndoAndRedo();
+    expectExactUndoAndRedo();
 }
 
 TEST_F(RowColumnInsertion, RemovingEveryLineOfAWorksheetEmptiesItAndKeepsTheSheet)
@@ -325,7 +349,7 @@ protected:
             sheet().setSharedStyle(RowIndex(row), Docs::factory().create(std::move(style)));
         }
         sheet().setCell(6, 1, textCell("area", {}, DOM::CellMergeProps(1, 0)));
-        before = std::make_unique<DOM::Document>(*road.workbook.document);
+        mark();
     }
 
     bool isHidden(unsigned long row)
@@ -333,16 +357,6 @@ protected:
         auto const& style = sheet().getSharedStyle(RowIndex(row));
         return style && style->get().getProps() && style->get().getProps()->isHidden().value_or(false);
     }
-    void expectExactUndoAndRedo()
-    {
-        DOM::Document const changed(*road.workbook.document);
-        ASSERT_TRUE(translator().undo());
-        EXPECT_TRUE(*road.workbook.document == *before);
-        ASSERT_TRUE(translator().redo());
-        EXPECT_TRUE(*road.workbook.document == changed);
-    }
-
-    std::unique_ptr<DOM::Document> before;
 };
 
 TEST_F(RowColumnInsertionUnderFilter, RemovedDataRowsNarrowTheFilterAndTheAreaBelowIsMergedAgainAtItsNewPlace)
