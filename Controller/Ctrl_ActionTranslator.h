@@ -10,6 +10,7 @@
 #include "Controller/Ctrl_OperationsWithSelectionRange.h"
 #include "Controller/Ctrl_PageInfoProvider.h"
 #include "Controller/Ctrl_RichTextFormatting.h"
+#include "Controller/Ctrl_Utils.h"
 #include "Controller/Notifications/Ctrl_DOMChangedObserver.h"
 #include "Controller/Notifications/Ctrl_DocumentChangedObserver.h"
 #include "Controller/Notifications/Ctrl_NewDocumentActionObserver.h"
@@ -29,6 +30,7 @@
 #include "DOM/Public/DOM_Table.h"
 #include "DOM/Public/DOM_TableCellInfo.h"
 #include "DOM/Public/DOM_TrackChanges.h"
+#include "DOMCollaboration/Public/DC_MergedCellsUtils.h"
 #include "Utils/Public/Geometry/Geometry.h"
 #include "Utils/Public/Observable.h"
 #include "Utils/Public/ObserverGroup.h"
@@ -118,6 +120,13 @@ struct ReplacementCharRange
 {
     RTE::CharRange range;
     std::string text;
+};
+
+// How the lines of a table changed, for the filter that follows them.
+enum class FilterUpdateOperationType : std::uint8_t
+{
+    Insertion = 0,
+    Removal = 1,
 };
 
 // The per-document facade the host builds once for every open document. It
@@ -1150,6 +1159,117 @@ public:
     void addUpdateCellStyleOpGenerators(std::vector<RTE::CharRange> const& ranges,
                                         RichTextFormatting const& formatting, OperationGeneratorsSink& sink);
 
+    // Family: Filters
+    //
+    // A table's auto-filter ([.., table] addresses): a range whose first row
+    // is the header row, and a condition under which the data rows the host's
+    // predicate rejects are hidden (the rows' own hidden flag). The host
+    // actions are one step each and set no selection.
+    // Sets, moves or, with none, removes the range. A move keeps the
+    // condition and leaves the rows as they are; a removal first shows every
+    // hidden data row of the range. The same range again does nothing.
+    void setTableFilterRange(NativeAddress const& table, boost::optional<TableRange> const& range);
+    void addSetTableFilterRangeOpGenerators(NativeAddress const& table, boost::optional<TableRange> const& range,
+                                            OperationGeneratorsSink& sink);
+    // Shows the data rows the predicate passes, hides the others and stores
+    // the condition. A table without a filter (a collaborator may just have
+    // removed it) gets nothing.
+    void applyTableFilter(NativeAddress const& table, std::unique_ptr<DOM::TableFilter> filter,
+                          TableFilterPredicate const& predicate);
+    void addApplyTableFilterOpGenerators(NativeAddress const& table, std::unique_ptr<DOM::TableFilter> filter,
+                                         TableFilterPredicate const& predicate, OperationGeneratorsSink& sink);
+    // The condition in the table's filter, its range unchanged; nothing
+    // without filter info.
+    void addSetTableFilterOpGenerators(DOM::Table const& table, NativeAddress const& tableAddress,
+                                       std::unique_ptr<DOM::TableFilter> filter, OperationGeneratorsSink& sink);
+    // Every data row the condition passes is shown, then every other one
+    // hidden (a null condition passes all). The table must have filter info
+    // ("opt").
+    void addHideShowRowByFilterOpGenerators(DOM::Table const& table, NativeAddress const& tableAddress,
+                                            DOM::TableFilter const* filter, TableFilterPredicate const& predicate,
+                                            OperationGeneratorsSink& sink);
+    // After count rows (Index RowIndex) or columns (ColumnIndex) were
+    // inserted at, or removed from, index: the filter range, and for columns
+    // the columns its condition tests, follow them. A condition whose column
+    // is removed goes; a composite left with one child becomes that child.
+    // Nothing when the filter lies wholly before the change. The caller drops
+    // the filter first when a removal takes its header row or all its data
+    // rows, or all its columns.
+    template <FilterUpdateOperationType Type, typename Index>
+    void addSetTableFilterOperationIfNecessary(DOM::Table const& table, NativeAddress const& cellCollection,
+                                               DOM::TableFilterInfo const& info, Index index, std::size_t count,
+                                               OperationGeneratorsSink& sink);
+
+    // Family: MergeCells
+    //
+    // A merged area is its top-left cell, the root, whose merge props capture
+    // the rows below it and the columns to its right; the captured cells stay
+    // in the table. Both actions run as one step with no selection and tell
+    // whether anything ran.
+    //
+    // One range per cell, the first naming the root, all in tables of one
+    // nesting level. The area grows down and right to take in every given
+    // cell and its own merge; the given cells it covers lose their content,
+    // style and merge, and the root keeps its own. A given cell above or left
+    // of the root is not covered and is left as it is.
+    bool mergeCells(std::vector<RTE::CharRange> const& ranges);
+    OperationGenerators createMergeCellsOpGenerators(std::vector<RTE::CharRange> const& ranges);
+    // One range, in the merged cell of the outermost table there.
+    bool unmergeCells(std::vector<RTE::CharRange> const& ranges);
+    OperationGenerators createUnmergeCellsOpGenerators(std::vector<RTE::CharRange> const& ranges);
+    // Splits the merged cell of the outermost table at the position (nothing
+    // for a cell that is not merged); the freed cells take the look of the
+    // former area (its cell props and text formatting) where their row,
+    // column or the document default does not give it already.
+    void addUnmergeCellOpGenerators(Adapter::EditorCharIterator const& cellCharIt, OperationGeneratorsSink& sink);
+    // Takes the merge off every root of the map; styles and content stay.
+    static void addUnmergeCellsOpGenerators(NativeAddress const& cellCollection,
+                                            DOMCollaboration::Utils::MergedCellsMap const& mergedCells,
+                                            OperationGeneratorsSink& sink);
+
+    // Family: RowColumnInsertion
+    //
+    // Whole rows or columns of a table in a text or of a worksheet, named by
+    // the table's cell collection ([.., F13]). Around the lines themselves an
+    // action keeps merged areas (unmerged where the edit cuts or removes
+    // them; under a filter, those between the edit and the filter's end are
+    // merged again at their new place), the filter's range and conditions,
+    // and the selection consistent, all in one undoable step. Rows and
+    // columns are one template over the tag.
+    template <typename Tag>
+    struct RowColumnTraits;
+
+    // count lines before the range, or after it; the new lines are copies of
+    // the given data (its cells with no comment references), else empty, each
+    // with an identifier no line of the table has. The selection is the
+    // range, moved past itself when inserting after it.
+    void insertTableRows(NativeAddress&& cellCollection, TableRange range, std::size_t count, bool after,
+                         SelectionCallback const& onSelection, boost::optional<DOM::RowData> rowData);
+    void insertTableCols(NativeAddress&& cellCollection, TableRange range, std::size_t count, bool after,
+                         SelectionCallback const& onSelection, boost::optional<DOM::ColumnData> columnData);
+    void addInsertTableRowsOpGenerators(NativeAddress cellCollection, TableRange const& range, std::size_t count,
+                                        bool after, boost::optional<DOM::RowData> const& rowData,
+                                        OperationsWithSelectionRange& ops);
+    void addInsertTableColsOpGenerators(NativeAddress cellCollection, TableRange const& range, std::size_t count,
+                                        bool after, boost::optional<DOM::ColumnData> const& columnData,
+                                        OperationsWithSelectionRange& ops);
+    template <typename Tag>
+    void addInsertTableRowsColsOpGenerators(NativeAddress cellCollection, TableRange const& range, std::size_t count,
+                                            bool after, typename RowColumnTraits<Tag>::SparseDataOpt data,
+                                            OperationsWithSelectionRange& ops);
+    // Empty rows, then empty columns, after the range; no selection.
+    void addTableRowsColumns(NativeAddress&& cellCollection, TableRange const& range, std::size_t rows,
+                             std::size_t columns);
+    // The range's rows (Tag: rows) or columns; a single merged cell stands
+    // for all the lines it spans. Every row or column of a table in a text
+    // takes the table away; those of a worksheet are emptied instead, the
+    // sheet staying. The selection is one line next to the removed ones.
+    template <typename Tag>
+    void removeTableRowsCols(NativeAddress cellCollection, TableRange range, SelectionCallback const& onSelection);
+    template <typename Tag>
+    void addRemoveTableRowsColsOpGenerators(NativeAddress cellCollection, TableRange const& range,
+                                            OperationsWithSelectionRange& ops);
+
 private:
     bool isValidConditionalFormatAddress(NativeAddress const& address,
                                          boost::optional<std::size_t> const& newIndex) const;
@@ -1197,6 +1317,54 @@ std::vector<UUID> getHeaderFooterSequence(DOMCollaboration::DocumentAdapterWithN
 DOM::NativeNodeAddress makeHeaderFooterPairAddress(UUID const& uuid);
 // The start of the pair's header or footer text.
 DOM::NativeNodeAddress makeHeaderFooterTextAddress(UUID const& uuid, DOM::HeaderFooterType type);
+
+// Family: RowColumnInsertion (free functions)
+// What differs between rows and columns for the insertion and removal.
+template <>
+struct ActionTranslator::RowColumnTraits<RowOrColumnTag<RowOrColumn::Row>>
+{
+    using SparseData = DOM::RowData;
+    using SparseDataOpt = boost::optional<DOM::RowData>;
+    using Index = RowIndex;
+    static unsigned long getLiveItemsCount(DOM::Table const& table) { return table.getLiveRowsCount().get(); }
+    static unsigned long getBeginIndex(TableRange const& range) { return range.getBeginRow(); }
+    static unsigned long getCount(TableRange const& range) { return range.getRowCount(); }
+    static Index getLastIndex(TableRange const& range) { return Index(range.getEndRow() - 1); }
+    static unsigned long getCapturedCount(DOM::CellMergeProps const& merge) { return merge.getCapturedRowsCount(); }
+    // The range with its rows set to [begin, end).
+    static TableRange withItems(TableRange const& range, unsigned long begin, unsigned long end)
+    {
+        return TableRange(begin, range.getBeginColumn(), end, range.getEndColumn());
+    }
+};
+
+template <>
+struct ActionTranslator::RowColumnTraits<RowOrColumnTag<RowOrColumn::Column>>
+{
+    using SparseData = DOM::ColumnData;
+    using SparseDataOpt = boost::optional<DOM::ColumnData>;
+    using Index = ColumnIndex;
+    static unsigned long getLiveItemsCount(DOM::Table const& table) { return table.getLiveColsCount().get(); }
+    static unsigned long getBeginIndex(TableRange const& range) { return range.getBeginColumn(); }
+    static unsigned long getCount(TableRange const& range) { return range.getColumnCount(); }
+    static Index getLastIndex(TableRange const& range) { return Index(range.getEndColumn() - 1); }
+    static unsigned long getCapturedCount(DOM::CellMergeProps const& merge) { return merge.getCapturedColsCount(); }
+    static TableRange withItems(TableRange const& range, unsigned long begin, unsigned long end)
+    {
+        return TableRange(range.getBeginRow(), begin, range.getEndRow(), end);
+    }
+};
+
+// Takes the merge off every merged area that meets the range and whose root
+// is not in alreadyUnmerged, each once, and appends the areas (whole, root
+// first) to result for merging again.
+void addUnmergeCellsInRangeOpGenerators(std::vector<TableRange>& result,
+                                        DOMCollaboration::Utils::MergedCellsMap const& alreadyUnmerged,
+                                        DOM::Table const& table, DOM::NativeNodeAddress const& tableAddress,
+                                        TableRange const& range, OperationGeneratorsSink& sink);
+// Merges each area: its first cell becomes a root capturing the rest.
+void addMergeCellRangesOpGenerators(DOM::NativeNodeAddress const& tableAddress, std::vector<TableRange> const& areas,
+                                    OperationGeneratorsSink& sink);
 
 // Family: Comments (free functions)
 // Drops every block that is not exactly a paragraph (null ones too), keeping

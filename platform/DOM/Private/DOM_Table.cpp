@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <random>
 
 namespace Vorn
 {
@@ -473,6 +474,30 @@ std::size_t Table::getColumnId(ColumnIndex column) const
     VORN_ASSERT(column.get() < _columnIds.size());
     return _columnIds[column.get()];
 }
+
+template <typename Data>
+std::size_t Table::generateID(std::function<std::size_t()> const& draw) const
+{
+    std::size_t id = draw();
+    // 0 is what lines inserted without data carry, so it never counts as fresh.
+    while (id == 0 || usesID<Data>(id))
+        id = draw();
+    return id;
+}
+
+template <typename Data>
+std::size_t Table::generateID() const
+{
+    // Kept below 2^53, so that hosts reading identifiers as doubles keep them.
+    thread_local std::mt19937_64 engine{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> distribution(1, (std::size_t(1) << 53) - 1);
+    return generateID<Data>([&] { return distribution(engine); });
+}
+
+template std::size_t Table::generateID<RowData>(std::function<std::size_t()> const&) const;
+template std::size_t Table::generateID<ColumnData>(std::function<std::size_t()> const&) const;
+template std::size_t Table::generateID<RowData>() const;
+template std::size_t Table::generateID<ColumnData>() const;
 
 void Table::clone(std::unique_ptr<Block>& destination) const
 {

@@ -30,57 +30,39 @@ bool areTableFiltersEqual(TableFilter const* a, TableFilter const* b)
 
 ValuesTableFilter::ValuesTableFilter(unsigned long columnIndex, std::vector<std::string> shownValues,
                                      bool showsBlanks)
-    : ByColumnTableFilter(columnIndex)
+    : TableFilterKind(columnIndex)
     , _shownValues(std::move(shownValues))
     , _showsBlanks(showsBlanks)
 {
 }
 
-void ValuesTableFilter::clone(std::unique_ptr<TableFilter>& destination) const
+bool ValuesTableFilter::isSameCondition(ValuesTableFilter const& same) const
 {
-    destination = std::make_unique<ValuesTableFilter>(*this);
-}
-
-bool ValuesTableFilter::isEqualTo(TableFilter const& other) const
-{
-    auto const& same = static_cast<ValuesTableFilter const&>(other);
     return isSameColumn(same) && _shownValues == same._shownValues && _showsBlanks == same._showsBlanks;
 }
 
 NullaryConditionTableFilter::NullaryConditionTableFilter(unsigned long columnIndex,
                                                          NullaryTableFilterCondition condition)
-    : ByColumnTableFilter(columnIndex)
+    : TableFilterKind(columnIndex)
     , _condition(condition)
 {
 }
 
-void NullaryConditionTableFilter::clone(std::unique_ptr<TableFilter>& destination) const
+bool NullaryConditionTableFilter::isSameCondition(NullaryConditionTableFilter const& same) const
 {
-    destination = std::make_unique<NullaryConditionTableFilter>(*this);
-}
-
-bool NullaryConditionTableFilter::isEqualTo(TableFilter const& other) const
-{
-    auto const& same = static_cast<NullaryConditionTableFilter const&>(other);
     return isSameColumn(same) && _condition == same._condition;
 }
 
 UnaryConditionTableFilter::UnaryConditionTableFilter(unsigned long columnIndex, UnaryTableFilterCondition condition,
                                                      std::string operand)
-    : ByColumnTableFilter(columnIndex)
+    : TableFilterKind(columnIndex)
     , _condition(condition)
     , _operand(std::move(operand))
 {
 }
 
-void UnaryConditionTableFilter::clone(std::unique_ptr<TableFilter>& destination) const
+bool UnaryConditionTableFilter::isSameCondition(UnaryConditionTableFilter const& same) const
 {
-    destination = std::make_unique<UnaryConditionTableFilter>(*this);
-}
-
-bool UnaryConditionTableFilter::isEqualTo(TableFilter const& other) const
-{
-    auto const& same = static_cast<UnaryConditionTableFilter const&>(other);
     return isSameColumn(same) && _condition == same._condition && _operand == same._operand;
 }
 
@@ -91,7 +73,7 @@ CompositeTableFilter::CompositeTableFilter(Filters filters, CompositeTableFilter
 }
 
 CompositeTableFilter::CompositeTableFilter(CompositeTableFilter const& other)
-    : TableFilter(other)
+    : TableFilterKind(other)
     , _operator(other._operator)
 {
     _filters.reserve(other._filters.size());
@@ -106,14 +88,8 @@ CompositeTableFilter& CompositeTableFilter::operator=(CompositeTableFilter const
     return *this;
 }
 
-void CompositeTableFilter::clone(std::unique_ptr<TableFilter>& destination) const
+bool CompositeTableFilter::isSameCondition(CompositeTableFilter const& same) const
 {
-    destination = std::make_unique<CompositeTableFilter>(*this);
-}
-
-bool CompositeTableFilter::isEqualTo(TableFilter const& other) const
-{
-    auto const& same = static_cast<CompositeTableFilter const&>(other);
     return _operator == same._operator &&
            std::equal(_filters.begin(), _filters.end(), same._filters.begin(), same._filters.end(),
                       [](auto const& a, auto const& b) { return areTableFiltersEqual(a.get(), b.get()); });

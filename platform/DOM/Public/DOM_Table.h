@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -503,6 +504,34 @@ public:
     static Table getRangeCustomCopy(Table const& table, unsigned long beginRow, unsigned long beginColumn,
                                     unsigned long endRow, unsigned long endColumn,
                                     std::function<TextWithTombstones(CellInfo const&)> const& makeCellText);
+
+
+    // Identifiers of rows and columns by the kind of line data (RowData or
+    // ColumnData), for code written once for both.
+public:
+    template <typename Data>
+    std::size_t getID(unsigned long index) const
+    {
+        if constexpr (std::is_same<Data, RowData>::value)
+            return getRowId(RowIndex(index));
+        else
+            return getColumnId(ColumnIndex(index));
+    }
+    // Whether a live line of that kind has the identifier.
+    template <typename Data>
+    bool usesID(std::size_t id) const
+    {
+        std::vector<std::size_t> const& ids = std::is_same<Data, RowData>::value ? _rowIds : _columnIds;
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+    // An identifier for a new line of that kind: a random non-zero number,
+    // so that collaborators inserting at once hardly ever meet, drawn again
+    // while a live line of the table has it. The second form draws from the
+    // given source instead.
+    template <typename Data>
+    std::size_t generateID() const;
+    template <typename Data>
+    std::size_t generateID(std::function<std::size_t()> const& draw) const;
 };
 // A bidirectional walk over a range of a table, row by row from its top-left
 // position; the end is the position after the bottom-right one. Without

@@ -76,8 +76,38 @@ private:
     unsigned long _columnIndex;
 };
 
+// The copy, the visits and the comparison every concrete condition needs,
+// written once: Derived (final) says only how two of its own compare, with
+// a private isSameCondition(Derived const&) that befriends this base.
+template <typename Derived, typename Base>
+class TableFilterKind : public Base
+{
+public:
+    void clone(std::unique_ptr<TableFilter>& destination) const final
+    {
+        destination = std::make_unique<Derived>(self());
+    }
+    using TableFilter::clone;
+    void accept(TableFilterVisitor& visitor) final { visitor.visit(static_cast<Derived&>(*this)); }
+    void accept(ConstTableFilterVisitor& visitor) const final { visitor.visit(self()); }
+
+protected:
+    using Base::Base;
+    TableFilterKind() = default;
+    TableFilterKind(TableFilterKind const&) = default;
+    TableFilterKind& operator=(TableFilterKind const&) = default;
+
+    bool isEqualTo(TableFilter const& other) const final
+    {
+        return self().isSameCondition(static_cast<Derived const&>(other));
+    }
+
+private:
+    Derived const& self() const { return static_cast<Derived const&>(*this); }
+};
+
 // Shows the rows whose value in the column is among the listed ones.
-class ValuesTableFilter final : public ByColumnTableFilter
+class ValuesTableFilter final : public TableFilterKind<ValuesTableFilter, ByColumnTableFilter>
 {
 public:
     ValuesTableFilter(unsigned long columnIndex, std::vector<std::string> shownValues, bool showsBlanks = false);
@@ -87,15 +117,10 @@ public:
     // Whether an empty cell passes as well.
     bool showsBlanks() const { return _showsBlanks; }
 
-    void clone(std::unique_ptr<TableFilter>& destination) const override;
-    using TableFilter::clone;
-    void accept(TableFilterVisitor& visitor) override { visitor.visit(*this); }
-    void accept(ConstTableFilterVisitor& visitor) const override { visitor.visit(*this); }
-
-protected:
-    bool isEqualTo(TableFilter const& other) const override;
-
 private:
+    friend class TableFilterKind<ValuesTableFilter, ByColumnTableFilter>;
+    bool isSameCondition(ValuesTableFilter const& other) const;
+
     std::vector<std::string> _shownValues;
     bool _showsBlanks;
 };
@@ -109,22 +134,17 @@ enum class NullaryTableFilterCondition
     BelowAverage,
 };
 
-class NullaryConditionTableFilter final : public ByColumnTableFilter
+class NullaryConditionTableFilter final : public TableFilterKind<NullaryConditionTableFilter, ByColumnTableFilter>
 {
 public:
     NullaryConditionTableFilter(unsigned long columnIndex, NullaryTableFilterCondition condition);
 
     NullaryTableFilterCondition getCondition() const { return _condition; }
 
-    void clone(std::unique_ptr<TableFilter>& destination) const override;
-    using TableFilter::clone;
-    void accept(TableFilterVisitor& visitor) override { visitor.visit(*this); }
-    void accept(ConstTableFilterVisitor& visitor) const override { visitor.visit(*this); }
-
-protected:
-    bool isEqualTo(TableFilter const& other) const override;
-
 private:
+    friend class TableFilterKind<NullaryConditionTableFilter, ByColumnTableFilter>;
+    bool isSameCondition(NullaryConditionTableFilter const& other) const;
+
     NullaryTableFilterCondition _condition;
 };
 
@@ -149,7 +169,7 @@ enum class UnaryTableFilterCondition
     BottomPercent,
 };
 
-class UnaryConditionTableFilter final : public ByColumnTableFilter
+class UnaryConditionTableFilter final : public TableFilterKind<UnaryConditionTableFilter, ByColumnTableFilter>
 {
 public:
     UnaryConditionTableFilter(unsigned long columnIndex, UnaryTableFilterCondition condition, std::string operand);
@@ -157,15 +177,10 @@ public:
     UnaryTableFilterCondition getCondition() const { return _condition; }
     std::string const& getOperand() const { return _operand; }
 
-    void clone(std::unique_ptr<TableFilter>& destination) const override;
-    using TableFilter::clone;
-    void accept(TableFilterVisitor& visitor) override { visitor.visit(*this); }
-    void accept(ConstTableFilterVisitor& visitor) const override { visitor.visit(*this); }
-
-protected:
-    bool isEqualTo(TableFilter const& other) const override;
-
 private:
+    friend class TableFilterKind<UnaryConditionTableFilter, ByColumnTableFilter>;
+    bool isSameCondition(UnaryConditionTableFilter const& other) const;
+
     UnaryTableFilterCondition _condition;
     std::string _operand;
 };
@@ -179,7 +194,7 @@ enum class CompositeTableFilterOperator
 
 // Several conditions, most often one per filtered column. It owns its
 // children; a copy copies each of them.
-class CompositeTableFilter final : public TableFilter
+class CompositeTableFilter final : public TableFilterKind<CompositeTableFilter, TableFilter>
 {
 public:
     using Filters = std::vector<std::unique_ptr<TableFilter>>;
@@ -196,15 +211,10 @@ public:
     Filters const& getFilters() const { return _filters; }
     CompositeTableFilterOperator getOperator() const { return _operator; }
 
-    void clone(std::unique_ptr<TableFilter>& destination) const override;
-    using TableFilter::clone;
-    void accept(TableFilterVisitor& visitor) override { visitor.visit(*this); }
-    void accept(ConstTableFilterVisitor& visitor) const override { visitor.visit(*this); }
-
-protected:
-    bool isEqualTo(TableFilter const& other) const override;
-
 private:
+    friend class TableFilterKind<CompositeTableFilter, TableFilter>;
+    bool isSameCondition(CompositeTableFilter const& other) const;
+
     Filters _filters;
     CompositeTableFilterOperator _operator;
 };
