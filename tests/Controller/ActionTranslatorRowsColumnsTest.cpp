@@ -192,7 +192,7 @@ class RowsColumnsTest : public ::testing::Test
 {
 };
 using Kinds = ::testing::Types<Rows, Columns>;
-TYPED_TEST_SUITE(RowsColumnsTest, Kinds);
+TYPED_TEST_SUITE(RowsColumnsTest, Kinds, );
 
 // ---- Outline levels
 
