@@ -1,5 +1,7 @@
 #include "Controller/Clipboard/Ctrl_VerbatimBlocksCollector.h"
 
+#include "Controller/Clipboard/Ctrl_PartialCopy.h"
+
 #include "Adapter/Public/Adp_FormatHandler.h"
 #include "Controller/Ctrl_AssertSites.h"
 #include "DOM/Public/DOM_Blocks.h"
@@ -68,75 +70,6 @@ struct AsCellValue : boost::static_visitor<boost::optional<VerbatimBlocksCollect
     }
 };
 
-// Copies of whole blocks, every paragraph, drawing run and field reported to
-// the collector and every cell of a table copied through the callback.
-class WholeBlocksCopier
-{
-public:
-    using Blocks = VerbatimBlocksCollector::Blocks;
-    using CellCallback = std::function<Blocks(DOM::CellInfo const&, RowIndex, ColumnIndex)>;
-
-    WholeBlocksCopier(BlocksCollector& collector, CellCallback cellCallback)
-        : _collector(collector)
-        , _cellCallback(std::move(cellCallback))
-    {
-    }
-
-    Blocks copy(ReadonlyVector<DOM::BlockVector> const& blocks) const
-    {
-        Blocks result;
-        result.reserve(blocks.size());
-        for (std::size_t index = 0; index < blocks.size(); ++index)
-            if (std::unique_ptr<DOM::Block> copied = copy(blocks.at(index)))
-                result.push_back(std::move(copied));
-        return result;
-    }
-
-private:
-    std::unique_ptr<DOM::Block> copy(DOM::Block const& block) const
-    {
-        if (auto const* paragraph = cast<DOM::Paragraph>(&block))
-            return copy(*paragraph);
-        if (auto const* table = cast<DOM::Table>(&block))
-            return copy(*table);
-        if (cast<DOM::SectionTag>(&block) != nullptr)
-            return nullptr;
-        if (auto const* field = cast<DOM::FieldBlock>(&block))
-            _collector.collectFieldValue(*field);
-        return block.cloneUnique();
-    }
-
-    std::unique_ptr<DOM::Block> copy(DOM::Paragraph const& paragraph) const
-    {
-        std::unique_ptr<DOM::Paragraph> result = paragraph.cloneWithoutRuns();
-        _collector.collectListInfo(paragraph);
-        for (auto const& run : paragraph.getRuns())
-        {
-            DOM::Run const& source = derefPtr(run.get());
-            if (auto const* drawing = cast<DOM::DrawingRun>(&source))
-                _collector.collectPictureInfo(*drawing);
-            else if (auto const* field = cast<DOM::FieldRun>(&source))
-                _collector.collectFieldValue(*field);
-            result->getRuns().push_back(source.cloneUnique());
-        }
-        return result;
-    }
-
-    std::unique_ptr<DOM::Block> copy(DOM::Table const& table) const
-    {
-        auto result = std::make_unique<DOM::Table>(table);
-        for (auto const& it : result->getTableIterators())
-        {
-            DOM::CellInfo const info = table.getCellInfo(it.row, it.column);
-            it.cell->setTextWithTombstones(DOMCollaboration::Utils::makeTextWithTombstones(
-                _cellCallback(info, RowIndex(it.row), ColumnIndex(it.column))));
-        }
-        return result;
-    }
-
-    BlocksCollector& _collector;
-    CellCallback _cellCallback;
-};
 } // namespace
 
 VerbatimBlocksCollector::VerbatimBlocksCollector(DOM::SharedObjectFactory const& objectFactory,
@@ -397,14 +330,13 @@ VerbatimBlocksCollectorVisitor::Blocks
 VerbatimBlocksCollectorVisitor::makePartialCopy(ReadonlyVector<DOM::BlockVector> const& blocks)
 {
     VerbatimBlocksCollector& collector = _collector;
-    WholeBlocksCopier const copier(collector,
-                                   [&collector](DOM::CellInfo const& cellInfo, RowIndex row, ColumnIndex column)
-                                   {
-                                       if (cellInfo.getCell() == nullptr)
-                                           return Blocks();
-                                       return collector.collectBlocks(cellInfo, row, column);
-                                   });
-    return copier.copy(blocks);
+    auto const cellBlocks = [&collector](DOM::CellInfo const& cellInfo, RowIndex row, ColumnIndex column) {
+        if (cellInfo.getCell() == nullptr)
+            return Blocks();
+        return collector.collectBlocks(cellInfo, row, column);
+    };
+    return partiallyCopy(blocks, 0, EndOfAll, 0, EndOfAll, 0, EndOfAll, collector, cellBlocks,
+                         collector._objectFactory);
 }
 
 VerbatimBlocksCollectorVisitor::Blocks VerbatimBlocksCollectorVisitor::generateFormattedBlocks() const
