@@ -38,6 +38,7 @@
 #include "Utils/Public/Ptr/CheckedPtr.h"
 #include "Utils/Public/ReadonlyVector.h"
 #include "Utils/Public/TableIndices/TableRange.h"
+#include "Utils/Public/TaggedValue/TaggedValue.h"
 #include "RTE/Public/RTE_CharIterator.h"
 #include "Utils/Public/UUID/UUID.h"
 
@@ -52,6 +53,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Hypodermic
@@ -982,6 +984,52 @@ public:
     // document.
     DOM::SharedStylePtr<DOM::RowStyle> createSharedStyle(DOM::RowStyle style);
     DOM::SharedStylePtr<DOM::ColumnStyle> createSharedStyle(DOM::ColumnStyle style);
+
+    // Row and column props. Rows and columns are one template over the tag
+    // (RowOrColumnTag<Row> or <Column>). A row's props are those of its own
+    // style, else of the table's default row style; a change gives the row a
+    // style of its own: a copy of the one read (parent and cell style kept)
+    // with the new props. Hidden is the one flag that filters, outline
+    // collapsing and manual hiding share; outline levels run from 0 to 7.
+    // Each action is one undoable step that sets no selection, and none when
+    // nothing changes. An index at or beyond the live count is fatal
+    // ("index <= maxRowColIndex") before anything runs.
+    template <typename Tag>
+    using RowColumnProps =
+        std::conditional_t<Tag::value == RowOrColumn::Row, DOM::RowProps, DOM::ColumnProps>;
+    // Given the current props of one line (null: none), its new props; null
+    // leaves the line alone.
+    template <typename Tag>
+    using RowColumnPropsUpdate = CallableRef<std::shared_ptr<RowColumnProps<Tag>>(
+        std::shared_ptr<RowColumnProps<Tag> const> const&)>;
+    // The engine: the update over the indices, in range order, in the table
+    // whose cell collection the address names. Ranges: boost::integer_range
+    // or std::vector of std::size_t.
+    template <typename Tag, typename Range>
+    void updateRowColumnProps(NativeAddress const& cellCollection, Range const& indices,
+                              RowColumnPropsUpdate<Tag> const& update, OperationGeneratorsSink& sink);
+    // Lays the members set in props over those of each listed line (null
+    // props: each line keeps its props, one without a style of its own gets
+    // a copy of the default one).
+    void updateRowColumnProps(NativeAddress const& cellCollection, std::vector<std::size_t> const& indices,
+                              std::shared_ptr<DOM::RowProps const> props);
+    void updateRowColumnProps(NativeAddress const& cellCollection, std::vector<std::size_t> const& indices,
+                              std::shared_ptr<DOM::ColumnProps const> props);
+    // The outline level of the lines [begin, end), one up (at most 7) or one
+    // down (at least 0).
+    template <typename Tag>
+    void increaseGroupingLevel(NativeAddress const& cellCollection, TaggedValue<std::size_t, Tag> begin,
+                               TaggedValue<std::size_t, Tag> end);
+    template <typename Tag>
+    void decreaseGroupingLevel(NativeAddress const& cellCollection, TaggedValue<std::size_t, Tag> begin,
+                               TaggedValue<std::size_t, Tag> end);
+    // Shows the outline levels up to level: every live line with props whose
+    // level is deeper is hidden, every other hidden one with props shown,
+    // whatever hid it.
+    template <typename Tag>
+    void collapseRowColumnGroupsInLevel(NativeAddress const& cellCollection, std::size_t level);
+    void focusOnRowGroupsInLevel(NativeAddress const& cellCollection, std::size_t level);
+    void focusOnColumnGroupsInLevel(NativeAddress const& cellCollection, std::size_t level);
 
 
     // Family: Worksheets
