@@ -121,6 +121,12 @@ double plainLoop(DOM::Table const& sheet, Controller::TableFilterPredicate const
     return seconds;
 }
 
+// 1e3, 1e4 and 1e5 data rows, timed by hand.
+void dataRows(benchmark::internal::Benchmark* sizes)
+{
+    sizes->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 void applyTableFilter(benchmark::State& state)
 {
     Session session(static_cast<unsigned long>(state.range(0)));
@@ -128,13 +134,7 @@ void applyTableFilter(benchmark::State& state)
         state.SetIterationTime(session.apply());
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(applyTableFilter)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(applyTableFilter)->Apply(dataRows)->Complexity(benchmark::oN);
 
 void tableFilterPlainLoop(benchmark::State& state)
 {
@@ -143,13 +143,7 @@ void tableFilterPlainLoop(benchmark::State& state)
         state.SetIterationTime(plainLoop(session.sheet(), session.predicate));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(tableFilterPlainLoop)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(tableFilterPlainLoop)->Apply(dataRows)->Complexity(benchmark::oN);
 
 // Both in each iteration, so the ratio is of one machine load.
 void tableFilterRatio(benchmark::State& state)
@@ -167,5 +161,5 @@ void tableFilterRatio(benchmark::State& state)
     }
     state.counters["ratio"] = floor > 0 ? ours / floor : 0;
 }
-BENCHMARK(tableFilterRatio)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(tableFilterRatio)->Apply(dataRows);
 } // namespace
