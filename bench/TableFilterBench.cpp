@@ -34,12 +34,13 @@ namespace
 using namespace Vorn;
 using Clock = std::chrono::steady_clock;
 
-// Rows pass when their number in column 0 is even.
+// Rows pass when their number in column 0 is even (or odd).
+template <bool Even>
 bool passes(std::vector<DOM::CellInfo> const& row, TableRange const&, DOM::TableFilter const&)
 {
     DOM::Cell const* const cell = row.front().getCell();
     DOM::BlockValue<FloatNumber> const* const number = cell != nullptr ? cell->getNumberValue() : nullptr;
-    return number != nullptr && std::fmod(number->value.getValue(), 2.0) == 0.0;
+    return number != nullptr && (std::fmod(number->value.getValue(), 2.0) == 0.0) == Even;
 }
 
 // A header row over n data rows numbered 1 to n, the filter over them.
@@ -77,12 +78,17 @@ struct Session
 
     DOM::Table const& sheet() const { return dynamic_cast<DOM::Table const&>(*document->getMainText().getBlocks()[0]); }
 
+    void applyOnce(Controller::TableFilterPredicate const& rows)
+    {
+        translator.applyTableFilter(sheetAddress, std::make_unique<DOM::ValuesTableFilter>(0, std::vector<std::string>{}),
+                                    rows);
+    }
+
     // Seconds one application takes; the document is then as before.
     double apply()
     {
         auto const start = Clock::now();
-        translator.applyTableFilter(sheetAddress, std::make_unique<DOM::ValuesTableFilter>(0, std::vector<std::string>{}),
-                                    predicate);
+        applyOnce(predicate);
         double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (!translator.undo())
             throw std::logic_error("the filter hid no rows");
@@ -98,7 +104,7 @@ struct Session
     Controller::ActionTranslator translator;
     DOM::NativeNodeAddress const sheetAddress{DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::WorksheetCollection),
                                               NodeAddressing::AddressInList(0)};
-    Controller::TableFilterPredicate const predicate = passes;
+    Controller::TableFilterPredicate const predicate = passes<true>;
 };
 
 // Seconds of the same predicate over the same cells, one flag a data row.
@@ -135,6 +141,18 @@ void applyTableFilter(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(applyTableFilter)->Apply(dataRows)->Complexity(benchmark::oN);
+
+// The other half of the rows hidden before, each with a style of its own:
+// every row changes, and the new row styles go between the present ones.
+void reapplyTableFilter(benchmark::State& state)
+{
+    Session session(static_cast<unsigned long>(state.range(0)));
+    session.applyOnce(passes<false>);
+    for (auto _ : state)
+        state.SetIterationTime(session.apply());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(reapplyTableFilter)->Apply(dataRows)->Complexity(benchmark::oN);
 
 void tableFilterPlainLoop(benchmark::State& state)
 {
