@@ -1,6 +1,5 @@
 #include "Controller/Ctrl_ActionTranslator.h"
 
-#include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_Table.h"
@@ -9,8 +8,8 @@
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
 #include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Callable/CallableRef.h"
 #include "Utils/Public/Opt/OptUtils.h"
-#include "Utils/Public/Ptr/PtrUtils.h"
 #include "Utils/Public/TaggedValue/TaggedValue.h"
 
 #include <algorithm>
@@ -53,35 +52,13 @@ void addSetFilterInfoOpGenerators(DOM::NativeNodeAddress const& table, boost::op
         table, DOM::NativeDOMNodeType::Table, std::move(oldInfo), std::move(newInfo), sink);
 }
 
-// The row-props update every row action makes: the row's own style, or the
-// table's default row style when it has none, gets the props the rule gives
-// (null: the row stays as it is) and is written as the row's own.
-template <typename Rule>
-void addUpdateRowsPropsOpGenerators(ActionTranslator& translator, DOM::NativeNodeAddress const& cellCollection,
-                                    std::vector<unsigned long> const& rows, Rule const& rule,
-                                    OperationGeneratorsSink& sink)
-{
-    if (rows.empty())
-        return;
-    DOM::Table const& table = derefPtr(getTable(*translator.getAdapter(), cellCollection, 0));
-    unsigned long const maxRowColIndex = table.getLiveRowsCount().get() - 1;
-    DOM::SharedStylePtr<DOM::RowStyle> const& defaultStyle = table.getSharedDefaultRowStyle();
-    for (unsigned long const index : rows)
-    {
-        VORN_ASSERT(index <= maxRowColIndex);
-        DOM::SharedStylePtr<DOM::RowStyle> const& own = table.getSharedStyle(RowIndex(index));
-        DOM::RowStyle const& current = DOM::derefSharedStyle(own ? own : defaultStyle);
-        RowPropsPtr props = rule(current.getProps());
-        if (!props)
-            continue;
-        DOM::RowStyle style(current);
-        style.setProps(std::move(props));
-        OperationsFactory::addUpdateColumnRowStyleOpGenerators<DOMCollaboration::PropertyId::RowStyle>(
-            cellCollection, index, own, translator.createSharedStyle(std::move(style)), sink);
-    }
-}
+using RowTag = RowOrColumnTag<RowOrColumn::Row>;
+using NewRowProps = std::shared_ptr<DOM::RowProps>;
+using RowPropsUpdateSignature = NewRowProps(RowPropsPtr const&);
 
-RowPropsPtr showRow(RowPropsPtr const& props)
+// The hidden flag a filter gives a row that passes and one that does not;
+// null leaves the row as it is.
+NewRowProps shownProps(RowPropsPtr const& props)
 {
     if (!props || !props->isHidden().value_or(false))
         return nullptr;
@@ -90,7 +67,7 @@ RowPropsPtr showRow(RowPropsPtr const& props)
     return shown;
 }
 
-RowPropsPtr hideRow(RowPropsPtr const& props)
+NewRowProps hiddenProps(RowPropsPtr const& props)
 {
     if (props && props->isHidden().value_or(false))
         return nullptr;
@@ -305,12 +282,14 @@ void ActionTranslator::addHideShowRowByFilterOpGenerators(DOM::Table const& tabl
     TableRange const& filterRange = *dataRows;
     VORN_ASSERT(filterRange.getRowCount() == filterRunResult.size());
 
-    std::vector<unsigned long> shown;
-    std::vector<unsigned long> hidden;
+    std::vector<std::size_t> shown;
+    std::vector<std::size_t> hidden;
     for (std::size_t i = 0; i < filterRunResult.size(); ++i)
         (filterRunResult[i] ? shown : hidden).push_back(filterRange.getBeginRow() + i);
-    addUpdateRowsPropsOpGenerators(*this, cellCollection, shown, showRow, sink);
-    addUpdateRowsPropsOpGenerators(*this, cellCollection, hidden, hideRow, sink);
+    auto const show = makeCallableRef<RowPropsUpdateSignature>(shownProps);
+    auto const hide = makeCallableRef<RowPropsUpdateSignature>(hiddenProps);
+    updateRowColumnProps<RowTag>(cellCollection, shown, show, sink);
+    updateRowColumnProps<RowTag>(cellCollection, hidden, hide, sink);
 }
 
 template <FilterUpdateOperationType Type, typename Index>

@@ -1,0 +1,183 @@
+// Applying a filter to a worksheet column of n numbered data rows through the
+// translator on a local server, against the floor: the same predicate over
+// the same cells in a plain loop into a std::vector<bool>. The predicate
+// rejects every other row, so half the rows are hidden by each application
+// (undone, untimed, before the next). Both grow linearly; tableFilterRatio
+// reports ours over the floor, measured side by side.
+
+#include "Adapter/Public/Adp_EditorIteratorFactory.h"
+#include "CalculationEngine/Public/CalcE_CellValueProvider.h"
+#include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_PageInfoProvider.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
+#include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_Table.h"
+#include "DOM/Public/DOM_TableFilterInfo.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
+#include "Formulas/Public/Frm_FormulaEngine.h"
+#include "Hypodermic/Public/Hyp_Container.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using namespace Vorn;
+using Clock = std::chrono::steady_clock;
+
+// Rows pass when their number in column 0 is even (or odd).
+template <bool Even>
+bool passes(std::vector<DOM::CellInfo> const& row, TableRange const&, DOM::TableFilter const&)
+{
+    DOM::Cell const* const cell = row.front().getCell();
+    DOM::BlockValue<FloatNumber> const* const number = cell != nullptr ? cell->getNumberValue() : nullptr;
+    return number != nullptr && (std::fmod(number->value.getValue(), 2.0) == 0.0) == Even;
+}
+
+// A header row over n data rows numbered 1 to n, the filter over them.
+std::shared_ptr<DOM::Document> numberedSheet(unsigned long n)
+{
+    auto sheet = std::make_unique<DOM::Table>(n + 1, 2, UUID::generate());
+    for (unsigned long row = 1; row <= n; ++row)
+    {
+        DOM::BlockVector blocks;
+        blocks.push_back(std::make_unique<DOM::FieldBlock>(
+            DOM::BlockValue<FloatNumber>{FloatNumber(static_cast<double>(row))}));
+        sheet->setCell(row, 0,
+                       std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks))));
+    }
+    sheet->setFilterInfo(DOM::TableFilterInfo(TableRange(0, 0, n + 1, 2)));
+    auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Workbook);
+    DOM::BlockVector blocks;
+    blocks.push_back(std::move(sheet));
+    document->getMainText() = DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks));
+    return document;
+}
+
+// A translator over the sheet, with what it borrows.
+struct Session
+{
+    explicit Session(unsigned long n)
+        : document(numberedSheet(n))
+        , adapter(std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(document))
+        , container(Controller::prepareClientServerContainer(nullptr, 1, nullptr, true))
+        , translator(adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(), boost::none,
+                     iteratorFactory, *container, formulaEngine, [] { return boost::optional<DOM::DateTime>(); },
+                     cellValueProvider)
+    {
+    }
+
+    DOM::Table const& sheet() const { return dynamic_cast<DOM::Table const&>(*document->getMainText().getBlocks()[0]); }
+
+    void applyOnce(Controller::TableFilterPredicate const& rows)
+    {
+        translator.applyTableFilter(sheetAddress, std::make_unique<DOM::ValuesTableFilter>(0, std::vector<std::string>{}),
+                                    rows);
+    }
+
+    // Seconds one application takes; the document is then as before.
+    double apply()
+    {
+        auto const start = Clock::now();
+        applyOnce(predicate);
+        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!translator.undo())
+            throw std::logic_error("the filter hid no rows");
+        return seconds;
+    }
+
+    std::shared_ptr<DOM::Document> document;
+    std::shared_ptr<DOMCollaboration::WorkbookDocumentAdapter> adapter;
+    Adapter::EditorIteratorFactory iteratorFactory;
+    Formulas::FormulaEngine formulaEngine;
+    CalculationEngine::CellValueProvider cellValueProvider;
+    std::shared_ptr<Hypodermic::Container> container;
+    Controller::ActionTranslator translator;
+    DOM::NativeNodeAddress const sheetAddress{DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::WorksheetCollection),
+                                              NodeAddressing::AddressInList(0)};
+    Controller::TableFilterPredicate const predicate = passes<true>;
+};
+
+// Seconds of the same predicate over the same cells, one flag a data row.
+double plainLoop(DOM::Table const& sheet, Controller::TableFilterPredicate const& predicate)
+{
+    TableRange const range = sheet.getFilterInfo()->getFilterRange();
+    DOM::ValuesTableFilter const filter(0, {});
+    auto const start = Clock::now();
+    std::vector<bool> flags;
+    std::vector<DOM::CellInfo> row;
+    for (unsigned long r = range.getBeginRow() + 1; r < range.getEndRow(); ++r)
+    {
+        row.clear();
+        for (unsigned long c = range.getBeginColumn(); c < range.getEndColumn(); ++c)
+            row.emplace_back(sheet, r, c, sheet.getCell(r, c), boost::none);
+        flags.push_back(predicate(row, range, filter));
+    }
+    double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(flags);
+    return seconds;
+}
+
+// 1e3, 1e4 and 1e5 data rows, timed by hand.
+void dataRows(benchmark::internal::Benchmark* sizes)
+{
+    sizes->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+void applyTableFilter(benchmark::State& state)
+{
+    Session session(static_cast<unsigned long>(state.range(0)));
+    for (auto _ : state)
+        state.SetIterationTime(session.apply());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(applyTableFilter)->Apply(dataRows)->Complexity(benchmark::oN);
+
+// The other half of the rows hidden before, each with a style of its own:
+// every row changes, and the new row styles go between the present ones.
+void reapplyTableFilter(benchmark::State& state)
+{
+    Session session(static_cast<unsigned long>(state.range(0)));
+    session.applyOnce(passes<false>);
+    for (auto _ : state)
+        state.SetIterationTime(session.apply());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(reapplyTableFilter)->Apply(dataRows)->Complexity(benchmark::oN);
+
+void tableFilterPlainLoop(benchmark::State& state)
+{
+    Session const session(static_cast<unsigned long>(state.range(0)));
+    for (auto _ : state)
+        state.SetIterationTime(plainLoop(session.sheet(), session.predicate));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(tableFilterPlainLoop)->Apply(dataRows)->Complexity(benchmark::oN);
+
+// Both in each iteration, so the ratio is of one machine load.
+void tableFilterRatio(benchmark::State& state)
+{
+    Session session(static_cast<unsigned long>(state.range(0)));
+    double ours = 0;
+    double floor = 0;
+    for (auto _ : state)
+    {
+        double const a = session.apply();
+        double const b = plainLoop(session.sheet(), session.predicate);
+        ours += a;
+        floor += b;
+        state.SetIterationTime(a + b);
+    }
+    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+}
+BENCHMARK(tableFilterRatio)->Apply(dataRows);
+} // namespace
