@@ -10,6 +10,7 @@
 #include "Utils/Public/UUID/UUID.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -219,50 +220,45 @@ class SparseStyles
 {
 public:
     using Pointer = SharedStylePtr<Style>;
-    using Entry = std::pair<unsigned long, Pointer>;
+    // Ordered by index, so a write or a read costs O(log n) however many
+    // lines already have a style (a filter writes one style per row).
+    using Entries = std::map<unsigned long, Pointer>;
+    using Entry = typename Entries::value_type;
 
     // The style at the index; null when it has none.
     Pointer const& get(unsigned long index) const
     {
         static Pointer const none;
-        auto const it = lowerBound(index);
-        return it != _entries.end() && it->first == index ? it->second : none;
+        auto const it = _entries.find(index);
+        return it != _entries.end() ? it->second : none;
     }
 
     // Sets the style of one index; a null style removes its entry.
     void set(unsigned long index, Pointer style)
     {
-        auto it = lowerBound(index);
-        bool const found = it != _entries.end() && it->first == index;
         if (!style)
-        {
-            if (found)
-                _entries.erase(it);
-        }
-        else if (found)
-            it->second = std::move(style);
+            _entries.erase(index);
         else
-            _entries.insert(it, Entry(index, std::move(style)));
+            _entries[index] = std::move(style);
     }
 
     // Makes room for count indices without styles before the index at.
     void insert(unsigned long at, unsigned long count)
     {
-        for (auto it = lowerBound(at); it != _entries.end(); ++it)
-            it->first += count;
+        if (count != 0)
+            shiftFrom(at, count, true);
     }
 
     // Drops the indices [begin, end); the ones after move down.
     void erase(unsigned long begin, unsigned long end)
     {
-        auto const first = lowerBound(begin);
-        auto const last = lowerBound(end);
-        for (auto it = last; it != _entries.end(); ++it)
-            it->first -= end - begin;
-        _entries.erase(first, last);
+        if (end <= begin)
+            return;
+        _entries.erase(_entries.lower_bound(begin), _entries.lower_bound(end));
+        shiftFrom(end, end - begin, false);
     }
 
-    std::vector<Entry> const& getEntries() const { return _entries; }
+    Entries const& getEntries() const { return _entries; }
     bool empty() const { return _entries.empty(); }
 
     friend bool operator==(SparseStyles const& a, SparseStyles const& b)
@@ -275,18 +271,22 @@ public:
     friend bool operator!=(SparseStyles const& a, SparseStyles const& b) { return !(a == b); }
 
 private:
-    typename std::vector<Entry>::iterator lowerBound(unsigned long index)
+    // Moves every entry at or after `from` by `count`, keeping the nodes:
+    // the moved keys stay above every key left in place, so each node goes
+    // back at the end in constant time.
+    void shiftFrom(unsigned long from, unsigned long count, bool up)
     {
-        return std::lower_bound(_entries.begin(), _entries.end(), index,
-                                [](Entry const& entry, unsigned long value) { return entry.first < value; });
-    }
-    typename std::vector<Entry>::const_iterator lowerBound(unsigned long index) const
-    {
-        return std::lower_bound(_entries.begin(), _entries.end(), index,
-                                [](Entry const& entry, unsigned long value) { return entry.first < value; });
+        std::vector<typename Entries::node_type> nodes;
+        for (auto it = _entries.lower_bound(from); it != _entries.end();)
+            nodes.push_back(_entries.extract(it++));
+        for (auto& node : nodes)
+        {
+            node.key() = up ? node.key() + count : node.key() - count;
+            _entries.insert(_entries.end(), std::move(node));
+        }
     }
 
-    std::vector<Entry> _entries;
+    Entries _entries;
 };
 
 // Setting one member of a style value, for the shared-style setters.

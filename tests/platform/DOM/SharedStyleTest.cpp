@@ -214,6 +214,21 @@ TEST(SparseStyles, KeepsStylesByIndexAcrossInsertionsAndRemovals)
     EXPECT_TRUE(data.empty());
 }
 
+TEST(SparseStyles, ShiftingKeepsTheOrderOfEveryEntryAfterThePoint)
+{
+    auto const a = factory.create(RowStyle());
+    SparseStyles<RowStyle> data;
+    for (unsigned long index : {1ul, 4ul, 8ul, 9ul, 12ul})
+        data.set(index, a);
+
+    data.erase(3, 5);   // drops 4, moves 8, 9, 12 down by two
+    data.insert(7, 10); // moves 12 (now 10) up by ten
+    std::vector<unsigned long> indices;
+    for (auto const& entry : data.getEntries())
+        indices.push_back(entry.first);
+    EXPECT_EQ(indices, (std::vector<unsigned long>{1, 6, 17, 20}));
+}
+
 TEST(NamedTableStyle, CopySharesThePropsAndDestructionReleasesThem)
 {
     auto const tableProps = std::make_shared<TableProps const>();
