@@ -10,6 +10,9 @@ namespace Vorn
 {
 namespace CollaborationEngine
 {
+// Parts of an operation and the forms they applied as.
+using AppliedForms = std::vector<std::pair<Operation const*, std::shared_ptr<Operation const>>>;
+
 // Applies operations to a document.
 class OperationExecutor
 {
@@ -43,7 +46,6 @@ protected:
     // document as it was, when it cannot apply the operation.
     virtual std::unique_ptr<Operation> applyOperation(Operation const& operation) = 0;
 
-protected:
     // Called from applyOperation when the operation applied as a more exact
     // form of its own, one the collaborators can be transformed past (a
     // table size as the lines it removed and added): execute then reports
@@ -56,11 +58,8 @@ private:
 
     std::unique_ptr<Operation> _reverting;
     std::unique_ptr<Operation> _form;
-    std::vector<std::pair<Operation const*, std::shared_ptr<Operation const>>> _forms;
+    AppliedForms _forms;
 };
-
-// Parts of an operation and the forms they applied as.
-using AppliedForms = std::vector<std::pair<Operation const*, std::shared_ptr<Operation const>>>;
 
 // The operation with each part found in forms (by identity, through
 // composites) replaced by its form.

@@ -166,6 +166,11 @@ std::unique_ptr<CE::Operation> typingInASheet(Replica const& r, Random& random)
     return insertAt(run, 0, [w = word(random)] { return bytes(w); })(*r.adapter);
 }
 
+std::unique_ptr<CE::Operation> sheetResize(Replica const& r, Random& random)
+{
+    return resizing(firstSheetAddress(r), firstSheet(r), random);
+}
+
 template <typename AxisTag, typename Data>
 std::unique_ptr<CE::Operation> sheetLineInsert(Replica const& r, Random& random)
 {
@@ -196,8 +201,8 @@ std::vector<Edit> const& workbookEdits()
         {"sheetMove", sheetMove},
         {"sheetRemove", sheetRemove},
         {"sheetGrow", sheetGrow},
-        {"sheetResize", [](Replica const& r, Random& random) { return resizing(firstSheetAddress(r), firstSheet(r), random); }},
-        {"sheetResize", [](Replica const& r, Random& random) { return resizing(firstSheetAddress(r), firstSheet(r), random); }},
+        {"sheetResize", sheetResize},
+        {"sheetResize", sheetResize},
         {"typingInASheet", typingInASheet},
         {"typingInASheet", typingInASheet},
         {"rowInsert", sheetLineInsert<CE::RowAxisTag, DOM::RowData>},
