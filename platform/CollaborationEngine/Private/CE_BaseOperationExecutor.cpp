@@ -22,11 +22,38 @@ std::vector<Operation const*> partsOf(Range const& operations)
 }
 } // namespace
 
-bool BaseOperationExecutor::execute(Operation const& operation, std::unique_ptr<Operation>&)
+bool BaseOperationExecutor::execute(Operation const& operation, std::unique_ptr<Operation>& changedOperation)
 {
     _reverting.reset();
+    _forms.clear();
+    _form.reset();
     _reverting = applyTree(operation);
-    return false;
+    if (_forms.empty())
+        return false;
+    changedOperation = withAppliedForms(operation, _forms);
+    _forms.clear();
+    return true;
+}
+
+void BaseOperationExecutor::setAppliedForm(std::unique_ptr<Operation> form)
+{
+    _form = std::move(form);
+}
+
+std::unique_ptr<Operation> withAppliedForms(Operation const& operation, AppliedForms const& forms)
+{
+    for (auto const& entry : forms)
+        if (entry.first == &operation)
+            return entry.second->cloneUnique();
+    if (auto const* composite = cast<CompositeOperation>(&operation))
+    {
+        std::vector<std::unique_ptr<Operation>> parts;
+        parts.reserve(composite->getOperations().size());
+        for (auto const& part : composite->getOperations())
+            parts.push_back(withAppliedForms(*part, forms));
+        return std::make_unique<CompositeOperation>(std::move(parts));
+    }
+    return operation.cloneUnique();
 }
 
 std::unique_ptr<Operation> BaseOperationExecutor::takeRevertingOperation()
@@ -68,8 +95,11 @@ std::unique_ptr<Operation> BaseOperationExecutor::applyTree(Operation const& ope
         return applyParts(partsOf(inserts->getOperations()));
     if (auto const* removals = cast<ListMultirangeOperationImpl<MarkAsRemovedTag>>(&operation))
         return applyParts(partsOf(removals->getOperations()));
+    _form.reset();
     std::unique_ptr<Operation> reverting = applyOperation(operation);
     VORN_ASSERT_MSG(reverting != nullptr, "An executor must hand back what reverts each operation it applies");
+    if (_form)
+        _forms.emplace_back(&operation, std::shared_ptr<Operation const>(std::move(_form)));
     return reverting;
 }
 } // namespace CollaborationEngine

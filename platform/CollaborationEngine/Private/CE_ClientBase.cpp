@@ -15,14 +15,29 @@ namespace CollaborationEngine
 class ClientBase::Recorder final : public OperationExecutor
 {
 public:
-    explicit Recorder(OperationExecutor& executor)
+    // A recorder for a local unit keeps the forms its operations applied as
+    // to itself: the unit's code reads the document again for what comes
+    // next, and the unit is recorded and sent with those forms in place.
+    enum class Forms
+    {
+        Report,
+        Keep,
+    };
+
+    explicit Recorder(OperationExecutor& executor, Forms forms = Forms::Report)
         : _executor(executor)
+        , _keepsForms(forms == Forms::Keep)
     {
     }
 
     bool execute(Operation const& operation, std::unique_ptr<Operation>& changedOperation) override
     {
-        bool const changed = _executor.execute(operation, changedOperation);
+        bool changed = _executor.execute(operation, changedOperation);
+        if (changed && _keepsForms && changedOperation)
+        {
+            _forms.emplace_back(&operation, std::shared_ptr<Operation const>(std::move(changedOperation)));
+            changed = false;
+        }
         std::unique_ptr<Operation> reverting = _executor.takeRevertingOperation();
         _lastTaken = reverting == nullptr;
         if (reverting)
@@ -42,6 +57,7 @@ public:
     }
 
     bool hasApplied() const { return _applied > 0; }
+    AppliedForms const& getForms() const { return _forms; }
     // An executor applied something it could not hand back a reverting operation for.
     bool isIrreversible() const { return _irreversible; }
 
@@ -75,6 +91,8 @@ public:
 
 private:
     OperationExecutor& _executor;
+    bool _keepsForms;
+    AppliedForms _forms;
     std::vector<std::unique_ptr<Operation>> _reverting;
     unsigned long _applied = 0;
     bool _irreversible = false;
@@ -126,7 +144,7 @@ void ClientBase::execute(std::unique_ptr<Executable>&& executable)
         emitKeepingFirstFailure(failure, _afterDocumentChanged);
         std::rethrow_exception(failure);
     }
-    Recorder recorder(*_executor);
+    Recorder recorder(*_executor, Recorder::Forms::Keep);
     ExecutionResult result;
     try
     {
@@ -143,7 +161,9 @@ void ClientBase::execute(std::unique_ptr<Executable>&& executable)
     executable.reset();
 
     std::shared_ptr<Operation const> applied;
-    if (result.operation)
+    if (result.operation && !recorder.getForms().empty())
+        applied = withAppliedForms(*result.operation, recorder.getForms());
+    else if (result.operation)
         applied = std::move(result.operation);
     else
         applied = std::make_shared<CompositeOperation>();

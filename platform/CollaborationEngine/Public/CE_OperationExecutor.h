@@ -3,12 +3,16 @@
 #include "CollaborationEngine/Public/CE_Operation.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Vorn
 {
 namespace CollaborationEngine
 {
+// Parts of an operation and the forms they applied as.
+using AppliedForms = std::vector<std::pair<Operation const*, std::shared_ptr<Operation const>>>;
+
 // Applies operations to a document.
 class OperationExecutor
 {
@@ -42,11 +46,23 @@ protected:
     // document as it was, when it cannot apply the operation.
     virtual std::unique_ptr<Operation> applyOperation(Operation const& operation) = 0;
 
+    // Called from applyOperation when the operation applied as a more exact
+    // form of its own, one the collaborators can be transformed past (a
+    // table size as the lines it removed and added): execute then reports
+    // the whole operation as changed, with this form in its place.
+    void setAppliedForm(std::unique_ptr<Operation> form);
+
 private:
     std::unique_ptr<Operation> applyTree(Operation const& operation);
     std::unique_ptr<Operation> applyParts(std::vector<Operation const*> const& parts);
 
     std::unique_ptr<Operation> _reverting;
+    std::unique_ptr<Operation> _form;
+    AppliedForms _forms;
 };
+
+// The operation with each part found in forms (by identity, through
+// composites) replaced by its form.
+std::unique_ptr<Operation> withAppliedForms(Operation const& operation, AppliedForms const& forms);
 } // namespace CollaborationEngine
 } // namespace Vorn

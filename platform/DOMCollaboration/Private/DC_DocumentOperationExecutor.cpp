@@ -555,7 +555,11 @@ bool DocumentOperationExecutor::isPropertySupported(unsigned long nodeType, Prop
 std::unique_ptr<CollaborationEngine::Operation>
 DocumentOperationExecutor::applyOperation(CollaborationEngine::Operation const& operation)
 {
-    return ExecutorFamilies::apply(ExecutorFamilies::Context{*_document, _observer}, operation);
+    std::unique_ptr<CollaborationEngine::Operation> form;
+    auto reverting = ExecutorFamilies::apply(ExecutorFamilies::Context{*_document, _observer, &form}, operation);
+    if (form)
+        setAppliedForm(std::move(form));
+    return reverting;
 }
 } // namespace DOMCollaboration
 } // namespace Vorn

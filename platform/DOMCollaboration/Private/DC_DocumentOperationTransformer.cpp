@@ -844,13 +844,26 @@ OperationPtr vanish(Pair const&)
 }
 
 // A table size makes the grid so many live rows by columns: it removes the
-// trailing live lines and appends empty ones after the last slot. Which lines
-// are trailing depends on the tombstones of the table, which neither
-// operation knows, so a shrinking size composes only with line styles (the
-// executor styles no removed line). A growing one touches no existing slot:
-// it composes with everything in the grid and counts the lines made live or
-// taken away meanwhile (a removal or an erasure of a live line takes one; an
-// erasure of a removed slot, 40, none).
+// trailing live lines and appends empty ones after the last slot.
+//
+// What the users see of a shrink made while others edit: the lines that go
+// are the trailing live lines the shrinker saw, with their content, and
+// edits made meanwhile inside them go with them. A line inserted or revived
+// meanwhile was not among them and stays on every copy, wherever it landed
+// (the table may then hold more than the size asked for); a line removed
+// meanwhile that was among them is removed once; the empty lines a growth
+// appended meanwhile stay.
+//
+// Which lines are trailing depends on the tombstones of the table, which
+// neither operation holds. The executor that applies a shrink first (the
+// shrinker's) knows them: it applies the shrink as the line steps it took,
+// and that form is what is recorded, sent and transformed, by the line
+// rules. A size that removes nothing stays a size: it touches no existing
+// slot, composes with everything in the grid and counts the lines made live
+// or taken away meanwhile (a removal or an erasure of a live line takes one;
+// an erasure of a removed slot, 40, none). A shrinking size not yet applied
+// meets only line styles (the executor styles no removed line) and other
+// sizes.
 using SizeValue = CE::SimpleDataValue<CellIndex>;
 
 boost::optional<std::pair<CellIndex, CellIndex>> sizesOf(CE::Operation const& operation)
@@ -881,8 +894,10 @@ int liveLinesChange(Shape const& shape)
 
 // Two sizes of one table go axis by axis: two that grow add up, two that
 // shrink keep the smaller (both remove trailing live lines, so the same
-// ones go). One that grows against one that shrinks is refused: the lines
-// the growth appended would be trailing on one copy only.
+// ones go). Of one that grows and one that shrinks, neither yet applied,
+// the shrink past the growth would take the appended lines instead of the
+// ones it saw; applied, the shrink is line steps and meets the growth by
+// the line rules.
 OperationPtr settleTableSizes(Pair const& p)
 {
     auto const mine = sizesOf(p.operation);
@@ -894,7 +909,8 @@ OperationPtr settleTableSizes(Pair const& p)
             return other + (to - from);
         if (to <= from && other <= from)
             return std::min(to, other);
-        notCovered(p.operation, p.applied, "one table size grows an axis the other shrinks");
+        notCovered(p.operation, p.applied,
+                   "one table size grows an axis the other shrinks before it is applied as line steps");
     };
     CellIndex const settled(settle(mine->first.row, mine->second.row, theirs->second.row),
                             settle(mine->first.column, mine->second.column, theirs->second.column));
@@ -910,7 +926,8 @@ OperationPtr besideTableSize(Pair const& p)
     Shape const& inside = sizeIsMine ? p.appliedShape : p.shape;
     CE::Operation const& size = sizeIsMine ? p.operation : p.applied;
     if (inside.kind != Kind::LineProperty && !grows(size))
-        notCovered(p.operation, p.applied, "a table size that shrinks meets a change of the table's grid");
+        notCovered(p.operation, p.applied,
+                   "a table size that shrinks meets a change of the table's grid before it is applied as line steps");
     int const change = liveLinesChange(inside);
     if (!sizeIsMine || change == 0)
         return keep(p);

@@ -53,6 +53,9 @@ struct Context
 {
     DocumentAdapterWithNodeAdapter& document;
     std::weak_ptr<ExecutorNotificationObserver> const& observer;
+    // Where a handler puts the form its operation applied as, when that is
+    // more exact than the operation (none: nobody asks).
+    std::unique_ptr<CollaborationEngine::Operation>* appliedForm = nullptr;
 };
 
 using Handler = std::unique_ptr<CollaborationEngine::Operation> (*)(Context const&,

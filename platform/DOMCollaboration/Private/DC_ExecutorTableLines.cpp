@@ -283,8 +283,19 @@ public:
     template <typename AxisTag>
     void apply(CE::TableRowOrColumnInnerOperation inner)
     {
-        CE::TableRowOrColumnOperation<AxisTag> const step(_cells, toUnderlying(O::CellCollection), std::move(inner));
-        _reverting.push_back(LineApplier<AxisTag>(_context, step).apply());
+        auto step = std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(_cells, toUnderlying(O::CellCollection),
+                                                                             std::move(inner));
+        _reverting.push_back(LineApplier<AxisTag>(_context, *step).apply());
+        _removes = _removes || step->template getInnerOperationAs<CE::RowOrColumnMarkAsRemovedOperation>() != nullptr;
+        _applied.push_back(std::move(step));
+    }
+
+    bool removesLines() const { return _removes; }
+
+    // The steps as applied, in order: the form the size change applied as.
+    std::unique_ptr<CE::Operation> takeApplied()
+    {
+        return std::make_unique<CE::CompositeOperation>(std::move(_applied));
     }
 
     // Takes back what was applied, telling no one: the change as a whole
@@ -320,11 +331,17 @@ private:
     Context const& _context;
     CE::OperationNodeAddress _cells;
     std::vector<std::unique_ptr<CE::Operation>> _reverting;
+    std::vector<std::unique_ptr<CE::Operation>> _applied;
+    bool _removes = false;
 };
 
 // Makes the table exactly rows by columns live: empty lines are appended
 // after the last slot, the trailing live ones removed with their content.
-// Taken back by the exact reverting operations of those steps.
+// Taken back by the exact reverting operations of those steps. Which lines
+// are trailing only this table knows (it depends on its tombstones), so a
+// change that removes lines applies as those steps: that form is what is
+// recorded and sent, and what the collaborators' changes are transformed
+// past.
 } // namespace
 
 std::unique_ptr<CE::Operation> setTableSize(Setting<DOM::Table> const& setting)
@@ -368,6 +385,8 @@ std::unique_ptr<CE::Operation> setTableSize(Setting<DOM::Table> const& setting)
         context.observer,
         [&](ExecutorNotificationObserver& observer) { setting.reportTo(observer, previous, operation.getNewValue()); },
         [&] { steps.takeBack(); });
+    if (steps.removesLines() && context.appliedForm != nullptr)
+        *context.appliedForm = steps.takeApplied();
     return std::move(steps).takeReverting();
 }
 

@@ -133,6 +133,50 @@ TEST_F(LocalServerFixture, UndoRestoresTheDocumentExactlyAndRedoReappliesIt)
     EXPECT_EQ(log.events[8], "after");
 }
 
+// An operation the executor applied as a form of its own is recorded and
+// told in that form; the unit's code, which goes on reading the document,
+// is not told of it.
+TEST_F(LocalServerFixture, AUnitIsRecordedWithTheFormsItsOperationsAppliedAs)
+{
+    auto const inSteps = [] {
+        std::vector<std::unique_ptr<CE::Operation>> steps;
+        steps.push_back(setTitle("old", "mid"));
+        steps.push_back(setTitle("mid", "new"));
+        return std::make_unique<CE::CompositeOperation>(std::move(steps));
+    };
+    executor->formOf = [inSteps](CE::Operation const& operation) -> std::unique_ptr<CE::Operation> {
+        if (Vorn::cast<CE::SetPropertyOperation>(&operation) == nullptr)
+            return nullptr;
+        return inSteps();
+    };
+    Document const before = document;
+    bool unitToldOfAChange = false;
+    SignalLog log(*server);
+    server->execute(std::make_unique<FunctionExecutable>([&unitToldOfAChange](CE::OperationExecutor& unitExecutor) {
+        std::vector<std::unique_ptr<CE::Operation>> applied;
+        applied.push_back(insertItems(0, {"x"}));
+        applied.push_back(setTitle("old", "new"));
+        for (auto const& operation : applied)
+        {
+            std::unique_ptr<CE::Operation> changed;
+            unitToldOfAChange = unitExecutor.execute(*operation, changed) || changed != nullptr || unitToldOfAChange;
+        }
+        return CE::ExecutionResult{std::make_unique<CE::CompositeOperation>(std::move(applied)), false};
+    }));
+    EXPECT_FALSE(unitToldOfAChange);
+
+    std::vector<std::unique_ptr<CE::Operation>> parts;
+    parts.push_back(insertItems(0, {"x"}));
+    parts.push_back(inSteps());
+    CE::CompositeOperation const expected(std::move(parts));
+    ASSERT_EQ(server->getHistory().getSize(), 1u);
+    EXPECT_TRUE(server->getHistory().find(0)->operation->isEqual(expected)) << printed(*server->getHistory().find(0)->operation);
+    EXPECT_EQ(log.events.at(1), "applied " + printed(expected));
+
+    ASSERT_TRUE(server->undo());
+    EXPECT_EQ(document, before);
+}
+
 TEST_F(LocalServerFixture, ALocalUnitIsToldBeforeNewActionAfter)
 {
     SignalLog log(*server);

@@ -14,6 +14,7 @@
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/NodeAddressing/SimpleValueMapKey.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -178,6 +179,8 @@ public:
 
     // Every elementary operation applied, printed, in order.
     std::vector<std::string> applied;
+    // The form an operation applies as, when it is not the operation itself.
+    std::function<std::unique_ptr<CE::Operation>(CE::Operation const&)> formOf;
 
 private:
     std::unique_ptr<CE::Operation> applyOperation(CE::Operation const& operation) override
@@ -185,6 +188,9 @@ private:
         _reverting.reset();
         operation.accept(*this);
         applied.push_back(printed(operation));
+        if (formOf)
+            if (auto form = formOf(operation))
+                setAppliedForm(std::move(form));
         return std::move(_reverting);
     }
 

@@ -278,40 +278,147 @@ TEST(Collaboration, TwoRevivalsOfOneRowEndWithTheServersFirst)
     EXPECT_EQ(rowTexts(room.serverReplica(), 0), "a|b|");
 }
 
-// A shrinking table size meets a new row: whether the row is among those
-// the size keeps depends on the table's tombstones, which neither knows.
+// A table shrinks while a collaborator changes its lines: the trailing
+// rows the shrinker saw go, what the collaborator added stays, on every
+// copy whichever reached the server first; each one's undo then takes back
+// exactly its own change.
+DocumentBuilder columnOf(std::vector<std::string> const& rows, bool removedThird)
+{
+    return [rows, removedThird] {
+        auto result = std::make_unique<DOM::Table>(rows.size(), 1);
+        for (unsigned long r = 0; r < rows.size(); ++r)
+            result->setCell(r, 0, std::make_unique<DOM::Cell>(
+                                      DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun(rows[r]))))));
+        if (removedThird)
+            result->removeRow(DOM::Table::FullIndex(2));
+        return textDocument(blocks(paragraph(textRun("x")), std::move(result)));
+    };
+}
+
+std::string columnTexts(Replica const& replica)
+{
+    DOM::Table const& table = lastTable(replica);
+    std::string result;
+    for (unsigned long row = 0; row < table.getLiveRowsCount().get(); ++row)
+    {
+        DOM::Cell const* cell = table.getCell(row, 0);
+        result += cell == nullptr ? "-" : texts(cell->getTextWithTombstones().getBlocks()).front();
+        result += '|';
+    }
+    return result;
+}
+
+TEST(Collaboration, AShrinkingTableTakesTheRowsItsUserSawAndKeepsWhatOthersAdded)
+{
+    auto const rowOf = [](unsigned long slot, std::string text) {
+        return [slot, text](Replica const& r) -> std::unique_ptr<CE::Operation> {
+            DOM::RowData data;
+            data.getCells().emplace_back(
+                0, std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(blocks(paragraph(textRun(text))))));
+            return lineWith<CE::RowAxisTag>(r, slot, std::move(data));
+        };
+    };
+    auto const removeRow = [](unsigned long slot) {
+        return [slot](Replica const& r) -> std::unique_ptr<CE::Operation> {
+            return std::make_unique<CE::TableRowOperation>(tableCells(r), DC::toUnderlying(O::CellCollection),
+                                                           CE::RowOrColumnMarkAsRemovedOperation(slot));
+        };
+    };
+    auto const typeInLastRow = [](Replica const& r) -> std::unique_ptr<CE::Operation> {
+        DOM::Table const& table = lastTable(r);
+        Native const run = makeAddress(blockAt(1), N::CellCollection,
+                                       AddressInTable(table.getLiveRowsCount().get() - 1, 0), N::BlockCollection,
+                                       AddressInList(0), N::RunCollection, AddressInList(0), N::CharacterCollection);
+        return insertAt(run, 0, [] { return bytes("Z"); })(*r.adapter);
+    };
+    auto const grow = [](Replica const& r) -> std::unique_ptr<CE::Operation> {
+        return setPropertyOperation<DC::PropertyId::TableSize>(blockItem(r, 1), O::Table, Vorn::CellIndex(3, 1),
+                                                               Vorn::CellIndex(4, 1));
+    };
+    struct Case
+    {
+        char const* what;
+        bool removedThird;
+        std::function<std::unique_ptr<CE::Operation>(Replica const&)> other;
+        char const* expected;
+    };
+    // Slots a b c, or a b (x removed) c: three live rows either way.
+    Case const cases[] = {
+        {"a row after the last", false, rowOf(3, "n"), "a|b|n|"},
+        {"a row between a tombstone and the last", true, rowOf(3, "n"), "a|b|n|"},
+        {"a row after the last, past a tombstone", true, rowOf(4, "n"), "a|b|n|"},
+        {"a row among the kept ones", true, rowOf(1, "n"), "a|n|b|"},
+        {"the last row removed too", true, removeRow(3), "a|b|"},
+        {"a kept row removed", false, removeRow(0), "b|"},
+        {"typing in the last row", true, typeInLastRow, "a|b|"},
+        {"a growth", true, grow, "a|b|-|"},
+    };
+    for (Case const& c : cases)
+        for (bool shrinkFirst : {true, false})
+        {
+            std::string const what = std::string(c.what) + (shrinkFirst ? ", the shrink first" : ", the shrink second");
+            DocumentBuilder const build =
+                columnOf(c.removedThird ? std::vector<std::string>{"a", "b", "x", "c"} : std::vector<std::string>{"a", "b", "c"},
+                         c.removedThird);
+            Room room(build, 2);
+            room.edit(0, {[](DC::DocumentAdapterWithNodeAdapter const& document) {
+                          return setPropertyOperation<DC::PropertyId::TableSize>(
+                              DC::ElementPathUtils::convertNodeAddress(document, blockAt(1)), O::Table,
+                              Vorn::CellIndex(3, 1), Vorn::CellIndex(2, 1));
+                      }});
+            std::shared_ptr<CE::Operation const> const other = c.other(room.replica(1));
+            room.edit(1, {[other](DC::DocumentAdapterWithNodeAdapter const&) { return other->cloneUnique(); }});
+            room.toServer(shrinkFirst ? 0 : 1);
+            room.deliverAll();
+            ASSERT_TRUE(room.converged()) << what;
+            EXPECT_EQ(columnTexts(room.serverReplica()), c.expected) << what;
+
+            // The shrink's undo brings back its rows and keeps the other change.
+            ASSERT_TRUE(room.client(0).undo()) << what;
+            room.deliverAll();
+            ASSERT_TRUE(room.converged()) << what;
+            ASSERT_TRUE(room.client(1).undo()) << what;
+            room.deliverAll();
+            ASSERT_TRUE(room.converged()) << what;
+            EXPECT_EQ(columnTexts(room.serverReplica()), columnTexts(Replica(build()))) << what;
+        }
+}
+
+// Two sizes of one table that start from different sizes: the later one
+// was made by a peer that did not know the table it changes.
 TEST(Collaboration, ATransformationThatFailsLeavesEverythingAsItWasAndSaysWhy)
 {
     DocumentBuilder const withTable = [] { return textDocument(blocks(paragraph(textRun("x")), table({"a", "b"}))); };
     Room room(withTable, 2);
     std::shared_ptr<CE::Operation const> const size = setPropertyOperation<DC::PropertyId::TableSize>(
-        blockItem(room.replica(0), 1), O::Table, Vorn::CellIndex(1, 2), Vorn::CellIndex(1, 1));
-    std::shared_ptr<CE::Operation const> const row = lineWith<CE::RowAxisTag>(room.replica(1), 1, DOM::RowData());
+        blockItem(room.replica(0), 1), O::Table, Vorn::CellIndex(1, 2), Vorn::CellIndex(1, 3));
+    std::shared_ptr<CE::Operation const> const stale = setPropertyOperation<DC::PropertyId::TableSize>(
+        blockItem(room.replica(1), 1), O::Table, Vorn::CellIndex(2, 2), Vorn::CellIndex(3, 2));
     room.edit(0, {[size](DC::DocumentAdapterWithNodeAdapter const&) { return size->cloneUnique(); }});
-    room.edit(1, {[row](DC::DocumentAdapterWithNodeAdapter const&) { return row->cloneUnique(); }});
+    room.edit(1, {[stale](DC::DocumentAdapterWithNodeAdapter const&) { return stale->cloneUnique(); }});
     ASSERT_TRUE(room.toServer(0));
 
     DOM::Document const serverBefore = *room.serverReplica().document;
     try
     {
         room.toServer(1);
-        FAIL() << "the row was taken in";
+        FAIL() << "the stale size was taken in";
     }
     catch (DC::TransformationNotSupportedError const& error)
     {
         std::string const message = error.what();
         std::ostringstream sizePrinted;
-        std::ostringstream rowPrinted;
+        std::ostringstream stalePrinted;
         sizePrinted << *size;
-        rowPrinted << *row;
+        stalePrinted << *stale;
         EXPECT_NE(message.find(sizePrinted.str()), std::string::npos) << message;
-        EXPECT_NE(message.find(rowPrinted.str()), std::string::npos) << message;
+        EXPECT_NE(message.find(stalePrinted.str()), std::string::npos) << message;
     }
     EXPECT_EQ(*room.serverReplica().document, serverBefore);
     EXPECT_EQ(room.server->getServerRevision(), 1u);
     EXPECT_EQ(room.peers[1]->link->getMessagesToServerCount(), 1u);
 
-    // The client refuses the size the same way and keeps its own row.
+    // The client refuses the size the same way and keeps its own.
     DOM::Document const clientBefore = *room.replica(1).document;
     EXPECT_THROW(room.toClient(1), DC::TransformationNotSupportedError);
     EXPECT_EQ(*room.replica(1).document, clientBefore);

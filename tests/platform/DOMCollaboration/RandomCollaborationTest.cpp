@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 
@@ -25,6 +26,19 @@ struct Edit
     char const* name;
     Make make;
 };
+
+// A new size of a table: each axis grows or shrinks by up to two lines and
+// keeps one at least.
+std::unique_ptr<CE::Operation> resizing(Op table, DOM::Table const& sheet, Random& random)
+{
+    auto const next = [&random](unsigned long count) {
+        long const changed = static_cast<long>(count) + static_cast<long>(pick(random, 5)) - 2;
+        return static_cast<unsigned long>(std::max(1L, changed));
+    };
+    Vorn::CellIndex const size(sheet.getLiveRowsCount().get(), sheet.getLiveColsCount().get());
+    Vorn::CellIndex const to(next(size.row), next(size.column));
+    return setPropertyOperation<DC::PropertyId::TableSize>(std::move(table), O::Table, size, to);
+}
 
 std::vector<Edit> const& edits()
 {
@@ -51,12 +65,14 @@ std::vector<Edit> const& edits()
          [](Replica const& r, Random& random) { return lineStyleIn<CE::RowAxisTag, DOM::RowStyle>(r, random, 46); }},
         {"columnStyle",
          [](Replica const& r, Random& random) { return lineStyleIn<CE::ColumnAxisTag, DOM::ColumnStyle>(r, random, 47); }},
+        {"tableResize",
+         [](Replica const& r, Random& random) { return resizing(blockItem(r, paragraphsOf(r)), lastTable(r), random); }},
     };
     return all;
 }
 
 // ---- A workbook of three sheets: sheets move and go, the first live one
-// grows and gets rows and columns, its cells are typed in.
+// grows, shrinks and gets rows and columns, its cells are typed in.
 
 std::shared_ptr<DOM::Document> startingWorkbook()
 {
@@ -150,6 +166,11 @@ std::unique_ptr<CE::Operation> typingInASheet(Replica const& r, Random& random)
     return insertAt(run, 0, [w = word(random)] { return bytes(w); })(*r.adapter);
 }
 
+std::unique_ptr<CE::Operation> sheetResize(Replica const& r, Random& random)
+{
+    return resizing(firstSheetAddress(r), firstSheet(r), random);
+}
+
 template <typename AxisTag, typename Data>
 std::unique_ptr<CE::Operation> sheetLineInsert(Replica const& r, Random& random)
 {
@@ -180,6 +201,8 @@ std::vector<Edit> const& workbookEdits()
         {"sheetMove", sheetMove},
         {"sheetRemove", sheetRemove},
         {"sheetGrow", sheetGrow},
+        {"sheetResize", sheetResize},
+        {"sheetResize", sheetResize},
         {"typingInASheet", typingInASheet},
         {"typingInASheet", typingInASheet},
         {"rowInsert", sheetLineInsert<CE::RowAxisTag, DOM::RowData>},
@@ -276,7 +299,7 @@ TEST(RandomCollaboration, ThreeToFiveClientsConverge)
     for (unsigned seed = 1, n = randomSeedCount(6); seed <= n; ++seed)
         runSeed(1000 + seed, Shape{3 + seed % 3, 60});
 }
-TEST(RandomCollaboration, SheetsThatMoveGoAndGrowConverge)
+TEST(RandomCollaboration, SheetsThatMoveGoGrowAndShrinkConverge)
 {
     for (unsigned seed = 1, n = randomSeedCount(6); seed <= n; ++seed)
         runSeed(2000 + seed, Shape{3 + seed % 3, 80, startingWorkbook, workbookEdits});

@@ -290,6 +290,29 @@ TEST(ExecutorTableSize, TheTableGetsExactlyTheLiveRowsAndColumnsAskedFor)
     }
 }
 
+// Which lines a shrink takes only this table knows: a size that removes
+// lines applies as the row and column steps it took, and that form does
+// the same to a copy. A size that only grows stays as it is.
+TEST(ExecutorTableSize, ASizeThatRemovesLinesAppliesAsTheStepsItTook)
+{
+    auto const base = sampleWorkbook();
+    Workbook shrunk(std::make_shared<DOM::Document>(*base));
+    Workbook copy(std::make_shared<DOM::Document>(*base));
+    std::unique_ptr<CE::Operation> form;
+    ASSERT_TRUE(shrunk.executor->execute(*sizeTo(2, 3), form));
+    ASSERT_NE(form, nullptr);
+    std::ostringstream printed;
+    printed << *form;
+    EXPECT_EQ(printed.str(), "Composite[TableRow([F4, L0, F12] N12, MarkAsRemoved 2), "
+                             "TableColumn([F4, L0, F12] N12, Insert 2)]");
+    std::unique_ptr<CE::Operation> again;
+    EXPECT_FALSE(copy.executor->execute(*form, again));
+    EXPECT_TRUE(*copy.document == *shrunk.document);
+
+    Workbook grown(sampleWorkbook());
+    EXPECT_FALSE(grown.executor->execute(*sizeTo(4, 3), form));
+}
+
 TEST(ExecutorTableSize, ACellOfAGrownRowIsMadeByWritingToIt)
 {
     Workbook engine(sampleWorkbook());

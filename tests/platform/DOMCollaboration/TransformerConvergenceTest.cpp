@@ -18,6 +18,7 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 namespace
 {
@@ -190,6 +191,25 @@ std::unique_ptr<CE::Operation> sheetSize(Random& random, bool grows)
                                                            O::Table, Vorn::CellIndex(3, 3), to);
 }
 
+// A size that removes lines is recorded and sent as the line steps it took
+// on the copy that made it: that is the form that meets the others.
+std::unique_ptr<CE::Operation> appliedSize(Replica const& r, std::unique_ptr<CE::Operation> size)
+{
+    Replica scratch(std::make_shared<DOM::Document>(*r.document));
+    std::unique_ptr<CE::Operation> form;
+    if (!scratch.executor->execute(*size, form) || !form)
+        throw std::logic_error("a size that removes lines applies as line steps");
+    return form;
+}
+
+// Grows the rows of the first sheet and shrinks its columns.
+std::unique_ptr<CE::Operation> sheetReshape(Random& random)
+{
+    return setPropertyOperation<DC::PropertyId::TableSize>(Op(CE::OperationFixedNodeAddress(4), AddressInList(0)),
+                                                           O::Table, Vorn::CellIndex(3, 3),
+                                                           Vorn::CellIndex(4 + pick(random, 2), 1 + pick(random, 2)));
+}
+
 std::unique_ptr<CE::Operation> typingInASheet(Replica const& r, Random& random)
 {
     unsigned long const sheetIndex = pick(random, 3);
@@ -265,7 +285,9 @@ std::vector<Kind> workbookKinds(WorkbookBase const& base)
         {"sheetRevive", [revivingSheet](Replica const&, Random&) { return revivingSheet->cloneUnique(); }},
         {"typingInASheet", typingInASheet},
         {"sheetGrow", [](Replica const&, Random& random) { return sheetSize(random, true); }},
-        {"sheetShrink", [](Replica const&, Random& random) { return sheetSize(random, false); }},
+        {"sheetShrink", [](Replica const& r, Random& random) { return appliedSize(r, sheetSize(random, false)); }},
+        {"sheetReshape", [](Replica const& r, Random& random) { return appliedSize(r, sheetReshape(random)); }},
+        {"sheetShrinkUnapplied", [](Replica const&, Random& random) { return sheetSize(random, false); }},
     };
 }
 
@@ -434,8 +456,9 @@ TEST(TransformerConvergence, EveryPairOfTextKinds)
 
 TEST(TransformerConvergence, EveryPairOfWorkbookKinds)
 {
-    // Which lines a shrinking size keeps depends on the table's tombstones,
-    // which neither operation knows: it meets only line styles.
+    // Which lines a shrinking size takes depends on the table's tombstones:
+    // until a copy has applied it as line steps, it meets only line styles
+    // and sizes that shrink too.
     std::vector<std::string> mayRefuse;
     auto const both = [&mayRefuse](std::string const& a, std::string const& b) {
         mayRefuse.push_back(a + "/" + b);
@@ -443,9 +466,9 @@ TEST(TransformerConvergence, EveryPairOfWorkbookKinds)
     };
     for (char const* axis : {"row", "column"})
         for (char const* change : {"Insert", "WithCells", "Remove", "Erase", "Revive"})
-            both("sheetShrink", std::string(axis) + change);
-    both("sheetShrink", "typingInASheet");
-    both("sheetGrow", "sheetShrink");
+            both("sheetShrinkUnapplied", std::string(axis) + change);
+    for (char const* other : {"typingInASheet", "sheetGrow", "sheetShrink", "sheetReshape"})
+        both("sheetShrinkUnapplied", other);
     checkAllPairs(workbookBase, workbookKinds, mayRefuse);
 }
 } // namespace
