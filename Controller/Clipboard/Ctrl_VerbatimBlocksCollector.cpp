@@ -330,12 +330,13 @@ VerbatimBlocksCollectorVisitor::Blocks
 VerbatimBlocksCollectorVisitor::makePartialCopy(ReadonlyVector<DOM::BlockVector> const& blocks)
 {
     VerbatimBlocksCollector& collector = _collector;
-    auto const cellBlocks = [&collector](DOM::CellInfo const& cellInfo, RowIndex row, ColumnIndex column) {
-        if (cellInfo.getCell() == nullptr)
+    auto cellBlocks = [&collector](DOM::CellInfo const& cellInfo, RowIndex row, ColumnIndex column) {
+        if (cellInfo.getCell() == nullptr && !cellInfo.getPivotRoot())
             return Blocks();
         return collector.collectBlocks(cellInfo, row, column);
     };
-    return partiallyCopy(blocks, 0, EndOfAll, 0, EndOfAll, 0, EndOfAll, collector, cellBlocks,
+    return partiallyCopy(blocks, 0, EndOfAll, 0, EndOfAll, 0, EndOfAll, collector,
+                         makeCallableRef<Blocks(DOM::CellInfo const&, RowIndex, ColumnIndex)>(cellBlocks),
                          collector._objectFactory);
 }
 
