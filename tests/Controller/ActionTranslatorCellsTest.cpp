@@ -112,18 +112,9 @@ protected:
 
     // Tests arrange their cells first, then take the document undo must
     // bring back.
-    void mark() { before = std::make_unique<DOM::Document>(*road.workbook.document); }
-    void expectExactUndoAndRedo()
-    {
-        ASSERT_TRUE(before);
-        DOM::Document const changed(*road.workbook.document);
-        ASSERT_TRUE(translator().undo());
-        EXPECT_TRUE(*road.workbook.document == *before);
-        ASSERT_TRUE(translator().redo());
-        EXPECT_TRUE(*road.workbook.document == changed);
-    }
+    void mark() { road.keepDocumentBeforeAction(); }
+    void expectExactUndoAndRedo() { road.expectExactUndoAndRedo(); }
 
-    std::unique_ptr<DOM::Document> before;
     std::shared_ptr<Adapter::FormatHandler> handler = std::make_shared<Adapter::FormatHandler>();
     VornTest::TranslatorOnWorkbook road;
 };

@@ -30,18 +30,24 @@ public:
 
     Vorn::DOM::Table& sheet(std::size_t live) { return workbook.sheet(live); }
 
-    // Undo brings back the workbook as it was made; redo what the step made.
+    // For tests that arrange the sheets through the translator first: undo
+    // then brings back the workbook as it stands now.
+    void keepDocumentBeforeAction() { kept = std::make_unique<Vorn::DOM::Document>(*workbook.document); }
+
+    // Undo brings back the workbook as it was made (or kept); redo what the
+    // step made.
     void expectExactUndoAndRedo()
     {
         Vorn::DOM::Document const changed(*workbook.document);
         ASSERT_TRUE(translator->undo());
-        EXPECT_TRUE(*workbook.document == original);
+        EXPECT_TRUE(*workbook.document == (kept ? *kept : original));
         ASSERT_TRUE(translator->redo());
         EXPECT_TRUE(*workbook.document == changed);
     }
 
     FactoryTest::Workbook workbook;
     Vorn::DOM::Document const original;
+    std::unique_ptr<Vorn::DOM::Document> kept;
     TranslatorEnvironment environment;
     std::unique_ptr<Vorn::Controller::ActionTranslator> translator;
 };

@@ -17,7 +17,9 @@ Table Table::getRangeCustomCopy(Table const& table, unsigned long beginRow, unsi
     VORN_ASSERT(endRow <= table.getLiveRowsCount().get() && endColumn <= table.getLiveColsCount().get());
     unsigned long const rows = endRow - beginRow;
     unsigned long const columns = endColumn - beginColumn;
-    Table copy(rows, columns);
+    // The copy keeps the source's UUID: what the clipboard records of its
+    // cells is filed under it.
+    Table copy(rows, columns, table.getUUID());
     copy._tableStyle = table._tableStyle;
     copy._defaultCellStyle = table._defaultCellStyle;
     copy._defaultRowStyle = table._defaultRowStyle;
