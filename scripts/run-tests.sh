@@ -3,14 +3,16 @@
 #   scripts/run-tests.sh            regular build in build/
 #   scripts/run-tests.sh --sanitize AddressSanitizer + UndefinedBehaviorSanitizer in build-sanitize/
 #   scripts/run-tests.sh --clang    built with clang (VORN_CXX, default clang++-14) in build-clang/
-#   scripts/run-tests.sh --fuzz     built with clang, instrumented for the fuzz targets of fuzz/ and
-#                                   the sanitizers, in build-fuzz/; along with the suite each target
-#                                   replays its corpus and fuzzes for VORN_FUZZ_SECONDS (default 20)
+#   scripts/run-tests.sh --fuzz     the libraries and the fuzz targets of fuzz/ only, built with clang,
+#                                   instrumented and sanitized, in build-fuzz/; each target replays
+#                                   its corpus and fuzzes for VORN_FUZZ_SECONDS (default 20). The
+#                                   suite itself already runs sanitized under --sanitize.
 # --clang and --sanitize combine (build-clang-sanitize/). Under CI=true, --clang is --fuzz.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="$root/build"
 extra=()
+suite=(-DVORN_BUILD_TESTS=ON -DVORN_BUILD_BENCHMARKS=ON)
 args=("$@")
 if [ "${CI:-}" = "true" ]; then
   for i in "${!args[@]}"; do
@@ -27,6 +29,7 @@ for arg in ${args[@]+"${args[@]}"}; do
       export VORN_CXX="${VORN_CXX:-clang++-14}"
       build_dir="$root/build-fuzz"
       extra+=(-DVORN_BUILD_FUZZERS=ON)
+      suite=(-DVORN_BUILD_TESTS=OFF -DVORN_BUILD_BENCHMARKS=OFF -DVORN_BUILD_EXAMPLES=OFF)
       fuzz=1
       ;;
     --sanitize)
@@ -41,5 +44,5 @@ for arg in ${args[@]+"${args[@]}"}; do
 done
 [ -n "${sanitize:-}" ] && [ -z "${fuzz:-}" ] && build_dir="$build_dir-sanitize"
 [ "${CI:-}" = "true" ] && extra+=(-DVORN_WERROR=ON)
-"$root/scripts/build.sh" "$build_dir" -DVORN_BUILD_TESTS=ON -DVORN_BUILD_BENCHMARKS=ON "${extra[@]}"
+"$root/scripts/build.sh" "$build_dir" "${suite[@]}" "${extra[@]}"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
