@@ -1,0 +1,152 @@
+// Copying a rectangle of n worksheet cells, half numbers and half text, to
+// the clipboard, against a plain loop that deep-copies the same cell values.
+// The rectangle lies inside the sheet, so all four edges take borders.
+
+#include "Adapter/Public/Adp_EditorIteratorFactory.h"
+#include "Adapter/Public/Adp_FormatHandler.h"
+#include "CalculationEngine/Public/CalcE_CellValueProvider.h"
+#include "Controller/Clipboard/Ctrl_ClipboardManager.h"
+#include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
+#include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_PageInfoProvider.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
+#include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
+#include "DOM/Public/DOM_Table.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
+#include "Formulas/Public/Frm_FormulaEngine.h"
+#include "Hypodermic/Public/Hyp_Container.h"
+#include "Utils/Public/NodeAddressing/AddressItems.h"
+#include "Utils/Public/TableIndices/TableRange.h"
+
+#include <benchmark/benchmark.h>
+
+#include <boost/variant.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Vorn;
+
+constexpr unsigned long columns = 10;
+
+// A sheet of n / 10 + 2 rows and 12 columns; the inner n cells, rows of ten
+// from (1, 1), alternate numbers and text; the frame around them is empty.
+std::unique_ptr<DOM::Table> sheet(unsigned long n)
+{
+    unsigned long const rows = n / columns;
+    auto table = std::make_unique<DOM::Table>(rows + 2, columns + 2, UUID::generate());
+    for (unsigned long row = 1; row <= rows; ++row)
+        for (unsigned long column = 1; column <= columns; ++column)
+        {
+            unsigned long const index = (row - 1) * columns + column - 1;
+            DOM::BlockVector blocks;
+            if (column % 2 == 1)
+                blocks.push_back(std::make_unique<DOM::FieldBlock>(
+                    DOM::BlockValue<FloatNumber>{FloatNumber(static_cast<double>(index))}));
+            else
+            {
+                auto paragraph = std::make_unique<DOM::Paragraph>();
+                paragraph->getRuns().push_back(std::make_unique<DOM::TextRun>("text " + std::to_string(index)));
+                blocks.push_back(std::move(paragraph));
+            }
+            table->setCell(row, column,
+                           std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks))));
+        }
+    return table;
+}
+
+struct Workbook
+{
+    explicit Workbook(unsigned long n)
+    {
+        auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Workbook);
+        DOM::BlockVector sheets;
+        sheets.push_back(sheet(n));
+        document->getMainText() = DOMCollaboration::Utils::makeTextWithTombstones(std::move(sheets));
+        adapter = std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(document);
+        iteratorFactory.setFormatHandler(std::make_shared<Adapter::FormatHandler>());
+        translator = std::make_unique<Controller::ActionTranslator>(
+            adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(), boost::none, iteratorFactory,
+            *container, formulaEngine, [] { return boost::optional<DOM::DateTime>(); }, cellValueProvider);
+    }
+
+    RTE::CharIterator firstCell() const
+    {
+        return Controller::ElementPathUtils::convertPathToCharacterInRun(
+            *adapter,
+            DOM::NativeNodeAddress(DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::WorksheetCollection),
+                                   NodeAddressing::AddressInList(0),
+                                   DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::CellCollection),
+                                   NodeAddressing::AddressInTable(0, 0)),
+            iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Worksheet);
+    }
+
+    DOM::Table const& table() const
+    {
+        return dynamic_cast<DOM::Table const&>(*adapter->getDocument().getMainText().getBlocks().at(0));
+    }
+
+    std::shared_ptr<DOMCollaboration::WorkbookDocumentAdapter> adapter;
+    Adapter::EditorIteratorFactory iteratorFactory;
+    std::shared_ptr<Hypodermic::Container> container = Controller::prepareClientServerContainer(nullptr, 1, nullptr, true);
+    Formulas::FormulaEngine formulaEngine;
+    CalculationEngine::CellValueProvider cellValueProvider;
+    std::unique_ptr<Controller::ActionTranslator> translator;
+};
+
+TableRange innerRange(unsigned long n)
+{
+    return TableRange(1, 1, n / columns + 1, columns + 1);
+}
+
+void copyTableRangeOfASheet(benchmark::State& state)
+{
+    auto const n = static_cast<unsigned long>(state.range(0));
+    Workbook book(n);
+    RTE::CharIterator const position = book.firstCell();
+    TableRange const range = innerRange(n);
+    for (auto _ : state)
+    {
+        auto data = book.translator->getClipboardManager().copyTableRange(position, 0, range);
+        benchmark::DoNotOptimize(data);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(copyTableRangeOfASheet)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+
+// The same cells' values deep-copied into a vector.
+void plainCopyOfTheRangeValues(benchmark::State& state)
+{
+    auto const n = static_cast<unsigned long>(state.range(0));
+    Workbook book(n);
+    DOM::Table const& table = book.table();
+    TableRange const range = innerRange(n);
+    for (auto _ : state)
+    {
+        std::vector<boost::variant<double, std::string>> values;
+        values.reserve(n);
+        for (unsigned long row = range.getBeginRow(); row < range.getEndRow(); ++row)
+            for (unsigned long column = range.getBeginColumn(); column < range.getEndColumn(); ++column)
+            {
+                DOM::Cell const& cell = *table.getCell(row, column);
+                if (auto const* number = cell.getNumberValue())
+                    values.emplace_back(number->value.getValue());
+                else
+                    values.emplace_back(
+                        dynamic_cast<DOM::TextRun const&>(
+                            *dynamic_cast<DOM::Paragraph const&>(*cell.getRawBlocks().front()).getRuns().front())
+                            .getText());
+            }
+        benchmark::DoNotOptimize(values);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(plainCopyOfTheRangeValues)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+} // namespace
