@@ -82,7 +82,6 @@ DOM::Table& tableOf(DOM::Document& document)
     return castRef<DOM::Table>(*document.getMainText().getBlocks().at(1));
 }
 
-Native tableCells() { return A({F(5), L(1), F(13)}); }
 Native tableCell(unsigned long row, unsigned long column) { return A({F(5), L(1), F(13), T(row, column)}); }
 Native inFirstCell() { return A({F(5), L(1), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(0)}); }
 

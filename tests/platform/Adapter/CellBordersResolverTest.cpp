@@ -103,8 +103,10 @@ TEST(CellBordersResolver, TheNeighbourAcrossEachSideAndTheLineItDrawsThere)
         auto const answer = resolver.getSiblingWithOverridingBorder(Iterator(grid.table, c.row, c.column), c.side);
         EXPECT_EQ(widthOf(answer), c.width) << c.row << "," << c.column << " side " << int(c.side);
         if (answer && c.width != 0)
+        {
             EXPECT_EQ(answer->sibling, Iterator(grid.table, c.siblingRow, c.siblingColumn))
                 << c.row << "," << c.column;
+        }
     }
 }
 
