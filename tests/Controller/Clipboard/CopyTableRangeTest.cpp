@@ -16,6 +16,7 @@
 #include "Controller/Clipboard/Ctrl_MediaDataCollector.h"
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_PivotTable.h"
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Styles.h"
@@ -359,18 +360,43 @@ std::unique_ptr<DOM::FieldBlock> arrayFormula()
 
 TEST(CutTableRange, AnArrayFormulaOrAPivotCellTurnsTheCutIntoACopy)
 {
-    // Whole rows in a text document: the formula sits in the first cut row.
-    auto table = textTable(5, 4);
-    table->setCell(1, 2, Docs::cellOf(Docs::blocks(arrayFormula())));
-    TextRoad text(std::move(table));
-    Selections selections;
-    auto data =
-        text.clipboard().cutTableRange(text.road.at(inFirstCell()), 0, TableRange(1, 0, 3, 4), selections.ref());
-    ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(data->hasInternalData());
-    EXPECT_TRUE(selections.seen.empty());
-    EXPECT_FALSE(text.road.translator->canUndo());
-    EXPECT_TRUE(*text.road.document == text.road.original);
+    struct Case
+    {
+        char const* name;
+        std::function<void(DOM::Table&)> setup;
+        TableRange range;
+    };
+    Case const cases[] = {
+        {"an array formula in removed rows",
+         [](DOM::Table& table) { table.setCell(1, 2, Docs::cellOf(Docs::blocks(arrayFormula()))); },
+         TableRange(1, 0, 3, 4)},
+        {"a part of one in removed columns",
+         [](DOM::Table& table) {
+             table.setCell(4, 0, Docs::cellOf(Docs::blocks(arrayFormula())));
+             table.setCell(4, 1, Docs::cellOf(Docs::blocks(std::make_unique<DOM::FieldBlock>(DOM::ArrayFormulaShift{0, 1}))));
+         },
+         TableRange(0, 1, 5, 2)},
+        {"a pivot table in cleared cells",
+         [](DOM::Table& table) {
+             DOM::PivotTable pivot(UUID::generate(), TableRange(0, 0, 1, 1));
+             pivot.setSize(Size2D<unsigned int>(1, 1));
+             table.getCell(2, 2)->setPivotTable(pivot);
+         },
+         TableRange(2, 1, 3, 3)},
+    };
+    for (auto const& c : cases)
+    {
+        auto table = textTable(5, 4);
+        c.setup(*table);
+        TextRoad text(std::move(table));
+        Selections selections;
+        auto data = text.clipboard().cutTableRange(text.road.at(inFirstCell()), 0, c.range, selections.ref());
+        ASSERT_NE(data, nullptr) << c.name;
+        EXPECT_TRUE(data->hasInternalData()) << c.name;
+        EXPECT_TRUE(selections.seen.empty()) << c.name;
+        EXPECT_FALSE(text.road.translator->canUndo()) << c.name;
+        EXPECT_TRUE(*text.road.document == text.road.original) << c.name;
+    }
 }
 
 // ---- Cut in a workbook
