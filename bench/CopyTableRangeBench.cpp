@@ -2,14 +2,11 @@
 // the clipboard, against a plain loop that deep-copies the same cell values.
 // The rectangle lies inside the sheet, so all four edges take borders.
 
-#include "Adapter/Public/Adp_EditorIteratorFactory.h"
-#include "Adapter/Public/Adp_FormatHandler.h"
-#include "CalculationEngine/Public/CalcE_CellValueProvider.h"
+#include "bench/BenchHost.h"
+
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "Controller/Ctrl_ActionTranslator.h"
-#include "Controller/Ctrl_PageInfoProvider.h"
-#include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_Paragraph.h"
@@ -17,8 +14,6 @@
 #include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
-#include "Formulas/Public/Frm_FormulaEngine.h"
-#include "Hypodermic/Public/Hyp_Container.h"
 #include "Utils/Public/NodeAddressing/AddressItems.h"
 #include "Utils/Public/TableIndices/TableRange.h"
 
@@ -71,10 +66,7 @@ struct Workbook
         sheets.push_back(sheet(n));
         document->getMainText() = DOMCollaboration::Utils::makeTextWithTombstones(std::move(sheets));
         adapter = std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(document);
-        iteratorFactory.setFormatHandler(std::make_shared<Adapter::FormatHandler>());
-        translator = std::make_unique<Controller::ActionTranslator>(
-            adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(), boost::none, iteratorFactory,
-            *container, formulaEngine, [] { return boost::optional<DOM::DateTime>(); }, cellValueProvider);
+        host = std::make_unique<VornBench::Host>(adapter);
     }
 
     RTE::CharIterator firstCell() const
@@ -85,7 +77,7 @@ struct Workbook
                                    NodeAddressing::AddressInList(0),
                                    DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::CellCollection),
                                    NodeAddressing::AddressInTable(0, 0)),
-            iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Worksheet);
+            host->iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Worksheet);
     }
 
     DOM::Table const& table() const
@@ -94,11 +86,7 @@ struct Workbook
     }
 
     std::shared_ptr<DOMCollaboration::WorkbookDocumentAdapter> adapter;
-    Adapter::EditorIteratorFactory iteratorFactory;
-    std::shared_ptr<Hypodermic::Container> container = Controller::prepareClientServerContainer(nullptr, 1, nullptr, true);
-    Formulas::FormulaEngine formulaEngine;
-    CalculationEngine::CellValueProvider cellValueProvider;
-    std::unique_ptr<Controller::ActionTranslator> translator;
+    std::unique_ptr<VornBench::Host> host;
 };
 
 TableRange innerRange(unsigned long n)
@@ -114,7 +102,7 @@ void copyTableRangeOfASheet(benchmark::State& state)
     TableRange const range = innerRange(n);
     for (auto _ : state)
     {
-        auto data = book.translator->getClipboardManager().copyTableRange(position, 0, range);
+        auto data = book.host->translator->getClipboardManager().copyTableRange(position, 0, range);
         benchmark::DoNotOptimize(data);
     }
     state.SetComplexityN(state.range(0));
@@ -130,20 +118,11 @@ void plainCopyOfTheRangeValues(benchmark::State& state)
     TableRange const range = innerRange(n);
     for (auto _ : state)
     {
-        std::vector<boost::variant<double, std::string>> values;
+        VornBench::PlainValues values;
         values.reserve(n);
         for (unsigned long row = range.getBeginRow(); row < range.getEndRow(); ++row)
             for (unsigned long column = range.getBeginColumn(); column < range.getEndColumn(); ++column)
-            {
-                DOM::Cell const& cell = *table.getCell(row, column);
-                if (auto const* number = cell.getNumberValue())
-                    values.emplace_back(number->value.getValue());
-                else
-                    values.emplace_back(
-                        dynamic_cast<DOM::TextRun const&>(
-                            *dynamic_cast<DOM::Paragraph const&>(*cell.getRawBlocks().front()).getRuns().front())
-                            .getText());
-            }
+                VornBench::appendPlainValue(values, *table.getCell(row, column));
         benchmark::DoNotOptimize(values);
     }
     state.SetComplexityN(state.range(0));

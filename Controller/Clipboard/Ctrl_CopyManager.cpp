@@ -44,6 +44,7 @@
 #include <string>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace Vorn
 {
@@ -205,8 +206,9 @@ void setCellBorder(DOM::Table& copied, unsigned long row, unsigned long column, 
     unsigned long const targetRow = target.getRowIndex().get();
     unsigned long const targetColumn = target.getColIndex().get();
     DOM::Cell& cell = derefPtr(copied.getOrCreateCell(targetRow, targetColumn).first);
-    DOM::CellStyle style = Adapter::getResolvedCellStyle(
-        DOM::CellInfo(copied, targetRow, targetColumn, &cell, copied.getPivotRoot(targetRow, targetColumn)), styles);
+    // Style resolution reads no pivot root.
+    DOM::CellStyle style =
+        Adapter::getResolvedCellStyle(DOM::CellInfo(copied, targetRow, targetColumn, &cell, boost::none), styles);
     DOM::CellProps props = style.getCellProps() ? *style.getCellProps() : DOM::CellProps();
     DOM::BordersProps borders = props.getBorders() ? *props.getBorders() : DOM::BordersProps();
     (borders.*edge.set)(std::move(line));
@@ -218,11 +220,13 @@ void setCellBorder(DOM::Table& copied, unsigned long row, unsigned long column, 
 }
 
 // Whether the cut of a cell must not happen: it holds an array formula or a
-// part of one, or lies in a pivot table.
-bool blocksCut(DOM::Table const& table, unsigned long row, unsigned long column, DOM::Cell const& cell)
+// part of one, or lies in a pivot table. The table's pivot areas are found
+// once per cut, as finding them walks the whole table.
+bool blocksCut(std::vector<DOM::TableCellInfoDetails::PivotArea> const& pivots, unsigned long row,
+               unsigned long column, DOM::Cell const& cell)
 {
     return cell.containsArrayFormula() || cell.getArrayFormulaShift() != nullptr ||
-           table.getPivotRoot(row, column);
+           DOM::TableCellInfoDetails::findPivotRoot(pivots, row, column);
 }
 } // namespace
 
@@ -487,12 +491,15 @@ std::unique_ptr<MIMEData> CopyManager::cutTableRange(RTE::CharIterator const& po
     unsigned long const rows = originalTable.getLiveRowsCount().get();
     unsigned long const columns = originalTable.getLiveColsCount().get();
 
+    std::vector<DOM::TableCellInfoDetails::PivotArea> const pivots =
+        DOM::TableCellInfoDetails::collectPivotAreas(originalTable);
+
     using CellCallbackType = void(DOM::Table const&, RowIndex, ColumnIndex, DOM::Cell const*);
     auto check = [&](DOM::Table const& table, RowIndex row, ColumnIndex column, DOM::Cell const* cell) {
         VORN_ASSERT(&originalTable == &table);
         if (aborted || cell == nullptr)
             return;
-        aborted = blocksCut(table, row.get(), column.get(), *cell);
+        aborted = blocksCut(pivots, row.get(), column.get(), *cell);
     };
     if (removesLines && range.getEndColumn() - range.getBeginColumn() == columns)
     {

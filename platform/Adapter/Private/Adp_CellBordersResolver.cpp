@@ -92,7 +92,9 @@ std::shared_ptr<DOM::LineProps const> CellBordersResolver::getBorder(TableCellIt
         return nullptr;
     unsigned long const row = cell.getRowIndex().get();
     unsigned long const column = cell.getColIndex().get();
-    DOM::CellInfo const info(cell.getTable(), row, column, *cell, cell.getTable().getPivotRoot(row, column));
+    // Style resolution reads no pivot root, and finding one walks the whole
+    // table: a copy asks for every cell along its edges.
+    DOM::CellInfo const info(cell.getTable(), row, column, *cell, boost::none);
     std::shared_ptr<DOM::CellProps const> const props = resolveCellProps(info, _styles);
     if (props && props->getBorders())
         if (auto const& own = lineOf(*props->getBorders(), side))
