@@ -198,11 +198,11 @@ struct Edge
     void (DOM::BordersProps::*set)(DOM::BordersProps::Line);
 };
 
-void setCellBorder(DOM::Table& copied, unsigned long row, unsigned long column, Edge const& edge,
-                   std::shared_ptr<DOM::LineProps const> line, DOM::Styles const& styles,
-                   DOM::SharedObjectFactory const& factory)
+void setCellBorder(DOM::Table& copied, Adapter::MergedAreas const& copiedAreas, unsigned long row,
+                   unsigned long column, Edge const& edge, std::shared_ptr<DOM::LineProps const> line,
+                   DOM::Styles const& styles, DOM::SharedObjectFactory const& factory)
 {
-    Adapter::TableCellIteratorImpl<false> const target(copied, row, column);
+    Adapter::TableCellIteratorImpl<false> const target(copied, row, column, copiedAreas);
     unsigned long const targetRow = target.getRowIndex().get();
     unsigned long const targetColumn = target.getColIndex().get();
     DOM::Cell& cell = derefPtr(copied.getOrCreateCell(targetRow, targetColumn).first);
@@ -451,6 +451,8 @@ void CopyManager::updateCopiedTableBorders(DOM::Table& copied, DOM::Table const&
         {endColumn < source.getLiveColsCount().get(),
          {Side::Right, false, endColumn - 1, endColumn - 1 - beginColumn, &DOM::BordersProps::setRight}},
     };
+    // Setting styles leaves the copy's merges as they are.
+    Adapter::MergedAreas const copiedAreas(copied);
     for (Handled const& handled : edges)
     {
         if (!handled.when)
@@ -461,7 +463,7 @@ void CopyManager::updateCopiedTableBorders(DOM::Table& copied, DOM::Table const&
         {
             unsigned long const row = edge.alongRow ? edge.sourceLine : beginRow + i;
             unsigned long const column = edge.alongRow ? beginColumn + i : edge.sourceLine;
-            Adapter::TableCellIteratorImpl<true> const cell(resolver.getTable(), row, column);
+            Adapter::TableCellIteratorImpl<true> const cell = resolver.iteratorAt(row, column);
             // A position under a merged cell rooted elsewhere stands for that
             // root, which its own position handles.
             if (edge.alongRow ? cell.getColIndex().get() != column : cell.getRowIndex().get() != row)
@@ -470,7 +472,7 @@ void CopyManager::updateCopiedTableBorders(DOM::Table& copied, DOM::Table const&
                 resolver.getSiblingWithOverridingBorder(cell, edge.side);
             if (!sibling)
                 continue;
-            setCellBorder(copied, edge.alongRow ? edge.targetLine : i, edge.alongRow ? i : edge.targetLine, edge,
+            setCellBorder(copied, copiedAreas, edge.alongRow ? edge.targetLine : i, edge.alongRow ? i : edge.targetLine, edge,
                           std::move(sibling->line), styles, factory);
         }
     }

@@ -82,6 +82,7 @@ CellBordersResolver::CellBordersResolver(DOM::Styles const& styles, DOM::Table c
     , _defaultBorders(std::move(defaultBorders))
     , _theme(theme)
     , _colorMap(colorMap)
+    , _mergedAreas(table)
 {
 }
 
@@ -111,7 +112,7 @@ CellBordersResolver::getSiblingWithOverridingBorder(TableCellIteratorImpl<true> 
     boost::optional<CellIndex> const position = across(cell, side);
     if (!position)
         return boost::none;
-    TableCellIteratorImpl<true> sibling(cell.getTable(), position->row, position->column);
+    TableCellIteratorImpl<true> sibling(cell.getTable(), position->row, position->column, _mergedAreas);
     std::shared_ptr<DOM::LineProps const> line = getBorder(sibling, opposite(side));
     if (!line)
         return boost::none;

@@ -37,6 +37,7 @@ struct SiblingBorder
 // Which line two neighbouring cells show on the edge they share. A cell's
 // lines are those of its resolved style laid over the default borders; a
 // merged cell is one cell over its whole area.
+// The table must keep its merges while the resolver is used.
 class CellBordersResolver
 {
 public:
@@ -51,6 +52,11 @@ public:
     DOM::Table const& getTable() const { return _table; }
     DOM::Theme const* getTheme() const { return _theme; }
     DOM::ColorMap const* getColorMap() const { return _colorMap; }
+    // An iterator on the table at a position, placed without a table walk.
+    TableCellIteratorImpl<true> iteratorAt(unsigned long row, unsigned long column) const
+    {
+        return TableCellIteratorImpl<true>(_table, row, column, _mergedAreas);
+    }
 
     // The line the cell shows on a side; null for none.
     std::shared_ptr<DOM::LineProps const> getBorder(TableCellIteratorImpl<true> const& cell,
@@ -70,6 +76,7 @@ private:
     std::shared_ptr<DOM::BordersProps const> _defaultBorders;
     DOM::Theme const* _theme;
     DOM::ColorMap const* _colorMap;
+    MergedAreas _mergedAreas;
 };
 } // namespace Adapter
 } // namespace Vorn
