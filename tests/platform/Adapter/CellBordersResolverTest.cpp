@@ -155,4 +155,21 @@ TEST(CellBordersResolver, DefaultBordersFillInAndTheCellsOwnLineMayWin)
     EXPECT_EQ(widthOf(ownWins.getSiblingWithOverridingBorder(Iterator(grid.table, 0, 2), CellBorderPosition::Bottom)),
               9.f);
 }
+
+TEST(MergedAreas, FindTheRootsTheTableFinds)
+{
+    DOM::Table table(6, 5);
+    table.getOrCreateCell(0, 0).first->setMergeProps(DOM::CellMergeProps(1, 1));
+    table.getOrCreateCell(0, 3).first->setMergeProps(DOM::CellMergeProps(0, 1));
+    table.getOrCreateCell(3, 1).first->setMergeProps(DOM::CellMergeProps(2, 0));
+    table.getOrCreateCell(4, 4);
+    Adapter::MergedAreas const areas(table);
+    for (unsigned long row = 0; row < 6; ++row)
+        for (unsigned long column = 0; column < 5; ++column)
+        {
+            EXPECT_TRUE(areas.getRoot(row, column) == table.getMergedCellRoot(row, column)) << row << "," << column;
+            EXPECT_EQ(Iterator(table, row, column, areas), Iterator(table, row, column)) << row << "," << column;
+        }
+    EXPECT_TRUE(Iterator(table, 6, 0, areas).isEnd());
+}
 } // namespace
