@@ -11,9 +11,11 @@
 #include "Controller/Ctrl_PageInfoProvider.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 #include "Formulas/Public/Frm_FormulaEngine.h"
+#include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
 #include "Hypodermic/Public/Hyp_Container.h"
 
 #include <boost/variant.hpp>
@@ -43,6 +45,22 @@ struct Host
     Vorn::CalculationEngine::CellValueProvider cellValueProvider;
     std::unique_ptr<Vorn::Controller::ActionTranslator> translator;
 };
+
+// A cell holding the number index, or one paragraph "text <index>".
+inline std::unique_ptr<Vorn::DOM::Cell> numberOrTextCell(unsigned long index, bool number)
+{
+    Vorn::DOM::BlockVector blocks;
+    if (number)
+        blocks.push_back(std::make_unique<Vorn::DOM::FieldBlock>(
+            Vorn::DOM::BlockValue<Vorn::FloatNumber>{Vorn::FloatNumber(static_cast<double>(index))}));
+    else
+    {
+        auto paragraph = std::make_unique<Vorn::DOM::Paragraph>();
+        paragraph->getRuns().push_back(std::make_unique<Vorn::DOM::TextRun>("text " + std::to_string(index)));
+        blocks.push_back(std::move(paragraph));
+    }
+    return std::make_unique<Vorn::DOM::Cell>(Vorn::DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)));
+}
 
 // The plain loops' work: a deep copy of a cell's value, a number or the text
 // of its first run, appended to the values.

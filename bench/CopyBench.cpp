@@ -44,16 +44,7 @@ std::unique_ptr<DOM::Table> cellsTable(unsigned long n)
     auto table = std::make_unique<DOM::Table>(rows, columns, UUID::generate());
     for (unsigned long row = 0; row < rows; ++row)
         for (unsigned long column = 0; column < columns; ++column)
-        {
-            DOM::BlockVector blocks;
-            if (column % 2 == 0)
-                blocks.push_back(std::make_unique<DOM::FieldBlock>(
-                    DOM::BlockValue<FloatNumber>{FloatNumber(static_cast<double>(row * columns + column))}));
-            else
-                blocks.push_back(textParagraph("text " + std::to_string(row * columns + column)));
-            table->setCell(row, column,
-                           std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks))));
-        }
+            table->setCell(row, column, VornBench::numberOrTextCell(row * columns + column, column % 2 == 0));
     return table;
 }
 

@@ -39,21 +39,7 @@ std::unique_ptr<DOM::Table> sheet(unsigned long n)
     auto table = std::make_unique<DOM::Table>(rows + 2, columns + 2, UUID::generate());
     for (unsigned long row = 1; row <= rows; ++row)
         for (unsigned long column = 1; column <= columns; ++column)
-        {
-            unsigned long const index = (row - 1) * columns + column - 1;
-            DOM::BlockVector blocks;
-            if (column % 2 == 1)
-                blocks.push_back(std::make_unique<DOM::FieldBlock>(
-                    DOM::BlockValue<FloatNumber>{FloatNumber(static_cast<double>(index))}));
-            else
-            {
-                auto paragraph = std::make_unique<DOM::Paragraph>();
-                paragraph->getRuns().push_back(std::make_unique<DOM::TextRun>("text " + std::to_string(index)));
-                blocks.push_back(std::move(paragraph));
-            }
-            table->setCell(row, column,
-                           std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks))));
-        }
+            table->setCell(row, column, VornBench::numberOrTextCell((row - 1) * columns + column - 1, column % 2 == 1));
     return table;
 }
 
