@@ -1,14 +1,11 @@
 // The clipboard content of a range holding a table of n cells, half numbers
 // and half text, against a plain loop that deep-copies the same cell values.
 
-#include "Adapter/Public/Adp_EditorIteratorFactory.h"
-#include "Adapter/Public/Adp_FormatHandler.h"
-#include "CalculationEngine/Public/CalcE_CellValueProvider.h"
+#include "bench/BenchHost.h"
+
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "Controller/Ctrl_ActionTranslator.h"
-#include "Controller/Ctrl_PageInfoProvider.h"
-#include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_Paragraph.h"
@@ -16,8 +13,6 @@
 #include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
-#include "Formulas/Public/Frm_FormulaEngine.h"
-#include "Hypodermic/Public/Hyp_Container.h"
 #include "Utils/Public/NodeAddressing/AddressItems.h"
 
 #include <benchmark/benchmark.h>
@@ -49,16 +44,7 @@ std::unique_ptr<DOM::Table> cellsTable(unsigned long n)
     auto table = std::make_unique<DOM::Table>(rows, columns, UUID::generate());
     for (unsigned long row = 0; row < rows; ++row)
         for (unsigned long column = 0; column < columns; ++column)
-        {
-            DOM::BlockVector blocks;
-            if (column % 2 == 0)
-                blocks.push_back(std::make_unique<DOM::FieldBlock>(
-                    DOM::BlockValue<FloatNumber>{FloatNumber(static_cast<double>(row * columns + column))}));
-            else
-                blocks.push_back(textParagraph("text " + std::to_string(row * columns + column)));
-            table->setCell(row, column,
-                           std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks))));
-        }
+            table->setCell(row, column, VornBench::numberOrTextCell(row * columns + column, column % 2 == 0));
     return table;
 }
 
@@ -75,10 +61,7 @@ struct TableDocument
         body.push_back(textParagraph("b"));
         document->getMainText() = DOMCollaboration::Utils::makeTextWithTombstones(std::move(body));
         adapter = std::make_shared<DOMCollaboration::TextDocumentAdapter>(document);
-        iteratorFactory.setFormatHandler(std::make_shared<Adapter::FormatHandler>());
-        translator = std::make_unique<Controller::ActionTranslator>(
-            adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(), boost::none, iteratorFactory,
-            *container, formulaEngine, [] { return boost::optional<DOM::DateTime>(); }, cellValueProvider);
+        host = std::make_unique<VornBench::Host>(adapter);
     }
 
     RTE::CharIterator at(unsigned long paragraph, unsigned long byte) const
@@ -89,7 +72,7 @@ struct TableDocument
                                    AddressInList(paragraph), DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::RunCollection),
                                    AddressInList(0), DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::CharacterCollection),
                                    AddressInList(byte)),
-            iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+            host->iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
     }
 
     DOM::Table const& table() const
@@ -98,11 +81,7 @@ struct TableDocument
     }
 
     std::shared_ptr<DOMCollaboration::TextDocumentAdapter> adapter;
-    Adapter::EditorIteratorFactory iteratorFactory;
-    std::shared_ptr<Hypodermic::Container> container = Controller::prepareClientServerContainer(nullptr, 1, nullptr, true);
-    Formulas::FormulaEngine formulaEngine;
-    CalculationEngine::CellValueProvider cellValueProvider;
-    std::unique_ptr<Controller::ActionTranslator> translator;
+    std::unique_ptr<VornBench::Host> host;
 };
 
 void getContentOfATable(benchmark::State& state)
@@ -112,7 +91,7 @@ void getContentOfATable(benchmark::State& state)
     RTE::CharRange const range(document.at(0, 0), document.at(2, 1));
     for (auto _ : state)
     {
-        auto content = document.translator->getClipboardManager().getContent(range);
+        auto content = document.host->translator->getClipboardManager().getContent(range);
         benchmark::DoNotOptimize(content);
     }
     state.SetComplexityN(state.range(0));
@@ -127,20 +106,11 @@ void plainCopyOfTheCellValues(benchmark::State& state)
     DOM::Table const& table = document.table();
     for (auto _ : state)
     {
-        std::vector<boost::variant<double, std::string>> values;
+        VornBench::PlainValues values;
         values.reserve(n);
         for (auto const& row : table.getRows())
             for (auto const& entry : row)
-            {
-                DOM::Cell const& cell = *entry.second;
-                if (auto const* number = cell.getNumberValue())
-                    values.emplace_back(number->value.getValue());
-                else
-                    values.emplace_back(
-                        dynamic_cast<DOM::TextRun const&>(
-                            *dynamic_cast<DOM::Paragraph const&>(*cell.getRawBlocks().front()).getRuns().front())
-                            .getText());
-            }
+                VornBench::appendPlainValue(values, *entry.second);
         benchmark::DoNotOptimize(values);
     }
     state.SetComplexityN(state.range(0));

@@ -60,6 +60,7 @@ public:
 
     Context const& getContext() const { return _context; }
     PasteManager const& getPasteManager() const { return _pasteManager; }
+    CopyManager const& getCopyManager() const { return _copyManager; }
 
     // Copy and cut go to the copy manager unchanged. Table ranges come with
     // their copy manager forms.
@@ -68,6 +69,16 @@ public:
     std::unique_ptr<MIMEData> cut(RTE::CharRange const& range, CopyManager::SelectionCallback const& onSelection)
     {
         return _copyManager.cut(range, onSelection);
+    }
+    std::unique_ptr<MIMEData> copyTableRange(RTE::CharIterator const& position, unsigned long level,
+                                             TableRange const& range) const
+    {
+        return _copyManager.copyTableRange(position, level, range);
+    }
+    std::unique_ptr<MIMEData> cutTableRange(RTE::CharIterator const& position, unsigned long level,
+                                            TableRange const& range, CopyManager::SelectionCallback const& onSelection)
+    {
+        return _copyManager.cutTableRange(position, level, range, onSelection);
     }
 
 private:

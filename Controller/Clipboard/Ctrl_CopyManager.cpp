@@ -1,9 +1,12 @@
 #include "Controller/Clipboard/Ctrl_CopyManager.h"
 
+#include "Adapter/Public/Adp_CellBordersResolver.h"
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "Adapter/Public/Adp_FormatHandler.h"
 #include "Adapter/Public/Adp_OuterProps.h"
+#include "Adapter/Public/Adp_ResolvedCellStyle.h"
 #include "Adapter/Public/Adp_ReverseMerger.h"
+#include "Adapter/Public/Adp_TableCellIteratorImpl.h"
 #include "Controller/Clipboard/Ctrl_ClipboardContext.h"
 #include "Controller/Clipboard/Ctrl_MIMEDataImpl.h"
 #include "Controller/Clipboard/Ctrl_MediaDataCollector.h"
@@ -11,12 +14,17 @@
 #include "Controller/Clipboard/Ctrl_VerbatimBlocksCollector.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
+#include "Controller/Collaboration/Ctrl_NodeIterator.h"
 #include "Controller/Collaboration/Ctrl_NodeIteratorRange.h"
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "Controller/Ctrl_OperationsWithSelectionRange.h"
+#include "Controller/Ctrl_ModifyingCapabilities.h"
 #include "Controller/Ctrl_Utils.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_GraphicalObject.h"
+#include "DOM/Public/DOM_NodeAddressUtils.h"
+#include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Table.h"
 #include "DOM/Public/DOM_TableCellInfo.h"
@@ -36,6 +44,7 @@
 #include <string>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace Vorn
 {
@@ -155,6 +164,69 @@ OuterProps outerPropsAt(DOMCollaboration::DocumentAdapterWithNodeAdapter const& 
         break;
     }
     return outer;
+}
+
+// The cell collection of the table of the given level at the position, and
+// that table.
+struct TableAt
+{
+    DOM::NativeNodeAddress cells;
+    DOM::Table& table;
+};
+
+TableAt tableAt(DOMCollaboration::DocumentAdapterWithNodeAdapter& adapter, RTE::CharIterator const& position,
+                unsigned long level)
+{
+    DOM::NativeNodeAddress cells = derefOpt(DOM::NodeAddressUtils::getCutAfterCollection(
+        derefOpt(getVirtualCharAddress(position)), DOM::NativeDOMNodeType::CellCollection, std::size_t{level}));
+    DOM::Table& table =
+        DOMCollaboration::ElementPathUtils::createDOMNodeAdapter<NativeCellCollectionAdapter>(adapter, cells)
+            .getTable();
+    return TableAt{std::move(cells), table};
+}
+
+// The source cells beyond one edge of a copied range and where their lines
+// land in the copy.
+struct Edge
+{
+    Adapter::CellBorderPosition side;
+    // Along a row (top, bottom) or down a column (left, right).
+    bool alongRow;
+    // The source line beyond the range, and the copy's line taking its lines.
+    unsigned long sourceLine;
+    unsigned long targetLine;
+    void (DOM::BordersProps::*set)(DOM::BordersProps::Line);
+};
+
+void setCellBorder(DOM::Table& copied, Adapter::MergedAreas const& copiedAreas, unsigned long row,
+                   unsigned long column, Edge const& edge, std::shared_ptr<DOM::LineProps const> line,
+                   DOM::Styles const& styles, DOM::SharedObjectFactory const& factory)
+{
+    Adapter::TableCellIteratorImpl<false> const target(copied, row, column, copiedAreas);
+    unsigned long const targetRow = target.getRowIndex().get();
+    unsigned long const targetColumn = target.getColIndex().get();
+    DOM::Cell& cell = derefPtr(copied.getOrCreateCell(targetRow, targetColumn).first);
+    // Style resolution reads no pivot root.
+    DOM::CellStyle style =
+        Adapter::getResolvedCellStyle(DOM::CellInfo(copied, targetRow, targetColumn, &cell, boost::none), styles);
+    DOM::CellProps props = style.getCellProps() ? *style.getCellProps() : DOM::CellProps();
+    DOM::BordersProps borders = props.getBorders() ? *props.getBorders() : DOM::BordersProps();
+    (borders.*edge.set)(std::move(line));
+    props.setBorders(std::make_shared<DOM::BordersProps const>(std::move(borders)));
+    style.setCellProps(std::make_shared<DOM::CellProps const>(std::move(props)));
+    DOM::SharedStylePtr<DOM::CellStyle> shared = cell.getSharedStyle();
+    DOM::setStyleTo(factory, shared, style);
+    cell.setSharedStyle(std::move(shared));
+}
+
+// Whether the cut of a cell must not happen: it holds an array formula or a
+// part of one, or lies in a pivot table. The table's pivot areas are found
+// once per cut, as finding them walks the whole table.
+bool blocksCut(std::vector<DOM::TableCellInfoDetails::PivotArea> const& pivots, unsigned long row,
+               unsigned long column, DOM::Cell const& cell)
+{
+    return cell.containsArrayFormula() || cell.getArrayFormulaShift() != nullptr ||
+           DOM::TableCellInfoDetails::findPivotRoot(pivots, row, column);
 }
 } // namespace
 
@@ -304,6 +376,217 @@ std::unique_ptr<MIMEData> CopyManager::cut(RTE::CharRange const& range, Selectio
         translator.addReplaceTextOpGenerators(range, std::string(), nullptr, ops);
     executeOperationsAndSetSelection(_context.getOperationsHandler(), ops, onSelection);
     return result;
+}
+Content CopyManager::copyTableRangeWithCustomProcessingOfEachCell(RTE::CharIterator const& position,
+                                                                  unsigned long level, TableRange const& range,
+                                                                  MediaDataCollector& mediaCollector,
+                                                                  CellCallback const& onCell) const
+{
+    DOMCollaboration::DocumentAdapterWithNodeAdapter& adapter = _context.getAdapter();
+    TableAt const source = tableAt(adapter, position, level);
+    DOM::Document const* document = documentOf(adapter);
+    VerbatimBlocksCollector collector(adapter.getSharedObjectFactory(), _context.getFormatHandler(),
+                                      _context.getFormulaEngine(), mediaCollector,
+                                      document != nullptr ? &document->getNotes() : nullptr);
+    auto cellBlocks = [&collector, &onCell](DOM::CellInfo const& info, RowIndex row, ColumnIndex column) {
+        onCell(info.getTable(), RowIndex(info.getRowIndex()), ColumnIndex(info.getColIndex()), info.getCell());
+        if (info.getCell() == nullptr && !info.getPivotRoot())
+            return BlockPtrVector();
+        return collector.collectBlocks(info, row, column);
+    };
+    auto copied = std::make_unique<DOM::Table>(
+        partiallyCopy(source.table, RowIndex(range.getBeginRow()), ColumnIndex(range.getBeginColumn()),
+                      RowIndex(range.getEndRow()), ColumnIndex(range.getEndColumn()),
+                      makeCallableRef<BlockPtrVector(DOM::CellInfo const&, RowIndex, ColumnIndex)>(cellBlocks)));
+    updateCopiedTableBorders(*copied, source.table, range);
+    BlockPtrVector blocks;
+    blocks.push_back(std::move(copied));
+    return makeContent(std::move(blocks), collector, false);
+}
+
+std::unique_ptr<MIMEData> CopyManager::copyTableRange(RTE::CharIterator const& position, unsigned long level,
+                                                      TableRange const& range) const
+{
+    MediaDataCollector mediaCollector(_context.getMediaStorage());
+    auto ignore = [](DOM::Table const&, RowIndex, ColumnIndex, DOM::Cell const*) {};
+    Content content = copyTableRangeWithCustomProcessingOfEachCell(
+        position, level, range, mediaCollector,
+        makeCallableRef<void(DOM::Table const&, RowIndex, ColumnIndex, DOM::Cell const*)>(ignore));
+    auto data = std::make_unique<MIMEDataImpl>(_context.getMediaStorage());
+    data->setInternalData(std::move(content));
+    data->setMediaIDs(mediaCollector.takeMediaIDs());
+    return data;
+}
+
+void CopyManager::updateCopiedTableBorders(DOM::Table& copied, DOM::Table const& source,
+                                           TableRange const& range) const
+{
+    DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter = _context.getAdapter();
+    DOM::Styles const& styles = stylesOf(documentOf(adapter));
+    DOM::SharedObjectFactory const& factory = adapter.getSharedObjectFactory();
+    std::shared_ptr<DOM::CellProps const> const& outer = adapter.getOuterCellProps();
+    Adapter::CellBordersResolver const resolver(styles, source, true,
+                                                outer ? outer->getBorders() : nullptr, adapter.getTheme(),
+                                                adapter.getColorMap());
+
+    unsigned long const beginRow = range.getBeginRow();
+    unsigned long const beginColumn = range.getBeginColumn();
+    unsigned long const endRow = range.getEndRow();
+    unsigned long const endColumn = range.getEndColumn();
+    unsigned long const copiedRows = copied.getLiveRowsCount().get();
+    unsigned long const copiedColumns = copied.getLiveColsCount().get();
+    using Side = Adapter::CellBorderPosition;
+    // Top and bottom before left and right: a corner cell takes both, the
+    // second from the style the first set.
+    struct Handled
+    {
+        bool when;
+        Edge edge;
+    };
+    Handled const edges[] = {
+        {beginRow != 0, {Side::Top, true, beginRow, 0, &DOM::BordersProps::setTop}},
+        {endRow < source.getLiveRowsCount().get(),
+         {Side::Bottom, true, endRow - 1, endRow - 1 - beginRow, &DOM::BordersProps::setBottom}},
+        {beginColumn != 0, {Side::Left, false, beginColumn, 0, &DOM::BordersProps::setLeft}},
+        {endColumn < source.getLiveColsCount().get(),
+         {Side::Right, false, endColumn - 1, endColumn - 1 - beginColumn, &DOM::BordersProps::setRight}},
+    };
+    // Setting styles leaves the copy's merges as they are.
+    Adapter::MergedAreas const copiedAreas(copied);
+    for (Handled const& handled : edges)
+    {
+        if (!handled.when)
+            continue;
+        Edge const& edge = handled.edge;
+        unsigned long const count = edge.alongRow ? copiedColumns : copiedRows;
+        for (unsigned long i = 0; i < count; ++i)
+        {
+            unsigned long const row = edge.alongRow ? edge.sourceLine : beginRow + i;
+            unsigned long const column = edge.alongRow ? beginColumn + i : edge.sourceLine;
+            Adapter::TableCellIteratorImpl<true> const cell = resolver.iteratorAt(row, column);
+            // A position under a merged cell rooted elsewhere stands for that
+            // root, which its own position handles.
+            if (edge.alongRow ? cell.getColIndex().get() != column : cell.getRowIndex().get() != row)
+                continue;
+            boost::optional<Adapter::SiblingBorder> sibling =
+                resolver.getSiblingWithOverridingBorder(cell, edge.side);
+            if (!sibling)
+                continue;
+            setCellBorder(copied, copiedAreas, edge.alongRow ? edge.targetLine : i, edge.alongRow ? i : edge.targetLine, edge,
+                          std::move(sibling->line), styles, factory);
+        }
+    }
+}
+
+std::unique_ptr<MIMEData> CopyManager::cutTableRange(RTE::CharIterator const& position, unsigned long level,
+                                                     TableRange const& range, SelectionCallback const& onSelection)
+{
+    ActionTranslator& translator = _context.getActionTranslator();
+    DOMCollaboration::DocumentAdapterWithNodeAdapter& adapter = _context.getAdapter();
+    OperationsWithSelectionRange ops;
+    TableAt const cut = tableAt(adapter, position, level);
+    DOM::Table const& originalTable = cut.table;
+    MediaDataCollector mediaCollector(_context.getMediaStorage());
+    boost::optional<Content> content;
+    bool aborted = false;
+    bool const removesLines = can(translator.getModifyingCapabilities(), ModifyingCapabilities::TableRangeCut);
+    unsigned long const rows = originalTable.getLiveRowsCount().get();
+    unsigned long const columns = originalTable.getLiveColsCount().get();
+
+    std::vector<DOM::TableCellInfoDetails::PivotArea> const pivots =
+        DOM::TableCellInfoDetails::collectPivotAreas(originalTable);
+
+    using CellCallbackType = void(DOM::Table const&, RowIndex, ColumnIndex, DOM::Cell const*);
+    auto check = [&](DOM::Table const& table, RowIndex row, ColumnIndex column, DOM::Cell const* cell) {
+        VORN_ASSERT(&originalTable == &table);
+        if (aborted || cell == nullptr)
+            return;
+        aborted = blocksCut(pivots, row.get(), column.get(), *cell);
+    };
+    if (removesLines && range.getEndColumn() - range.getBeginColumn() == columns)
+    {
+        content = copyTableRangeWithCustomProcessingOfEachCell(position, level, range, mediaCollector,
+                                                               makeCallableRef<CellCallbackType>(check));
+        if (!aborted)
+            translator.addRemoveTableRowsColsOpGenerators<RowOrColumnTag<RowOrColumn::Row>>(cut.cells, range, ops);
+    }
+    else if (removesLines && range.getEndRow() - range.getBeginRow() == rows)
+    {
+        content = copyTableRangeWithCustomProcessingOfEachCell(position, level, range, mediaCollector,
+                                                               makeCallableRef<CellCallbackType>(check));
+        if (!aborted)
+            translator.addRemoveTableRowsColsOpGenerators<RowOrColumnTag<RowOrColumn::Column>>(cut.cells, range,
+                                                                                                ops);
+    }
+    else
+    {
+        DOM::NativeNodeAddress cellAddress = cut.cells;
+        cellAddress.appendItems(NodeAddressing::AddressInTable(RowIndex(0), ColumnIndex(0)));
+        NodeIterator cellIterator(adapter, cellAddress);
+        DOM::SharedObjectFactory const& factory = adapter.getSharedObjectFactory();
+        auto clear = [&](DOM::Table const& table, RowIndex row, ColumnIndex column, DOM::Cell const* cell) {
+            check(table, row, column, cell);
+            if (aborted || cell == nullptr)
+                return;
+            derefPtr(cellAddress.getItemFromEndAs<NodeAddressing::AddressInTable>(0)) =
+                NodeAddressing::AddressInTable(row, column);
+            cellIterator.goToSibling(row.get(), column.get());
+            NodeIterator start(cellIterator);
+            start.goToCurCellStart();
+            NodeIterator end(cellIterator);
+            end.goToCurCellEnd();
+            translator.addReplaceTextOpGenerators(start, end, DOM::BlockVector(), false, ops);
+            DOM::CellMergeProps const& merge = cell->getMergeProps();
+            if (merge.getCapturedColsCount() != 0 || merge.getCapturedRowsCount() != 0)
+                OperationsFactory::addUpdateCellMergePropsOpGenerators(cellAddress, merge, DOM::CellMergeProps(),
+                                                                       ops.sink);
+            OperationsFactory::addUpdateCellStyleOpGenerators(cellAddress, cell->getSharedStyle(),
+                                                              factory.create(DOM::CellStyle()), ops.sink);
+        };
+        content = copyTableRangeWithCustomProcessingOfEachCell(position, level, range, mediaCollector,
+                                                               makeCallableRef<CellCallbackType>(clear));
+    }
+
+    if (!aborted)
+    {
+        ops.selectionRange = boost::none;
+        if (removesLines)
+            ops.selectionRange = calculateSelectionRangeAfterCut(cut.cells, originalTable, range);
+        executeOperationsAndSetSelection(_context.getOperationsHandler(), ops, onSelection);
+    }
+    auto data = std::make_unique<MIMEDataImpl>(_context.getMediaStorage());
+    data->setInternalData(std::move(*content));
+    data->setMediaIDs(mediaCollector.takeMediaIDs());
+    return data;
+}
+
+boost::optional<std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress>>
+CopyManager::calculateSelectionRangeAfterCut(DOM::NativeNodeAddress const& cells, DOM::Table const& table,
+                                             TableRange const& range) const
+{
+    unsigned long const R = table.getLiveRowsCount().get();
+    unsigned long const C = table.getLiveColsCount().get();
+    unsigned long const r = range.getEndRow() - range.getBeginRow();
+    unsigned long const c = range.getEndColumn() - range.getBeginColumn();
+    if (r == R && c == C)
+        return boost::none;
+    if ((c == C && range.getEndRow() == R) || (r == R && range.getEndColumn() == C))
+    {
+        DOM::NativeNodeAddress after = cells.getTrimmedAtEnd(1);
+        setParaIndex(after, getParaIndex(after) + 1);
+        return std::make_pair(after, after);
+    }
+    unsigned long row = range.getEndRow() - 1;
+    unsigned long column = range.getEndColumn() - 1;
+    if (c == C && r > R - range.getEndRow())
+        row = R - 1 - range.getEndRow() + range.getBeginRow();
+    else if (c != C && C - range.getEndColumn() < c && r == R)
+        column = C - 1 - range.getEndColumn() + range.getBeginColumn();
+    DOM::NativeNodeAddress first = cells;
+    first.appendItems(NodeAddressing::AddressInTable(RowIndex(range.getBeginRow()), ColumnIndex(range.getBeginColumn())));
+    DOM::NativeNodeAddress last = cells;
+    last.appendItems(NodeAddressing::AddressInTable(RowIndex(row), ColumnIndex(column)));
+    return std::make_pair(std::move(first), std::move(last));
 }
 } // namespace Clipboard
 } // namespace Controller

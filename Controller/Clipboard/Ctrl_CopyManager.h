@@ -5,6 +5,8 @@
 #include "DOM/Public/DOM_NodeAddress.h"
 #include "RTE/Public/RTE_CharIterator.h"
 #include "Utils/Public/Callable/CallableRef.h"
+#include "Utils/Public/TableIndices/TableRange.h"
+#include "Utils/Public/TaggedValue/TaggedValue.h"
 
 #include <boost/optional.hpp>
 
@@ -68,6 +70,34 @@ public:
     // selection goes to the callback. Nothing is removed when the copy gave
     // nothing, so a cut never loses what no clipboard holds.
     std::unique_ptr<MIMEData> cut(RTE::CharRange const& range, SelectionCallback const& onSelection);
+
+    // Table ranges: a rectangle of live cells of the table of the given
+    // nesting level at the position.
+    using CellCallback = CallableRef<void(DOM::Table const&, RowIndex, ColumnIndex, DOM::Cell const*)>;
+
+    // The rectangle as the only block of the clipboard data, with the
+    // borders its neighbours drew on it.
+    std::unique_ptr<MIMEData> copyTableRange(RTE::CharIterator const& position, unsigned long level,
+                                             TableRange const& range) const;
+    // The same copy as content; onCell sees every visited source cell (null
+    // where a position holds none) with its source row and column.
+    Content copyTableRangeWithCustomProcessingOfEachCell(RTE::CharIterator const& position, unsigned long level,
+                                                         TableRange const& range, MediaDataCollector& mediaCollector,
+                                                         CellCallback const& onCell) const;
+    // The copied table's edge cells take the lines the source cells beyond
+    // the range draw on the shared edges.
+    void updateCopiedTableBorders(DOM::Table& copied, DOM::Table const& source, TableRange const& range) const;
+    // A copy, then the removal of the range as one step: whole rows or whole
+    // columns where the document allows cutting table ranges, else the cells
+    // are cleared. A range holding an array formula or a pivot-table cell is
+    // only copied. The data is returned in every case.
+    std::unique_ptr<MIMEData> cutTableRange(RTE::CharIterator const& position, unsigned long level,
+                                            TableRange const& range, SelectionCallback const& onSelection);
+    // The selection once the range is cut out of the table as it stands
+    // before the cut; none when the whole table goes.
+    boost::optional<std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress>>
+    calculateSelectionRangeAfterCut(DOM::NativeNodeAddress const& cells, DOM::Table const& table,
+                                    TableRange const& range) const;
 
 private:
     Context& _context;

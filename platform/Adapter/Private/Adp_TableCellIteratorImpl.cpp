@@ -6,6 +6,34 @@ namespace Vorn
 {
 namespace Adapter
 {
+MergedAreas::MergedAreas(DOM::Table const& table)
+{
+    auto const& rows = table.getRows();
+    for (unsigned long row = 0; row < rows.size(); ++row)
+        for (auto const& entry : rows[row])
+        {
+            if (!entry.second || !entry.second->getMergeProps().isMerged())
+                continue;
+            DOM::CellMergeProps const& merge = entry.second->getMergeProps();
+            _areas.emplace_back(CellIndex(row, entry.first),
+                                TableRange(row, entry.first, row + merge.getCapturedRowsCount() + 1,
+                                           entry.first + merge.getCapturedColsCount() + 1));
+        }
+}
+
+boost::optional<CellIndex> MergedAreas::getRoot(unsigned long row, unsigned long column) const
+{
+    // The first area in row order, as the table's own lookup finds it.
+    for (auto const& area : _areas)
+        if (area.second.contains(CellIndex(row, column)))
+        {
+            if (area.first.row == row && area.first.column == column)
+                return boost::none;
+            return area.first;
+        }
+    return boost::none;
+}
+
 template <bool IsConst>
 TableCellIteratorImpl<IsConst>::TableCellIteratorImpl(TableType& table, bool atEnd)
     : _table(&table)
@@ -27,6 +55,26 @@ TableCellIteratorImpl<IsConst>::TableCellIteratorImpl(TableType& table, RowIndex
     }
     VORN_ASSERT(_column < colsCount());
     if (auto const root = _table->getMergedCellRoot(_row, _column))
+    {
+        _row = root->row;
+        _column = root->column;
+    }
+}
+
+template <bool IsConst>
+TableCellIteratorImpl<IsConst>::TableCellIteratorImpl(TableType& table, unsigned long row, unsigned long column,
+                                                      MergedAreas const& areas)
+    : _table(&table)
+    , _row(row)
+    , _column(column)
+{
+    if (_row >= rowsCount() || colsCount() == 0)
+    {
+        setEnd();
+        return;
+    }
+    VORN_ASSERT(_column < colsCount());
+    if (auto const root = areas.getRoot(_row, _column))
     {
         _row = root->row;
         _column = root->column;

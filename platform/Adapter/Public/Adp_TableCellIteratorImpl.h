@@ -1,14 +1,36 @@
 #pragma once
 
 #include "DOM/Public/DOM_Table.h"
+#include "Utils/Public/TableIndices/CellIndex.h"
+#include "Utils/Public/TableIndices/TableRange.h"
 #include "Utils/Public/TaggedValue/TaggedValue.h"
 
+#include <boost/optional.hpp>
+
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace Vorn
 {
 namespace Adapter
 {
+// The merged areas of a table found in one walk over its cells, for placing
+// many iterators on a table whose merges stay as they are meanwhile: finding
+// one position's merged root in the table walks every row above it.
+class MergedAreas
+{
+public:
+    explicit MergedAreas(DOM::Table const& table);
+
+    // The root of the merged area covering the position; none when no area
+    // covers it or it is a root itself.
+    boost::optional<CellIndex> getRoot(unsigned long row, unsigned long column) const;
+
+private:
+    std::vector<std::pair<CellIndex, TableRange>> _areas;
+};
+
 // A position on the cells of a table, in row order over the live rows and
 // columns. A cell covered by a merged cell is not a position of its own: it
 // stands for the merge's top-left cell, and steps pass over it. After the
@@ -29,6 +51,8 @@ public:
         : TableCellIteratorImpl(table, RowIndex(row), ColumnIndex(column))
     {
     }
+    // The same with the table's merged areas already found.
+    TableCellIteratorImpl(TableType& table, unsigned long row, unsigned long column, MergedAreas const& areas);
 
     TableType& getTable() const { return *_table; }
     RowIndex getRowIndex() const { return RowIndex(_row); }

@@ -11,6 +11,12 @@
 
 namespace Vorn
 {
+namespace DOM
+{
+class Theme;
+class ColorMap;
+} // namespace DOM
+
 namespace DOMCollaboration
 {
 class PresentationDocumentAdapter;
@@ -79,6 +85,20 @@ public:
         _outerRunProps = std::move(runProps);
     }
 
+    // Cell look from the surroundings: the cell props the document's cells
+    // start from (their borders are the default borders of a table range),
+    // and the theme with its colour map that names resolve against; each
+    // null when absent.
+    std::shared_ptr<DOM::CellProps const> const& getOuterCellProps() const { return _outerCellProps; }
+    void setOuterCellProps(std::shared_ptr<DOM::CellProps const> props) { _outerCellProps = std::move(props); }
+    DOM::Theme const* getTheme() const { return _theme.get(); }
+    DOM::ColorMap const* getColorMap() const { return _colorMap.get(); }
+    void setTheme(std::shared_ptr<DOM::Theme const> theme, std::shared_ptr<DOM::ColorMap const> colorMap)
+    {
+        _theme = std::move(theme);
+        _colorMap = std::move(colorMap);
+    }
+
 protected:
     DocumentAdapterWithNodeAdapter() = default;
     DocumentAdapterWithNodeAdapter(DocumentAdapterWithNodeAdapter const&) = default;
@@ -88,6 +108,10 @@ private:
     DOM::SharedObjectFactory _factory;
     std::shared_ptr<DOM::ParaProps const> _outerParaProps;
     std::shared_ptr<DOM::RunProps const> _outerRunProps;
+    // Cell look from the surroundings.
+    std::shared_ptr<DOM::CellProps const> _outerCellProps;
+    std::shared_ptr<DOM::Theme const> _theme;
+    std::shared_ptr<DOM::ColorMap const> _colorMap;
 };
 
 template <>
