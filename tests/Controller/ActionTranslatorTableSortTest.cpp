@@ -300,12 +300,12 @@ TEST_P(TableSort, AMergeEndsWhereTheNextCellOutsideItIsWritten)
 
 TEST_P(TableSort, AnEmptyComparisonThrowsBeforeAnythingRuns)
 {
-    SortRoad road(GetParam(), tableOf({"b|1", "a|2", "c|3"}, 2));
-    EXPECT_THROW(road.sort(TableRange(0, 0, 3, 2), {SortCondition{0, nullptr}, ascending(1)}),
-                 std::bad_function_call);
+    // The two "b" rows tie under the first key, so a second one is asked.
+    SortRoad road(GetParam(), tableOf({"b|1", "b|2", "a|3"}, 2));
+    SortCondition const empty{1, nullptr};
+    EXPECT_THROW(road.sort(TableRange(0, 0, 3, 2), {empty, ascending(0)}), std::bad_function_call);
     road.expectNothingExecuted();
-    EXPECT_THROW(road.sort(TableRange(0, 0, 3, 2), {ascending(0), SortCondition{1, nullptr}}),
-                 std::bad_function_call);
+    EXPECT_THROW(road.sort(TableRange(0, 0, 3, 2), {ascending(0), empty}), std::bad_function_call);
     road.expectNothingExecuted();
 }
 
