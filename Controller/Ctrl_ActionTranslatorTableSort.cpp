@@ -257,20 +257,27 @@ void ActionTranslator::addTableRangeSortOpGenerators(NativeAddress const& tableA
                 source = nullptr;
             if (source == target)
                 continue;
-            DOM::NativeNodeAddress const destination = cellAddress(tableAddress, row, column);
+            DOM::NativeNodeAddress destination = cellAddress(tableAddress, row, column);
             CellStylePtr style = styleToWrite(source, *record, destinationRowDefault, column);
             if (source == nullptr)
             {
                 addClearCellAndSetStyleOpGenerators(destination, sink, style);
                 continue;
             }
-            OperationsFactory::addReplaceBlocksOpGenerators(destination, deepCopy(source->getRawBlocks()), sink);
-            OperationsFactory::addUpdateCellStyleOpGenerators(
-                destination, target != nullptr ? target->getSharedStyle() : CellStylePtr(), std::move(style), sink);
             if (unsigned long const captured = source->getMergeProps().getCapturedColsCount())
                 pending = PendingMerge{row, column, captured};
-            if (target != nullptr)
-                OperationsFactory::addUpdateCellMergePropsOpGenerators(destination, target->getMergeProps(),
+            // The factory would drop an unchanged style or merge itself; asking
+            // first spares copying the address for nothing, which a large sort
+            // does for nearly every cell.
+            CellStylePtr oldStyle = target != nullptr ? target->getSharedStyle() : CellStylePtr();
+            bool const styleChanges = !ComparisonDetails::arePointersDeeplyEqual(oldStyle, style);
+            bool const unmerges = target != nullptr && target->getMergeProps() != DOM::CellMergeProps();
+            OperationsFactory::addReplaceBlocksOpGenerators(destination, deepCopy(source->getRawBlocks()), sink);
+            if (styleChanges)
+                OperationsFactory::addUpdateCellStyleOpGenerators(unmerges ? destination : std::move(destination),
+                                                                  std::move(oldStyle), std::move(style), sink);
+            if (unmerges)
+                OperationsFactory::addUpdateCellMergePropsOpGenerators(std::move(destination), target->getMergeProps(),
                                                                        DOM::CellMergeProps(), sink);
         }
         if (pending)

@@ -106,6 +106,18 @@ struct Session
         return seconds;
     }
 
+    // Seconds of reading, ordering and making the generators alone, none
+    // of them run.
+    double generate()
+    {
+        auto const start = Clock::now();
+        Controller::StoreToVectorOperationGeneratorsSink sink;
+        translator.addTableRangeSortOpGenerators(cells, TableRange(0, 0, rows, keyColumns), keys, sink);
+        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        benchmark::DoNotOptimize(sink);
+        return seconds;
+    }
+
     unsigned long rows;
     std::shared_ptr<DOM::Document> document;
     std::shared_ptr<DOMCollaboration::WorkbookDocumentAdapter> adapter;
@@ -165,6 +177,16 @@ void sortTableRange(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(sortTableRange)->Apply(sortedRows)->Complexity(benchmark::oNLogN);
+
+// Where the time of a sort goes: everything before the unit runs.
+void tableSortGenerators(benchmark::State& state)
+{
+    Session session(static_cast<unsigned long>(state.range(0)));
+    for (auto _ : state)
+        state.SetIterationTime(session.generate());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(tableSortGenerators)->Apply(sortedRows)->Complexity(benchmark::oNLogN);
 
 void tableSortPlainSort(benchmark::State& state)
 {
