@@ -5,20 +5,14 @@
 // changes place; each sort is undone, untimed, before the next. Both grow as
 // n log n; tableSortRatio reports ours over the floor, measured side by side.
 
-#include "Adapter/Public/Adp_EditorIteratorFactory.h"
-#include "CalculationEngine/Public/CalcE_CellValueProvider.h"
+#include "bench/WorkbookSession.h"
+
 #include "Controller/Ctrl_ActionTranslator.h"
-#include "Controller/Ctrl_PageInfoProvider.h"
 #include "Controller/Ctrl_SortCondition.h"
-#include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 #include "DOM/Public/DOM_Blocks.h"
-#include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_Table.h"
 #include "DOM/Public/DOM_TableCellInfo.h"
-#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
-#include "Formulas/Public/Frm_FormulaEngine.h"
-#include "Hypodermic/Public/Hyp_Container.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +29,7 @@
 namespace
 {
 using namespace Vorn;
-using Clock = std::chrono::steady_clock;
+using VornBench::Clock;
 constexpr unsigned long keyColumns = 3;
 
 double numberIn(DOM::CellInfo const& info)
@@ -72,35 +66,24 @@ std::shared_ptr<DOM::Document> shuffledSheet(unsigned long n)
             sheet->setCell(row, column, std::make_unique<DOM::Cell>(
                                             DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks))));
         }
-    auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Workbook);
-    DOM::BlockVector blocks;
-    blocks.push_back(std::move(sheet));
-    document->getMainText() = DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks));
-    return document;
+    return VornBench::workbookOf(std::move(sheet));
 }
 
-// A translator over the sheet, with what it borrows.
-struct Session
+// A translator over the sheet.
+struct Session : VornBench::WorkbookSession
 {
     explicit Session(unsigned long n)
-        : rows(n)
-        , document(shuffledSheet(n))
-        , adapter(std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(document))
-        , container(Controller::prepareClientServerContainer(nullptr, 1, nullptr, true))
-        , translator(adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(), boost::none,
-                     iteratorFactory, *container, formulaEngine, [] { return boost::optional<DOM::DateTime>(); },
-                     cellValueProvider)
+        : WorkbookSession(shuffledSheet(n))
+        , rows(n)
     {
     }
-
-    DOM::Table const& sheet() const { return dynamic_cast<DOM::Table const&>(*document->getMainText().getBlocks()[0]); }
 
     // Seconds one sort takes; the sheet is then as before.
     double sort()
     {
         auto const start = Clock::now();
         translator.sortTableRange(cells, TableRange(0, 0, rows, keyColumns), keys);
-        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        double const seconds = VornBench::secondsSince(start);
         if (!translator.undo())
             throw std::logic_error("the sort changed nothing");
         return seconds;
@@ -113,19 +96,12 @@ struct Session
         auto const start = Clock::now();
         Controller::StoreToVectorOperationGeneratorsSink sink;
         translator.addTableRangeSortOpGenerators(cells, TableRange(0, 0, rows, keyColumns), keys, sink);
-        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        double const seconds = VornBench::secondsSince(start);
         benchmark::DoNotOptimize(sink);
         return seconds;
     }
 
     unsigned long rows;
-    std::shared_ptr<DOM::Document> document;
-    std::shared_ptr<DOMCollaboration::WorkbookDocumentAdapter> adapter;
-    Adapter::EditorIteratorFactory iteratorFactory;
-    Formulas::FormulaEngine formulaEngine;
-    CalculationEngine::CellValueProvider cellValueProvider;
-    std::shared_ptr<Hypodermic::Container> container;
-    Controller::ActionTranslator translator;
     DOM::NativeNodeAddress const cells{DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::WorksheetCollection),
                                        NodeAddressing::AddressInList(0),
                                        DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::CellCollection)};
@@ -158,15 +134,15 @@ double plainSort(DOM::Table const& sheet, std::vector<Controller::SortCondition>
         }
         return false;
     });
-    double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    double const seconds = VornBench::secondsSince(start);
     benchmark::DoNotOptimize(rows);
     return seconds;
 }
 
-// 1e3, 1e4 and 1e5 rows, timed by hand.
+// 1e3, 1e4 and 1e5 rows.
 void sortedRows(benchmark::internal::Benchmark* sizes)
 {
-    sizes->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+    VornBench::thousandToHundredThousand(sizes);
 }
 
 void sortTableRange(benchmark::State& state)
@@ -201,17 +177,8 @@ BENCHMARK(tableSortPlainSort)->Apply(sortedRows)->Complexity(benchmark::oNLogN);
 void tableSortRatio(benchmark::State& state)
 {
     Session session(static_cast<unsigned long>(state.range(0)));
-    double ours = 0;
-    double floor = 0;
-    for (auto _ : state)
-    {
-        double const a = session.sort();
-        double const b = plainSort(session.sheet(), session.keys);
-        ours += a;
-        floor += b;
-        state.SetIterationTime(a + b);
-    }
-    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+    VornBench::runSideBySide(
+        state, [&session] { return session.sort(); }, [&session] { return plainSort(session.sheet(), session.keys); });
 }
 BENCHMARK(tableSortRatio)->Apply(sortedRows);
 } // namespace

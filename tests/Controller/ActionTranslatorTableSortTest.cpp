@@ -386,6 +386,8 @@ TEST(TableSortDeathTest, BrokenPreconditionsStopTheProcess)
                              "cells are not supported\""));
     EXPECT_DEATH(road.translator().sortTableRange(A({F(4), L(0)}), TableRange(0, 0, 3, 2), {ascending(0)}),
                  escapeRegex("condition \"!isPtrNull(dest)\""));
+    EXPECT_DEATH(road.sort(TableRange(0, 1, 3, 2), {ascending(0)}),
+                 escapeRegex("message \"The sort column lies inside the range\""));
 }
 
 TEST(HiddenRows, OneFlagPerLiveRowSetByTheHiddenFlagOfItsProps)
