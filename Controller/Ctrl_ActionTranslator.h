@@ -10,6 +10,7 @@
 #include "Controller/Ctrl_OperationsWithSelectionRange.h"
 #include "Controller/Ctrl_PageInfoProvider.h"
 #include "Controller/Ctrl_RichTextFormatting.h"
+#include "Controller/Ctrl_SortCondition.h"
 #include "Controller/Ctrl_Utils.h"
 #include "Controller/Notifications/Ctrl_DOMChangedObserver.h"
 #include "Controller/Notifications/Ctrl_DocumentChangedObserver.h"
@@ -1317,6 +1318,21 @@ public:
     template <typename Tag>
     void addRemoveTableRowsColsOpGenerators(NativeAddress cellCollection, TableRange const& range,
                                             OperationsWithSelectionRange& ops);
+
+    // Family: TableSort
+    //
+    // The rows of a range of a table ([.., F13]) ordered by the conditions,
+    // first one first; rows equal under all of them keep no guaranteed
+    // order. Only cells that change place are rewritten (content, style and
+    // merge); hidden rows keep their place and content, row and column props
+    // stay. A cell may be merged over columns of its row, never over rows,
+    // and every merged area that meets the range must lie inside it. One
+    // undoable step with no selection; no conditions do nothing. An empty
+    // comparison throws std::bad_function_call before anything runs.
+    void sortTableRange(NativeAddress const& table, TableRange const& range,
+                        std::vector<SortCondition> const& conditions);
+    void addTableRangeSortOpGenerators(NativeAddress const& table, TableRange const& range,
+                                       std::vector<SortCondition> const& conditions, OperationGeneratorsSink& sink);
 
 private:
     bool isValidConditionalFormatAddress(NativeAddress const& address,

@@ -5,19 +5,13 @@
 // (undone, untimed, before the next). Both grow linearly; tableFilterRatio
 // reports ours over the floor, measured side by side.
 
-#include "Adapter/Public/Adp_EditorIteratorFactory.h"
-#include "CalculationEngine/Public/CalcE_CellValueProvider.h"
+#include "bench/WorkbookSession.h"
+
 #include "Controller/Ctrl_ActionTranslator.h"
-#include "Controller/Ctrl_PageInfoProvider.h"
-#include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 #include "DOM/Public/DOM_Blocks.h"
-#include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_Table.h"
 #include "DOM/Public/DOM_TableFilterInfo.h"
-#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
-#include "Formulas/Public/Frm_FormulaEngine.h"
-#include "Hypodermic/Public/Hyp_Container.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +26,7 @@
 namespace
 {
 using namespace Vorn;
-using Clock = std::chrono::steady_clock;
+using VornBench::Clock;
 
 // Rows pass when their number in column 0 is even (or odd).
 template <bool Even>
@@ -56,27 +50,16 @@ std::shared_ptr<DOM::Document> numberedSheet(unsigned long n)
                        std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks))));
     }
     sheet->setFilterInfo(DOM::TableFilterInfo(TableRange(0, 0, n + 1, 2)));
-    auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Workbook);
-    DOM::BlockVector blocks;
-    blocks.push_back(std::move(sheet));
-    document->getMainText() = DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks));
-    return document;
+    return VornBench::workbookOf(std::move(sheet));
 }
 
-// A translator over the sheet, with what it borrows.
-struct Session
+// A translator over the sheet.
+struct Session : VornBench::WorkbookSession
 {
     explicit Session(unsigned long n)
-        : document(numberedSheet(n))
-        , adapter(std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(document))
-        , container(Controller::prepareClientServerContainer(nullptr, 1, nullptr, true))
-        , translator(adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(), boost::none,
-                     iteratorFactory, *container, formulaEngine, [] { return boost::optional<DOM::DateTime>(); },
-                     cellValueProvider)
+        : WorkbookSession(numberedSheet(n))
     {
     }
-
-    DOM::Table const& sheet() const { return dynamic_cast<DOM::Table const&>(*document->getMainText().getBlocks()[0]); }
 
     void applyOnce(Controller::TableFilterPredicate const& rows)
     {
@@ -89,19 +72,12 @@ struct Session
     {
         auto const start = Clock::now();
         applyOnce(predicate);
-        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        double const seconds = VornBench::secondsSince(start);
         if (!translator.undo())
             throw std::logic_error("the filter hid no rows");
         return seconds;
     }
 
-    std::shared_ptr<DOM::Document> document;
-    std::shared_ptr<DOMCollaboration::WorkbookDocumentAdapter> adapter;
-    Adapter::EditorIteratorFactory iteratorFactory;
-    Formulas::FormulaEngine formulaEngine;
-    CalculationEngine::CellValueProvider cellValueProvider;
-    std::shared_ptr<Hypodermic::Container> container;
-    Controller::ActionTranslator translator;
     DOM::NativeNodeAddress const sheetAddress{DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::WorksheetCollection),
                                               NodeAddressing::AddressInList(0)};
     Controller::TableFilterPredicate const predicate = passes<true>;
@@ -122,15 +98,15 @@ double plainLoop(DOM::Table const& sheet, Controller::TableFilterPredicate const
             row.emplace_back(sheet, r, c, sheet.getCell(r, c), boost::none);
         flags.push_back(predicate(row, range, filter));
     }
-    double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    double const seconds = VornBench::secondsSince(start);
     benchmark::DoNotOptimize(flags);
     return seconds;
 }
 
-// 1e3, 1e4 and 1e5 data rows, timed by hand.
+// 1e3, 1e4 and 1e5 data rows.
 void dataRows(benchmark::internal::Benchmark* sizes)
 {
-    sizes->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+    VornBench::thousandToHundredThousand(sizes);
 }
 
 void applyTableFilter(benchmark::State& state)
@@ -167,17 +143,9 @@ BENCHMARK(tableFilterPlainLoop)->Apply(dataRows)->Complexity(benchmark::oN);
 void tableFilterRatio(benchmark::State& state)
 {
     Session session(static_cast<unsigned long>(state.range(0)));
-    double ours = 0;
-    double floor = 0;
-    for (auto _ : state)
-    {
-        double const a = session.apply();
-        double const b = plainLoop(session.sheet(), session.predicate);
-        ours += a;
-        floor += b;
-        state.SetIterationTime(a + b);
-    }
-    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+    VornBench::runSideBySide(
+        state, [&session] { return session.apply(); },
+        [&session] { return plainLoop(session.sheet(), session.predicate); });
 }
 BENCHMARK(tableFilterRatio)->Apply(dataRows);
 } // namespace
