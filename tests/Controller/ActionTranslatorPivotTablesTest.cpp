@@ -23,6 +23,24 @@
 #include <utility>
 #include <vector>
 
+namespace Vorn
+{
+namespace DOM
+{
+static std::ostream& operator<<(std::ostream& out, HeaderRowsCols const& value)
+{
+    auto const id = [&](auto const& opt) -> std::ostream& {
+        return opt ? (out << opt->get()) : (out << '-');
+    };
+    out << "rows ";
+    id(value.getBeginRowID()) << "..";
+    id(value.getLastRowID()) << " columns ";
+    id(value.getBeginColID()) << "..";
+    return id(value.getLastColID());
+}
+} // namespace DOM
+} // namespace Vorn
+
 namespace
 {
 using namespace Vorn;
@@ -48,18 +66,6 @@ DOM::HeaderRowsCols header(boost::optional<unsigned long> firstRow, boost::optio
     if (lastColumn)
         result.setLastCol(DOM::ColumnID(*lastColumn + 1));
     return result;
-}
-
-std::ostream& operator<<(std::ostream& out, DOM::HeaderRowsCols const& value)
-{
-    auto const id = [&](auto const& opt) -> std::ostream& {
-        return opt ? (out << opt->get()) : (out << '-');
-    };
-    out << "rows ";
-    id(value.getBeginRowID()) << "..";
-    id(value.getLastRowID()) << " columns ";
-    id(value.getBeginColID()) << "..";
-    return id(value.getLastColID());
 }
 
 // Body: [0] "before", [1] a 7 x 3 table whose every cell holds "x", [2]
@@ -290,7 +296,7 @@ TEST(PivotActions, AnAddressThatNamesNoExistingCellIsFatal)
 {
     PivotSheet s(10, 8, {1, 4});
     EXPECT_DEATH(s.translator().recalculatePivotTable(A({F(4), L(0)})), "plainPtr");
-    EXPECT_DEATH(s.translator().removePivotTable(cellAt(9, 7)), "plainPtr");
+    EXPECT_DEATH(s.translator().removePivotTable(cellAt(30, 0)), "plainPtr");
 }
 
 TEST(SetTableSize, PassesTheHostsSizeOnUnlessTheSheetHoldsItBothWays)

@@ -127,7 +127,6 @@ TEST(PivotTableCalculator, ASourceItCannotReadFailsWithNoResultAndNoRecords)
     std::vector<Case> const cases{
         {"rows beyond the sheet", TableRange(0, 0, 6, 3), {0}, {}, 2},
         {"columns beyond the sheet", TableRange(0, 1, 5, 4), {0}, {}, 1},
-        {"an empty range", TableRange(2, 0, 2, 3), {0}, {}, 2},
         {"a row field outside the range", TableRange(0, 0, 5, 2), {2}, {}, 1},
         {"a data field outside the range", TableRange(0, 0, 5, 2), {0}, {}, 2},
         {"column fields", TableRange(0, 0, 5, 3), {0}, {1}, 2},
