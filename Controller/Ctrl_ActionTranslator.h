@@ -1334,6 +1334,33 @@ public:
     void addTableRangeSortOpGenerators(NativeAddress const& table, TableRange const& range,
                                        std::vector<SortCondition> const& conditions, OperationGeneratorsSink& sink);
 
+
+    // Family: PivotTables
+    //
+    // Header rows and columns, pivot tables and the table size: each action
+    // writes one table or cell property as one step with no selection.
+    // The table at the range's begin gets as header rows the rows rows from
+    // cell.row (by their identifiers), and columns alike; 0 keeps the current
+    // ones along that axis, none drops them. Lines that do not fit the live
+    // rows or columns leave everything as it is.
+    void setHeaderRowsColumns(RTE::CharRange const& range, CellIndex const& cell, boost::optional<std::size_t> rows,
+                              boost::optional<std::size_t> columns);
+    OperationGenerators createSetHeaderRowsColumnsOpGenerators(RTE::CharRange const& range, CellIndex const& cell,
+                                                               boost::optional<std::size_t> rows,
+                                                               boost::optional<std::size_t> columns);
+    // The pivot table anchored in the cell ([.., F13, T(r, c)] of an existing
+    // cell, else "plainPtr") is calculated again from its source with the
+    // cell-value provider; a result that cannot be calculated or does not fit
+    // at the anchor becomes one cell showing #REF!. The sheet grows to hold
+    // the result, never shrinks. Nothing for a cell without a pivot table.
+    void recalculatePivotTable(NativeAddress const& cell);
+    OperationGenerators createRecalculatePivotTableOperationGenerators(NativeAddress const& cell);
+    // Whether a pivot table was anchored there and removed.
+    bool removePivotTable(NativeAddress const& cell);
+    // The table ([.., table]) becomes rows x columns unless it holds that
+    // many lines already both ways.
+    void setTableSize(NativeAddress const& table, std::size_t rows, std::size_t columns);
+
 private:
     bool isValidConditionalFormatAddress(NativeAddress const& address,
                                          boost::optional<std::size_t> const& newIndex) const;

@@ -76,7 +76,7 @@ struct SectionProps;
 struct PageNumber;
 struct TimeZone;
 struct TableSettings;
-struct HeaderRowsCols;
+class HeaderRowsCols;
 struct DocumentProps;
 
 class RunStyle;

@@ -61,6 +61,17 @@ private:
     std::shared_ptr<BlockVector const> _blocks;
 };
 
+// What a pivot table read from its source at its last calculation: the
+// source range row by row, one value per source column. It stays with the
+// pivot table when the source changes or goes.
+struct PivotCache
+{
+    std::vector<std::vector<PivotTableValue>> records;
+
+    friend bool operator==(PivotCache const& a, PivotCache const& b) { return a.records == b.records; }
+    friend bool operator!=(PivotCache const& a, PivotCache const& b) { return !(a == b); }
+};
+
 // A pivot table, held by the cell at its top-left corner: where its data
 // comes from and how it is grouped. The cells it fills are ordinary cells.
 struct PivotTable
@@ -83,6 +94,7 @@ struct PivotTable
 
     // The result's values by position from the anchor (row, column).
     std::map<std::pair<unsigned long, unsigned long>, PivotTableValue> values;
+    PivotCache cache;
 
     Size2D<unsigned int> const& getSize() const { return size; }
     void setSize(Size2D<unsigned int> value) { size = value; }
@@ -97,12 +109,17 @@ struct PivotTable
     {
         values[{row, column}] = std::move(value);
     }
+    // Forgets the whole result, before a new one is stored.
+    void clearValues() { values.clear(); }
+
+    PivotCache const& getCache() const { return cache; }
+    void setCache(PivotCache value) { cache = std::move(value); }
 
     friend bool operator==(PivotTable const& a, PivotTable const& b)
     {
         return a.sourceTableUUID == b.sourceTableUUID && a.sourceRange == b.sourceRange &&
                a.rowFields == b.rowFields && a.columnFields == b.columnFields && a.dataFields == b.dataFields &&
-               a.size == b.size && a.values == b.values;
+               a.size == b.size && a.values == b.values && a.cache == b.cache;
     }
     friend bool operator!=(PivotTable const& a, PivotTable const& b) { return !(a == b); }
 };

@@ -116,17 +116,35 @@ struct TableSettings
     friend bool operator!=(TableSettings const& a, TableSettings const& b) { return !(a == b); }
 };
 
-// How many leading rows and columns of a table are headers.
-struct HeaderRowsCols
+// The header rows and columns of a table, named by the persistent
+// identifiers of their first and last row and column, so that they follow
+// their lines through insertions and removals around them. Each end is
+// optional: a table may have header rows but no header columns.
+class HeaderRowsCols
 {
-    unsigned long rows = 0;
-    unsigned long columns = 0;
+public:
+    boost::optional<RowID> const& getBeginRowID() const { return _beginRow; }
+    boost::optional<RowID> const& getLastRowID() const { return _lastRow; }
+    boost::optional<ColumnID> const& getBeginColID() const { return _beginCol; }
+    boost::optional<ColumnID> const& getLastColID() const { return _lastCol; }
+
+    void setBeginRow(boost::optional<RowID> id) { _beginRow = id; }
+    void setLastRow(boost::optional<RowID> id) { _lastRow = id; }
+    void setBeginCol(boost::optional<ColumnID> id) { _beginCol = id; }
+    void setLastCol(boost::optional<ColumnID> id) { _lastCol = id; }
 
     friend bool operator==(HeaderRowsCols const& a, HeaderRowsCols const& b)
     {
-        return a.rows == b.rows && a.columns == b.columns;
+        return a._beginRow == b._beginRow && a._lastRow == b._lastRow && a._beginCol == b._beginCol &&
+               a._lastCol == b._lastCol;
     }
     friend bool operator!=(HeaderRowsCols const& a, HeaderRowsCols const& b) { return !(a == b); }
+
+private:
+    boost::optional<RowID> _beginRow;
+    boost::optional<RowID> _lastRow;
+    boost::optional<ColumnID> _beginCol;
+    boost::optional<ColumnID> _lastCol;
 };
 
 // Settings of a table that is a worksheet of a workbook.

@@ -2,6 +2,7 @@
 
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_TextWithTombstonesPositionUtils.h"
+#include "DOM/Public/DOM_FormulaSyntaxTree.h"
 #include "DOM/Public/DOM_Table.h"
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
@@ -90,6 +91,28 @@ bool isLastVisibleBlock(ReadonlyVector<DOM::BlockVector> const& blocks, DOM::Blo
     for (std::size_t i = 0; i < blocks.size(); ++i)
         if (&blocks[i] != &block && isVisibleBlock(blocks[i]))
             return false;
+    return true;
+}
+bool canInsertPivotTable(DOM::Table const& table, unsigned long row, unsigned long column,
+                         Size2D<unsigned int> const& size)
+{
+    using Axis = DOM::FormulaSyntaxTree::Axis;
+    unsigned long const height = std::max(size.height, 1u);
+    unsigned long const width = std::max(size.width, 1u);
+    if (row > Axis::rowLimit || height - 1 > Axis::rowLimit - row || column > Axis::columnLimit ||
+        width - 1 > Axis::columnLimit - column)
+        return false;
+    for (auto const& entry : table.getTableIterators())
+    {
+        boost::optional<DOM::PivotTable> const& other = entry.cell->getPivotTable();
+        if (!other || (entry.row == row && entry.column == column))
+            continue;
+        unsigned long const otherHeight = std::max(other->getSize().height, 1u);
+        unsigned long const otherWidth = std::max(other->getSize().width, 1u);
+        if (entry.row < row + height && row < entry.row + otherHeight && entry.column < column + width &&
+            column < entry.column + otherWidth)
+            return false;
+    }
     return true;
 }
 } // namespace Utils

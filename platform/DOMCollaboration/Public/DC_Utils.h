@@ -1,8 +1,10 @@
 #pragma once
 
 #include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_Fwd.h"
 #include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_TextWithTombstones.h"
+#include "Utils/Public/Geometry/Geometry.h"
 #include "Utils/Public/ReadonlyVector.h"
 
 #include <boost/optional.hpp>
@@ -108,6 +110,14 @@ bool isVisibleBlock(DOM::Block const& block);
 // Whether the block is visible and no other block of the list is: the last
 // sheet a user could still see.
 bool isLastVisibleBlock(ReadonlyVector<DOM::BlockVector> const& blocks, DOM::Block const& block);
+
+// Whether a pivot result of the size (width in columns, height in rows) may
+// stand at the anchor: it stays within the rows and columns a sheet may have
+// and meets the result of no pivot table anchored elsewhere in the table.
+// The anchor itself always belongs to the result, so an empty size counts
+// as one cell.
+bool canInsertPivotTable(DOM::Table const& table, unsigned long row, unsigned long column,
+                         Size2D<unsigned int> const& size);
 } // namespace Utils
 } // namespace DOMCollaboration
 } // namespace Vorn

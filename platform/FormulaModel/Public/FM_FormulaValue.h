@@ -47,6 +47,12 @@ struct FormulaError
 
 using FormulaValue = boost::variant<FormulaEmpty, FormulaNumber, FormulaString, FormulaBoolean, FormulaError>;
 
+// The reference error #REF!: what a result shows that has no place to go.
+inline FormulaValue getFormulaRefError()
+{
+    return FormulaError{DOM::FormulaErrorType::Reference};
+}
+
 // What a value tells about how its cell is shown.
 class FormulaValueProps
 {

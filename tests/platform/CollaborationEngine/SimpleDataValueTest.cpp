@@ -144,7 +144,11 @@ TEST(SimpleDataValue, EveryCarriedValueTypeEqualsItsClone)
     expectEqualToItsClones(NamedTextStyle(UUID::generate(), "Heading 1"), "NamedTextStyle");
     expectEqualToItsClones(NamedTableStyle(UUID::generate(), StyleName(std::string("Grid"))), "NamedTableStyle");
 
-    expectEqualToItsClones(boost::make_optional(HeaderRowsCols{1, 2}), "HeaderRowsCols");
+    HeaderRowsCols header;
+    header.setBeginRow(RowID(3));
+    header.setLastRow(RowID(4));
+    header.setLastCol(ColumnID(2));
+    expectEqualToItsClones(boost::make_optional(header), "HeaderRowsCols");
     expectEqualToItsClones(boost::make_optional(PageNumber{5ul, PageNumberFormat::UpperRoman}), "PageNumber");
     expectEqualToItsClones(boost::make_optional(TableFilterInfo(
                                TableRange(0, 0, 4, 2), std::make_unique<ValuesTableFilter>(1, std::vector<std::string>{"x"}))),

@@ -164,10 +164,11 @@ TEST(ExecutorNodeProperties, EachPropertyIsSetReportedAndTakenBackExactly)
                          return sheetIn(d).getProps() != props && *sheetIn(d).getProps() == tableProps;
                      },
                      "TableProps [F4, L0] @59"});
-    cases.push_back({"header rows",
-                     setOp<PropertyId::HeaderRowsCols>(sheetAddress(), O::Table, boost::none,
-                                                       DOM::HeaderRowsCols{1, 0}),
-                     [](DOM::Document const& d) { return sheetIn(d).getHeaderRowsCols()->rows == 1; },
+    DOM::HeaderRowsCols header;
+    header.setBeginRow(DOM::RowID(1));
+    header.setLastRow(DOM::RowID(2));
+    cases.push_back({"header rows", setOp<PropertyId::HeaderRowsCols>(sheetAddress(), O::Table, boost::none, header),
+                     [=](DOM::Document const& d) { return sheetIn(d).getHeaderRowsCols() == header; },
                      "TableProps [F4, L0] @70"});
     cases.push_back({"settings", setOp<PropertyId::TableSettings>(sheetAddress(), O::Table, {}, settings),
                      [&](DOM::Document const& d) { return sheetIn(d).getSettings() == settings; },

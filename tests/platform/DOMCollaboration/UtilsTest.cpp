@@ -1,5 +1,5 @@
 // Unique names among named items: styles of a collection, worksheets, and
-// the scripts of a document by name.
+// the scripts of a document by name; where a pivot result may stand.
 
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Document.h"
@@ -140,4 +140,42 @@ TEST(Scripts, LookUpByExactName)
     EXPECT_EQ(scripts.getScript("main"), boost::none);
     EXPECT_EQ(scripts.getScript(""), boost::none);
 }
+TEST(CanInsertPivotTable, WithinTheSheetLimitsAndClearOfEveryOtherPivotTable)
+{
+    using Vorn::DOMCollaboration::Utils::canInsertPivotTable;
+    DOM::Table sheet(20, 10, UUID::generate());
+    // Another pivot table covering rows 5-6 and columns 4-6; one at (10, 0)
+    // with an empty result still holds its anchor.
+    DOM::PivotTable other(UUID::generate(), TableRange(0, 0, 2, 2));
+    other.setSize(Size2D<unsigned int>(3, 2));
+    sheet.getOrCreateCell(5, 4).first->setPivotTable(other);
+    sheet.getOrCreateCell(10, 0).first->setPivotTable(DOM::PivotTable(UUID::generate(), TableRange(0, 0, 2, 2)));
+    // The pivot table being placed is not in its own way.
+    sheet.getOrCreateCell(0, 0).first->setPivotTable(other);
+
+    unsigned long const lastRow = 1048575;
+    unsigned long const lastColumn = 16383;
+    struct Case
+    {
+        char const* name;
+        unsigned long row;
+        unsigned long column;
+        Size2D<unsigned int> size;
+        bool allowed;
+    };
+    std::vector<Case> const cases{
+        {"over its own former result", 0, 0, {4, 4}, true},
+        {"beside the other one", 5, 0, {4, 3}, true},
+        {"meeting the other one at one cell", 0, 0, {5, 6}, false},
+        {"over an empty pivot table's anchor", 9, 0, {1, 2}, false},
+        {"an empty result is its anchor", 6, 6, {0, 0}, false},
+        {"up to the last row and column", lastRow - 1, lastColumn - 2, {3, 2}, true},
+        {"one row past the sheet", lastRow - 1, 0, {1, 3}, false},
+        {"one column past the sheet", 0, lastColumn, {2, 1}, false},
+        {"an anchor past the sheet", lastRow + 1, 0, {1, 1}, false},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(canInsertPivotTable(sheet, c.row, c.column, c.size), c.allowed) << c.name;
+}
+
 } // namespace
