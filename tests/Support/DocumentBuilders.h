@@ -9,6 +9,7 @@
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_SharedStyle.h"
+#include "DOM/Public/DOM_Styles.h"
 #include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
 
@@ -36,6 +37,19 @@ inline DOM::SharedStylePtr<DOM::RunStyle> runStyle(bool bold)
     props.setBold(bold);
     DOM::RunStyle style;
     style.setRunProps(std::make_shared<DOM::RunProps const>(props));
+    return factory().create(style);
+}
+
+// A cell style whose props carry the borders that set writes.
+template <typename SetBorders>
+DOM::SharedStylePtr<DOM::CellStyle> borderedCellStyle(SetBorders const& set)
+{
+    DOM::BordersProps borders;
+    set(borders);
+    DOM::CellProps props;
+    props.setBorders(std::make_shared<DOM::BordersProps const>(borders));
+    DOM::CellStyle style;
+    style.setCellProps(std::make_shared<DOM::CellProps const>(props));
     return factory().create(style);
 }
 

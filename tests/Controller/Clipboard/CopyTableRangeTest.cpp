@@ -36,6 +36,7 @@ namespace
 using namespace Vorn;
 using namespace Vorn::TestAddresses;
 namespace Docs = VornTest::Documents;
+using VornTest::Documents::borderedCellStyle;
 using Selection = Controller::NativeAddressPair;
 using Line = std::shared_ptr<DOM::LineProps const>;
 
@@ -45,17 +46,6 @@ Line line(float width)
     props.dashStyle = 1;
     props.width = width;
     return std::make_shared<DOM::LineProps const>(props);
-}
-
-DOM::SharedStylePtr<DOM::CellStyle> bordered(std::function<void(DOM::BordersProps&)> const& set)
-{
-    DOM::BordersProps borders;
-    set(borders);
-    DOM::CellProps props;
-    props.setBorders(std::make_shared<DOM::BordersProps const>(borders));
-    DOM::CellStyle style;
-    style.setCellProps(std::make_shared<DOM::CellProps const>(props));
-    return Docs::factory().create(style);
 }
 
 // A rows x columns table whose cell (r, c) holds "rc".
@@ -182,10 +172,10 @@ std::unique_ptr<DOM::Table> framedByNeighbours()
     for (unsigned long i = 1; i <= 2; ++i)
     {
         float const k = static_cast<float>(i);
-        table->getCell(0, i)->setSharedStyle(bordered([&](DOM::BordersProps& b) { b.setBottom(line(10 + k)); }));
-        table->getCell(3, i)->setSharedStyle(bordered([&](DOM::BordersProps& b) { b.setTop(line(20 + k)); }));
-        table->getCell(i, 0)->setSharedStyle(bordered([&](DOM::BordersProps& b) { b.setRight(line(30 + k)); }));
-        table->getCell(i, 3)->setSharedStyle(bordered([&](DOM::BordersProps& b) { b.setLeft(line(40 + k)); }));
+        table->getCell(0, i)->setSharedStyle(borderedCellStyle([&](DOM::BordersProps& b) { b.setBottom(line(10 + k)); }));
+        table->getCell(3, i)->setSharedStyle(borderedCellStyle([&](DOM::BordersProps& b) { b.setTop(line(20 + k)); }));
+        table->getCell(i, 0)->setSharedStyle(borderedCellStyle([&](DOM::BordersProps& b) { b.setRight(line(30 + k)); }));
+        table->getCell(i, 3)->setSharedStyle(borderedCellStyle([&](DOM::BordersProps& b) { b.setLeft(line(40 + k)); }));
     }
     return table;
 }
@@ -261,8 +251,8 @@ TEST(CopyTableRange, APositionUnderAMergedCellOfTheRangeIsLeftToItsRoot)
     auto table = textTable(3, 3);
     table->getCell(1, 1)->setMergeProps(DOM::CellMergeProps(0, 1));
     table->eraseCell(1, 2);
-    table->getCell(0, 1)->setSharedStyle(bordered([](DOM::BordersProps& b) { b.setBottom(line(5)); }));
-    table->getCell(0, 2)->setSharedStyle(bordered([](DOM::BordersProps& b) { b.setBottom(line(6)); }));
+    table->getCell(0, 1)->setSharedStyle(borderedCellStyle([](DOM::BordersProps& b) { b.setBottom(line(5)); }));
+    table->getCell(0, 2)->setSharedStyle(borderedCellStyle([](DOM::BordersProps& b) { b.setBottom(line(6)); }));
     TextRoad text(std::move(table));
     auto const content = text.copy(TableRange(1, 1, 3, 3));
     DOM::Table const& copied = onlyTable(content);
@@ -329,7 +319,7 @@ TEST(CutTableRange, APartOfRowsAndColumnsIsClearedOfContentMergeAndStyle)
     auto table = textTable(5, 4);
     table->getCell(1, 1)->setMergeProps(DOM::CellMergeProps(0, 1));
     table->eraseCell(1, 2);
-    table->getCell(1, 1)->setSharedStyle(bordered([](DOM::BordersProps& b) { b.setTop(line(3)); }));
+    table->getCell(1, 1)->setSharedStyle(borderedCellStyle([](DOM::BordersProps& b) { b.setTop(line(3)); }));
     TextRoad text(std::move(table));
     Selections selections;
     auto data =

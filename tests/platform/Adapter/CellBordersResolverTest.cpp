@@ -33,13 +33,7 @@ Line line(float width)
 void setBorders(DOM::Table& table, unsigned long row, unsigned long column,
                 std::function<void(DOM::BordersProps&)> const& set)
 {
-    DOM::BordersProps borders;
-    set(borders);
-    DOM::CellProps props;
-    props.setBorders(std::make_shared<DOM::BordersProps const>(borders));
-    DOM::CellStyle style;
-    style.setCellProps(std::make_shared<DOM::CellProps const>(props));
-    table.getOrCreateCell(row, column).first->setSharedStyle(Docs::factory().create(style));
+    table.getOrCreateCell(row, column).first->setSharedStyle(Docs::borderedCellStyle(set));
 }
 
 // 3 x 3; (1, 1) draws 1 on every side and (0, 0) spans two columns. Its
