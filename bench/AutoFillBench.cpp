@@ -1,11 +1,32 @@
+// Series detection and continuation on a source column, against the same
+// check on plain doubles; and a whole drag of the fill handle (apply through
+// the translator on a local server) of a 2-cell number source over n cells,
+// against a plain loop computing the same n values into a std::vector<double>.
+// autoFillApplyRatio reports the drag over the loop, measured side by side.
+
+#include "Adapter/Public/Adp_EditorIteratorFactory.h"
+#include "CalculationEngine/Public/CalcE_CellValueProvider.h"
+#include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
 #include "Controller/AutoFill/Prediction/Algorithms/Ctrl_AutoFillNumbersAlgorithm.h"
 #include "Controller/AutoFill/Prediction/Ctrl_AutoFillSeriesDetector.h"
+#include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_PageInfoProvider.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 #include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_Table.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
+#include "Formulas/Public/Frm_FormulaEngine.h"
+#include "Hypodermic/Public/Hyp_Container.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace
@@ -79,4 +100,125 @@ void plainLoop(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(plainLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
+
+using Clock = std::chrono::steady_clock;
+
+std::unique_ptr<DOM::Cell> numberCell(double value)
+{
+    DOM::BlockVector blocks;
+    blocks.push_back(std::make_unique<DOM::FieldBlock>(DOM::BlockValue<FloatNumber>{FloatNumber(value)}));
+    return std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)));
+}
+
+// A sheet of one column: 1 and 2, then n empty rows.
+std::shared_ptr<DOM::Document> sourceOverEmptyRows(unsigned long n)
+{
+    auto sheet = std::make_unique<DOM::Table>(n + 2, 1, UUID::generate());
+    sheet->setCell(0, 0, numberCell(1));
+    sheet->setCell(1, 0, numberCell(2));
+    auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Workbook);
+    DOM::BlockVector blocks;
+    blocks.push_back(std::move(sheet));
+    document->getMainText() = DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks));
+    return document;
+}
+
+// A translator over that sheet, with what it borrows.
+struct FillSession
+{
+    explicit FillSession(unsigned long n)
+        : rows(n)
+        , document(sourceOverEmptyRows(n))
+        , adapter(std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(document))
+        , container(Controller::prepareClientServerContainer(nullptr, 1, nullptr, true))
+        , translator(adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(), boost::none,
+                     iteratorFactory, *container, formulaEngine, [] { return boost::optional<DOM::DateTime>(); },
+                     cellValueProvider)
+    {
+    }
+
+    // Seconds one drag from the source to the last row takes, from grabbing
+    // the handle to the executed step; the document is then as before.
+    double drag()
+    {
+        auto const start = Clock::now();
+        auto const helper = translator.createAutoFillHelper(sheetAddress, TableRange(0, 0, 2, 1),
+                                                            [](std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress>&) {});
+        helper->moveTo(CellIndex(rows + 1, 0));
+        helper->apply();
+        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (helper->getStatus() != AutoFillStatus::Applied || !translator.undo())
+            throw std::logic_error("the drag filled nothing");
+        return seconds;
+    }
+
+    unsigned long rows;
+    std::shared_ptr<DOM::Document> document;
+    std::shared_ptr<DOMCollaboration::WorkbookDocumentAdapter> adapter;
+    Adapter::EditorIteratorFactory iteratorFactory;
+    Formulas::FormulaEngine formulaEngine;
+    CalculationEngine::CellValueProvider cellValueProvider;
+    std::shared_ptr<Hypodermic::Container> container;
+    Controller::ActionTranslator translator;
+    DOM::NativeNodeAddress const sheetAddress{DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::WorksheetCollection),
+                                              NodeAddressing::AddressInList(0),
+                                              DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::CellCollection)};
+};
+
+// Seconds of the same n values, 3, 4, ..., computed into a vector.
+double continuedValues(unsigned long n)
+{
+    auto const start = Clock::now();
+    double const first = 1;
+    double const step = 2 - first;
+    std::vector<double> values;
+    values.reserve(n);
+    for (unsigned long i = 0; i < n; ++i)
+        values.push_back(first + step * static_cast<double>(i + 2));
+    double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
+    return seconds;
+}
+
+void filledCells(benchmark::internal::Benchmark* sizes)
+{
+    sizes->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+void autoFillApply(benchmark::State& state)
+{
+    FillSession session(static_cast<unsigned long>(state.range(0)));
+    for (auto _ : state)
+        state.SetIterationTime(session.drag());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(autoFillApply)->Apply(filledCells)->Complexity(benchmark::oN);
+
+void autoFillApplyPlainLoop(benchmark::State& state)
+{
+    auto const n = static_cast<unsigned long>(state.range(0));
+    for (auto _ : state)
+        state.SetIterationTime(continuedValues(n));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(autoFillApplyPlainLoop)->Apply(filledCells)->Complexity(benchmark::oN);
+
+// Both in each iteration, so the ratio is of one machine load.
+void autoFillApplyRatio(benchmark::State& state)
+{
+    FillSession session(static_cast<unsigned long>(state.range(0)));
+    double ours = 0;
+    double floor = 0;
+    for (auto _ : state)
+    {
+        double const a = session.drag();
+        double const b = continuedValues(session.rows);
+        ours += a;
+        floor += b;
+        state.SetIterationTime(a + b);
+    }
+    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+}
+BENCHMARK(autoFillApplyRatio)->Apply(filledCells);
 } // namespace
