@@ -1,9 +1,6 @@
 #include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
 
-#if __has_include("Controller/AutoFill/Ctrl_ReversePatternCellRangeIterator.h") // TEMP until the walk lands
 #include "Controller/AutoFill/Ctrl_ReversePatternCellRangeIterator.h"
-#define AFH_HAVE_WALK 1
-#endif
 #include "Controller/AutoFill/Prediction/Ctrl_AutoFillDetectedSeries.h"
 #include "Controller/AutoFill/Prediction/Ctrl_AutoFillSeriesDetector.h"
 #include "Controller/Ctrl_ActionTranslator.h"
@@ -242,7 +239,6 @@ void AutoFillHelper::apply()
         _destinationCellRange.getBeginColumn(), _destinationCellRange.getColumnCount());
     ActionTranslator::addUnmergeCellsOpGenerators(_tableAddress, merged, sink);
 
-#ifdef AFH_HAVE_WALK
     auto const& adapter = *_translator.getAdapter();
     ReversePatternCellRangeIterator walk(getDocument(adapter).getStyles(), adapter.getSharedObjectFactory(),
                                          _formulaEngine, table, _fillDirection, _sourceCellRange,
@@ -293,7 +289,6 @@ void AutoFillHelper::apply()
                                                                    sink);
     }
 
-#endif
     operations.selectionRange = makeTableRangeAddress(_tableAddress, getSelectedTableRange());
     executeOperationsAndSetSelection(_operationsHandler, operations,
                                      makeCallableRef<void(NativeAddressPair&)>(_onSelection));
