@@ -4,21 +4,15 @@
 // against a plain loop computing the same n values into a std::vector<double>.
 // autoFillApplyRatio reports the drag over the loop, measured side by side.
 
-#include "Adapter/Public/Adp_EditorIteratorFactory.h"
-#include "CalculationEngine/Public/CalcE_CellValueProvider.h"
+#include "WorkbookSession.h"
+
 #include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
 #include "Controller/AutoFill/Prediction/Algorithms/Ctrl_AutoFillNumbersAlgorithm.h"
 #include "Controller/AutoFill/Prediction/Ctrl_AutoFillSeriesDetector.h"
 #include "Controller/Ctrl_ActionTranslator.h"
-#include "Controller/Ctrl_PageInfoProvider.h"
-#include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 #include "DOM/Public/DOM_Blocks.h"
-#include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_Table.h"
-#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
-#include "Formulas/Public/Frm_FormulaEngine.h"
-#include "Hypodermic/Public/Hyp_Container.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,24 +110,15 @@ std::shared_ptr<DOM::Document> sourceOverEmptyRows(unsigned long n)
     auto sheet = std::make_unique<DOM::Table>(n + 2, 1, UUID::generate());
     sheet->setCell(0, 0, numberCell(1));
     sheet->setCell(1, 0, numberCell(2));
-    auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Workbook);
-    DOM::BlockVector blocks;
-    blocks.push_back(std::move(sheet));
-    document->getMainText() = DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks));
-    return document;
+    return VornBench::workbookOf(std::move(sheet));
 }
 
-// A translator over that sheet, with what it borrows.
-struct FillSession
+// A translator over that sheet.
+struct FillSession : VornBench::WorkbookSession
 {
     explicit FillSession(unsigned long n)
-        : rows(n)
-        , document(sourceOverEmptyRows(n))
-        , adapter(std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(document))
-        , container(Controller::prepareClientServerContainer(nullptr, 1, nullptr, true))
-        , translator(adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(), boost::none,
-                     iteratorFactory, *container, formulaEngine, [] { return boost::optional<DOM::DateTime>(); },
-                     cellValueProvider)
+        : WorkbookSession(sourceOverEmptyRows(n))
+        , rows(n)
     {
     }
 
@@ -142,8 +127,8 @@ struct FillSession
     double drag()
     {
         auto const start = Clock::now();
-        auto const helper = translator.createAutoFillHelper(sheetAddress, TableRange(0, 0, 2, 1),
-                                                            [](std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress>&) {});
+        auto const helper = translator.createAutoFillHelper(
+            sheetAddress, TableRange(0, 0, 2, 1), [](std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress>&) {});
         helper->moveTo(CellIndex(rows + 1, 0));
         helper->apply();
         double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -153,13 +138,6 @@ struct FillSession
     }
 
     unsigned long rows;
-    std::shared_ptr<DOM::Document> document;
-    std::shared_ptr<DOMCollaboration::WorkbookDocumentAdapter> adapter;
-    Adapter::EditorIteratorFactory iteratorFactory;
-    Formulas::FormulaEngine formulaEngine;
-    CalculationEngine::CellValueProvider cellValueProvider;
-    std::shared_ptr<Hypodermic::Container> container;
-    Controller::ActionTranslator translator;
     DOM::NativeNodeAddress const sheetAddress{DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::WorksheetCollection),
                                               NodeAddressing::AddressInList(0),
                                               DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::CellCollection)};
@@ -208,17 +186,8 @@ BENCHMARK(autoFillApplyPlainLoop)->Apply(filledCells)->Complexity(benchmark::oN)
 void autoFillApplyRatio(benchmark::State& state)
 {
     FillSession session(static_cast<unsigned long>(state.range(0)));
-    double ours = 0;
-    double floor = 0;
-    for (auto _ : state)
-    {
-        double const a = session.drag();
-        double const b = continuedValues(session.rows);
-        ours += a;
-        floor += b;
-        state.SetIterationTime(a + b);
-    }
-    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+    VornBench::runSideBySide(
+        state, [&] { return session.drag(); }, [&] { return continuedValues(session.rows); });
 }
 BENCHMARK(autoFillApplyRatio)->Apply(filledCells);
 } // namespace

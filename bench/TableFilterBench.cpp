@@ -5,6 +5,8 @@
 // (undone, untimed, before the next). Both grow linearly; tableFilterRatio
 // reports ours over the floor, measured side by side.
 
+#include "WorkbookSession.h"
+
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "CalculationEngine/Public/CalcE_CellValueProvider.h"
 #include "Controller/Ctrl_ActionTranslator.h"
@@ -56,27 +58,16 @@ std::shared_ptr<DOM::Document> numberedSheet(unsigned long n)
                        std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks))));
     }
     sheet->setFilterInfo(DOM::TableFilterInfo(TableRange(0, 0, n + 1, 2)));
-    auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Workbook);
-    DOM::BlockVector blocks;
-    blocks.push_back(std::move(sheet));
-    document->getMainText() = DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks));
-    return document;
+    return VornBench::workbookOf(std::move(sheet));
 }
 
 // A translator over the sheet, with what it borrows.
-struct Session
+struct Session : VornBench::WorkbookSession
 {
     explicit Session(unsigned long n)
-        : document(numberedSheet(n))
-        , adapter(std::make_shared<DOMCollaboration::WorkbookDocumentAdapter>(document))
-        , container(Controller::prepareClientServerContainer(nullptr, 1, nullptr, true))
-        , translator(adapter, Controller::getEmptyPageInfoProvider(), UUID::generate(), boost::none,
-                     iteratorFactory, *container, formulaEngine, [] { return boost::optional<DOM::DateTime>(); },
-                     cellValueProvider)
+        : WorkbookSession(numberedSheet(n))
     {
     }
-
-    DOM::Table const& sheet() const { return dynamic_cast<DOM::Table const&>(*document->getMainText().getBlocks()[0]); }
 
     void applyOnce(Controller::TableFilterPredicate const& rows)
     {
@@ -95,13 +86,6 @@ struct Session
         return seconds;
     }
 
-    std::shared_ptr<DOM::Document> document;
-    std::shared_ptr<DOMCollaboration::WorkbookDocumentAdapter> adapter;
-    Adapter::EditorIteratorFactory iteratorFactory;
-    Formulas::FormulaEngine formulaEngine;
-    CalculationEngine::CellValueProvider cellValueProvider;
-    std::shared_ptr<Hypodermic::Container> container;
-    Controller::ActionTranslator translator;
     DOM::NativeNodeAddress const sheetAddress{DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::WorksheetCollection),
                                               NodeAddressing::AddressInList(0)};
     Controller::TableFilterPredicate const predicate = passes<true>;
@@ -167,17 +151,8 @@ BENCHMARK(tableFilterPlainLoop)->Apply(dataRows)->Complexity(benchmark::oN);
 void tableFilterRatio(benchmark::State& state)
 {
     Session session(static_cast<unsigned long>(state.range(0)));
-    double ours = 0;
-    double floor = 0;
-    for (auto _ : state)
-    {
-        double const a = session.apply();
-        double const b = plainLoop(session.sheet(), session.predicate);
-        ours += a;
-        floor += b;
-        state.SetIterationTime(a + b);
-    }
-    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+    VornBench::runSideBySide(
+        state, [&] { return session.apply(); }, [&] { return plainLoop(session.sheet(), session.predicate); });
 }
 BENCHMARK(tableFilterRatio)->Apply(dataRows);
 } // namespace

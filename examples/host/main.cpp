@@ -465,6 +465,16 @@ void makeATable()
     printDocument("After undoing all five steps", document);
 }
 
+// A workbook of that one sheet.
+std::shared_ptr<Document> workbookOf(std::unique_ptr<Table> sheet)
+{
+    BlockVector sheets;
+    sheets.push_back(std::move(sheet));
+    auto workbook = std::make_shared<Document>(DocumentType::Workbook);
+    workbook->getMainText() = makeText(std::move(sheets));
+    return workbook;
+}
+
 // A workbook of one sheet of quarters over sales with a column chart of it;
 // duplicating the sheet copies the chart, which then shows the copy.
 void duplicateSheetWithChart()
@@ -487,10 +497,7 @@ void duplicateSheetWithChart()
         }
     }
     UUID const salesUUID = sales->getUUID();
-    BlockVector sheets;
-    sheets.push_back(std::move(sales));
-    auto const workbook = std::make_shared<Document>(DocumentType::Workbook);
-    workbook->getMainText() = makeText(std::move(sheets));
+    auto const workbook = workbookOf(std::move(sales));
 
     HostSession session(workbook);
     Controller::ActionTranslator& translator = session.translator;
@@ -577,10 +584,7 @@ void fillByDragAndUndo()
             FieldInfo(BlockValue<FloatNumber>{FloatNumber(10.0 * static_cast<double>(row + 1))})));
         prices->setCell(row, 0, std::make_unique<Cell>(makeText(std::move(value))));
     }
-    BlockVector sheets;
-    sheets.push_back(std::move(prices));
-    auto const workbook = std::make_shared<Document>(DocumentType::Workbook);
-    workbook->getMainText() = makeText(std::move(sheets));
+    auto const workbook = workbookOf(std::move(prices));
 
     HostSession session(workbook);
     Controller::ActionTranslator& translator = session.translator;
