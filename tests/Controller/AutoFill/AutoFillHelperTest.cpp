@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -320,6 +321,23 @@ TEST(AutoFillHelperApply, ARelativeFormulaMovesWithEachDestinationCell)
     }
 }
 
+// A reference moved above the first row cannot be read back: the parse error
+// leaves apply as an exception before anything ran.
+TEST(AutoFillHelperApply, AFormulaThatCannotBeReadAtItsNewPlaceThrowsAndExecutesNothing)
+{
+    auto sheet = blankSheet(4, 1);
+    sheet->setCell(0, 0, numberCell(5));
+    sheet->setCell(1, 0, VornTest::AutoFill::valueCell(DOM::FieldInfo(VornTest::cellFormula(0, 0))));
+    Drag drag(std::move(sheet));
+    auto const helper = drag.grab(TableRange(1, 0, 2, 1));
+    helper->moveTo(CellIndex(0, 0));
+
+    EXPECT_THROW(helper->apply(), std::exception);
+    EXPECT_TRUE(drag.selections.empty());
+    EXPECT_TRUE(drag.unchanged());
+    EXPECT_FALSE(drag.road.translator->canUndo());
+}
+
 TEST(AutoFillHelperApply, TheDestinationTakesTheSourceLookAndLosesItsOwnMerges)
 {
     auto sheet = sheetWithColumnSource();
@@ -422,7 +440,8 @@ TEST(AutoFillHelperApply, TheUnitUnmergesFirstThenWritesCellByCellFromTheLastDes
     auto sheet = blankSheet(8, 1);
     sheet->setCell(0, 0, numberCell(1, wrapStyle()));
     sheet->setCell(1, 0, mergedNumber(2, 1, 0));
-    sheet->setCell(3, 0, mergedNumber(9, 2, 0));
+    sheet->setCell(3, 0, mergedNumber(9, 1, 0));
+    sheet->setCell(5, 0, VornTest::AutoFill::cellOfToken("t"));
     Drag drag(std::move(sheet));
     auto const observer = std::make_shared<CellChanges>();
     drag.road.translator->subscribe(std::static_pointer_cast<Controller::DOMChangedObserver>(observer), nullptr);
