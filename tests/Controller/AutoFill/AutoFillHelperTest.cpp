@@ -144,7 +144,8 @@ TEST(AutoFillHelperDestination, FollowsThePointerOnTheNearerAxisAndSelectsSource
         {"diagonal, nearer in rows", {5, 4}, {cellAt(2, 1), cellAt(3, 4)}},
         {"diagonal, a tie goes sideways", {5, 3}, {cellAt(2, 1), cellAt(3, 3)}},
         {"diagonal, nearer in columns", {9, 2}, {cellAt(2, 1), cellAt(9, 1)}},
-        {"diagonal up and left", {0, 0}, {cellAt(2, 0), cellAt(3, 1)}},
+        {"diagonal up and left, nearer in columns", {0, 0}, {cellAt(0, 1), cellAt(3, 1)}},
+        {"diagonal up and left, a tie", {1, 0}, {cellAt(2, 0), cellAt(3, 1)}},
     };
     for (auto const& c : cases)
     {
