@@ -53,6 +53,17 @@ boost::optional<TableRange> intersectWith(TableRange const& a, TableRange const&
                       std::min(a.getEndRow(), b.getEndRow()), std::min(a.getEndColumn(), b.getEndColumn()));
 }
 
+// A table of the source's size without cells: the copy makes one wherever
+// the source shows one of its own.
+DOM::Table makeBufferedTable(TableRange const& source)
+{
+    DOM::Table table(source.getRowCount(), source.getColumnCount());
+    for (unsigned long row = 0; row < source.getRowCount(); ++row)
+        for (unsigned long column = 0; column < source.getColumnCount(); ++column)
+            table.eraseCell(row, column);
+    return table;
+}
+
 CellIndex shifted(CellIndex const& target, CellIndex const& index, CellIndex const& origin)
 {
     return {target.row + index.row - origin.row, target.column + index.column - origin.column};
@@ -71,7 +82,7 @@ AutoFillSourceBlocksProvider::AutoFillSourceBlocksProvider(DOM::Styles const& st
     , _factory(factory)
     , _table(table)
     , _sourceRange(source)
-    , _bufferedTable(source.getRowCount(), source.getColumnCount())
+    , _bufferedTable(makeBufferedTable(source))
     , _stop(table.getRangeLogicalEndIt(source))
     , _current(_stop)
 {

@@ -71,52 +71,67 @@ void ReversePatternCellRangeIterator::calculateFirstPosition()
     }
 }
 
-// Top: the walk starts next to the source, with as many of the source's last
-// rows as fit.
-void ReversePatternCellRangeIterator::calculateAndUpdateFullRangeFirstPositionForRows()
+namespace
+{
+// Top and Left: the walk starts next to the source, with as many lines as fit.
+unsigned long fullRangeFirstCount(unsigned long destination, unsigned long source)
+{
+    return std::min(destination, source);
+}
+
+// Bottom and Right: the walk starts at the far end, where what is left over
+// after whole blocks forms a partial block.
+unsigned long partRangeFirstCount(unsigned long destination, unsigned long source)
+{
+    if (destination <= source)
+        return destination;
+    return destination % source != 0 ? destination % source : source;
+}
+} // namespace
+
+void ReversePatternCellRangeIterator::placeFirstBlock(unsigned long count, bool lastSourceLines)
 {
     TableRange const& d = _destinationRange;
-    unsigned long const sourceRowCount = _sourceBlocksProvider.getSourceCellRange().getRowCount();
-    unsigned long const first = d.getEndRow() - std::min(d.getRowCount(), sourceRowCount);
-    TableRange const block(first, d.getBeginColumn(), d.getEndRow(), d.getEndColumn());
-    placeBlock({first, d.getBeginColumn()}, sourceRows(true, block.getRowCount()), block);
+    if (isVertical())
+    {
+        unsigned long const first = d.getEndRow() - count;
+        placeBlock({first, d.getBeginColumn()}, sourceRows(lastSourceLines, count),
+                   TableRange(first, d.getBeginColumn(), d.getEndRow(), d.getEndColumn()));
+    }
+    else
+    {
+        unsigned long const first = d.getEndColumn() - count;
+        placeBlock({d.getBeginRow(), first}, sourceColumns(lastSourceLines, count),
+                   TableRange(d.getBeginRow(), first, d.getEndRow(), d.getEndColumn()));
+    }
+}
+
+void ReversePatternCellRangeIterator::calculateAndUpdateFullRangeFirstPositionForRows()
+{
+    placeFirstBlock(
+        fullRangeFirstCount(_destinationRange.getRowCount(), _sourceBlocksProvider.getSourceCellRange().getRowCount()),
+        true);
 }
 
 void ReversePatternCellRangeIterator::calculateAndUpdateFullRangeFirstPositionForColumns()
 {
-    TableRange const& d = _destinationRange;
-    unsigned long const sourceColumnCount = _sourceBlocksProvider.getSourceCellRange().getColumnCount();
-    unsigned long const first = d.getEndColumn() - std::min(d.getColumnCount(), sourceColumnCount);
-    TableRange const block(d.getBeginRow(), first, d.getEndRow(), d.getEndColumn());
-    placeBlock({d.getBeginRow(), first}, sourceColumns(true, block.getColumnCount()), block);
+    placeFirstBlock(fullRangeFirstCount(_destinationRange.getColumnCount(),
+                                        _sourceBlocksProvider.getSourceCellRange().getColumnCount()),
+                    true);
 }
 
-// Bottom: the walk starts at the far end, where a partial block takes the
-// source's first rows.
 void ReversePatternCellRangeIterator::calculateAndUpdatePartRangeForFirstPositionForRows()
 {
-    TableRange const& d = _destinationRange;
-    unsigned long const sourceRowCount = _sourceBlocksProvider.getSourceCellRange().getRowCount();
-    unsigned long const n = d.getRowCount();
-    unsigned long count = n;
-    if (n > sourceRowCount)
-        count = n % sourceRowCount != 0 ? n % sourceRowCount : sourceRowCount;
-    unsigned long const first = d.getEndRow() - count;
-    TableRange const block(first, d.getBeginColumn(), d.getEndRow(), d.getEndColumn());
-    placeBlock({first, d.getBeginColumn()}, sourceRows(false, count), block);
+    placeFirstBlock(
+        partRangeFirstCount(_destinationRange.getRowCount(), _sourceBlocksProvider.getSourceCellRange().getRowCount()),
+        false);
 }
 
 void ReversePatternCellRangeIterator::calculateAndUpdatePartRangeForFirstPositionForColumns()
 {
-    TableRange const& d = _destinationRange;
-    unsigned long const sourceColumnCount = _sourceBlocksProvider.getSourceCellRange().getColumnCount();
-    unsigned long const n = d.getColumnCount();
-    unsigned long count = n;
-    if (n > sourceColumnCount)
-        count = n % sourceColumnCount != 0 ? n % sourceColumnCount : sourceColumnCount;
-    unsigned long const first = d.getEndColumn() - count;
-    TableRange const block(d.getBeginRow(), first, d.getEndRow(), d.getEndColumn());
-    placeBlock({d.getBeginRow(), first}, sourceColumns(false, count), block);
+    placeFirstBlock(partRangeFirstCount(_destinationRange.getColumnCount(),
+                                        _sourceBlocksProvider.getSourceCellRange().getColumnCount()),
+                    false);
 }
 
 void ReversePatternCellRangeIterator::updateDestinationIteratorsForRange(TableRange const& block)

@@ -64,6 +64,9 @@ private:
     // Source part and destination block together: the buffer first, so the
     // block is entered with its values in place.
     void placeBlock(CellIndex const& target, TableRange const& sourcePart, TableRange const& block);
+    // The first block: count lines at the destination's far end, paired with
+    // the source's last or first count lines.
+    void placeFirstBlock(unsigned long count, bool lastSourceLines);
     // The first or last k rows (columns) of the source.
     TableRange sourceRows(bool last, unsigned long count) const;
     TableRange sourceColumns(bool last, unsigned long count) const;

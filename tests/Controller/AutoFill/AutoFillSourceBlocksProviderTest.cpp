@@ -91,7 +91,7 @@ TEST(AutoFillSourceBlocksProvider, RelativeReferencesMoveWithTheFillAndAbsoluteP
     Sheet sheet;
     sheet.setFormula("=$B$1+A4", 4, 0);
     TableRange const source(4, 0, 5, 1);
-    EXPECT_EQ((std::vector<std::string>{"=$B$1+A8", "=$B$1+A7", "=$B$1+A6"}),
+    EXPECT_EQ((std::vector<std::string>{"=$B$1+A7", "=$B$1+A6", "=$B$1+A5"}),
               sheet.fill(source, TableRange(5, 0, 8, 1), Dir::Bottom));
     EXPECT_EQ((std::vector<std::string>{"=$B$1+A3", "=$B$1+A2", "=$B$1+A1"}),
               sheet.fill(source, TableRange(1, 0, 4, 1), Dir::Top));
@@ -235,6 +235,7 @@ TEST(AutoFillSourceBlocksProviderDeathTest, BrokenPreconditionsAreFatal)
 
     // An array formula part whose anchor holds no formula.
     Sheet broken;
+    broken.table.eraseCell(0, 0);
     broken.table.setCell(0, 1, valueCell(DOM::ArrayFormulaShift{0, 1}));
     EXPECT_DEATH(broken.provider(TableRange(0, 1, 1, 2)), "sourceFormulaCell");
     broken.table.setCell(0, 0, numberCell(1));

@@ -190,7 +190,8 @@ TEST(ReversePatternCellRangeIterator, SeriesContinueBlockByBlockAwayFromTheSourc
 // not, is visited and paired, the row's last position first.
 TEST(ReversePatternCellRangeIterator, WalksEveryPositionOfAWideBlockFromItsLastToItsFirst)
 {
-    DOM::Table const table = tableOf({{"1", ""}, {"t", "2"}, {"", ""}, {"", "t"}, {"", ""}});
+    DOM::Table table = tableOf({{"1", ""}, {"t", "2"}, {"", ""}, {"", "t"}, {"", ""}});
+    table.eraseCell(3, 0);
     TableRange const source(0, 0, 2, 2);
     // Three rows below a two-row source: the far row is a partial block
     // that takes the source's first row.
