@@ -232,6 +232,8 @@ TEST(AutoFillHelperDestination, ATargetOutsideTheTableKeepsTheDestinationAndItsS
     Drag drag(sheetWithColumnSource());
     auto const helper = drag.grab(columnSource);
     helper->setMode(AutoFillMode::Copy);
+    EXPECT_EQ(helper->getTable(), sheetAddress());
+    EXPECT_EQ(helper->getSourceRange(), columnSource);
     EXPECT_EQ(helper->getStatus(), AutoFillStatus::None);
     EXPECT_EQ(helper->getTooltip(), "");
 
