@@ -19,7 +19,7 @@ ReversePatternCellRangeIterator::ReversePatternCellRangeIterator(DOM::Styles con
     , _table(table)
     , _destinationRange(destination)
     , _fillDirection(direction)
-    , _current(table.getRangeLogicalEndIt(destination))
+    , _current(_table.getRangeLogicalEndIt(destination))
     , _blockStart(_current)
     , _sourceBlocksProvider(styles, factory, engine, table, source, std::move(series))
     , _valid(true)
@@ -136,7 +136,9 @@ void ReversePatternCellRangeIterator::calculateAndUpdatePartRangeForFirstPositio
 
 void ReversePatternCellRangeIterator::updateDestinationIteratorsForRange(TableRange const& block)
 {
-    auto const positions = _table.getRangeLogicalIterators(block);
+    // The live table's positions over the block; the walk's iterators read the
+    // table once, so that a long fill is not quadratic.
+    auto const positions = _blockStart.getRangeIterators(block);
     _blockStart = positions.first;
     _current = positions.second;
     if (_blockStart == _current)

@@ -73,6 +73,16 @@ TableLogicalIterator& TableLogicalIterator::advance(long steps)
     return *this;
 }
 
+std::pair<TableLogicalIterator, TableLogicalIterator> TableLogicalIterator::getRangeIterators(TableRange const& range) const
+{
+    TableLogicalIterator begin(*this);
+    begin._range = range;
+    begin._offset = 0;
+    TableLogicalIterator end = begin;
+    end._offset = end.count();
+    return {std::move(begin), std::move(end)};
+}
+
 std::pair<TableLogicalIterator, TableLogicalIterator> Table::getRangeLogicalIterators(TableRange const& range) const
 {
     TableLogicalIterator begin(*this, range, false);

@@ -95,6 +95,11 @@ public:
     TableLogicalIterator& operator--() { return advance(-1); }
     TableLogicalIterator& advance(long steps);
 
+    // Begin and end over another range of the same table, sharing what this
+    // iterator read of it, so that a walk over many ranges of a large table
+    // reads the table once.
+    std::pair<TableLogicalIterator, TableLogicalIterator> getRangeIterators(TableRange const& range) const;
+
     friend bool operator==(TableLogicalIterator const& a, TableLogicalIterator const& b)
     {
         return a._table == b._table && a._range == b._range && a._offset == b._offset;

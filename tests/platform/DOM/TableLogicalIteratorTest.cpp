@@ -100,6 +100,36 @@ TEST(TableLogicalIterator, PivotTablesCoverTheirResultAreaCutToTheTable)
     EXPECT_EQ(&it.getCellInfo().getTable(), &table);
 }
 
+// Iterators over another range made from an existing one walk the same
+// positions, pivot roots included, as the table's own iterators over it.
+TEST(TableLogicalIterator, IteratorsOverAnotherRangeWalkAsTheTablesOwn)
+{
+    Table table(5, 3);
+    auto anchor = std::make_unique<Cell>();
+    PivotTable pivot(UUID::generate(), TableRange(0, 0, 1, 1));
+    pivot.setSize(Size2D<unsigned int>(2, 2));
+    anchor->setPivotTable(pivot);
+    table.setCell(2, 1, std::move(anchor));
+    table.eraseCell(3, 0);
+
+    TableLogicalIterator const from = table.getRangeLogicalEndIt(TableRange(0, 0, 1, 1));
+    TableRange const other(2, 0, 4, 3);
+    auto const own = table.getRangeLogicalIterators(other);
+    auto const made = from.getRangeIterators(other);
+    EXPECT_TRUE(made.first == own.first);
+    EXPECT_TRUE(made.second == own.second);
+    EXPECT_EQ(walk(own.first, own.second), walk(made.first, made.second));
+    for (TableLogicalIterator a = own.first, b = made.first; a != own.second; ++a, ++b)
+    {
+        EXPECT_EQ(a.getCellInfo(), b.getCellInfo());
+        EXPECT_EQ(*a, *b);
+    }
+    TableLogicalIterator back = made.second;
+    --back;
+    EXPECT_EQ(CellIndex(3, 2), back.getCellInfo().getCellIndex());
+    EXPECT_EQ(CellIndex(2, 1), back.getCellInfo().getPivotRoot());
+}
+
 TEST(TableLookups, FindTableIndexSkipsOtherBlocksAndUUIDs)
 {
     UUID const wanted = UUID::generate();
