@@ -1,11 +1,26 @@
+// Series detection and continuation on a source column, against the same
+// check on plain doubles; and a whole drag of the fill handle (apply through
+// the translator on a local server) of a 2-cell number source over n cells,
+// against a plain loop computing the same n values into a std::vector<double>.
+// autoFillApplyRatio reports the drag over the loop, measured side by side.
+
+#include "bench/WorkbookSession.h"
+
+#include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
 #include "Controller/AutoFill/Prediction/Algorithms/Ctrl_AutoFillNumbersAlgorithm.h"
 #include "Controller/AutoFill/Prediction/Ctrl_AutoFillSeriesDetector.h"
+#include "Controller/Ctrl_ActionTranslator.h"
 #include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace
@@ -79,4 +94,95 @@ void plainLoop(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(plainLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
+
+using VornBench::Clock;
+
+std::unique_ptr<DOM::Cell> numberCell(double value)
+{
+    DOM::BlockVector blocks;
+    blocks.push_back(std::make_unique<DOM::FieldBlock>(DOM::BlockValue<FloatNumber>{FloatNumber(value)}));
+    return std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)));
+}
+
+// A sheet of one column: 1 and 2, then n empty rows.
+std::shared_ptr<DOM::Document> sourceOverEmptyRows(unsigned long n)
+{
+    auto sheet = std::make_unique<DOM::Table>(n + 2, 1, UUID::generate());
+    sheet->setCell(0, 0, numberCell(1));
+    sheet->setCell(1, 0, numberCell(2));
+    return VornBench::workbookOf(std::move(sheet));
+}
+
+// A translator over that sheet.
+struct FillSession : VornBench::WorkbookSession
+{
+    explicit FillSession(unsigned long n)
+        : WorkbookSession(sourceOverEmptyRows(n))
+        , rows(n)
+    {
+    }
+
+    // Seconds one drag from the source to the last row takes, from grabbing
+    // the handle to the executed step; the document is then as before.
+    double drag()
+    {
+        auto const start = Clock::now();
+        auto const helper = translator.createAutoFillHelper(
+            sheetAddress, TableRange(0, 0, 2, 1), [](std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress>&) {});
+        helper->moveTo(CellIndex(rows + 1, 0));
+        helper->apply();
+        double const seconds = VornBench::secondsSince(start);
+        if (helper->getStatus() != AutoFillStatus::Applied || !translator.undo())
+            throw std::logic_error("the drag filled nothing");
+        return seconds;
+    }
+
+    unsigned long rows;
+    DOM::NativeNodeAddress const sheetAddress{DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::WorksheetCollection),
+                                              NodeAddressing::AddressInList(0),
+                                              DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::CellCollection)};
+};
+
+// Seconds of the same n values, 3, 4, ..., computed into a vector.
+double continuedValues(unsigned long n)
+{
+    auto const start = Clock::now();
+    double const first = 1;
+    double const step = 2 - first;
+    std::vector<double> values;
+    values.reserve(n);
+    for (unsigned long i = 0; i < n; ++i)
+        values.push_back(first + step * static_cast<double>(i + 2));
+    double const seconds = VornBench::secondsSince(start);
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
+    return seconds;
+}
+
+void autoFillApply(benchmark::State& state)
+{
+    FillSession session(static_cast<unsigned long>(state.range(0)));
+    for (auto _ : state)
+        state.SetIterationTime(session.drag());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(autoFillApply)->Apply(VornBench::thousandToHundredThousand)->Complexity(benchmark::oN);
+
+void autoFillApplyPlainLoop(benchmark::State& state)
+{
+    auto const n = static_cast<unsigned long>(state.range(0));
+    for (auto _ : state)
+        state.SetIterationTime(continuedValues(n));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(autoFillApplyPlainLoop)->Apply(VornBench::thousandToHundredThousand)->Complexity(benchmark::oN);
+
+// Both in each iteration, so the ratio is of one machine load.
+void autoFillApplyRatio(benchmark::State& state)
+{
+    FillSession session(static_cast<unsigned long>(state.range(0)));
+    VornBench::runSideBySide(
+        state, [&] { return session.drag(); }, [&] { return continuedValues(session.rows); });
+}
+BENCHMARK(autoFillApplyRatio)->Apply(VornBench::thousandToHundredThousand);
 } // namespace

@@ -14,6 +14,7 @@
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "CalculationEngine/Public/CalcE_CellValueProvider.h"
 #include "CollaborationEngine/Public/CE_ClientBase.h"
+#include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
 #include "Controller/Clipboard/Ctrl_MIMEData.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
@@ -464,6 +465,16 @@ void makeATable()
     printDocument("After undoing all five steps", document);
 }
 
+// A workbook of that one sheet.
+std::shared_ptr<Document> workbookOf(std::unique_ptr<Table> sheet)
+{
+    BlockVector sheets;
+    sheets.push_back(std::move(sheet));
+    auto workbook = std::make_shared<Document>(DocumentType::Workbook);
+    workbook->getMainText() = makeText(std::move(sheets));
+    return workbook;
+}
+
 // A workbook of one sheet of quarters over sales with a column chart of it;
 // duplicating the sheet copies the chart, which then shows the copy.
 void duplicateSheetWithChart()
@@ -486,10 +497,7 @@ void duplicateSheetWithChart()
         }
     }
     UUID const salesUUID = sales->getUUID();
-    BlockVector sheets;
-    sheets.push_back(std::move(sales));
-    auto const workbook = std::make_shared<Document>(DocumentType::Workbook);
-    workbook->getMainText() = makeText(std::move(sheets));
+    auto const workbook = workbookOf(std::move(sales));
 
     HostSession session(workbook);
     Controller::ActionTranslator& translator = session.translator;
@@ -563,6 +571,54 @@ void copyCutAndUndo()
     printDocument("After undoing the cut", document);
 }
 
+// The fill handle the way a host drives it: the user selects 10 and 20 in a
+// column, drags the handle three rows down and lets go; the series goes on
+// as one undoable step.
+void fillByDragAndUndo()
+{
+    auto prices = std::make_unique<Table>(6, 1, UUID::generate());
+    for (unsigned long row = 0; row < 2; ++row)
+    {
+        BlockVector value;
+        value.push_back(std::make_unique<FieldBlock>(
+            FieldInfo(BlockValue<FloatNumber>{FloatNumber(10.0 * static_cast<double>(row + 1))})));
+        prices->setCell(row, 0, std::make_unique<Cell>(makeText(std::move(value))));
+    }
+    auto const workbook = workbookOf(std::move(prices));
+
+    HostSession session(workbook);
+    Controller::ActionTranslator& translator = session.translator;
+    auto const printColumn = [&workbook](char const* title) {
+        auto const& sheet = dynamic_cast<Table const&>(*workbook->getMainText().getBlocks().at(0));
+        std::cout << '\n' << title << "\n ";
+        for (unsigned long row = 0; row < sheet.getLiveRowsCount().get(); ++row)
+        {
+            Cell const* cell = sheet.getCell(row, 0);
+            BlockValue<FloatNumber> const* number = cell != nullptr ? cell->getNumberValue() : nullptr;
+            std::cout << ' ' << (number != nullptr ? std::to_string(static_cast<int>(number->value.getValue())) : "-");
+        }
+        std::cout << '\n';
+    };
+    printColumn("A column of prices:");
+
+    NativeNodeAddress const cells(NativeFixedNodeAddress(NativeDOMNodeType::WorksheetCollection), AddressInList(0),
+                                  NativeFixedNodeAddress(NativeDOMNodeType::CellCollection));
+    auto const handle = translator.createAutoFillHelper(
+        cells, TableRange(0, 0, 2, 1), [](Controller::NativeAddressPair& selection) {
+            std::cout << "  selection set to " << selection.first << " .. " << selection.second << '\n';
+        });
+    std::cout << "\nDragging the fill handle of the first two cells down to row 4\n";
+    for (unsigned long row = 2; row <= 4; ++row)
+        handle->moveTo(CellIndex(row, 0));
+    handle->apply();
+    std::cout << "  the fill " << (handle->getStatus() == Controller::AutoFillStatus::Applied ? "applied" : "refused")
+              << '\n';
+    printColumn("After the drag:");
+
+    translator.undo();
+    printColumn("After undoing the fill:");
+}
+
 int run()
 {
     auto const document = std::make_shared<Document>(makeDocument());
@@ -621,6 +677,7 @@ int run()
     makeATable();
     duplicateSheetWithChart();
     copyCutAndUndo();
+    fillByDragAndUndo();
     return 0;
 }
 } // namespace

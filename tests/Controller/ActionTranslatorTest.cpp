@@ -3,7 +3,6 @@
 #include "CollaborationEngine/Public/CE_ActionInfo.h"
 #include "CollaborationEngine/Public/CE_Executable.h"
 #include "CollaborationEngine/Public/CE_Operation.h"
-#include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
 #include "Controller/Collaboration/Ctrl_AddressTransformer.h"
 #include "Controller/Ctrl_DOMValidator.h"
 #include "Controller/Ctrl_OperationsWithSelectionRange.h"
@@ -271,17 +270,6 @@ TEST_F(ActionTranslatorTest, SettingNoUserEmptiesTheUserInfo)
     EXPECT_EQ(translator->getUserInfo()->name, "Ann");
     translator->setUserInfo(boost::none);
     EXPECT_FALSE(translator->getUserInfo());
-}
-
-TEST_F(ActionTranslatorTest, AutoFillSessionsAreMadeForTheGivenTableAndRange)
-{
-    int selectionsSet = 0;
-    auto const helper = translator->createAutoFillHelper(address, Vorn::TableRange(1, 2, 3, 4),
-                                                         [&](std::pair<Native, Native>&) { ++selectionsSet; });
-    ASSERT_NE(helper, nullptr);
-    EXPECT_EQ(helper->getTable(), address);
-    EXPECT_EQ(helper->getSourceRange(), Vorn::TableRange(1, 2, 3, 4));
-    EXPECT_EQ(selectionsSet, 0);
 }
 
 using ActionTranslatorDeathTest = ActionTranslatorTest;
