@@ -33,12 +33,7 @@ DOM::Table arithmeticColumn(unsigned long n)
 {
     DOM::Table table(n, 1);
     for (unsigned long row = 0; row < n; ++row)
-    {
-        DOM::BlockVector blocks;
-        blocks.push_back(std::make_unique<DOM::FieldBlock>(DOM::BlockValue<FloatNumber>{FloatNumber(1.0 + 2.0 * row)}));
-        table.setCell(row, 0,
-                      std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks))));
-    }
+        table.setCell(row, 0, VornBench::numberCell(1.0 + 2.0 * row));
     return table;
 }
 
@@ -97,12 +92,7 @@ BENCHMARK(plainLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::
 
 using VornBench::Clock;
 
-std::unique_ptr<DOM::Cell> numberCell(double value)
-{
-    DOM::BlockVector blocks;
-    blocks.push_back(std::make_unique<DOM::FieldBlock>(DOM::BlockValue<FloatNumber>{FloatNumber(value)}));
-    return std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)));
-}
+using VornBench::numberCell;
 
 // A sheet of one column: 1 and 2, then n empty rows.
 std::shared_ptr<DOM::Document> sourceOverEmptyRows(unsigned long n)

@@ -46,19 +46,24 @@ struct Host
     std::unique_ptr<Vorn::Controller::ActionTranslator> translator;
 };
 
+// A cell holding the number.
+inline std::unique_ptr<Vorn::DOM::Cell> numberCell(double value)
+{
+    Vorn::DOM::BlockVector blocks;
+    blocks.push_back(
+        std::make_unique<Vorn::DOM::FieldBlock>(Vorn::DOM::BlockValue<Vorn::FloatNumber>{Vorn::FloatNumber(value)}));
+    return std::make_unique<Vorn::DOM::Cell>(Vorn::DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)));
+}
+
 // A cell holding the number index, or one paragraph "text <index>".
 inline std::unique_ptr<Vorn::DOM::Cell> numberOrTextCell(unsigned long index, bool number)
 {
-    Vorn::DOM::BlockVector blocks;
     if (number)
-        blocks.push_back(std::make_unique<Vorn::DOM::FieldBlock>(
-            Vorn::DOM::BlockValue<Vorn::FloatNumber>{Vorn::FloatNumber(static_cast<double>(index))}));
-    else
-    {
-        auto paragraph = std::make_unique<Vorn::DOM::Paragraph>();
-        paragraph->getRuns().push_back(std::make_unique<Vorn::DOM::TextRun>("text " + std::to_string(index)));
-        blocks.push_back(std::move(paragraph));
-    }
+        return numberCell(static_cast<double>(index));
+    Vorn::DOM::BlockVector blocks;
+    auto paragraph = std::make_unique<Vorn::DOM::Paragraph>();
+    paragraph->getRuns().push_back(std::make_unique<Vorn::DOM::TextRun>("text " + std::to_string(index)));
+    blocks.push_back(std::move(paragraph));
     return std::make_unique<Vorn::DOM::Cell>(Vorn::DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)));
 }
 

@@ -42,13 +42,7 @@ std::shared_ptr<DOM::Document> numberedSheet(unsigned long n)
 {
     auto sheet = std::make_unique<DOM::Table>(n + 1, 2, UUID::generate());
     for (unsigned long row = 1; row <= n; ++row)
-    {
-        DOM::BlockVector blocks;
-        blocks.push_back(std::make_unique<DOM::FieldBlock>(
-            DOM::BlockValue<FloatNumber>{FloatNumber(static_cast<double>(row))}));
-        sheet->setCell(row, 0,
-                       std::make_unique<DOM::Cell>(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks))));
-    }
+        sheet->setCell(row, 0, VornBench::numberCell(static_cast<double>(row)));
     sheet->setFilterInfo(DOM::TableFilterInfo(TableRange(0, 0, n + 1, 2)));
     return VornBench::workbookOf(std::move(sheet));
 }

@@ -59,13 +59,7 @@ std::shared_ptr<DOM::Document> shuffledSheet(unsigned long n)
         std::uniform_int_distribution<int>(0, 1 << 30)};
     for (unsigned long row = 0; row < n; ++row)
         for (unsigned long column = 0; column < keyColumns; ++column)
-        {
-            DOM::BlockVector blocks;
-            blocks.push_back(std::make_unique<DOM::FieldBlock>(
-                DOM::BlockValue<FloatNumber>{FloatNumber(static_cast<double>(values[column](random)))}));
-            sheet->setCell(row, column, std::make_unique<DOM::Cell>(
-                                            DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks))));
-        }
+            sheet->setCell(row, column, VornBench::numberCell(static_cast<double>(values[column](random))));
     return VornBench::workbookOf(std::move(sheet));
 }
 

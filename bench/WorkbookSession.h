@@ -4,6 +4,8 @@
 // on a local server, the sizes they run at, and the side-by-side run of an
 // action and its plain-loop floor under one machine load.
 
+#include "bench/BenchHost.h"
+
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "CalculationEngine/Public/CalcE_CellValueProvider.h"
 #include "Controller/Ctrl_ActionTranslator.h"
