@@ -27,9 +27,12 @@ struct ToFieldInfo : boost::static_visitor<DOM::FieldInfo>
 
 DOM::FieldBlock* onlyFieldBlock(DOM::BlockVector const& blocks)
 {
-    if (blocks.size() != 1 || !blocks.front() || typeid(*blocks.front()) != typeid(DOM::FieldBlock))
+    if (blocks.size() != 1 || !blocks.front())
         return nullptr;
-    return static_cast<DOM::FieldBlock*>(blocks.front().get());
+    DOM::Block& only = *blocks.front();
+    if (typeid(only) != typeid(DOM::FieldBlock))
+        return nullptr;
+    return static_cast<DOM::FieldBlock*>(&only);
 }
 } // namespace
 
