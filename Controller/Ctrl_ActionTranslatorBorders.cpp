@@ -1,6 +1,7 @@
 #include "Controller/Ctrl_ActionTranslator.h"
 
 #include "Adapter/Public/Adp_ResolvedCellStyle.h"
+#include "Controller/Ctrl_Utils.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_NamedStyles.h"
@@ -40,22 +41,10 @@ std::shared_ptr<DOM::BordersProps const> makeBordersProps(Line left, Line top, L
     return borders;
 }
 
-bool intersect(TableRange const& a, TableRange const& b)
-{
-    return a.getBeginRow() < b.getEndRow() && b.getBeginRow() < a.getEndRow() &&
-           a.getBeginColumn() < b.getEndColumn() && b.getBeginColumn() < a.getEndColumn();
-}
-
 bool contains(TableRange const& range, CellIndex const& cell)
 {
     return range.getBeginRow() <= cell.row && cell.row < range.getEndRow() && range.getBeginColumn() <= cell.column &&
            cell.column < range.getEndColumn();
-}
-
-DOM::NativeNodeAddress cellAddress(DOM::NativeNodeAddress address, CellIndex const& cell)
-{
-    address.appendItems(NodeAddressing::AddressInTable(cell.row, cell.column));
-    return address;
 }
 
 // The sides an update lays over a cell's current borders.
@@ -246,7 +235,7 @@ void ActionTranslator::addSetBordersRangeOpGenerators(DOM::Table const& table, N
     TableRange const cells = subRange(range);
     // Regions lie in the range and reach merged areas only when their roots
     // do too; neighbours lie outside and reach them wherever their roots lie.
-    bool const inRange = intersect(cells, range);
+    bool const inRange = cells.intersects(range);
     auto iterators = table.getRangeLogicalIterators(cells);
     for (auto it = iterators.first; it != iterators.second; ++it)
     {
@@ -280,7 +269,7 @@ void ActionTranslator::addSetBordersRangeOpGenerators(DOM::Table const& table, N
         DOM::CellStyle newStyle =
             getUpdatedStyle(resolved, currentProps, std::shared_ptr<DOM::CellProps const>(std::move(newProps)));
 
-        NativeAddress targetAddress = cellAddress(address, target);
+        NativeAddress targetAddress = makeCellAddress(address, target.row, target.column);
         bool const merged = root || (cell != nullptr && cell->getMergeProps().isMerged());
         if (!merged)
         {

@@ -83,11 +83,8 @@ OperationGenerators ActionTranslator::createSetHeaderRowsColumnsOpGenerators(RTE
         return {};
 
     NativeNodeAddress tableAddress = getAddress(range.getBegin());
-    std::size_t const cellCollection = derefOpt(DOM::NodeAddressUtils::getAddrIndexImpl(
-        tableAddress, true, [](NativeNodeAddress::Item const& item) {
-            auto const* fixed = boost::get<NativeNodeAddress::Fixed>(&item);
-            return fixed != nullptr && fixed->getNodeType() == NativeDOMNodeType::CellCollection;
-        }));
+    std::size_t const cellCollection =
+        derefOpt(DOM::NodeAddressUtils::getLastFixedAddrIndex(tableAddress, 0, NativeDOMNodeType::CellCollection));
     tableAddress.cutToPosition(cellCollection);
     if (tableAddress.getItemsCount() == 0)
         return {};

@@ -1,5 +1,6 @@
 #include "Controller/Ctrl_ActionTranslator.h"
 
+#include "Controller/Ctrl_Utils.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
@@ -32,13 +33,6 @@ using NodeAddressing::AddressInTable;
 using MergedCellsMap = DOMCollaboration::Utils::MergedCellsMap;
 using Rows = RowOrColumnTag<RowOrColumn::Row>;
 using Columns = RowOrColumnTag<RowOrColumn::Column>;
-
-NativeNodeAddress cellAddress(NativeNodeAddress const& cellCollection, unsigned long row, unsigned long column)
-{
-    NativeNodeAddress address(cellCollection);
-    address.appendItems(AddressInTable(row, column));
-    return address;
-}
 
 NativeNodeAddress rootAddress(NativeNodeAddress const& tableAddress, TableRange const& area)
 {
@@ -81,17 +75,17 @@ NativeAddressPair lineSelection(NativeNodeAddress const& cellCollection, TableRa
                                 unsigned long line)
 {
     if constexpr (Tag::value == RowOrColumn::Row)
-        return {cellAddress(cellCollection, line, range.getBeginColumn()),
-                cellAddress(cellCollection, line, range.getEndColumn() - 1)};
+        return {makeCellAddress(cellCollection, line, range.getBeginColumn()),
+                makeCellAddress(cellCollection, line, range.getEndColumn() - 1)};
     else
-        return {cellAddress(cellCollection, range.getBeginRow(), line),
-                cellAddress(cellCollection, range.getEndRow() - 1, line)};
+        return {makeCellAddress(cellCollection, range.getBeginRow(), line),
+                makeCellAddress(cellCollection, range.getEndRow() - 1, line)};
 }
 
 NativeAddressPair rangeSelection(NativeNodeAddress const& cellCollection, TableRange const& range)
 {
-    return {cellAddress(cellCollection, range.getBeginRow(), range.getBeginColumn()),
-            cellAddress(cellCollection, range.getEndRow() - 1, range.getEndColumn() - 1)};
+    return {makeCellAddress(cellCollection, range.getBeginRow(), range.getBeginColumn()),
+            makeCellAddress(cellCollection, range.getEndRow() - 1, range.getEndColumn() - 1)};
 }
 
 // The same area count lines further along the axis, or back (negative).
@@ -158,7 +152,7 @@ void addEmptyLinesOpGenerators(ActionTranslator& translator, NativeNodeAddress c
                                DOM::Table const& table, OperationGeneratorsSink& sink)
 {
     for (auto const& cell : table.getTableIterators())
-        translator.addClearCellOpGenerators(cellAddress(cellCollection, cell.row, cell.column), sink);
+        translator.addClearCellOpGenerators(makeCellAddress(cellCollection, cell.row, cell.column), sink);
     unsigned long const count = ActionTranslator::RowColumnTraits<Tag>::getLiveItemsCount(table);
     for (unsigned long line = 0; line < count; ++line)
     {

@@ -1,6 +1,7 @@
 #include "Controller/Ctrl_ActionTranslator.h"
 
 #include "Adapter/Public/Adp_HiddenRows.h"
+#include "Controller/Ctrl_Utils.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_Styles.h"
 #include "DOM/Public/DOM_Table.h"
@@ -30,7 +31,6 @@ namespace DC = DOMCollaboration;
 using CellCollectionAdapter =
     DC::GenericCellCollectionNodeAdapter<DOM::NativeNodeAddressTag, DOM::NativeDOMNodeType, false>;
 using CellStylePtr = DOM::SharedStylePtr<DOM::CellStyle>;
-using NodeAddressing::AddressInTable;
 
 template <typename T>
 bool isPtrNull(T const* pointer)
@@ -146,16 +146,9 @@ struct PendingMerge
     bool covers(unsigned long column) const { return column >= firstColumn && column <= firstColumn + capturedColumns; }
 };
 
-DOM::NativeNodeAddress cellAddress(DOM::NativeNodeAddress const& table, unsigned long row, unsigned long column)
-{
-    DOM::NativeNodeAddress address(table);
-    address.appendItems(AddressInTable(row, column));
-    return address;
-}
-
 void addPendingMerge(DOM::NativeNodeAddress const& table, PendingMerge const& merge, OperationGeneratorsSink& sink)
 {
-    OperationsFactory::addUpdateCellMergePropsOpGenerators(cellAddress(table, merge.row, merge.firstColumn),
+    OperationsFactory::addUpdateCellMergePropsOpGenerators(makeCellAddress(table, merge.row, merge.firstColumn),
                                                            DOM::CellMergeProps(),
                                                            DOM::CellMergeProps(0, merge.capturedColumns), sink);
 }
@@ -257,7 +250,7 @@ void ActionTranslator::addTableRangeSortOpGenerators(NativeAddress const& tableA
                 source = nullptr;
             if (source == target)
                 continue;
-            DOM::NativeNodeAddress destination = cellAddress(tableAddress, row, column);
+            DOM::NativeNodeAddress destination = makeCellAddress(tableAddress, row, column);
             CellStylePtr style = styleToWrite(source, *record, destinationRowDefault, column);
             if (source == nullptr)
             {

@@ -263,14 +263,17 @@ void removeNoteUUIDInCellIfNeeded(DOM::Cell& cell, DOM::SharedObjectFactory cons
     cell.setSharedStyle(std::move(style));
 }
 
+DOM::NativeNodeAddress makeCellAddress(DOM::NativeNodeAddress table, unsigned long row, unsigned long column)
+{
+    table.appendItems(NodeAddressing::AddressInTable(row, column));
+    return table;
+}
+
 std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress> makeTableRangeAddress(DOM::NativeNodeAddress const& table,
                                                                                 TableRange range)
 {
-    DOM::NativeNodeAddress first = table;
-    first.appendItems(NodeAddressing::AddressInTable(range.getBeginRow(), range.getBeginColumn()));
-    DOM::NativeNodeAddress last = table;
-    last.appendItems(NodeAddressing::AddressInTable(range.getEndRow() - 1, range.getEndColumn() - 1));
-    return {std::move(first), std::move(last)};
+    return {makeCellAddress(table, range.getBeginRow(), range.getBeginColumn()),
+            makeCellAddress(table, range.getEndRow() - 1, range.getEndColumn() - 1)};
 }
 
 namespace

@@ -115,6 +115,9 @@ DOM::ChartSpace const& getChartSpace(DOMCollaboration::DocumentAdapterWithNodeAd
 // Drops the cell's note reference, when it has one, from its style.
 void removeNoteUUIDInCellIfNeeded(DOM::Cell& cell, DOM::SharedObjectFactory const& factory);
 
+// The address of the cell at (row, column) below the table address.
+DOM::NativeNodeAddress makeCellAddress(DOM::NativeNodeAddress table, unsigned long row, unsigned long column);
+
 // The addresses of the first and the last cell of the range below the table
 // address.
 std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress> makeTableRangeAddress(DOM::NativeNodeAddress const& table,

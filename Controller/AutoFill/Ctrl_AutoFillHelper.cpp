@@ -186,20 +186,11 @@ void AutoFillHelper::moveTo(CellIndex target)
     calculateAndUpdateDestinationRange(target);
 }
 
+// The destination adjoins the source and spans its rows or columns, so the
+// two together are a rectangle.
 TableRange AutoFillHelper::getSelectedTableRange() const
 {
-    if (_destinationCellRange == _sourceCellRange)
-        return _sourceCellRange;
-    TableRange const& d = _destinationCellRange;
-    TableRange const& s = _sourceCellRange;
-    switch (_fillDirection)
-    {
-    case AutoFillDirection::Right: return TableRange(d.getBeginRow(), s.getBeginColumn(), d.getEndRow(), d.getEndColumn());
-    case AutoFillDirection::Top: return TableRange(d.getBeginRow(), d.getBeginColumn(), s.getEndRow(), d.getEndColumn());
-    case AutoFillDirection::Left: return TableRange(d.getBeginRow(), d.getBeginColumn(), d.getEndRow(), s.getEndColumn());
-    case AutoFillDirection::Bottom: break;
-    }
-    return TableRange(s.getBeginRow(), d.getBeginColumn(), d.getEndRow(), d.getEndColumn());
+    return _destinationCellRange.unionWith(_sourceCellRange);
 }
 
 void AutoFillHelper::apply()

@@ -44,15 +44,6 @@ Formulas::Context makeFormulaContext(Formulas::FormulaEngine const& engine, DOM:
                              0, 0);
 }
 
-// The cells both ranges share; none when they share no cell.
-boost::optional<TableRange> intersectWith(TableRange const& a, TableRange const& b)
-{
-    if (!a.intersects(b))
-        return boost::none;
-    return TableRange(std::max(a.getBeginRow(), b.getBeginRow()), std::max(a.getBeginColumn(), b.getBeginColumn()),
-                      std::min(a.getEndRow(), b.getEndRow()), std::min(a.getEndColumn(), b.getEndColumn()));
-}
-
 // A table of the source's size without cells: the copy makes one wherever
 // the source shows one of its own.
 DOM::Table makeBufferedTable(TableRange const& source)
@@ -197,7 +188,7 @@ void AutoFillSourceBlocksProvider::refillBufferedTableForNewIndex(CellIndex cons
     {
         TableRange const area(info.firstIndex.row, info.firstIndex.column, info.firstIndex.row + info.rowCount,
                               info.firstIndex.column + info.columnCount);
-        boost::optional<TableRange> const part = intersectWith(area, range);
+        boost::optional<TableRange> const part = area.intersectWith(range);
         if (!part)
             continue;
         auto cells = _bufferedTable.getRangeIterators<true>(*part);

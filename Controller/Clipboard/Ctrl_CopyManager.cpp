@@ -472,8 +472,10 @@ void CopyManager::updateCopiedTableBorders(DOM::Table& copied, DOM::Table const&
                 resolver.getSiblingWithOverridingBorder(cell, edge.side);
             if (!sibling)
                 continue;
-            setCellBorder(copied, copiedAreas, edge.alongRow ? edge.targetLine : i, edge.alongRow ? i : edge.targetLine, edge,
-                          std::move(sibling->line), styles, factory);
+            unsigned long const targetRow = edge.alongRow ? edge.targetLine : i;
+            unsigned long const targetColumn = edge.alongRow ? i : edge.targetLine;
+            setCellBorder(copied, copiedAreas, targetRow, targetColumn, edge, std::move(sibling->line), styles,
+                          factory);
         }
     }
 }
@@ -503,25 +505,21 @@ std::unique_ptr<MIMEData> CopyManager::cutTableRange(RTE::CharIterator const& po
             return;
         aborted = blocksCut(pivots, row.get(), column.get(), *cell);
     };
-    if (removesLines && range.getEndColumn() - range.getBeginColumn() == columns)
+    bool const wholeRows = removesLines && range.getEndColumn() - range.getBeginColumn() == columns;
+    bool const wholeColumns = removesLines && !wholeRows && range.getEndRow() - range.getBeginRow() == rows;
+    if (wholeRows || wholeColumns)
     {
         content = copyTableRangeWithCustomProcessingOfEachCell(position, level, range, mediaCollector,
                                                                makeCallableRef<CellCallbackType>(check));
-        if (!aborted)
+        if (!aborted && wholeRows)
             translator.addRemoveTableRowsColsOpGenerators<RowOrColumnTag<RowOrColumn::Row>>(cut.cells, range, ops);
-    }
-    else if (removesLines && range.getEndRow() - range.getBeginRow() == rows)
-    {
-        content = copyTableRangeWithCustomProcessingOfEachCell(position, level, range, mediaCollector,
-                                                               makeCallableRef<CellCallbackType>(check));
-        if (!aborted)
+        else if (!aborted)
             translator.addRemoveTableRowsColsOpGenerators<RowOrColumnTag<RowOrColumn::Column>>(cut.cells, range,
                                                                                                 ops);
     }
     else
     {
-        DOM::NativeNodeAddress cellAddress = cut.cells;
-        cellAddress.appendItems(NodeAddressing::AddressInTable(RowIndex(0), ColumnIndex(0)));
+        DOM::NativeNodeAddress cellAddress = makeCellAddress(cut.cells, 0, 0);
         NodeIterator cellIterator(adapter, cellAddress);
         DOM::SharedObjectFactory const& factory = adapter.getSharedObjectFactory();
         auto clear = [&](DOM::Table const& table, RowIndex row, ColumnIndex column, DOM::Cell const* cell) {
@@ -582,11 +580,7 @@ CopyManager::calculateSelectionRangeAfterCut(DOM::NativeNodeAddress const& cells
         row = R - 1 - range.getEndRow() + range.getBeginRow();
     else if (c != C && C - range.getEndColumn() < c && r == R)
         column = C - 1 - range.getEndColumn() + range.getBeginColumn();
-    DOM::NativeNodeAddress first = cells;
-    first.appendItems(NodeAddressing::AddressInTable(RowIndex(range.getBeginRow()), ColumnIndex(range.getBeginColumn())));
-    DOM::NativeNodeAddress last = cells;
-    last.appendItems(NodeAddressing::AddressInTable(RowIndex(row), ColumnIndex(column)));
-    return std::make_pair(std::move(first), std::move(last));
+    return makeTableRangeAddress(cells, TableRange(range.getBeginRow(), range.getBeginColumn(), row + 1, column + 1));
 }
 } // namespace Clipboard
 } // namespace Controller

@@ -102,6 +102,7 @@ bool canInsertPivotTable(DOM::Table const& table, unsigned long row, unsigned lo
     if (row > Axis::rowLimit || height - 1 > Axis::rowLimit - row || column > Axis::columnLimit ||
         width - 1 > Axis::columnLimit - column)
         return false;
+    TableRange const wanted(row, column, row + height, column + width);
     for (auto const& entry : table.getTableIterators())
     {
         boost::optional<DOM::PivotTable> const& other = entry.cell->getPivotTable();
@@ -109,8 +110,7 @@ bool canInsertPivotTable(DOM::Table const& table, unsigned long row, unsigned lo
             continue;
         unsigned long const otherHeight = std::max(other->getSize().height, 1u);
         unsigned long const otherWidth = std::max(other->getSize().width, 1u);
-        if (entry.row < row + height && row < entry.row + otherHeight && entry.column < column + width &&
-            column < entry.column + otherWidth)
+        if (wanted.intersects(TableRange(entry.row, entry.column, entry.row + otherHeight, entry.column + otherWidth)))
             return false;
     }
     return true;

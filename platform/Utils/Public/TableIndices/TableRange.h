@@ -3,6 +3,8 @@
 #include "Utils/Public/Assert/AssertSites.h"
 #include "Utils/Public/TableIndices/CellIndex.h"
 
+#include <boost/optional.hpp>
+
 #include <algorithm>
 #include <ostream>
 
@@ -68,6 +70,14 @@ public:
     {
         return other._beginRow < _endRow && _beginRow < other._endRow && other._beginColumn < _endColumn &&
                _beginColumn < other._endColumn;
+    }
+    // The cells both ranges share; none when they share no cell.
+    boost::optional<TableRange> intersectWith(TableRange const& other) const
+    {
+        if (!intersects(other))
+            return boost::none;
+        return TableRange(std::max(_beginRow, other._beginRow), std::max(_beginColumn, other._beginColumn),
+                          std::min(_endRow, other._endRow), std::min(_endColumn, other._endColumn));
     }
 
     friend bool operator==(TableRange const& a, TableRange const& b)
