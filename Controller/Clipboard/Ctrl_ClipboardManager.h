@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Controller/Clipboard/Ctrl_ClipboardContent.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "Controller/Clipboard/Ctrl_ClipboardContext.h"
-#include "Controller/Clipboard/Ctrl_CopyManager.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardCopyManager.h"
 #include "Controller/Ctrl_ModifyingCapabilities.h"
 
 #include <boost/optional.hpp>

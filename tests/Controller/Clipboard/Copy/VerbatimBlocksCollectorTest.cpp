@@ -5,8 +5,8 @@
 #include "Controller/Clipboard/TestMediaStorage.h"
 
 #include "Adapter/Public/Adp_FormatHandler.h"
-#include "Controller/Clipboard/Ctrl_MediaDataCollector.h"
-#include "Controller/Clipboard/Ctrl_VerbatimBlocksCollector.h"
+#include "Controller/Clipboard/Copy/Ctrl_MediaDataCollector.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardVerbatimBlocksCollector.h"
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_Paragraph.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controller/Clipboard/Ctrl_ClipboardContent.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "Controller/Clipboard/Ctrl_MIMEData.h"
 #include "DOM/Public/DOM_NodeAddress.h"
 #include "RTE/Public/RTE_CharIterator.h"

@@ -9,7 +9,7 @@
 #include "Controller/TranslatorWorkbookFixture.h"
 #include "platform/Adapter/TestDocuments.h"
 
-#include "Controller/Clipboard/Ctrl_ClipboardContent.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "DOM/Public/DOM_ListWithTombstones.h"

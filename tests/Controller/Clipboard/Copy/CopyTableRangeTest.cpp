@@ -11,9 +11,9 @@
 #include "platform/Adapter/TestDocuments.h"
 
 #include "Adapter/Public/Adp_FormatHandler.h"
-#include "Controller/Clipboard/Ctrl_ClipboardContent.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
-#include "Controller/Clipboard/Ctrl_MediaDataCollector.h"
+#include "Controller/Clipboard/Copy/Ctrl_MediaDataCollector.h"
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_PivotTable.h"

@@ -6,7 +6,7 @@
 #include "platform/Adapter/TestDocuments.h"
 
 #include "Adapter/Public/Adp_ReverseMerger.h"
-#include "Controller/Clipboard/Ctrl_PartialCopy.h"
+#include "Controller/Clipboard/Copy/Ctrl_PartialCopy.h"
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_Paragraph.h"

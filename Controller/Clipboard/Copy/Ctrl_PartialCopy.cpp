@@ -1,4 +1,4 @@
-#include "Controller/Clipboard/Ctrl_PartialCopy.h"
+#include "Controller/Clipboard/Copy/Ctrl_PartialCopy.h"
 
 #include "Adapter/Public/Adp_ReverseMerger.h"
 #include "DOM/Public/DOM_Blocks.h"

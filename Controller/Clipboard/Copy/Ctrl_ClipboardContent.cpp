@@ -1,4 +1,4 @@
-#include "Controller/Clipboard/Ctrl_ClipboardContent.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 
 #include "DOM/Public/DOM_HierarchyVisitor.h"
 #include "DOM/Public/DOM_Paragraph.h"

@@ -1,4 +1,4 @@
-#include "Controller/Clipboard/Ctrl_MediaDataCollector.h"
+#include "Controller/Clipboard/Copy/Ctrl_MediaDataCollector.h"
 
 #include <utility>
 

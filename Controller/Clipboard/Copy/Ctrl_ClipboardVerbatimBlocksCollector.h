@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Controller/Clipboard/Ctrl_BlocksCollector.h"
-#include "Controller/Clipboard/Ctrl_ClipboardContent.h"
-#include "Controller/Clipboard/Ctrl_MediaDataCollector.h"
+#include "Controller/Clipboard/Copy/Ctrl_BlocksCollector.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
+#include "Controller/Clipboard/Copy/Ctrl_MediaDataCollector.h"
 #include "DOM/Public/DOM_Block.h"
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_Formula.h"

@@ -1,7 +1,7 @@
 // Clipboard content: what each constructor keeps, which named styles the
 // full one saves, and that the take operations leave members empty.
 
-#include "Controller/Clipboard/Ctrl_ClipboardContent.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"

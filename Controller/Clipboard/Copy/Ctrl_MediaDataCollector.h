@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controller/Clipboard/Ctrl_ClipboardContent.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "FilterUtils/Public/FU_MediaStorage.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 
 #include "Controller/Clipboard/TestMediaStorage.h"
 
-#include "Controller/Clipboard/Ctrl_MediaDataCollector.h"
+#include "Controller/Clipboard/Copy/Ctrl_MediaDataCollector.h"
 
 #include <gtest/gtest.h>
 

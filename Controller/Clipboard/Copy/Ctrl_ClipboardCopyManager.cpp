@@ -1,4 +1,4 @@
-#include "Controller/Clipboard/Ctrl_CopyManager.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardCopyManager.h"
 
 #include "Adapter/Public/Adp_CellBordersResolver.h"
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
@@ -9,9 +9,9 @@
 #include "Adapter/Public/Adp_TableCellIteratorImpl.h"
 #include "Controller/Clipboard/Ctrl_ClipboardContext.h"
 #include "Controller/Clipboard/Ctrl_MIMEDataImpl.h"
-#include "Controller/Clipboard/Ctrl_MediaDataCollector.h"
-#include "Controller/Clipboard/Ctrl_PartialCopy.h"
-#include "Controller/Clipboard/Ctrl_VerbatimBlocksCollector.h"
+#include "Controller/Clipboard/Copy/Ctrl_MediaDataCollector.h"
+#include "Controller/Clipboard/Copy/Ctrl_PartialCopy.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardVerbatimBlocksCollector.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "Controller/Collaboration/Ctrl_NodeIterator.h"

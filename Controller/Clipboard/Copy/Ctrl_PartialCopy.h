@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controller/Clipboard/Ctrl_BlocksCollector.h"
+#include "Controller/Clipboard/Copy/Ctrl_BlocksCollector.h"
 #include "DOM/Public/DOM_Block.h"
 #include "DOM/Public/DOM_Fwd.h"
 #include "Utils/Public/Callable/CallableRef.h"

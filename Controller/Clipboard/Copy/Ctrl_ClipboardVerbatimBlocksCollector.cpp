@@ -1,6 +1,6 @@
-#include "Controller/Clipboard/Ctrl_VerbatimBlocksCollector.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardVerbatimBlocksCollector.h"
 
-#include "Controller/Clipboard/Ctrl_PartialCopy.h"
+#include "Controller/Clipboard/Copy/Ctrl_PartialCopy.h"
 
 #include "Adapter/Public/Adp_FormatHandler.h"
 #include "Controller/Ctrl_AssertSites.h"
