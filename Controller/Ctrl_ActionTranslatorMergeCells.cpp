@@ -85,8 +85,10 @@ bool ActionTranslator::mergeCells(std::vector<RTE::CharRange> const& ranges)
 
 OperationGenerators ActionTranslator::createMergeCellsOpGenerators(std::vector<RTE::CharRange> const& ranges)
 {
-    if (!(ranges.size() > 1U))
-        doFailAssert(__FILE__, __LINE__, "ranges.size() > 1U");
+    // One selected cell (or none) is what a user may select before asking
+    // for a merge: nothing to merge, so nothing is done.
+    if (ranges.size() < 2U)
+        return {};
     std::size_t const tableLevel = derefOpt(Adapter::getFrontBlockLevel(
         Adapter::makeEditorCharIterator(ranges.front().getBegin()), RTE::BlockType::Table));
 

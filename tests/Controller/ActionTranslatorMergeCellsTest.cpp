@@ -268,9 +268,19 @@ TEST_F(MergeCells, UnmergingAMapTakesOffEveryRootsMergeAndNothingElse)
     expectExactUndoAndRedo();
 }
 
+TEST_F(MergeCells, MergingOneCellOrNoneChangesNothing)
+{
+    put(0, 0, "root", cellStyle(true, true));
+    put(1, 0, "below");
+    DOM::Document const before(*road.workbook.document);
+    EXPECT_FALSE(translator().mergeCells({cell(0, 0)}));
+    EXPECT_FALSE(translator().mergeCells({}));
+    EXPECT_TRUE(*road.workbook.document == before);
+    EXPECT_FALSE(translator().canUndo());
+}
+
 TEST_F(MergeCells, BrokenCallsStop)
 {
-    EXPECT_DEATH(translator().createMergeCellsOpGenerators({cell(0, 0)}), escapeRegex("condition \"ranges.size() > 1U\""));
     EXPECT_DEATH(translator().createUnmergeCellsOpGenerators({cell(0, 0), cell(0, 1)}),
                  escapeRegex("condition \"ranges.size() == 1U\""));
 }
