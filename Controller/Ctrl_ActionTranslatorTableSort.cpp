@@ -59,6 +59,19 @@ CellStylePtr rowDefaultCellStyle(DOM::Table const& table, unsigned long row)
     return defaultCellStyleOf(table.getSharedStyle(RowIndex(row)));
 }
 
+// Rows merged together cannot change places one by one.
+bool meetsVerticalMerge(DOM::Table const& table, TableRange const& range)
+{
+    for (unsigned long row = range.getBeginRow(); row < range.getEndRow(); ++row)
+        for (unsigned long column = range.getBeginColumn(); column < range.getEndColumn(); ++column)
+        {
+            boost::optional<TableRange> const merged = table.getMergedRange(row, column);
+            if (merged && merged->getRowCount() > 1)
+                return true;
+        }
+    return false;
+}
+
 bool isHidden(std::vector<bool> const& hidden, unsigned long row)
 {
     return row < hidden.size() && hidden[row];
@@ -219,6 +232,10 @@ void ActionTranslator::addTableRangeSortOpGenerators(NativeAddress const& tableA
         VORN_ASSERT_MSG(condition.column >= range.getBeginColumn() && condition.column < range.getEndColumn(),
                         "The sort column lies inside the range");
     DOM::Table const& table = dest->getTable();
+    // A user may select a range that meets rows merged together: it is left
+    // as it is.
+    if (meetsVerticalMerge(table, range))
+        return;
     std::vector<bool> const hidden = Adapter::getHiddenRows(table);
 
     std::vector<RowRecord> records = readRows(table, range, hidden);

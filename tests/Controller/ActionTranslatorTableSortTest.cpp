@@ -376,14 +376,24 @@ INSTANTIATE_TEST_SUITE_P(InWorkbookAndText, TableSort, ::testing::Values(Host::W
                              return info.param == Host::Workbook ? "Workbook" : "Text";
                          });
 
+TEST_P(TableSort, ARangeThatMeetsRowsMergedTogetherIsLeftAsItIs)
+{
+    // The merge's root inside the range, and a root above the range whose
+    // merge reaches into it.
+    for (TableRange const range : {TableRange(0, 0, 3, 2), TableRange(1, 0, 3, 2)})
+    {
+        auto table = tableOf({"b|1", "a|2", "c|3"}, 2);
+        table->getCell(0, 1)->setMergeProps(DOM::CellMergeProps(1, 0));
+        SortRoad road(GetParam(), std::move(table));
+        road.sort(range, {ascending(0)});
+        road.expectNothingExecuted();
+    }
+}
+
 TEST(TableSortDeathTest, BrokenPreconditionsStopTheProcess)
 {
     auto table = tableOf({"b|1", "a|2", "c|3"}, 2);
-    table->getCell(0, 1)->setMergeProps(DOM::CellMergeProps(1, 0));
     SortRoad road(Host::Workbook, std::move(table));
-    EXPECT_DEATH(road.sort(TableRange(0, 0, 3, 2), {ascending(0)}),
-                 escapeRegex("condition \"mergeProps.getCapturedRowsCount() == 0U\", message \"Vertical merged "
-                             "cells are not supported\""));
     EXPECT_DEATH(road.translator().sortTableRange(A({F(4), L(0)}), TableRange(0, 0, 3, 2), {ascending(0)}),
                  escapeRegex("condition \"!isPtrNull(dest)\""));
     EXPECT_DEATH(road.sort(TableRange(0, 1, 3, 2), {ascending(0)}),
