@@ -253,16 +253,24 @@ struct Body
     // footer).
     bool inMainStream = true;
     bool inCell = false;
+    // A live cell position may hold no cell object (new rows and columns).
+    bool hasCellObject = true;
 };
+
+// Covered by another cell's merge: no caret goes there.
+bool isCovered(DOM::Table const& table, unsigned long row, unsigned long column)
+{
+    auto const root = table.getMergedCellRoot(row, column);
+    return root && !(root->getRow() == row && root->getColumn() == column);
+}
 
 void addTableBodies(DOM::Table const& table, NativeNodeAddress const& address, std::vector<Body>& into)
 {
     for (unsigned long row = 0; row < table.getLiveRowsCount().get(); ++row)
         for (unsigned long column = 0; column < table.getLiveColsCount().get(); ++column)
         {
-            auto const root = table.getMergedCellRoot(row, column);
-            if (root && !(root->getRow() == row && root->getColumn() == column))
-                continue; // covered by a merged cell: no caret goes there
+            if (isCovered(table, row, column))
+                continue;
             Body body;
             body.whole = makeAddress(address, N::CellCollection, AddressInTable(row, column));
             body.blocks = makeAddress(body.whole, N::BlockCollection);
@@ -270,6 +278,7 @@ void addTableBodies(DOM::Table const& table, NativeNodeAddress const& address, s
             DOM::Cell const* cell = table.getCell(row, column);
             body.content = cell != nullptr && !cell->getRawBlocks().empty() ? &cell->getRawBlocks() : nullptr;
             body.inCell = true;
+            body.hasCellObject = cell != nullptr;
             into.push_back(body);
         }
 }
@@ -309,6 +318,33 @@ std::vector<Body> bodiesOf(DOM::Document const& document)
 }
 
 unsigned long runLength(DOM::Run const& run) { return runText(run).size(); }
+
+// The position of a table cell as a whole. A worksheet's cell is made from
+// its address, as a host does; an empty cell of a text, and a position that
+// holds no cell object (none names it), is reached by the walk, as the
+// editor reaches it.
+RTE::CharIterator cellPosition(Host const& host, NativeNodeAddress const& cell, bool hasCellObject)
+{
+    auto const convert = [&host](NativeNodeAddress const& address)
+    {
+        return Ctrl::ElementPathUtils::convertPathToCharacterInRun(
+            *host.adapter, address, *host.factory, Ctrl::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+    };
+    bool const isWorkbook = host.document->getType() == DOM::DocumentType::Workbook;
+    if (isWorkbook && hasCellObject)
+        return convert(cell);
+    // From the start of the cell's table (a worksheet's positions are of
+    // its own list), or of the document.
+    RTE::CharIterator it = convert(isWorkbook ? cell.getSubAddr(0, 2) : NativeNodeAddress());
+    std::size_t const size = cell.getItemsCount();
+    for (unsigned long steps = 0; !it.isEnd() && steps < 100000; ++steps, ++it)
+    {
+        NativeNodeAddress const address = Ctrl::getAddress(it);
+        if (address.getItemsCount() >= size && address.getSamePrefixSize(cell) >= size)
+            return it;
+    }
+    throw Finding("the walk does not reach the cell " + printed(cell));
+}
 
 // A position in a body at an offset of its text, in one of the forms a host
 // meets: stepped to from the paragraph's start, or made from a native
@@ -370,7 +406,7 @@ public:
         {
             if (_body.content != nullptr && !isWholeCell())
                 throw NoSuchAction();
-            return {convert(_body.whole), "the cell" + where};
+            return wholeCell(where);
         }
         unsigned long start = 0;
         for (std::size_t p = 0; p < _body.content->size(); ++p)
@@ -390,6 +426,11 @@ public:
     }
 
 private:
+    Position wholeCell(std::string const& where) const
+    {
+        return {cellPosition(_host, _body.whole, _body.hasCellObject), "the cell" + where};
+    }
+
     // A value cell (or one of other blocks only) is one position.
     bool isWholeCell() const
     {
@@ -842,18 +883,19 @@ Action tableAction(Host const& host, Random& random)
     TableRange const range = someRange(*table.content, random);
     std::string const on = " " + describe(range) + " of " + printed(table.table);
     bool const isWorkbook = host.document->getType() == DOM::DocumentType::Workbook;
-    Positions const none(host, Body{});
-    auto const cellAt = [&host](NativeNodeAddress const& at)
+    auto const cellAt = [&host, &table](unsigned long row, unsigned long column)
     {
-        return Ctrl::ElementPathUtils::convertPathToCharacterInRun(
-            *host.adapter, at, *host.factory, Ctrl::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+        NativeNodeAddress const cells = makeAddress(table.table, N::CellCollection);
+        return cellPosition(host, makeAddress(cells, AddressInTable(row, column)),
+                            table.content->getCell(row, column) != nullptr);
     };
     auto const cellRanges = [&]()
     {
         std::vector<RTE::CharRange> ranges;
         for (unsigned long row = range.getBeginRow(); row < range.getEndRow(); ++row)
             for (unsigned long column = range.getBeginColumn(); column < range.getEndColumn(); ++column)
-                ranges.emplace_back(cellAt(makeAddress(cells, AddressInTable(row, column))));
+                if (!isCovered(*table.content, row, column))
+                    ranges.emplace_back(cellAt(row, column));
         return ranges;
     };
     switch (pick(random, 10))
@@ -905,10 +947,12 @@ Action tableAction(Host const& host, Random& random)
     {
         unsigned long const row = range.getBeginRow();
         unsigned long const column = range.getBeginColumn();
+        if (isCovered(*table.content, row, column))
+            throw NoSuchAction();
         std::string text = pick(random, 3) == 0 ? std::to_string(pick(random, 100)) : typed(random);
         if (pick(random, 6) == 0)
             text.clear();
-        RTE::CharRange const target(cellAt(makeAddress(cells, AddressInTable(row, column))));
+        RTE::CharRange const target(cellAt(row, column));
         return {"write " + quoted(text) + " into cell (" + std::to_string(row) + ", " + std::to_string(column) +
                     ") of " + printed(table.table),
                 [target, text](Host& h) { h.translator->replaceTextInCell(target, text); }, unknown()};
@@ -968,7 +1012,7 @@ Action tableAction(Host const& host, Random& random)
                 [sheet, range, target](Host& h)
                 {
                     auto helper = h.translator->createAutoFillHelper(
-                        sheet, range,
+                        makeAddress(sheet, N::CellCollection), range,
                         [&h](std::pair<NativeNodeAddress, NativeNodeAddress>& pair) { h.onSelection(pair); });
                     helper->moveTo(target);
                     helper->apply();
@@ -996,6 +1040,13 @@ unsigned seedCount(unsigned normal)
     if (char const* value = std::getenv("VORN_RANDOM_SEEDS"))
         return normal * static_cast<unsigned>(std::max(1L, std::atol(value)));
     return normal;
+}
+
+bool isSeedRun(unsigned seed)
+{
+    if (char const* value = std::getenv("VORN_RANDOM_SEED"))
+        return std::strtoul(value, nullptr, 10) == seed;
+    return true;
 }
 
 unsigned long pick(Random& random, unsigned long count)
@@ -1162,16 +1213,22 @@ void record(Outcome& outcome, std::string const& action)
     outcome.actions.push_back(action);
     if (progress >= 0)
         writeAll(progress, action + separator);
+    else if (std::getenv("VORN_RANDOM_IN_PROCESS") != nullptr)
+        std::fprintf(stderr, "%s\n", action.c_str());
 }
 
 Outcome runGuarded(std::function<Outcome()> const& run)
 {
+    if (std::getenv("VORN_RANDOM_IN_PROCESS") != nullptr)
+        return run();
     int const data = temporaryFile();
     int const errors = temporaryFile();
     std::fflush(nullptr);
     pid_t const child = fork();
     if (child == 0)
     {
+        // A run that does not end is a finding too.
+        alarm(10);
         dup2(errors, 2);
         progress = data;
         Outcome outcome;
@@ -1252,6 +1309,8 @@ Recipe shrink(Recipe recipe, std::function<Outcome(Recipe const&)> const& run)
 
 SeedResult checkSeed(unsigned seed, unsigned actions, std::function<Outcome(Recipe const&)> const& run)
 {
+    if (!isSeedRun(seed))
+        return {};
     Recipe const recipe = recipeOf(seed, actions);
     Outcome const outcome = runGuarded([&] { return run(recipe); });
     SeedResult result;

@@ -35,6 +35,7 @@ namespace HostRoad
 using Random = std::mt19937;
 
 // The number of seeds of a run, multiplied by VORN_RANDOM_SEEDS.
+// VORN_RANDOM_SEED=n runs only seed n, for a look at one finding.
 unsigned seedCount(unsigned normal);
 
 // Thrown while building an action the document does not offer just now.
@@ -116,7 +117,8 @@ struct Outcome
 void record(Outcome& outcome, std::string const& action);
 
 // The run in a child process; a child that stops gives a failure with what
-// it wrote to standard error.
+// it wrote to standard error. VORN_RANDOM_IN_PROCESS runs it in the process,
+// for a debugger.
 Outcome runGuarded(std::function<Outcome()> const& run);
 
 using Recipe = std::vector<unsigned>;

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -284,7 +285,10 @@ void checkSeeds(DocumentKind kind, unsigned firstSeed, unsigned seeds, unsigned 
         if (!result.failure.empty())
             ADD_FAILURE() << users << " users, " << result.failure;
     }
-    EXPECT_GT(changes, seeds * steps / 5ul);
+    if (std::getenv("VORN_RANDOM_SEED") == nullptr)
+    {
+        EXPECT_GT(changes, seeds * steps / 5ul);
+    }
 }
 
 TEST(RandomHostRoadMultiClient, TextDocument)

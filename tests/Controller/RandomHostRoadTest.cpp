@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -144,7 +145,10 @@ void checkSeeds(DocumentKind kind, unsigned firstSeed, unsigned seeds, unsigned 
             ADD_FAILURE() << result.failure;
     }
     // Most actions change something.
-    EXPECT_GT(steps, seeds * actions / 3ul);
+    if (std::getenv("VORN_RANDOM_SEED") == nullptr)
+    {
+        EXPECT_GT(steps, seeds * actions / 3ul);
+    }
 }
 
 TEST(RandomHostRoad, TextDocument)
