@@ -1138,3 +1138,58 @@ TEST(Typing, WithTrackChangesTypedTextIsTheUsersInsertion)
 }
 
 } // namespace
+
+namespace
+{
+// New rows and columns of a text table are made of positions that hold no
+// cell yet: typing there makes the cell, and undo takes it back.
+TEST(Typing, InTheCellsOfNewRowsAndColumns)
+{
+    struct Case
+    {
+        char const* name;
+        bool rows;
+        std::string text;
+        Lines cell;
+    };
+    std::vector<Case> const cases{
+        {"a letter in a new row", true, "x", Lines({"x"})},
+        {"a letter in a new column", false, "x", Lines({"x"})},
+        {"a line break", true, "\n", Lines({"", ""})},
+        {"two lines", false, "a\nb", Lines({"a", "b"})},
+        {"a tab", true, "\t", Lines({"<tab>"})},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Road road(textAroundATable());
+        auto ignore = [](NativeAddressPair&) {};
+        auto const cells = [] { return A({F(5), L(1), F(13)}); };
+        if (c.rows)
+            road.translator->insertTableRows(cells(), TableRange(0, 0, 1, 2), 1, true,
+                                             makeCallableRef<void(NativeAddressPair&)>(ignore), boost::none);
+        else
+            road.translator->insertTableCols(cells(), TableRange(0, 0, 1, 2), 1, true,
+                                             makeCallableRef<void(NativeAddressPair&)>(ignore), boost::none);
+        unsigned long const row = c.rows ? 1 : 0;
+        unsigned long const column = c.rows ? 0 : 2;
+        auto const& table = [&]() -> DOM::Table const& { return tableAt(road.document->getMainText().getBlocks(), 1); };
+        ASSERT_EQ(table().getCell(row, column), nullptr) << "the new line holds no cell objects";
+
+        RTE::CharIterator const caret =
+            VornTest::bodyCellPosition(road.document->getMainText().getBlocks(), 1, row, column);
+        Typed const typed = typeOn(road, [&](Controller::SelectionCallback const& callback) {
+            road.translator->replaceText(RTE::CharRange(caret), c.text, callback);
+        });
+        EXPECT_TRUE(typed.stepMade);
+        ASSERT_EQ(road.body(), Lines({"x", "<table>", "y"}));
+        ASSERT_NE(table().getCell(row, column), nullptr);
+        EXPECT_EQ(TextFixture::blocksOf(table().getCell(row, column)->getTextWithTombstones()), c.cell);
+        EXPECT_EQ(typed.calls, 1);
+        road.expectExactUndoAndRedo();
+        ASSERT_TRUE(road.translator->undo());
+        ASSERT_TRUE(road.translator->undo());
+        EXPECT_TRUE(*road.document == road.original);
+    }
+}
+}
