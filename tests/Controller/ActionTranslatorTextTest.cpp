@@ -1192,4 +1192,35 @@ TEST(Typing, InTheCellsOfNewRowsAndColumns)
         EXPECT_TRUE(*road.document == road.original);
     }
 }
+
+// The native address one past the last byte of a run names no position of
+// the run: converted, it is the place after "hello", as the character
+// iterator and the paragraph mark reach it.
+TEST(Typing, ACaretMadeOnePastARunsLastByte)
+{
+    Road road(oneRun(text("hello")));
+    RTE::CharIterator const pastEnd = road.at(at(0, 0, 5));
+    RTE::CharIterator stepped = road.at(at(0, 0, 0));
+    stepped += 5;
+    EXPECT_TRUE(pastEnd == road.at(mark(0, 1)));
+    EXPECT_TRUE(pastEnd == stepped);
+
+    Typed const typed = typeAt(road, at(0, 0, 5), "x");
+    EXPECT_EQ(road.body(), Lines({"hellox"}));
+    expectCaret(typed, at(0, 0, 6));
+    road.expectExactUndoAndRedo();
+
+    // The same end for formatting and for a range typed over.
+    Road formatted(oneRun(text("hello")));
+    formatted.keepDocumentBeforeAction();
+    formatted.translator->updateRunProps({RTE::CharRange(formatted.at(at(0, 0, 2)), formatted.at(at(0, 0, 5)))},
+                                         Controller::RunPropsUpdate{boldProps(true), Controller::PropertyUpdateType::Override});
+    EXPECT_EQ(formatted.body(), Lines({"he|llo"}));
+    formatted.expectExactUndoAndRedo();
+
+    Road over(oneRun(text("hello")));
+    typeText(over, at(0, 0, 3), at(0, 0, 5), "p");
+    EXPECT_EQ(over.body(), Lines({"help"}));
+    over.expectExactUndoAndRedo();
+}
 }
