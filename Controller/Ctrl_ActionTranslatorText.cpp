@@ -1243,6 +1243,7 @@ struct TextReplacement
         }
         if (sameLevel.begin.getAddress() == sameLevel.end.getAddress())
             return;
+
         info = removeBetweenIterators(sameLevel.begin, sameLevel.end, !lineBreakText, propsDiffer, ops.sink);
         removed = true;
     }
@@ -1530,10 +1531,23 @@ struct TextReplacement
         translator.addInsertParagraphRunsOpGenerators(last, 0, castRef<DOM::Paragraph>(*lines[n - 1]), ops);
     }
 
+    // The position is the start of a paragraph of the begin's block list.
+    bool isBeforeParagraph(NativeNodeAddress const& position) const
+    {
+        return isAtParaStart(position) && isSameBlockCollectionAndSameLevel(B, position) &&
+               getParagraph(adapter, position) != nullptr;
+    }
+
     void insertSeveralLines()
     {
         DOM::BlockVector lines = getTextAsBlocks(adapter, range, text, nullptr, boost::none);
-        if (P != nullptr && !paragraphInserted && !(removed && info.firstParaRemoved) && lines.size() > 1)
+        // Whole paragraphs removed up to a place inside a paragraph that
+        // stays: that paragraph now stands at the begin, and the last line
+        // goes before its text as it would at the start of any paragraph.
+        bool const intoKeptEnd = removed && info.firstParaRemoved && !info.allBlocksRemoved &&
+                                 (!info.endAtBlockLevel || isBeforeParagraph(E));
+        if (P != nullptr && !paragraphInserted && (!(removed && info.firstParaRemoved) || intoKeptEnd) &&
+            lines.size() > 1)
             return insertLinesIntoParagraph(std::move(lines));
         NativeNodeAddress const collection =
             derefOpt(getAddressToCollection(begin(), NativeDOMNodeType::BlockCollection, false));

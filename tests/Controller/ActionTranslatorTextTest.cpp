@@ -18,6 +18,8 @@
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
 #include "Utils/Public/Cast/Cast.h"
+#include "Utils/Public/Compare/DeepCopy.h"
+#include "trace/EditingTrace.h"
 
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
@@ -1222,5 +1224,81 @@ TEST(Typing, ACaretMadeOnePastARunsLastByte)
     typeText(over, at(0, 0, 3), at(0, 0, 5), "p");
     EXPECT_EQ(over.body(), Lines({"help"}));
     over.expectExactUndoAndRedo();
+}
+
+// What the user sees: the body as text, a paragraph break as "\n".
+std::string plainText(Road const& road)
+{
+    return VornTrace::textOf(road.document->getMainText().getBlocks());
+}
+
+// Keystrokes at a caret that follows the selection each one reports, as a
+// host's caret does; the text they type goes into a string beside it.
+struct Keyboard
+{
+    Road& road;
+    RTE::CharIterator caret;
+    std::string model;
+    unsigned long offset = 0;
+
+    void type(std::string const& keys)
+    {
+        for (char const key : keys)
+        {
+            Typed const typed = typeOn(road, [&](Controller::SelectionCallback const& callback) {
+                road.translator->replaceText(RTE::CharRange(caret), std::string(1, key), callback);
+            });
+            ASSERT_TRUE(typed.selection);
+            caret = road.at(typed.selection->first);
+            model.insert(offset++, 1, key);
+        }
+    }
+};
+
+// An empty paragraph is stored without runs (as Enter makes it) or with one
+// empty run; what a replacement across it types must not depend on which,
+// and must be what a string gives.
+TEST(Typing, AReplacementAcrossAnEmptyParagraph)
+{
+    struct Case
+    {
+        char const* name;
+        std::string typed;
+        // The replaced range: from the start of one paragraph to the start
+        // of another.
+        unsigned long from;
+        unsigned long to;
+        std::string expected;
+    };
+    std::vector<Case> const cases{
+        {"up to a paragraph with text", "Q\n\nX\nb", 1, 3, "Q\n\nYb"},
+        {"up to an empty paragraph", "Q\n\nX\n\n\nZ", 1, 3, "Q\n\nY\n\nZ"},
+        {"from a paragraph with text", "Q\nA\nX\nb", 1, 3, "Q\n\nYb"},
+    };
+    for (Case const& c : cases)
+        for (bool const withEmptyRun : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (withEmptyRun ? ", empty paragraphs with an empty run" : ""));
+            auto typedRoad = std::make_unique<Road>(textDocument(blocks(para())));
+            Keyboard keyboard{*typedRoad, typedRoad->at(mark(0, 0)), "", 0};
+            keyboard.type(c.typed);
+            ASSERT_EQ(plainText(*typedRoad), keyboard.model);
+            if (withEmptyRun)
+            {
+                DOM::BlockVector copy;
+                for (auto const& block : typedRoad->document->getMainText().getBlocks())
+                {
+                    std::unique_ptr<DOM::Block> paragraph = deepCopy(*block);
+                    if (castRef<DOM::Paragraph>(*paragraph).getRuns().empty())
+                        castRef<DOM::Paragraph>(*paragraph).getRuns().push_back(text(""));
+                    copy.push_back(std::move(paragraph));
+                }
+                typedRoad = std::make_unique<Road>(textDocument(std::move(copy)));
+            }
+            Road& road = *typedRoad;
+            typeText(road, A({F(5), L(c.from)}), A({F(5), L(c.to)}), "\nY");
+            EXPECT_EQ(plainText(road), c.expected);
+            road.expectExactUndoAndRedo();
+        }
 }
 }
