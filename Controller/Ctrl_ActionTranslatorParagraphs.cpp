@@ -101,6 +101,18 @@ bool ActionTranslator::addInsertEmptyParagraphIfNeededOpGenerators(OperationGene
             VORN_FAIL_AT(AssertSites::Paragraphs::EmptyCellStart,
                          "it->getParaIndex() == 0 && it->getParaIter().getRunIndex() == 0 && "
                          "it->getParaIter().getByteIndex() == 0");
+        if (asCell == nullptr)
+        {
+            // A position of the table that holds no cell yet (new rows and
+            // columns are made so) has no text to insert into: the cell is
+            // made with its paragraph, and undo takes the cell back.
+            DOM::BlockVector blocks;
+            blocks.push_back(std::make_unique<DOM::Paragraph>());
+            OperationsFactory::addSetPropsOpGenerators<DOMCollaboration::PropertyId::CellBlocks>(
+                cell, NativeDOMNodeType::Cell, DOM::TextWithTombstones(),
+                DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)), sink);
+            return true;
+        }
         insertEmptyParagraph(DOM::NodeAddressUtils::makeAddress(cell, NativeDOMNodeType::BlockCollection), 0, sink);
         return true;
     }

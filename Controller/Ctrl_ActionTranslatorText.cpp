@@ -19,6 +19,7 @@
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
 #include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/Compare/DeepCompare.h"
@@ -1190,6 +1191,45 @@ struct TextReplacement
         return true;
     }
 
+    // A caret at a position of a table that holds no cell yet (new rows and
+    // columns are made so): there is no text to insert into, so the cell is
+    // made holding the typed text; undo takes the cell back.
+    bool typeIntoMissingCell()
+    {
+        if (!range.isEmpty() || text.empty())
+            return false;
+        auto const cell = DOM::NodeAddressUtils::getCutAfterLastCollectionElement(B, NativeDOMNodeType::CellCollection);
+        if (!cell || DOMCollaboration::ElementPathUtils::createDOMNodeAdapter(adapter, *cell) != nullptr)
+            return false;
+        auto const cells = DOMCollaboration::ElementPathUtils::createDOMNodeAdapter(adapter, cell->getTrimmedAtEnd(1));
+        if (cast<NativeCellCollectionAdapter>(cells.get()) == nullptr)
+            return false;
+        DOM::BlockVector blocks;
+        if (text == "\t")
+        {
+            blocks.push_back(std::make_unique<DOM::Paragraph>());
+            castRef<DOM::Paragraph>(*blocks.back()).getRuns().push_back(std::make_unique<DOM::TabRun>());
+        }
+        else if (text.size() == 1 && getLinesNumber(text) == 2)
+        {
+            // Enter in an empty cell: its paragraph and a new one, as in a
+            // cell that holds no blocks.
+            blocks.push_back(std::make_unique<DOM::Paragraph>());
+            blocks.push_back(std::make_unique<DOM::Paragraph>());
+        }
+        else
+            blocks = getTextAsBlocks(adapter, range, text, props, boost::none);
+        unsigned long const last = blocks.size() - 1;
+        unsigned long const runs = castRef<DOM::Paragraph>(*blocks.back()).getRuns().size();
+        OperationsFactory::addSetPropsOpGenerators<DOMCollaboration::PropertyId::CellBlocks>(
+            *cell, NativeDOMNodeType::Cell, DOM::TextWithTombstones(),
+            DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)), ops.sink);
+        setSelection(ops, withRunIndex(child(DOM::NodeAddressUtils::makeAddress(*cell, NativeDOMNodeType::BlockCollection),
+                                             last),
+                                       runs));
+        return true;
+    }
+
     void prepareAndRemove(NodeIteratorRange const& sameLevel, bool lineBreakText)
     {
         unsigned long const r = getRunIndexOpt(B).value_or(0);
@@ -1203,6 +1243,7 @@ struct TextReplacement
         }
         if (sameLevel.begin.getAddress() == sameLevel.end.getAddress())
             return;
+
         info = removeBetweenIterators(sameLevel.begin, sameLevel.end, !lineBreakText, propsDiffer, ops.sink);
         removed = true;
     }
@@ -1490,10 +1531,23 @@ struct TextReplacement
         translator.addInsertParagraphRunsOpGenerators(last, 0, castRef<DOM::Paragraph>(*lines[n - 1]), ops);
     }
 
+    // The position is the start of a paragraph of the begin's block list.
+    bool isBeforeParagraph(NativeNodeAddress const& position) const
+    {
+        return isAtParaStart(position) && isSameBlockCollectionAndSameLevel(B, position) &&
+               getParagraph(adapter, position) != nullptr;
+    }
+
     void insertSeveralLines()
     {
         DOM::BlockVector lines = getTextAsBlocks(adapter, range, text, nullptr, boost::none);
-        if (P != nullptr && !paragraphInserted && !(removed && info.firstParaRemoved) && lines.size() > 1)
+        // Whole paragraphs removed up to a place inside a paragraph that
+        // stays: that paragraph now stands at the begin, and the last line
+        // goes before its text as it would at the start of any paragraph.
+        bool const intoKeptEnd = removed && info.firstParaRemoved && !info.allBlocksRemoved &&
+                                 (!info.endAtBlockLevel || isBeforeParagraph(E));
+        if (P != nullptr && !paragraphInserted && (!(removed && info.firstParaRemoved) || intoKeptEnd) &&
+            lines.size() > 1)
             return insertLinesIntoParagraph(std::move(lines));
         NativeNodeAddress const collection =
             derefOpt(getAddressToCollection(begin(), NativeDOMNodeType::BlockCollection, false));
@@ -1511,7 +1565,7 @@ struct TextReplacement
         E = derefOpt(getVirtualCharAddress(end()));
         if (!range.isEmpty())
             L = derefOpt(getVirtualCharAddress(end().getPrev()));
-        if (removeWholeTable() || isRefused())
+        if (removeWholeTable() || isRefused() || typeIntoMissingCell())
             return;
         // An empty range is at one level as it stands and removes nothing.
         boost::optional<NodeIteratorRange> sameLevel;

@@ -516,7 +516,11 @@ public:
             setCell();
             break;
         case NativeDOMNodeType::CharacterCollection:
-            _pathInfo.byteIndex = listIndex(_item);
+            // Past the run's last byte is no position of the run: it is the
+            // next one, the start of the next run or the paragraph mark, as
+            // the character iterator reaches it.
+            ++_pathInfo.runIndex;
+            _pathInfo.byteIndex = 0;
             break;
         default:
             VORN_FAIL("It is not supported type");

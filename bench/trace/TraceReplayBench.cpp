@@ -6,9 +6,9 @@
 // std::string. The host's own mapping from a character position to a
 // paragraph, run and offset is computed beforehand and timed apart.
 //
-// The trace is found at VORN_TRACE_FILE, or else at the path configured when
-// building (the shared bench data beside the project); without it the
-// benchmark is skipped. VORN_TRACE_PATCHES=n replays only the first n
+// The trace is found at VORN_TRACE_FILE, or else in the shared bench data
+// beside the project (trace/EditingTrace.h); without it the benchmark is
+// skipped. VORN_TRACE_PATCHES=n replays only the first n
 // patches (for a profiler; the end text is then checked against the plain
 // string's).
 //
@@ -38,11 +38,10 @@
 #include "Formulas/Public/Frm_FormulaEngine.h"
 #include "Hypodermic/Public/Hyp_Container.h"
 #include "Utils/Public/Cast/Cast.h"
+#include "trace/EditingTrace.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <rapidjson/document.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <ctime>
@@ -85,55 +84,8 @@ using DOM::NativeDOMNodeType;
 using DOM::NodeAddressUtils::makeAddress;
 using Vorn::NodeAddressing::AddressInList;
 
-struct Patch
-{
-    unsigned long position;
-    unsigned long removed;
-    std::string inserted;
-};
-
-struct Trace
-{
-    std::vector<Patch> patches;
-    std::string endContent;
-};
-
-std::string tracePath()
-{
-    char const* path = std::getenv("VORN_TRACE_FILE");
-    return path != nullptr && *path != '\0' ? std::string(path) : std::string(VORN_TRACE_DEFAULT);
-}
-
-bool readTrace(std::string const& path, Trace& trace, std::string& error)
-{
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (file == nullptr)
-    {
-        error = "trace not found: " + path + " (set VORN_TRACE_FILE)";
-        return false;
-    }
-    std::string json;
-    char buffer[1 << 16];
-    int read = 0;
-    while ((read = gzread(file, buffer, sizeof buffer)) > 0)
-        json.append(buffer, static_cast<std::size_t>(read));
-    gzclose(file);
-
-    rapidjson::Document document;
-    document.Parse(json.data(), json.size());
-    if (document.HasParseError() || !document.IsObject() || !document.HasMember("txns") ||
-        !document.HasMember("endContent") || !document["endContent"].IsString() ||
-        !document.HasMember("startContent") || std::string(document["startContent"].GetString()) != "")
-    {
-        error = "not a trace with an empty start: " + path;
-        return false;
-    }
-    trace.endContent = document["endContent"].GetString();
-    for (auto const& transaction : document["txns"].GetArray())
-        for (auto const& patch : transaction["patches"].GetArray())
-            trace.patches.push_back({patch[0].GetUint64(), patch[1].GetUint64(), patch[2].GetString()});
-    return true;
-}
+using VornTrace::Patch;
+using VornTrace::Trace;
 
 // One elementary edit, as the host's model of the document names it.
 struct Step
@@ -350,21 +302,7 @@ void addGenerators(Step const& step, Ctrl::OperationGeneratorsSink& sink)
 
 std::string textOf(DOM::Document const& document)
 {
-    std::string text;
-    bool first = true;
-    for (auto const& block : document.getMainText().getBlocks())
-    {
-        if (!first)
-            text += '\n';
-        first = false;
-        auto const* paragraph = Vorn::cast<DOM::Paragraph>(block.get());
-        if (paragraph == nullptr)
-            continue;
-        for (auto const& run : paragraph->getRuns())
-            if (auto const* textRun = Vorn::cast<DOM::TextRun>(run.get()))
-                text += textRun->getText();
-    }
-    return text;
+    return VornTrace::textOf(document.getMainText().getBlocks());
 }
 
 std::shared_ptr<DOM::Document> emptyDocument()
@@ -388,7 +326,7 @@ double milliseconds(Clock::duration duration)
 bool loadTrace(benchmark::State& state, Trace& trace)
 {
     std::string error;
-    if (!readTrace(tracePath(), trace, error))
+    if (!VornTrace::readTrace(VornTrace::findTraceFile(), trace, error))
     {
         state.SkipWithError(error.c_str());
         return false;
@@ -412,10 +350,7 @@ bool replayPlain(benchmark::State& state, Trace& trace, double& stringMs)
     Clock::time_point const stringStart = Clock::now();
     std::string plain;
     for (auto const& patch : trace.patches)
-    {
-        plain.erase(patch.position, patch.removed);
-        plain.insert(patch.position, patch.inserted);
-    }
+        VornTrace::applyPatch(plain, patch);
     benchmark::DoNotOptimize(plain.data());
     stringMs = milliseconds(Clock::now() - stringStart);
     if (trace.endContent.empty())
@@ -507,84 +442,8 @@ void replayTrace(benchmark::State& state)
     state.SetLabel(std::to_string(count) + " patches");
 }
 BENCHMARK(replayTrace)->Iterations(1)->Unit(benchmark::kMillisecond);
-// The host's model for replaceText: the length of every paragraph, looked
-// up from the last paragraph found.
-class ParagraphLengths
-{
-public:
-    // The paragraph holding the position (the earlier one at a boundary)
-    // and the offset in it.
-    std::pair<unsigned long, unsigned long> locate(unsigned long position)
-    {
-        if (_cached >= _lengths.size() || position < _cachedStart)
-        {
-            _cached = 0;
-            _cachedStart = 0;
-        }
-        while (position > _cachedStart + _lengths[_cached] && _cached + 1 < _lengths.size())
-        {
-            _cachedStart += _lengths[_cached] + 1;
-            ++_cached;
-        }
-        return {_cached, position - _cachedStart};
-    }
-
-    void apply(Patch const& patch)
-    {
-        auto const first = locate(patch.position);
-        auto const last = locate(patch.position + patch.removed);
-        unsigned long const tail = _lengths[last.first] - last.second;
-        _lengths.erase(_lengths.begin() + static_cast<std::ptrdiff_t>(first.first) + 1,
-                       _lengths.begin() + static_cast<std::ptrdiff_t>(last.first) + 1);
-        std::vector<unsigned long> lines(1, 0);
-        for (char const c : patch.inserted)
-        {
-            if (c == '\n')
-                lines.push_back(0);
-            else
-                ++lines.back();
-        }
-        _lengths[first.first] = first.second + lines.front();
-        lines.erase(lines.begin());
-        if (!lines.empty())
-        {
-            lines.back() += tail;
-            _lengths.insert(_lengths.begin() + static_cast<std::ptrdiff_t>(first.first) + 1, lines.begin(),
-                            lines.end());
-        }
-        else
-            _lengths[first.first] += tail;
-        _cached = 0;
-        _cachedStart = 0;
-    }
-
-private:
-    std::vector<unsigned long> _lengths = std::vector<unsigned long>(1, 0);
-    unsigned long _cached = 0;
-    unsigned long _cachedStart = 0;
-};
-
-// The editor position at an offset of a paragraph of the body: on the first
-// byte of a character, or on the mark after the last one.
-Vorn::RTE::CharIterator positionAt(DOM::BlockVector const& body, std::pair<unsigned long, unsigned long> at)
-{
-    auto const& runs = Vorn::castRef<DOM::Paragraph>(*body[at.first]).getRuns();
-    unsigned long offset = at.second;
-    unsigned long run = 0;
-    for (; run < runs.size(); ++run)
-    {
-        auto const* text = Vorn::cast<DOM::TextRun>(runs[run].get());
-        unsigned long const size = text != nullptr ? text->getText().size() : 1;
-        if (offset < size)
-            break;
-        offset -= size;
-    }
-    if (run == runs.size())
-        offset = 0;
-    namespace Adp = Vorn::Adapter;
-    return Vorn::RTE::CharIterator(std::make_shared<Adp::BodyBlocksEditorIteratorImpl const>(
-        Adp::BlocksCharIteratorImpl(at.first, Adp::BlockList(body), {}, run, offset, {})));
-}
+using VornTrace::ParagraphLengths;
+using VornTrace::positionAt;
 
 void replayTraceThroughReplaceText(benchmark::State& state)
 {

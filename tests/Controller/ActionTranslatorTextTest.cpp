@@ -18,6 +18,8 @@
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
 #include "Utils/Public/Cast/Cast.h"
+#include "Utils/Public/Compare/DeepCopy.h"
+#include "trace/EditingTrace.h"
 
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
@@ -1138,3 +1140,165 @@ TEST(Typing, WithTrackChangesTypedTextIsTheUsersInsertion)
 }
 
 } // namespace
+
+namespace
+{
+// New rows and columns of a text table are made of positions that hold no
+// cell yet: typing there makes the cell, and undo takes it back.
+TEST(Typing, InTheCellsOfNewRowsAndColumns)
+{
+    struct Case
+    {
+        char const* name;
+        bool rows;
+        std::string text;
+        Lines cell;
+    };
+    std::vector<Case> const cases{
+        {"a letter in a new row", true, "x", Lines({"x"})},
+        {"a letter in a new column", false, "x", Lines({"x"})},
+        {"a line break", true, "\n", Lines({"", ""})},
+        {"two lines", false, "a\nb", Lines({"a", "b"})},
+        {"a tab", true, "\t", Lines({"<tab>"})},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Road road(textAroundATable());
+        auto ignore = [](NativeAddressPair&) {};
+        auto const cells = [] { return A({F(5), L(1), F(13)}); };
+        if (c.rows)
+            road.translator->insertTableRows(cells(), TableRange(0, 0, 1, 2), 1, true,
+                                             makeCallableRef<void(NativeAddressPair&)>(ignore), boost::none);
+        else
+            road.translator->insertTableCols(cells(), TableRange(0, 0, 1, 2), 1, true,
+                                             makeCallableRef<void(NativeAddressPair&)>(ignore), boost::none);
+        unsigned long const row = c.rows ? 1 : 0;
+        unsigned long const column = c.rows ? 0 : 2;
+        auto const& table = [&]() -> DOM::Table const& { return tableAt(road.document->getMainText().getBlocks(), 1); };
+        ASSERT_EQ(table().getCell(row, column), nullptr) << "the new line holds no cell objects";
+
+        RTE::CharIterator const caret =
+            VornTest::bodyCellPosition(road.document->getMainText().getBlocks(), 1, row, column);
+        Typed const typed = typeOn(road, [&](Controller::SelectionCallback const& callback) {
+            road.translator->replaceText(RTE::CharRange(caret), c.text, callback);
+        });
+        EXPECT_TRUE(typed.stepMade);
+        ASSERT_EQ(road.body(), Lines({"x", "<table>", "y"}));
+        ASSERT_NE(table().getCell(row, column), nullptr);
+        EXPECT_EQ(TextFixture::blocksOf(table().getCell(row, column)->getTextWithTombstones()), c.cell);
+        EXPECT_EQ(typed.calls, 1);
+        road.expectExactUndoAndRedo();
+        ASSERT_TRUE(road.translator->undo());
+        ASSERT_TRUE(road.translator->undo());
+        EXPECT_TRUE(*road.document == road.original);
+    }
+}
+
+// The native address one past the last byte of a run names no position of
+// the run: converted, it is the place after "hello", as the character
+// iterator and the paragraph mark reach it.
+TEST(Typing, ACaretMadeOnePastARunsLastByte)
+{
+    Road road(oneRun(text("hello")));
+    RTE::CharIterator const pastEnd = road.at(at(0, 0, 5));
+    RTE::CharIterator stepped = road.at(at(0, 0, 0));
+    stepped += 5;
+    EXPECT_TRUE(pastEnd == road.at(mark(0, 1)));
+    EXPECT_TRUE(pastEnd == stepped);
+
+    Typed const typed = typeAt(road, at(0, 0, 5), "x");
+    EXPECT_EQ(road.body(), Lines({"hellox"}));
+    expectCaret(typed, at(0, 0, 6));
+    road.expectExactUndoAndRedo();
+
+    // The same end for formatting and for a range typed over.
+    Road formatted(oneRun(text("hello")));
+    formatted.keepDocumentBeforeAction();
+    formatted.translator->updateRunProps({RTE::CharRange(formatted.at(at(0, 0, 2)), formatted.at(at(0, 0, 5)))},
+                                         Controller::RunPropsUpdate{boldProps(true), Controller::PropertyUpdateType::Override});
+    EXPECT_EQ(formatted.body(), Lines({"he|llo"}));
+    formatted.expectExactUndoAndRedo();
+
+    Road over(oneRun(text("hello")));
+    typeText(over, at(0, 0, 3), at(0, 0, 5), "p");
+    EXPECT_EQ(over.body(), Lines({"help"}));
+    over.expectExactUndoAndRedo();
+}
+
+// What the user sees: the body as text, a paragraph break as "\n".
+std::string plainText(Road const& road)
+{
+    return VornTrace::textOf(road.document->getMainText().getBlocks());
+}
+
+// Keystrokes at a caret that follows the selection each one reports, as a
+// host's caret does; the text they type goes into a string beside it.
+struct Keyboard
+{
+    Road& road;
+    RTE::CharIterator caret;
+    std::string model;
+    unsigned long offset = 0;
+
+    void type(std::string const& keys)
+    {
+        for (char const key : keys)
+        {
+            Typed const typed = typeOn(road, [&](Controller::SelectionCallback const& callback) {
+                road.translator->replaceText(RTE::CharRange(caret), std::string(1, key), callback);
+            });
+            ASSERT_TRUE(typed.selection);
+            caret = road.at(typed.selection->first);
+            model.insert(offset++, 1, key);
+        }
+    }
+};
+
+// An empty paragraph is stored without runs (as Enter makes it) or with one
+// empty run; what a replacement across it types must not depend on which,
+// and must be what a string gives.
+TEST(Typing, AReplacementAcrossAnEmptyParagraph)
+{
+    struct Case
+    {
+        char const* name;
+        std::string typed;
+        // The replaced range: from the start of one paragraph to the start
+        // of another.
+        unsigned long from;
+        unsigned long to;
+        std::string expected;
+    };
+    std::vector<Case> const cases{
+        {"up to a paragraph with text", "Q\n\nX\nb", 1, 3, "Q\n\nYb"},
+        {"up to an empty paragraph", "Q\n\nX\n\n\nZ", 1, 3, "Q\n\nY\n\nZ"},
+        {"from a paragraph with text", "Q\nA\nX\nb", 1, 3, "Q\n\nYb"},
+    };
+    for (Case const& c : cases)
+        for (bool const withEmptyRun : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (withEmptyRun ? ", empty paragraphs with an empty run" : ""));
+            auto typedRoad = std::make_unique<Road>(textDocument(blocks(para())));
+            Keyboard keyboard{*typedRoad, typedRoad->at(mark(0, 0)), "", 0};
+            keyboard.type(c.typed);
+            ASSERT_EQ(plainText(*typedRoad), keyboard.model);
+            if (withEmptyRun)
+            {
+                DOM::BlockVector copy;
+                for (auto const& block : typedRoad->document->getMainText().getBlocks())
+                {
+                    std::unique_ptr<DOM::Block> paragraph = deepCopy(*block);
+                    if (castRef<DOM::Paragraph>(*paragraph).getRuns().empty())
+                        castRef<DOM::Paragraph>(*paragraph).getRuns().push_back(text(""));
+                    copy.push_back(std::move(paragraph));
+                }
+                typedRoad = std::make_unique<Road>(textDocument(std::move(copy)));
+            }
+            Road& road = *typedRoad;
+            typeText(road, A({F(5), L(c.from)}), A({F(5), L(c.to)}), "\nY");
+            EXPECT_EQ(plainText(road), c.expected);
+            road.expectExactUndoAndRedo();
+        }
+}
+}

@@ -15,9 +15,11 @@
 #include "Support/DocumentBuilders.h"
 #include "Support/RecordingDOMObserver.h"
 #include "Support/TranslatorEnvironment.h"
+#include "trace/EditingTrace.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -274,5 +276,41 @@ TEST_F(TextDocumentRoadTest, AClientOutlivingItsTranslatorCallsNothingOfIt)
     EXPECT_EQ(body(), Body{"xhello"});
     EXPECT_TRUE(changes->calls.empty());
     EXPECT_TRUE(actions->told.empty());
+}
+// The start of a real editing trace as a host's keystrokes: every patch
+// through replaceText at the place the host's own model of the text finds,
+// the document's text compared with the same patches on a string every
+// thousand patches.
+TEST(TraceReplay, TheFirstPatchesOfARealTraceTypeWhatAStringHolds)
+{
+    std::string const path = VornTrace::findTraceFile();
+    VornTrace::Trace trace;
+    std::string error;
+    if (!VornTrace::readTrace(path, trace, error))
+        GTEST_SKIP() << "the editing trace is not there: " << error;
+    std::size_t const count = std::min<std::size_t>(20000, trace.patches.size());
+
+    auto const document = documentReading("");
+    VornTest::TranslatorEnvironment environment;
+    auto const translator =
+        environment.makeTranslator(std::make_shared<Vorn::DOMCollaboration::TextDocumentAdapter>(document));
+    auto ignore = [](NativeAddressPair&) {};
+    auto const onSelection = Vorn::makeCallableRef<void(NativeAddressPair&)>(ignore);
+    DOM::BlockVector const& body = document->getMainText().getBlocks();
+    VornTrace::ParagraphLengths host;
+    std::string plain;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        VornTrace::Patch const& patch = trace.patches[i];
+        Vorn::RTE::CharRange const range(VornTrace::positionAt(body, host.locate(patch.position)),
+                                         VornTrace::positionAt(body, host.locate(patch.position + patch.removed)));
+        host.apply(patch);
+        VornTrace::applyPatch(plain, patch);
+        translator->replaceText(range, patch.inserted, onSelection);
+        if ((i + 1) % 1000 == 0 || i + 1 == count)
+        {
+            ASSERT_EQ(VornTrace::textOf(body), plain) << "after " << i + 1 << " patches";
+        }
+    }
 }
 } // namespace

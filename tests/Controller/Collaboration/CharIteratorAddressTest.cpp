@@ -369,7 +369,11 @@ TEST_F(CharIteratorAddressTest, EndMarksAndTheEmptyAddress)
     // A row equal to the live row count is the last row.
     EXPECT_EQ(convert(A({F(5), L(4), F(13), T(2, 1)})), inCell(1, 1));
     EXPECT_EQ(convert(A({F(5), L(3), F(17), L(4)})), bodyAt(3, 4));
-    EXPECT_EQ(convert(A({F(5), L(3), F(17), L(3), F(19), L(4)})), bodyAt(3, 3, 4));
+    // Past a run's last byte is the next position: the next run's start,
+    // or the paragraph mark after the last run.
+    EXPECT_EQ(convert(A({F(5), L(3), F(17), L(3), F(19), L(4)})), bodyAt(3, 4));
+    EXPECT_EQ(convert(A({F(5), L(3), F(17), L(0), F(19), L(3)})), bodyAt(3, 1));
+    EXPECT_EQ(convert(A({F(5), L(3), F(17), L(0), F(19), L(3)})), bodyAt(3, 0, 2).getNext());
     EXPECT_EQ(convert(A({F(22), M(headerUUID), F(24), F(5), L(2)})),
               (factory.makeCharIterator<Adapter::HeaderFooterIteratorImpl>(
                   body->getHeadersFooters(), headerUUID, DOM::HeaderFooterType::Header, true)));
