@@ -148,6 +148,35 @@ OperationNodeAddress getValidCursorPosition(ActionTranslator const& translator, 
     return transformer.convertNodeAddress(adapter, native);
 }
 
+boost::optional<OperationNodeAddress> findValidCursorPosition(ActionTranslator const& translator,
+                                                              OperationNodeAddress const& address, bool toEnd)
+{
+    DC::DocumentAdapterWithNodeAdapter const& adapter = derefPtr(translator.getAdapter().get());
+    // Nothing of it leads anywhere: the search would start from the main
+    // text, which not every document has, and is no place the state named.
+    if (wellFormedPart(adapter, address).getItemsCount() == 0)
+        return boost::none;
+    try
+    {
+        return getValidCursorPosition(translator, address, toEnd);
+    }
+    catch (DC::InvalidAddressError const&)
+    {
+        return boost::none;
+    }
+}
+
+boost::optional<DC::DOMEditingStateWithTS> placeCollaboratorState(ActionTranslator const& translator,
+                                                                 DC::DOMEditingStateWithTS const& state)
+{
+    if (!findValidCursorPosition(translator, state.getSelectionBegin().getAddress(), false))
+        return boost::none;
+    bool const toEnd = state.getSelectionMode() != SelectionMode::Cursor;
+    if (findValidCursorPosition(translator, state.getSelectionEnd().getAddress(), toEnd))
+        return state;
+    return DC::DOMEditingStateWithTS(SelectionMode::Cursor, state.getSelectionBegin(), state.getSelectionBegin());
+}
+
 UserSelection makeValidSelection(ActionTranslator const& translator, DC::DOMEditingStateWithTS const& state,
                                  bool orderEnds, Adapter::EditorIteratorFactory const& factory)
 {

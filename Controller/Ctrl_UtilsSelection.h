@@ -11,6 +11,8 @@
 #include "DOMCollaboration/Public/DC_DOMEditingState.h"
 #include "RTE/Public/RTE_CharIterator.h"
 
+#include <boost/optional.hpp>
+
 #include <cstdint>
 #include <utility>
 
@@ -62,6 +64,18 @@ UserSelection makeValidSelection(ActionTranslator const& translator,
 CollaborationEngine::OperationNodeAddress
 getValidCursorPosition(ActionTranslator const& translator, CollaborationEngine::OperationNodeAddress const& address,
                        bool toEnd);
+// The same for an address from outside: none when it names no place of the
+// document (no item of it leads anywhere, or what it leads to has no place
+// for a cursor).
+boost::optional<CollaborationEngine::OperationNodeAddress>
+findValidCursorPosition(ActionTranslator const& translator, CollaborationEngine::OperationNodeAddress const& address,
+                        bool toEnd);
+
+// A collaborator's state as a cursor may be kept of it: as it came when both
+// ends name a place, a cursor at its begin when only the begin does, none
+// when the begin names no place.
+boost::optional<DOMCollaboration::DOMEditingStateWithTS>
+placeCollaboratorState(ActionTranslator const& translator, DOMCollaboration::DOMEditingStateWithTS const& state);
 
 // Editing states of host positions. A mode-2 selection whose end lies just
 // after the table of its begin has its end stepped back into the table. The

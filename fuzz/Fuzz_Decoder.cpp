@@ -546,6 +546,11 @@ Targets findTargets(DC::DocumentAdapterWithNodeAdapter const& adapter, DOM::Docu
     return targets;
 }
 
+CE::OperationNodeAddress decodeAddress(Input& input, Targets const& targets)
+{
+    return address(input, targets);
+}
+
 std::unique_ptr<CE::Operation> decodeOperation(Input& input, Targets const& targets)
 {
     switch (input.ConsumeIntegralInRange<int>(0, 13))

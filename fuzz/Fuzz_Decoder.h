@@ -35,6 +35,9 @@ struct Targets
 
 Targets findTargets(DC::DocumentAdapterWithNodeAdapter const& adapter, DOM::Document const& document);
 
+// An address of the walk, now and then bent: an item dropped, added or changed.
+CE::OperationNodeAddress decodeAddress(FuzzedDataProvider& input, Targets const& targets);
+
 // One operation; throws CE::MalformedOperationValuesError for values the
 // engine cannot build an operation from.
 std::unique_ptr<CE::Operation> decodeOperation(FuzzedDataProvider& input, Targets const& targets);

@@ -214,8 +214,21 @@ bool SelectionStatesHolder::trySetActiveLocalSelectionUpdater(DocumentScope cons
     _localCursors.activeUpdaterConnection = updater->getPositionChangedSignal().connect(
         [this](UserSelection const& selection, CE::EditingStateChangeSource source) {
             _selectionChangedSignal(CE::LocalClientID, selection, source);
+            resendLocalEditingStateIfMoved(source);
         });
     return true;
+}
+
+void SelectionStatesHolder::resendLocalEditingStateIfMoved(CE::EditingStateChangeSource source)
+{
+    auto const updater = getLocalActiveSelectionUpdater().lock();
+    if (!updater || !updater->getSelectionPosition())
+        return;
+    // Nothing sent yet: peers have no copy to set right.
+    CE::ClientEditingState const* const sent = _actionTranslator.getOperationsHandler().getClient().getLocalEditingState();
+    if (sent == nullptr || sent->isEqual(*updater->getSelectionPosition()))
+        return;
+    sendLocalEditingState(source);
 }
 
 void SelectionStatesHolder::updateLocalEditingState(CE::ClientEditingState const& state, DocumentScope const& scope,
@@ -297,14 +310,22 @@ void SelectionStatesHolder::collaboratorEditingStateChanged(CE::ClientID const& 
         changeLocalActiveUpdaterIfNeeded(state);
         return;
     }
-    auto scope = getSelectionScope(state);
+    // A peer's state is outside input: one whose begin names no place of the
+    // document is no cursor, one whose end names none a cursor at its begin.
+    boost::optional<DC::DOMEditingStateWithTS> placed;
+    if (state)
+        placed = placeCollaboratorState(_actionTranslator, asDOMState(*state));
+    boost::optional<CE::ClientEditingState const&> kept;
+    if (placed)
+        kept = *placed;
+    auto scope = getSelectionScope(kept);
     bool const undefined = cast<UndefinedScope>(scope.get()) != nullptr;
     auto const found = std::find_if(_collaboratorCursors.begin(), _collaboratorCursors.end(),
                                     [&](CollaboratorCursor const& cursor) { return cursor.clientID == clientID; });
     if (found == _collaboratorCursors.end())
     {
         if (!undefined)
-            addClient(clientID, state, std::move(scope));
+            addClient(clientID, kept, std::move(scope));
         return;
     }
     if (undefined)
@@ -312,10 +333,10 @@ void SelectionStatesHolder::collaboratorEditingStateChanged(CE::ClientID const& 
         _collaboratorCursors.erase(found);
         return;
     }
-    found->scope = std::move(scope);
+    derefOpt(kept);
     auto const updater = found->selectionUpdater;
-    derefOpt(state);
-    derefPtr(updater.get()).setSelectionPosition(*state, true);
+    found->scope = std::move(scope);
+    derefPtr(updater.get()).setSelectionPosition(*kept, true);
 }
 
 void SelectionStatesHolder::addClient(CE::ClientID const& clientID,
@@ -331,8 +352,18 @@ void SelectionStatesHolder::addClient(CE::ClientID const& clientID,
             _selectionChangedSignal(clientID, cursor, source);
         });
     _collaboratorCursors.emplace_back(clientID, std::move(scope), selectionUpdater, std::move(connection));
-    if (state)
+    if (!state)
+        return;
+    try
+    {
         selectionUpdater->setSelectionPosition(*state, true);
+    }
+    catch (...)
+    {
+        // A cursor that could not be placed is not kept half-added.
+        removeClient(clientID);
+        throw;
+    }
 }
 
 void SelectionStatesHolder::addClient(CE::ClientID const& clientID,

@@ -129,6 +129,11 @@ public:
 private:
     template <typename Predicate>
     void eraseCollaboratorCursorsIf(Predicate predicate);
+    // Peers carry the state last sent past the same changes as this side,
+    // which places its selection on valid cursor positions after each and
+    // restores kept ones on undo and redo: when the active selection no
+    // longer is what the client last sent, as carried, it is sent again.
+    void resendLocalEditingStateIfMoved(CollaborationEngine::EditingStateChangeSource source);
 
     ActionTranslator& _actionTranslator;
     LocalCursors _localCursors;

@@ -66,8 +66,25 @@ void Client::handleLocalUnit(OperationInfo const& info)
 
 void Client::handleLocalEditingState(ClientEditingState const& state)
 {
-    if (_connection)
-        _connection->sendState(state, _serverUnitsTakenIn);
+    if (!_connection)
+        return;
+    _connection->sendState(state, _serverUnitsTakenIn);
+    _stateUnsettled = !_unacknowledged.empty();
+}
+
+void Client::resendStateOnceSettled()
+{
+    if (!_unacknowledged.empty())
+    {
+        _stateUnsettled = _stateUnsettled || getLocalEditingState() != nullptr;
+        return;
+    }
+    // Settled: every unit of this client is ordered, and both sides have
+    // carried the state past the same forms since.
+    if (!_stateUnsettled || !_connection || getLocalEditingState() == nullptr)
+        return;
+    _stateUnsettled = false;
+    _connection->sendState(*getLocalEditingState(), _serverUnitsTakenIn);
 }
 
 std::size_t Client::countTakenIn(unsigned long unitsTakenIn) const
@@ -89,6 +106,8 @@ void Client::dropTakenIn(std::size_t count)
 
 void Client::receiveOperation(ClientID const& from, Operation const& operation, unsigned long unitsTakenIn)
 {
+    // A state the unit moves the local user to goes out counting the unit.
+    HeldLocalEditingStates const held(*this);
     std::size_t const takenIn = countTakenIn(unitsTakenIn);
     // The server ordered the incoming unit before the units still waiting:
     // it wins their ties on both sides.
@@ -106,11 +125,13 @@ void Client::receiveOperation(ClientID const& from, Operation const& operation, 
     for (std::size_t i = 0; i < carried.size(); ++i)
         _unacknowledged[i].operation = std::move(carried[i]);
     ++_serverUnitsTakenIn;
+    resendStateOnceSettled();
 }
 
 void Client::receiveAcknowledgement(unsigned long unitsTakenIn)
 {
     dropTakenIn(countTakenIn(unitsTakenIn));
+    resendStateOnceSettled();
 }
 
 void Client::receiveEditingState(ClientID const& from, ClientEditingState const& state, unsigned long unitsTakenIn)

@@ -135,6 +135,7 @@ void emitKeepingFirstFailure(std::exception_ptr& failure, Signal& signal, Args c
 void ClientBase::execute(std::unique_ptr<Executable>&& executable)
 {
     Executable& unit = derefPtr(executable.get());
+    HeldLocalEditingStates const held(*this);
     std::unique_ptr<ClientEditingState> stateBefore = cloneLocalState();
 
     std::exception_ptr failure;
@@ -247,6 +248,7 @@ void ClientBase::execute(std::unique_ptr<Executable>&& executable)
         try
         {
             carryCollaboratorStates(*applied, false);
+            carryLocalState(*applied, false);
         }
         catch (...)
         {
@@ -256,6 +258,7 @@ void ClientBase::execute(std::unique_ptr<Executable>&& executable)
     };
 
     carryCollaboratorStates(*applied, true);
+    carryLocalState(*applied, true);
     emitKeepingFirstFailure(failure, _newDocumentAction,
                             ActionInfo(ActionInfo::OperationApplied, *applied, LocalClientID, ActionOrigin::Local));
     if (failure)
@@ -327,7 +330,7 @@ void ClientBase::updateEditingState(std::unique_ptr<ClientEditingState>&& state,
     if (!state)
         return;
     _localEditingState = std::move(state);
-    handleLocalEditingState(*_localEditingState);
+    tellLocalEditingState();
 }
 
 bool ClientBase::canRedo() const
@@ -360,6 +363,7 @@ void ClientBase::applyStep(std::vector<Step>& from, std::vector<Step>& to, Actio
 {
     _combineStepStarted = false;
     Step& step = from.back();
+    HeldLocalEditingStates const held(*this);
 
     std::exception_ptr failure;
     emitKeepingFirstFailure(failure, _beforeDocumentChanged, LocalClientID, origin);
@@ -396,10 +400,10 @@ void ClientBase::applyStep(std::vector<Step>& from, std::vector<Step>& to, Actio
     }
 
     bool const isUndo = origin == ActionOrigin::Undo;
-    if (isUndo)
-        carryCollaboratorStates(*takenBack, false);
-    else
-        carryCollaboratorStates(*next.applied, true);
+    // Every other copy meets an undo as what it applied, and carries its
+    // states past that: so do the states kept here.
+    carryCollaboratorStates(*next.applied, true);
+    carryLocalState(*next.applied, true);
     if (isUndo)
         emitKeepingFirstFailure(failure, _newDocumentAction,
                                 ActionInfo(ActionInfo::OperationTakenBack, *takenBack, LocalClientID, origin));
@@ -426,7 +430,7 @@ void ClientBase::restoreLocalState(std::unique_ptr<ClientEditingState> const& st
     if (!state)
         return;
     _localEditingState = state->cloneUnique();
-    handleLocalEditingState(*_localEditingState);
+    tellLocalEditingState();
     _collaboratorEditingStateChanged(LocalClientID, boost::optional<ClientEditingState const&>(*_localEditingState));
 }
 
@@ -490,6 +494,7 @@ std::vector<ClientBase::Step> ClientBase::transformStepsPast(std::vector<Step> c
 void ClientBase::applyCollaboratorOperation(ClientID const& clientID, std::unique_ptr<Operation> operation)
 {
     Operation const& incoming = derefPtr(operation.get());
+    HeldLocalEditingStates const held(*this);
     // Transformed first: if the transformer fails, nothing has changed.
     std::vector<Step> undoSteps = transformStepsPast(_undoSteps, incoming);
     std::vector<Step> redoSteps = transformStepsPast(_redoSteps, incoming);
@@ -521,8 +526,7 @@ void ClientBase::applyCollaboratorOperation(ClientID const& clientID, std::uniqu
     _combineStepStarted = false;
 
     // The local selection moves with the document just as the collaborators' do.
-    if (_localEditingState)
-        _editingStateTransformer->include(*applied, *_localEditingState);
+    carryLocalState(*applied, true);
     carryCollaboratorStates(*applied, true);
     // The peer's operation stays applied: the document follows the server's order.
     emitKeepingFirstFailure(failure, _newDocumentAction,
@@ -550,6 +554,48 @@ ClientEditingState const* ClientBase::getCollaboratorEditingState(ClientID const
 {
     auto const found = _collaboratorStates.find(clientID.get());
     return found == _collaboratorStates.end() ? nullptr : found->second.get();
+}
+
+void ClientBase::carryLocalState(Operation const& operation, bool applied)
+{
+    if (!_localEditingState)
+        return;
+    if (applied)
+        _editingStateTransformer->include(operation, *_localEditingState);
+    else
+        _editingStateTransformer->exclude(operation, *_localEditingState);
+}
+
+void ClientBase::tellLocalEditingState()
+{
+    if (_localStateHolds > 0)
+    {
+        _localStateWaiting = true;
+        return;
+    }
+    _localStateWaiting = false;
+    handleLocalEditingState(*_localEditingState);
+}
+
+ClientBase::HeldLocalEditingStates::HeldLocalEditingStates(ClientBase& client)
+    : _client(client)
+{
+    ++_client._localStateHolds;
+}
+
+ClientBase::HeldLocalEditingStates::~HeldLocalEditingStates()
+{
+    if (--_client._localStateHolds > 0 || !_client._localStateWaiting || !_client._localEditingState)
+        return;
+    try
+    {
+        _client.tellLocalEditingState();
+    }
+    catch (...)
+    {
+        // A change that has ended leaves no error behind: peers keep the
+        // state they had until the next one.
+    }
 }
 
 void ClientBase::carryCollaboratorStates(Operation const& operation, bool applied)

@@ -71,6 +71,8 @@ std::size_t LocalServer::countSeen(Link const& link, unsigned long serverUnitsTa
 void LocalServer::receiveUnit(InProcessConnection& connection, Operation const& operation,
                               unsigned long serverUnitsTakenIn)
 {
+    // A state the unit moves this server's user to goes out counting the unit.
+    HeldLocalEditingStates const held(*this);
     Link& link = linkOf(connection);
     std::size_t const seen = countSeen(link, serverUnitsTakenIn);
     // What the server sent first and the client had not seen goes first; the
@@ -94,6 +96,21 @@ void LocalServer::receiveUnit(InProcessConnection& connection, Operation const& 
     connection.queueForClient(
         InProcessConnection::Message{InProcessConnection::Message::Kind::Acknowledgement, from, nullptr, nullptr,
                                      updated.takenIn});
+    sendStatesAgain(updated);
+}
+
+void LocalServer::sendStatesAgain(Link& link)
+{
+    auto const sendAgain = [&link](ClientID const& whose, ClientEditingState const* state) {
+        if (state != nullptr)
+            link.connection->queueForClient(InProcessConnection::Message{
+                InProcessConnection::Message::Kind::EditingState, whose, nullptr,
+                std::shared_ptr<ClientEditingState const>(state->cloneUnique()), link.takenIn});
+    };
+    sendAgain(getOwnClientID(), getLocalEditingState());
+    for (Link const& other : _links)
+        if (other.clientID != link.clientID)
+            sendAgain(other.clientID, getCollaboratorEditingState(other.clientID));
 }
 
 void LocalServer::receiveEditingState(InProcessConnection& connection, ClientEditingState const& state,

@@ -64,6 +64,10 @@ private:
     // How many of the units still kept the server has taken in by the count.
     std::size_t countTakenIn(unsigned long unitsTakenIn) const;
     void dropTakenIn(std::size_t count);
+    // While units of this client are on their way, the server carries the
+    // local state past them and this client carries it past the server's
+    // units in other forms: once the last is taken in, the state goes again.
+    void resendStateOnceSettled();
 
     std::deque<Unacknowledged> _unacknowledged;
     // The units of this client the server has taken in, and the units of
@@ -75,6 +79,7 @@ private:
     std::shared_ptr<ConnectionToServer> _connection;
     HistoryStorage<OperationInfo> _history;
     unsigned long _savedRevision = 0;
+    bool _stateUnsettled = false;
 };
 } // namespace CollaborationEngine
 } // namespace Vorn

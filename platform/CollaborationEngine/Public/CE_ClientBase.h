@@ -121,6 +121,22 @@ protected:
     // Told of every change of the local editing state.
     virtual void handleLocalEditingState(ClientEditingState const& state);
 
+    // While one lives, changes of the local editing state wait, and the
+    // newest goes out when the last one ends: a state reached during a change
+    // lives in the document after it, so it must not reach the server before
+    // the change's unit or the count of units that tells where it stands.
+    class HeldLocalEditingStates
+    {
+    public:
+        explicit HeldLocalEditingStates(ClientBase& client);
+        HeldLocalEditingStates(HeldLocalEditingStates const&) = delete;
+        HeldLocalEditingStates& operator=(HeldLocalEditingStates const&) = delete;
+        ~HeldLocalEditingStates();
+
+    private:
+        ClientBase& _client;
+    };
+
 private:
     struct Step
     {
@@ -140,6 +156,10 @@ private:
     std::vector<Step> transformStepsPast(std::vector<Step> const& steps, Operation const& operation) const;
     void carryCollaboratorStates(Operation const& operation, bool applied);
     void restoreLocalState(std::unique_ptr<ClientEditingState> const& state);
+    // Peers carry their copy of the local editing state past every change of
+    // this client's document; so does the client, to know what they hold.
+    void carryLocalState(Operation const& operation, bool applied);
+    void tellLocalEditingState();
     OperationInfo makeInfo(std::shared_ptr<Operation const> operation, ClientID const& clientID, ActionOrigin origin);
     std::unique_ptr<ClientEditingState> cloneLocalState() const;
 
@@ -159,6 +179,8 @@ private:
     unsigned long _localRevision = 0;
 
     std::unique_ptr<ClientEditingState> _localEditingState;
+    unsigned _localStateHolds = 0;
+    bool _localStateWaiting = false;
     std::map<std::string, std::unique_ptr<ClientEditingState>> _collaboratorStates;
     std::vector<SentLocalEditingState> _sentLocalEditingStates;
 };

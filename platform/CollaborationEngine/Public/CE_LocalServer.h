@@ -71,6 +71,12 @@ private:
     // How many of the link's unseen units the client had taken in by the count.
     static std::size_t countSeen(Link const& link, unsigned long serverUnitsTakenIn);
     void sendOn(ClientID const& from, std::shared_ptr<Operation const> const& operation);
+    // A client carries each state it receives past its own units still on
+    // their way, in the forms it has; the server carries its copy past them
+    // in the forms it orders them in. So on taking in a unit of a client the
+    // server sends it again its copies of everyone else's states: once its
+    // units have all arrived, the client holds the server's copies.
+    void sendStatesAgain(Link& link);
 
     void handleLocalUnit(OperationInfo const& info) override;
     void handleCollaboratorUnit(OperationInfo const& info) override;

@@ -79,6 +79,40 @@ protected:
         return scope && scope->isEqual(expected);
     }
 
+    // A peer's state is outside input. An end that names no place of the
+    // document makes the cursor one at the begin, whatever the mode; a
+    // begin that names none makes no cursor, and drops the one there was.
+    // Nothing leaves the client, and nothing half-made stays in the holder.
+    void expectStatesNamingNoPlaceKeepNothingOfIt(Native const& at)
+    {
+        Operation const begin = op(at);
+        std::vector<Operation> const nowhere{Operation(), O({L(7)}), O({OF(99), L(0)})};
+        for (Operation const& end : nowhere)
+            for (auto const mode : {SelectionMode::Cursor, SelectionMode::Characters, SelectionMode::Cells,
+                                    SelectionMode(7)})
+            {
+                SCOPED_TRACE(int(mode));
+                EXPECT_NO_THROW(environment.client().setCollaboratorEditingState(
+                    peer, std::make_unique<State>(mode, positionAt(begin), positionAt(end))));
+                auto const updater = holder.getCollaboratorSelectionUpdater(peer).lock();
+                ASSERT_TRUE(updater);
+                EXPECT_EQ(updater->getSelectionPosition()->getSelectionMode(), SelectionMode::Cursor);
+                UserSelection const& shown = updater->getUserSelection();
+                EXPECT_EQ(addressOf(shown.range.getBegin()), at);
+                EXPECT_EQ(addressOf(shown.range.getEnd()), at);
+            }
+        for (Operation const& start : nowhere)
+        {
+            EXPECT_NO_THROW(environment.client().setCollaboratorEditingState(
+                peer, std::make_unique<State>(SelectionMode::Characters, positionAt(start), positionAt(begin))));
+            EXPECT_TRUE(holder.getCollaboratorSelectionUpdater(peer).expired());
+            EXPECT_NO_THROW(environment.client().setCollaboratorEditingState(
+                other, std::make_unique<State>(SelectionMode::Cursor, positionAt(start), positionAt(start))));
+            EXPECT_TRUE(holder.getCollaboratorCursors().empty());
+            collaboratorAt(peer, at);
+        }
+    }
+
     SelectionStatesHolder holder{*translator};
     std::vector<Told> told;
     boost::signals2::scoped_connection connection;
@@ -184,8 +218,13 @@ TEST_F(SelectionStatesHolderTest, LocalStatesStayInTheActiveScopeOrMoveToTheOneT
     EXPECT_EQ(told.size(), 2u);
     EXPECT_TRUE(holder.isLocalUpdaterActive(HeaderScope(pair)));
 
+    // Each new place the active selection took differs from what the client
+    // last sent, so peers learned it: twice.
+    ASSERT_EQ(sentCount(), 3u);
+    EXPECT_TRUE(lastSent().state->isEqual(cursorAt(inPair(24, 0, 3))));
+
     holder.sendLocalEditingState(Source::DocumentChanged);
-    ASSERT_EQ(sentCount(), 2u);
+    ASSERT_EQ(sentCount(), 4u);
     EXPECT_EQ(lastSent().source, Source::DocumentChanged);
     EXPECT_TRUE(lastSent().state->isEqual(cursorAt(inPair(24, 0, 3))));
 
@@ -193,7 +232,7 @@ TEST_F(SelectionStatesHolderTest, LocalStatesStayInTheActiveScopeOrMoveToTheOneT
     holder.changeLocalActiveUpdaterIfNeeded(boost::none);
     EXPECT_FALSE(holder.getActiveSelectionScope(CE::LocalClientID));
     holder.sendLocalEditingState(Source::SetExplicitly);
-    EXPECT_EQ(sentCount(), 2u);
+    EXPECT_EQ(sentCount(), 4u);
 }
 
 TEST_F(SelectionStatesHolderTest, ScopesWhoseSelectionsWereNeverPositionedMatchNothing)
@@ -356,8 +395,8 @@ TEST_F(WorkbookHolderTest, HiddenAndRemovedWorksheetsMoveTheActiveScope)
     // Hiding the active worksheet with no visible one left: no scope is
     // active, the client learns the local user has no selection, and every
     // cursor stays.
-    std::size_t const sent = sentCount();
     hide(0);
+    std::size_t const sent = sentCount();
     holder.changeActiveWorksheetAfterRemovedOrHidden(sheets[1], CollaborationUtils::IndexExcludingTombstones(0), false);
     EXPECT_FALSE(holder.getActiveSelectionScope(CE::LocalClientID));
     ASSERT_EQ(sentCount(), sent + 1);
@@ -365,6 +404,16 @@ TEST_F(WorkbookHolderTest, HiddenAndRemovedWorksheetsMoveTheActiveScope)
     EXPECT_EQ(lastSent().source, Source::SetExplicitly);
     EXPECT_EQ(holder.getLocalCursors().scopeUpdaters.size(), 2u);
     EXPECT_EQ(holder.getCollaboratorCursors().size(), 1u);
+}
+
+TEST_F(SelectionStatesHolderTest, APeersStateNamingNoPlaceKeepsNothingOfIt)
+{
+    expectStatesNamingNoPlaceKeepNothingOfIt(byteAt(1, 0, 2));
+}
+
+TEST_F(WorkbookHolderTest, APeersStateNamingNoPlaceKeepsNothingOfIt)
+{
+    expectStatesNamingNoPlaceKeepNothingOfIt(inSheet(1));
 }
 
 TEST_F(SelectionStatesHolderTest, BrokenPreconditionsStopTheProcess)

@@ -69,6 +69,24 @@ struct InProcessServerTest : ::testing::Test
         }
     }
 
+    void deliverAll()
+    {
+        for (bool any = true; any;)
+        {
+            any = false;
+            for (Peer* peer : {&first, &second})
+                while (peer->link->deliverToServer() || peer->link->deliverToClient())
+                    any = true;
+        }
+    }
+    void expectEveryCopyOfTheFirstsStateAt(unsigned long index)
+    {
+        CE::ClientID const id(std::string("first"));
+        EXPECT_EQ(cursorOf(first.client->getLocalEditingState()), index);
+        EXPECT_EQ(cursorOf(server->getCollaboratorEditingState(id)), index);
+        EXPECT_EQ(cursorOf(second.client->getCollaboratorEditingState(id)), index);
+    }
+
     static unsigned long cursorOf(CE::ClientEditingState const* state)
     {
         return state == nullptr ? 99 : Vorn::castRef<CursorState>(*state).index;
@@ -114,5 +132,58 @@ TEST_F(InProcessServerTest, AnEditingStateIsCarriedPastWhatItsSenderHadNotSeen)
     {
     }
     EXPECT_EQ(cursorOf(second.client->getCollaboratorEditingState(CE::LocalServer::getOwnClientID())), 2u);
+}
+
+// The state an undo or redo brings back lives after its unit: it goes out
+// after it, or the server would carry it past the unit a second time.
+TEST_F(InProcessServerTest, AStateAnUndoOrRedoRestoresReachesEveryCopyAsItIs)
+{
+    auto const explicitly = CE::EditingStateChangeSource::SetExplicitly;
+    first.client->updateEditingState(std::make_unique<CursorState>(1), explicitly);
+    first.client->execute(std::make_unique<OneOperation>(insertItems(0, {"x", "y"})));
+    first.client->updateEditingState(std::make_unique<CursorState>(4), explicitly);
+    first.client->keepLastEditingStateForRedo();
+    deliverAll();
+    expectEveryCopyOfTheFirstsStateAt(4);
+
+    ASSERT_TRUE(first.client->undo());
+    deliverAll();
+    expectEveryCopyOfTheFirstsStateAt(1);
+    ASSERT_TRUE(first.client->redo());
+    deliverAll();
+    expectEveryCopyOfTheFirstsStateAt(4);
+}
+
+// Each side carried a state past units the other ordered differently: the
+// client past its own still on their way, the server past them as it took
+// them in. Both send theirs again once those units are in.
+TEST_F(InProcessServerTest, StatesCarriedPastUnitsOnTheirWayAreSentAgainOnceTheUnitsAreIn)
+{
+    auto const explicitly = CE::EditingStateChangeSource::SetExplicitly;
+    first.client->updateEditingState(std::make_unique<CursorState>(2), explicitly);
+    ASSERT_TRUE(first.link->deliverToServer());
+    second.client->execute(std::make_unique<OneOperation>(insertItems(0, {"p"})));
+    ASSERT_TRUE(second.link->deliverToServer());
+    // The first's state, the acknowledgement, the server's copy of the state again.
+    EXPECT_EQ(second.link->getMessagesToClientCount(), 3u);
+    while (second.link->deliverToClient())
+    {
+    }
+    EXPECT_EQ(cursorOf(second.client->getCollaboratorEditingState(CE::ClientID(std::string("first")))), 3u);
+
+    // A state sent while a unit is on its way goes again once it is in.
+    while (first.link->deliverToClient())
+    {
+    }
+    first.client->execute(std::make_unique<OneOperation>(insertItems(0, {"x"})));
+    first.client->updateEditingState(std::make_unique<CursorState>(1), explicitly);
+    EXPECT_EQ(first.link->getMessagesToServerCount(), 2u);
+    while (first.link->deliverToServer())
+    {
+    }
+    ASSERT_TRUE(first.link->deliverToClient());
+    EXPECT_EQ(first.link->getMessagesToServerCount(), 1u);
+    deliverAll();
+    expectEveryCopyOfTheFirstsStateAt(1);
 }
 } // namespace
