@@ -195,6 +195,9 @@ TableRange AutoFillHelper::getSelectedTableRange() const
 
 void AutoFillHelper::apply()
 {
+    // One drag fills once: a second apply would repeat the fill as a new step.
+    if (_status == AutoFillStatus::Applied)
+        return;
     if (_destinationCellRange == _sourceCellRange)
     {
         _status = AutoFillStatus::Applied;

@@ -38,10 +38,10 @@ std::unique_ptr<DocumentScope> textScope(NodeAddressing::NodeAddress<Tag, NodeTy
     if (address.template getItemAs<NodeAddressing::AddressInList>(1))
         return std::make_unique<MainTextScope>();
     auto const* const inMap = address.template getItemAs<NodeAddressing::AddressInMap>(1);
-    if (!inMap || address.getItemsCount() <= 2)
+    if (!inMap || address.getItemsCount() <= 2 || !inMap->hasKey())
         return std::make_unique<UndefinedScope>();
-    // A collaborator's address may carry any key here: one that is no UUID
-    // names no header/footer pair, so no scope.
+    // A collaborator's address may carry any key here, or none: one that is
+    // no UUID names no header/footer pair, so no scope.
     auto const* const key = cast<NodeAddressing::SimpleValueMapKey<UUID>>(&inMap->getKey());
     if (!key)
         return std::make_unique<UndefinedScope>();

@@ -389,6 +389,34 @@ TEST(AutoFillHelperApply, UndoGivesBackTheDestinationExactlyAndRedoFillsItAgain)
     drag.road.expectExactUndoAndRedo();
 }
 
+TEST(AutoFillHelperApply, AnAppliedHelperDoesNothingMore)
+{
+    Drag drag(sheetWithColumnSource());
+    auto const helper = drag.grab(columnSource);
+    helper->setMode(AutoFillMode::Copy);
+    helper->moveTo(CellIndex(5, 1));
+    helper->apply();
+    ASSERT_EQ(helper->getStatus(), AutoFillStatus::Applied);
+    ASSERT_EQ(drag.column(1, 2, 6), (std::vector<std::string>{"1", "2", "1", "2"}));
+    DOM::Document const filled(*drag.road.workbook.document);
+
+    // Dropped again, moved and dropped, or dropped after the fill was undone:
+    // no second fill, no second step, no second selection.
+    helper->apply();
+    helper->moveTo(CellIndex(8, 1));
+    helper->apply();
+    EXPECT_TRUE(*drag.road.workbook.document == filled);
+    EXPECT_EQ(drag.selections.size(), 1u);
+    ASSERT_TRUE(drag.road.translator->undo());
+    EXPECT_TRUE(drag.unchanged());
+    EXPECT_FALSE(drag.road.translator->canUndo());
+    helper->apply();
+    EXPECT_TRUE(drag.unchanged());
+    EXPECT_EQ(helper->getStatus(), AutoFillStatus::Applied);
+    ASSERT_TRUE(drag.road.translator->redo());
+    EXPECT_TRUE(*drag.road.workbook.document == filled);
+}
+
 // ---- the order of the unit
 
 // Records, per cell change, what changed and where.

@@ -76,6 +76,19 @@ TEST_F(TextScopeTest, OperationAddressesMarkHeadersAndFootersWith21And22)
     EXPECT_TRUE(getSelectionScope(*adapter, &withStringKey)->isEqual(UndefinedScope()));
 }
 
+TEST_F(TextScopeTest, AHeaderFooterItemWithoutAKeyNamesNoScope)
+{
+    // Only an item that was moved from has no key.
+    NodeAddressing::AddressInMap keyed = M(u);
+    NodeAddressing::AddressInMap const taken = std::move(keyed);
+    ASSERT_FALSE(keyed.hasKey()); // NOLINT(bugprone-use-after-move): the state under test
+    ASSERT_TRUE(taken.hasKey());
+    Native const native = A({F(22), keyed, F(24), F(5), L(0)});
+    Operation const operation = O({OF(19), keyed, OF(21), OF(5), L(0)});
+    EXPECT_TRUE(getSelectionScope(*adapter, &native)->isEqual(UndefinedScope()));
+    EXPECT_TRUE(getSelectionScope(*adapter, &operation)->isEqual(UndefinedScope()));
+}
+
 UUID const sheet0 = UUID::generate();
 UUID const sheet1 = UUID::generate();
 

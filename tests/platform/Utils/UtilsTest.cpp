@@ -147,8 +147,10 @@ TEST(PointerChecksDeathTest, ReportPlainPtrOptAndCheckedPtr)
     EXPECT_DEATH(Vorn::derefOpt(boost::optional<int>()), "Utils/Public/Opt/OptUtils:73: condition \"opt\"");
     EXPECT_DEATH(Vorn::SharedPtr<int>(std::shared_ptr<int>()), "Utils/Public/Ptr/CheckedPtr:145: condition \"_ptr\"");
     auto moved = Vorn::makeShared<int>(3);
+    EXPECT_FALSE(moved.isEmpty());
     auto taken = std::move(moved).release();
     EXPECT_EQ(*taken, 3);
+    EXPECT_TRUE(moved.isEmpty()); // NOLINT(bugprone-use-after-move): asked without stopping
     EXPECT_DEATH(moved.get(), "_ptr");
     EXPECT_EQ(Vorn::derefOpt(boost::optional<int>(4)), 4);
 }

@@ -93,6 +93,8 @@ public:
 
     MapKey const& getKey() const { return *_key; }
     SharedConstPtr<MapKey> const& getKeyPtr() const { return _key; }
+    // False only for an item that was moved from.
+    bool hasKey() const noexcept { return !_key.isEmpty(); }
 
     friend bool operator==(AddressInMap const& a, AddressInMap const& b)
     {

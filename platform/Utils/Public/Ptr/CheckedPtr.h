@@ -40,6 +40,10 @@ public:
         return _ptr.get();
     }
 
+    // Only a pointer that was moved from is empty; outside input may hand one
+    // over, so readers that must not stop can ask first.
+    bool isEmpty() const noexcept { return !_ptr; }
+
     // The underlying owning pointer (shared form only).
     template <bool U = IsUnique, typename = std::enable_if_t<!U>>
     std::shared_ptr<T> const& getShared() const
