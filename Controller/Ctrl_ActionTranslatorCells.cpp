@@ -309,7 +309,18 @@ OperationGenerators ActionTranslator::createReplaceTextInCellOpGenerators(RTE::C
         derefOpt(getAddressToCollectionElement(range.getBegin(), NativeDOMNodeType::CellCollection, false));
     auto paragraph = std::make_unique<DOM::Paragraph>();
     DOM::splitTextLineIntoRunsWithProperties(text, *paragraph, nullptr);
-    OperationsFactory::addReplaceBlockOpGenerators(cell, std::move(paragraph), sink);
+    auto const& item = derefPtr(cell.getItemFromEndAs<NodeAddressing::AddressInTable>(0));
+    if (getTableOfCellCollection(cell.getTrimmedAtEnd(1)).second.getCell(item.getRow().get(), item.getColumn().get()) ==
+        nullptr)
+    {
+        // A position that holds no cell yet (new rows and columns are made
+        // so) has no blocks to replace: the cell is made with the text.
+        DOM::BlockVector blocks;
+        blocks.push_back(std::move(paragraph));
+        addSetBlocksToCellOpGenerators(cell, std::move(blocks), sink);
+    }
+    else
+        OperationsFactory::addReplaceBlockOpGenerators(cell, std::move(paragraph), sink);
     return sink.takeOperationGenerators();
 }
 

@@ -345,6 +345,19 @@ TEST_F(Cells, ReplacingTheTextOfACellLeavesOneParagraph)
     expectExactUndoAndRedo();
 }
 
+TEST_F(Cells, WritingAPositionThatHoldsNoCellMakesTheCell)
+{
+    // New rows and columns hold no cell objects; the editor walks to them.
+    sheet().eraseCell(2, 1);
+    mark();
+    RTE::CharIterator position = at(A({F(4), L(0)}));
+    while (Controller::getAddress(position).getSamePrefixSize(cellAddress(2, 1)) < cellAddress(2, 1).getItemsCount())
+        ++position;
+    EXPECT_TRUE(translator().replaceTextInCell(RTE::CharRange(position), "new"));
+    EXPECT_EQ(contentOf(2, 1), "\"new\"");
+    expectExactUndoAndRedo();
+}
+
 TEST_F(Cells, ClearingACellEmptiesUnstylesAndUnmergesIt)
 {
     put(1, 1, blocks(para(text("x"))));
