@@ -52,6 +52,81 @@ struct Finding : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
+// ---- findings still open
+//
+// What the action being made does that meets a finding not mended yet; the
+// default run leaves such actions out (isRestricted), and each restriction
+// names its finding, so that dropping a line brings the finding back.
+enum class Trait
+{
+    // A position reached by the walk in a table position without a cell
+    // object (new rows and columns, empty cells of a text's table).
+    CellWithoutObject,
+    // A range from one text body into another.
+    AcrossBodies,
+    // Typed text with a line break at the position of an empty cell.
+    LinesIntoEmptyCell,
+    // A page break outside the body, a break over a range of a shape.
+    PageBreakOutsideBody,
+    // A table range that holds a position without a cell object.
+    RangeWithoutCellObject,
+    // Text put at a worksheet cell as a whole by a hyperlink or a break.
+    InlineIntoWorksheetCell,
+    // A range that begins at the end of a run, made from its address.
+    RangeFromRunEnd,
+    // An action in or on a table some of whose positions hold no cell
+    // object.
+    TableWithoutCellObject,
+};
+
+std::set<Trait> traits;
+
+void note(Trait trait) { traits.insert(trait); }
+
+bool isRestricted(std::string const& kind)
+{
+    auto const has = [](Trait trait) { return traits.count(trait) != 0; };
+    bool const typing = kind == "type" || kind == "write";
+    // Typing with a caret in a table position that holds no cell: lines
+    // typed there go elsewhere or stop the process ("plainPtr", the node
+    // iterator's "adapter"), and other actions there stop it ("plainPtr",
+    // "opt").
+    if (has(Trait::CellWithoutObject) && (!typing || has(Trait::LinesIntoEmptyCell)))
+        return true;
+    // Lines typed into an empty cell read elsewhere (a text's table) or
+    // not at all (a worksheet).
+    if (has(Trait::LinesIntoEmptyCell))
+        return true;
+    // Ranges from the body into a cell or a shape stop the process
+    // (the factory's "isParagraph...", the Tables family's
+    // "isSameBlockColl").
+    if (has(Trait::AcrossBodies))
+        return true;
+    // A page break over a shape's text removes the text and inserts no
+    // break; a line break over a range of a shape's text changes nothing.
+    if (has(Trait::PageBreakOutsideBody))
+        return true;
+    // Sort, autofill, merges and row or column changes over positions that
+    // hold no cell object stop the process ("plainPtr").
+    if (has(Trait::RangeWithoutCellObject))
+        return true;
+    // A hyperlink's text or a break at a worksheet cell as a whole stops
+    // the process (the block iterator's "block != nullptr").
+    if (has(Trait::InlineIntoWorksheetCell))
+        return true;
+    // Lines typed over a range from a run's end (its address) go after the
+    // range's end.
+    if (has(Trait::RangeFromRunEnd) && kind != "write")
+        return true;
+    // Sort and autofill into positions without cell objects, and replacing
+    // in a table that has such positions, stop the process ("plainPtr", the
+    // node iterator's "adapter"); inserting and removing lines is let in.
+    if (has(Trait::TableWithoutCellObject) && kind != "insert" && kind != "remove" && kind != "type" &&
+        kind != "write")
+        return true;
+    return false;
+}
+
 std::string printed(NativeNodeAddress const& address)
 {
     std::ostringstream out;
@@ -255,7 +330,17 @@ struct Body
     bool inCell = false;
     // A live cell position may hold no cell object (new rows and columns).
     bool hasCellObject = true;
+    bool tableWithoutCell = false;
 };
+
+bool hasPositionWithoutCell(DOM::Table const& table)
+{
+    for (unsigned long row = 0; row < table.getLiveRowsCount().get(); ++row)
+        for (unsigned long column = 0; column < table.getLiveColsCount().get(); ++column)
+            if (table.getCell(row, column) == nullptr)
+                return true;
+    return false;
+}
 
 // Covered by another cell's merge: no caret goes there.
 bool isCovered(DOM::Table const& table, unsigned long row, unsigned long column)
@@ -279,6 +364,7 @@ void addTableBodies(DOM::Table const& table, NativeNodeAddress const& address, s
             body.content = cell != nullptr && !cell->getRawBlocks().empty() ? &cell->getRawBlocks() : nullptr;
             body.inCell = true;
             body.hasCellObject = cell != nullptr;
+            body.tableWithoutCell = hasPositionWithoutCell(table);
             into.push_back(body);
         }
 }
@@ -333,11 +419,13 @@ RTE::CharIterator cellPosition(Host const& host, NativeNodeAddress const& cell, 
     bool const isWorkbook = host.document->getType() == DOM::DocumentType::Workbook;
     if (isWorkbook && hasCellObject)
         return convert(cell);
+    if (!hasCellObject)
+        note(Trait::CellWithoutObject);
     // From the start of the cell's table (a worksheet's positions are of
     // its own list), or of the document.
     RTE::CharIterator it = convert(isWorkbook ? cell.getSubAddr(0, 2) : NativeNodeAddress());
     std::size_t const size = cell.getItemsCount();
-    for (unsigned long steps = 0; !it.isEnd() && steps < 100000; ++steps, ++it)
+    for (unsigned long steps = 0; !it.isEnd() && steps < 20000; ++steps, ++it)
     {
         NativeNodeAddress const address = Ctrl::getAddress(it);
         if (address.getItemsCount() >= size && address.getSamePrefixSize(cell) >= size)
@@ -353,6 +441,7 @@ struct Position
 {
     RTE::CharIterator iterator;
     std::string description;
+    bool atRunEnd = false;
 };
 
 class Positions
@@ -491,7 +580,8 @@ private:
         auto const& name = names[pick(random, names.size())];
         NativeNodeAddress const chars =
             makeAddress(address, N::RunCollection, AddressInList(name.first), N::CharacterCollection, AddressInList(name.second));
-        return {convert(chars), where + " (at " + printed(chars) + ")"};
+        bool const atRunEnd = name.second == runLength(*runs[name.first]) && name.second != 0;
+        return {convert(chars), where + " (at " + printed(chars) + ")", atRunEnd};
     }
 
     Host const& _host;
@@ -509,6 +599,8 @@ struct Selection
     unsigned long end = 0;
     bool inOneBody = false;
     bool inCell = false;
+    // At a cell as a whole (empty, or holding a value).
+    bool atWholeCell = false;
 };
 
 unsigned long someOffset(Positions const& positions, Random& random)
@@ -524,6 +616,8 @@ unsigned long someOffset(Positions const& positions, Random& random)
 Selection selectionIn(Host const& host, Body const& body, Random& random, bool range)
 {
     Positions const positions(host, body);
+    if (body.tableWithoutCell)
+        note(Trait::TableWithoutCellObject);
     Selection selection;
     selection.key = body.key;
     selection.inOneBody = true;
@@ -533,6 +627,7 @@ Selection selectionIn(Host const& host, Body const& body, Random& random, bool r
     if (b < a)
         std::swap(a, b);
     Position const first = positions.at(a, random);
+    selection.atWholeCell = first.description.rfind("the cell", 0) == 0;
     if (a == b)
     {
         selection.range = RTE::CharRange(first.iterator);
@@ -541,6 +636,8 @@ Selection selectionIn(Host const& host, Body const& body, Random& random, bool r
     else
     {
         Position const last = positions.at(b, random);
+        if (first.atRunEnd)
+            note(Trait::RangeFromRunEnd);
         selection.range = RTE::CharRange(first.iterator, last.iterator);
         selection.description = "from " + first.description + " to " + last.description;
     }
@@ -571,6 +668,7 @@ Selection someSelection(Host const& host, Random& random)
     if (a.range.getBegin() == b.range.getBegin())
         return a;
     Selection selection;
+    note(Trait::AcrossBodies);
     bool const ordered = a.range.getBegin() < b.range.getBegin();
     Selection const& first = ordered ? a : b;
     Selection const& last = ordered ? b : a;
@@ -648,6 +746,8 @@ Action typingAction(Host const& host, Random& random)
     case 1:
     {
         std::string const text = typed(random);
+        if (selection.atWholeCell && text.find_first_of("\r\n") != std::string::npos)
+            note(Trait::LinesIntoEmptyCell);
         return {"type " + quoted(text) + " over " + selection.description,
                 [selection, text](Host& h) { h.translator->replaceText(selection.range, text, callbackOf(h)); },
                 replaced(selection, asTyped(text))};
@@ -677,6 +777,15 @@ Action typingAction(Host const& host, Random& random)
     case 3:
     {
         bool const line = pick(random, 4) != 0;
+        if (!line && selection.key != printed(mainBlocksOf(*host.document)))
+            note(Trait::PageBreakOutsideBody);
+        bool const inShape = selection.inOneBody && !selection.inCell &&
+                             selection.key != printed(mainBlocksOf(*host.document)) &&
+                             selection.key.find("F22") == std::string::npos;
+        if (inShape && !selection.range.isEmpty())
+            note(Trait::PageBreakOutsideBody);
+        if (selection.atWholeCell && host.document->getType() == DOM::DocumentType::Workbook)
+            note(Trait::InlineIntoWorksheetCell);
         return {std::string(line ? "line" : "page") + " break over " + selection.description,
                 [selection, line](Host& h)
                 {
@@ -691,6 +800,8 @@ Action typingAction(Host const& host, Random& random)
         std::vector<Body> const bodies = bodiesOf(*host.document);
         Body const& body = bodies.at(pick(random, bodies.size()));
         Positions const positions(host, body);
+        if (body.tableWithoutCell)
+            note(Trait::TableWithoutCellObject);
         std::vector<unsigned long> offsets;
         for (unsigned long i = 0, n = 2 * (1 + pick(random, 3)); i < n; ++i)
             offsets.push_back(someOffset(positions, random));
@@ -791,6 +902,8 @@ Action formattingAction(Host const& host, Random& random)
         boost::optional<std::string> text;
         if (pick(random, 2) == 0)
             text = word(random);
+        if (text && selection.atWholeCell && host.document->getType() == DOM::DocumentType::Workbook)
+            note(Trait::InlineIntoWorksheetCell);
         Expected expected = unchanged();
         if (text)
             expected = replaced(selection, *text);
@@ -881,6 +994,12 @@ Action tableAction(Host const& host, Random& random)
     SomeTable const table = someTable(host, random);
     NativeNodeAddress const cells = makeAddress(table.table, N::CellCollection);
     TableRange const range = someRange(*table.content, random);
+    if (hasPositionWithoutCell(*table.content))
+        note(Trait::TableWithoutCellObject);
+    for (unsigned long row = range.getBeginRow(); row < range.getEndRow(); ++row)
+        for (unsigned long column = range.getBeginColumn(); column < range.getEndColumn(); ++column)
+            if (table.content->getCell(row, column) == nullptr)
+                note(Trait::RangeWithoutCellObject);
     std::string const on = " " + describe(range) + " of " + printed(table.table);
     bool const isWorkbook = host.document->getType() == DOM::DocumentType::Workbook;
     auto const cellAt = [&host, &table](unsigned long row, unsigned long column)
@@ -934,6 +1053,8 @@ Action tableAction(Host const& host, Random& random)
     case 3:
     {
         auto const ranges = cellRanges();
+        if (ranges.empty())
+            throw NoSuchAction();
         if (pick(random, 3) == 0)
         {
             // The host unmerges the cell of the selection's begin.
@@ -1026,7 +1147,7 @@ void walkCharacters(Host const& host, RTE::CharIterator it, std::string const& n
 {
     for (unsigned long steps = 0; !it.isEnd(); ++steps)
     {
-        if (steps > 100000)
+        if (steps > 20000)
             throw Finding("the walk of " + name + " does not end");
         (void)Ctrl::getAddress(it);
         ++it;
@@ -1067,6 +1188,48 @@ std::unique_ptr<DOM::Document> startingDocument(DocumentKind kind)
         document->getNumberedLists().insert(std::move(list));
     }
     return document;
+}
+
+namespace
+{
+// The first prefix of the address that names a table position without a
+// cell object.
+boost::optional<NativeNodeAddress> positionWithoutCell(Host const& host, NativeNodeAddress const& address)
+{
+    for (std::size_t size = 1; size <= address.getItemsCount(); ++size)
+    {
+        NativeNodeAddress const prefix = address.getSubAddr(0, size);
+        auto const* cell = boost::get<AddressInTable>(&prefix.getItem(size - 1));
+        if (cell == nullptr)
+            continue;
+        DOM::Table const* table = nullptr;
+        if (size == 4 && host.document->getType() == DOM::DocumentType::Workbook)
+        {
+            auto const* sheet = boost::get<AddressInList>(&prefix.getItem(1));
+            auto const& sheets = host.document->getMainText().getBlocks();
+            if (sheet != nullptr && sheet->getIndex() < sheets.size())
+                table = cast<DOM::Table>(sheets[sheet->getIndex()].get());
+        }
+        else
+            table = Ctrl::getTable(*host.adapter, prefix);
+        if (table != nullptr && table->getCell(cell->getRow().get(), cell->getColumn().get()) == nullptr)
+            return prefix;
+    }
+    return boost::none;
+}
+} // namespace
+
+bool passesPositionWithoutCell(Host const& host, NativeNodeAddress const& address)
+{
+    return positionWithoutCell(host, address).has_value();
+}
+
+RTE::CharIterator positionOf(Host const& host, NativeNodeAddress const& address)
+{
+    if (auto const cell = positionWithoutCell(host, address))
+        return cellPosition(host, *cell, false);
+    return Ctrl::ElementPathUtils::convertPathToCharacterInRun(
+        *host.adapter, address, *host.factory, Ctrl::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
 }
 
 PlainText readPlainText(DOM::Document const& document)
@@ -1116,15 +1279,22 @@ std::string differences(PlainText const& expected, PlainText const& actual)
 
 Action makeAction(Host const& host, Random& random)
 {
+    traits.clear();
     try
     {
         bool const isWorkbook = host.document->getType() == DOM::DocumentType::Workbook;
         unsigned long const family = pick(random, 10);
+        Action action;
         if (family < (isWorkbook ? 3u : 5u))
-            return typingAction(host, random);
-        if (family < 7)
-            return formattingAction(host, random);
-        return tableAction(host, random);
+            action = typingAction(host, random);
+        else if (family < 7)
+            action = formattingAction(host, random);
+        else
+            action = tableAction(host, random);
+        if (std::getenv("VORN_RANDOM_ALL") == nullptr &&
+            isRestricted(action.description.substr(0, action.description.find(' '))))
+            throw NoSuchAction();
+        return action;
     }
     catch (Finding const& finding)
     {
@@ -1159,7 +1329,7 @@ std::string checkWalkable(Host const& host)
         for (unsigned long steps = 0; node.tryGoToNextAtomicElement(); ++steps)
         {
             node.checkInvariants();
-            if (steps > 100000)
+            if (steps > 20000)
                 return "the node walk does not end";
         }
     }

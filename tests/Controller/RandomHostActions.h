@@ -97,6 +97,12 @@ struct Action
     std::function<boost::optional<PlainText>(PlainText const&)> expected;
 };
 
+// The position a native address names, as a host makes it; an address
+// into a table position that holds no cell object is reached by the walk.
+Vorn::RTE::CharIterator positionOf(Host const& host, Vorn::DOM::NativeNodeAddress const& address);
+// Whether the address passes a table position that holds no cell object.
+bool passesPositionWithoutCell(Host const& host, Vorn::DOM::NativeNodeAddress const& address);
+
 // One action the document offers, at a random selection.
 Action makeAction(Host const& host, Random& random);
 

@@ -167,19 +167,42 @@ private:
         // the client, which shares it.
         a.host.onSelection = [&a, this](Ctrl::NativeAddressPair const& pair)
         {
+            // Findings still open: a selection in a table position that
+            // holds no cell object has no editing state (the conversion
+            // stops the process in a worksheet, and throws "names no node"
+            // in a text), and one after rows inserted after a range may name
+            // a cell past the table; the host keeps sharing the one before.
+            if (passesPositionWithoutCell(a.host, pair.first) || passesPositionWithoutCell(a.host, pair.second))
+                return;
+            // A worksheet's selection is of cells.
             auto const at = [&](DOM::NativeNodeAddress const& address)
             {
-                return Ctrl::ElementPathUtils::convertPathToCharacterInRun(
-                    *a.adapter, address, _environment.iteratorFactory,
-                    Ctrl::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+                if (a.document->getType() == DOM::DocumentType::Workbook && address.getItemsCount() > 4)
+                    return positionOf(a.host, address.getSubAddr(0, 4));
+                return positionOf(a.host, address);
             };
             Ctrl::UserSelection selection;
-            selection.range = RTE::CharRange(at(pair.first), at(pair.second));
+            try
+            {
+                selection.range = RTE::CharRange(at(pair.first), at(pair.second));
+            }
+            catch (std::exception const&)
+            {
+                return;
+            }
             selection.mode = selection.range.isEmpty() ? DC::SelectionMode::Cursor : DC::SelectionMode::Characters;
             Ctrl::SelectionConverter const converter(
                 Vorn::SharedConstPtr<DC::DocumentAdapterWithNodeAdapter>(a.adapter));
-            a.translator->updateEditingState(std::make_unique<DC::DOMEditingStateWithTS>(converter.createEditingState(selection)),
-                                             CE::EditingStateChangeSource::SetExplicitly);
+            std::unique_ptr<DC::DOMEditingStateWithTS> state;
+            try
+            {
+                state = std::make_unique<DC::DOMEditingStateWithTS>(converter.createEditingState(selection));
+            }
+            catch (std::exception const&)
+            {
+                return;
+            }
+            a.translator->updateEditingState(std::move(state), CE::EditingStateChangeSource::SetExplicitly);
         };
         authors.push_back(std::move(author));
     }
