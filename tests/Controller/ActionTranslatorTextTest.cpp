@@ -1139,10 +1139,6 @@ TEST(Typing, WithTrackChangesTypedTextIsTheUsersInsertion)
     EXPECT_FALSE(typeAt(idle, at(0, 0, 2), "").stepMade);
 }
 
-} // namespace
-
-namespace
-{
 // New rows and columns of a text table are made of positions that hold no
 // cell yet: typing there makes the cell, and undo takes it back.
 TEST(Typing, InTheCellsOfNewRowsAndColumns)
@@ -1390,4 +1386,4 @@ TEST(Typing, EveryKeystrokeAtEveryPlaceAppliesOrChangesNothing)
             }
     EXPECT_GT(applied, 0);
 }
-}
+} // namespace
