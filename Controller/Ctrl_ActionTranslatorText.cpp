@@ -1198,12 +1198,10 @@ struct TextReplacement
     {
         if (!range.isEmpty() || text.empty())
             return false;
-        auto const cell = DOM::NodeAddressUtils::getCutAfterLastCollectionElement(B, NativeDOMNodeType::CellCollection);
-        if (!cell || DOMCollaboration::ElementPathUtils::createDOMNodeAdapter(adapter, *cell) != nullptr)
+        if (!isInMissingCell(adapter, B))
             return false;
-        auto const cells = DOMCollaboration::ElementPathUtils::createDOMNodeAdapter(adapter, cell->getTrimmedAtEnd(1));
-        if (cast<NativeCellCollectionAdapter>(cells.get()) == nullptr)
-            return false;
+        NativeNodeAddress const cell =
+            derefOpt(DOM::NodeAddressUtils::getCutAfterLastCollectionElement(B, NativeDOMNodeType::CellCollection));
         DOM::BlockVector blocks;
         if (text == "\t")
         {
@@ -1222,9 +1220,9 @@ struct TextReplacement
         unsigned long const last = blocks.size() - 1;
         unsigned long const runs = castRef<DOM::Paragraph>(*blocks.back()).getRuns().size();
         OperationsFactory::addSetPropsOpGenerators<DOMCollaboration::PropertyId::CellBlocks>(
-            *cell, NativeDOMNodeType::Cell, DOM::TextWithTombstones(),
+            cell, NativeDOMNodeType::Cell, DOM::TextWithTombstones(),
             DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)), ops.sink);
-        setSelection(ops, withRunIndex(child(DOM::NodeAddressUtils::makeAddress(*cell, NativeDOMNodeType::BlockCollection),
+        setSelection(ops, withRunIndex(child(DOM::NodeAddressUtils::makeAddress(cell, NativeDOMNodeType::BlockCollection),
                                              last),
                                        runs));
         return true;
@@ -1567,6 +1565,10 @@ struct TextReplacement
             L = derefOpt(getVirtualCharAddress(end().getPrev()));
         if (removeWholeTable() || isRefused() || typeIntoMissingCell())
             return;
+        // A range that begins or ends where no cell is made yet has no text
+        // to cut there: refused.
+        if (isInMissingCell(adapter, B) || isInMissingCell(adapter, E))
+            return;
         // An empty range is at one level as it stands and removes nothing.
         boost::optional<NodeIteratorRange> sameLevel;
         if (!range.isEmpty())
@@ -1823,7 +1825,9 @@ void ActionTranslator::addReplaceTextOpGeneratorsWithTrackChanges(RTE::CharRange
 void ActionTranslator::addReplaceTextOpGenerators(RTE::CharRange const& range, DOM::BlockVector blocks,
                                                   bool mergeParagraphs, OperationsWithSelectionRange& ops)
 {
-    if (!getVirtualCharAddress(range.getBegin()) || !getVirtualCharAddress(range.getEnd()))
+    auto const b = getVirtualCharAddress(range.getBegin());
+    auto const e = getVirtualCharAddress(range.getEnd());
+    if (!b || !e || isInMissingCell(*_adapter, *b) || isInMissingCell(*_adapter, *e))
         return;
     auto const sameLevel = getSameLevelRange(NodeIteratorRange(*_adapter, range.getBegin(), range.getEnd()));
     if (!sameLevel)

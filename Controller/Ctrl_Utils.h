@@ -183,6 +183,10 @@ AddressRange makeAddressRange(RTE::CharRange const& range);
 // rather than text.
 bool isInCellWithData(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter,
                       DOM::NativeNodeAddress const& address);
+// The address lies in a position of a table that holds no cell object (the
+// cells of new rows and columns): there is no text there to walk or change.
+bool isInMissingCell(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter,
+                     DOM::NativeNodeAddress const& address);
 
 // The document of a text document, a presentation or a workbook; a bare
 // block list has none, which is fatal.

@@ -88,6 +88,17 @@ bool isInCellWithData(DOMCollaboration::DocumentAdapterWithNodeAdapter const& ad
     return cellAdapter->getCell().getCellData().which() != 0;
 }
 
+bool isInMissingCell(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter, NativeNodeAddress const& address)
+{
+    auto const cell = DOM::NodeAddressUtils::getCutAfterLastCollectionElement(address, NativeDOMNodeType::CellCollection);
+    if (!cell || cell->getItemFromEndAs<AddressInTable>(0) == nullptr)
+        return false;
+    return DOMCollaboration::ElementPathUtils::createDOMNodeAdapter(adapter, *cell) == nullptr &&
+           cast<NativeCellCollectionAdapter>(
+               DOMCollaboration::ElementPathUtils::createDOMNodeAdapter(adapter, cell->getTrimmedAtEnd(1)).get()) !=
+               nullptr;
+}
+
 DOM::Document const& getDocument(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter)
 {
     DocumentOfKind visitor;

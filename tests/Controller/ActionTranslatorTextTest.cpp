@@ -1139,10 +1139,6 @@ TEST(Typing, WithTrackChangesTypedTextIsTheUsersInsertion)
     EXPECT_FALSE(typeAt(idle, at(0, 0, 2), "").stepMade);
 }
 
-} // namespace
-
-namespace
-{
 // New rows and columns of a text table are made of positions that hold no
 // cell yet: typing there makes the cell, and undo takes it back.
 TEST(Typing, InTheCellsOfNewRowsAndColumns)
@@ -1190,6 +1186,19 @@ TEST(Typing, InTheCellsOfNewRowsAndColumns)
         EXPECT_EQ(typed.calls, 1);
         road.expectExactUndoAndRedo();
         ASSERT_TRUE(road.translator->undo());
+
+        // A range with an end where no cell is made yet is refused, whatever
+        // replaces it.
+        for (std::string const replacement : {"", "z"})
+        {
+            RTE::CharIterator const inNew =
+                VornTest::bodyCellPosition(road.document->getMainText().getBlocks(), 1, row, column);
+            Typed const refused = typeOn(road, [&](Controller::SelectionCallback const& callback) {
+                road.translator->replaceText(RTE::CharRange(inNew, road.at(at(2, 0, 1))), replacement, callback);
+            });
+            EXPECT_FALSE(refused.stepMade);
+            EXPECT_TRUE(*road.document == *road.before);
+        }
         ASSERT_TRUE(road.translator->undo());
         EXPECT_TRUE(*road.document == road.original);
     }
@@ -1301,4 +1310,80 @@ TEST(Typing, AReplacementAcrossAnEmptyParagraph)
             road.expectExactUndoAndRedo();
         }
 }
+
+// Every caret and every short range a user can make in a small document of
+// the awkward places (runs' ends, empty paragraphs with and without runs,
+// a table with a cell without blocks and a position without a cell),
+// and every keystroke of the text family there: the action applies and
+// undoes and redoes exactly, or changes nothing.
+TEST(Typing, EveryKeystrokeAtEveryPlaceAppliesOrChangesNothing)
+{
+    auto document = [] {
+        auto result = textDocument(blocks(
+            para(text("ab"), text("cd")), para(), para(text("")),
+            table(2, 2, cell(0, 0, blocks(para(text("x")))), cell(1, 0, blocks()),
+                  cell(1, 1, blocks(para(text("p")), para()))),
+            para(text("z"))));
+        return result;
+    };
+    Road road(document());
+    auto ignore = [](NativeAddressPair&) {};
+    DOM::Document const start(*road.document);
+
+    auto positions = [&] {
+        std::vector<Native> result;
+        RTE::CharIterator it = road.at(A({}));
+        while (true)
+        {
+            result.push_back(Controller::makeCharPositionAddress(it));
+            if (it.isEnd())
+                break;
+            ++it;
+        }
+        return result;
+    };
+    std::vector<Native> const places = positions();
+    ASSERT_GT(places.size(), 15u);
+
+    std::vector<std::string> const keys{"x", "", "\n", "\t", "a\nb"};
+    int applied = 0;
+    for (std::size_t from = 0; from < places.size(); ++from)
+        for (std::size_t length = 0; length <= 3 && from + length < places.size(); ++length)
+            for (std::size_t key = 0; key <= keys.size(); ++key)
+            {
+                bool const backspace = key == keys.size();
+                std::string const name = ::testing::PrintToString(places[from]) + " +" + std::to_string(length) +
+                                         (backspace ? " Backspace" : " " + ::testing::PrintToString(keys[key]));
+                SCOPED_TRACE(name);
+                RTE::CharIterator begin = road.at(A({}));
+                begin += static_cast<long>(from);
+                RTE::CharIterator end = begin;
+                end += static_cast<long>(length);
+                unsigned long const revision = road.translator->getLocalRevision();
+                if (backspace)
+                {
+                    if (length == 0 && begin.isBegin())
+                        continue;
+                    RTE::CharRange const range = length == 0 ? RTE::CharRange(begin.getPrev(), begin)
+                                                             : RTE::CharRange(begin, end);
+                    road.translator->deleteBackward(range, makeCallableRef<void(NativeAddressPair&)>(ignore));
+                }
+                else
+                    road.translator->replaceText(RTE::CharRange(begin, end), keys[key],
+                                                 makeCallableRef<void(NativeAddressPair&)>(ignore));
+                if (road.translator->getLocalRevision() == revision)
+                {
+                    EXPECT_TRUE(*road.document == start) << "refused, yet changed";
+                    continue;
+                }
+                ++applied;
+                DOM::Document const changed(*road.document);
+                ASSERT_TRUE(road.translator->undo());
+                ASSERT_TRUE(*road.document == start) << "undo";
+                ASSERT_TRUE(road.translator->redo());
+                ASSERT_TRUE(*road.document == changed) << "redo";
+                ASSERT_TRUE(road.translator->undo());
+            }
+    EXPECT_GT(applied, 0);
 }
+} // namespace
