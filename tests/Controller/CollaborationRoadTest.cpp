@@ -68,17 +68,10 @@ protected:
 
     void deliverAll()
     {
-        bool any = true;
-        while (any)
-        {
-            any = false;
-            for (auto const& author : authors)
-                while (author->link->deliverToServer())
-                    any = true;
-            for (auto const& author : authors)
-                while (author->link->deliverToClient())
-                    any = true;
-        }
+        std::vector<CE::InProcessConnection*> links;
+        for (auto const& author : authors)
+            links.push_back(author->link.get());
+        DCTest::deliverEverything(links);
     }
 
     std::vector<std::string> everyone() const

@@ -106,7 +106,10 @@ void ListModificationOperation<MarkAsRemovedTag>::print(std::ostream& stream) co
 
 unsigned long ListMoveOperation::getTargetIndex() const
 {
-    return static_cast<unsigned long>(static_cast<long>(_index) + _offset);
+    // In unsigned arithmetic, which wraps where a peer's index and offset
+    // would overflow a signed sum: such a move names no item, and whoever
+    // applies or carries it finds none there.
+    return _index + static_cast<unsigned long>(static_cast<long>(_offset));
 }
 
 void ListMoveOperation::print(std::ostream& stream) const

@@ -53,7 +53,9 @@ public:
     // exception from the unit takes back what it applied, newest first, and
     // leaves nothing recorded; the after signal is still emitted.
     virtual void execute(std::unique_ptr<Executable>&& executable);
-    // The local user's editing state; the client keeps it (the pointer is left empty).
+    // The local user's editing state; the client keeps it (the pointer is
+    // left empty) and carries it past every later change as peers carry
+    // their copies, so it is what they hold of it.
     virtual void updateEditingState(std::unique_ptr<ClientEditingState>&& state, EditingStateChangeSource source);
     virtual bool canRedo() const;
     virtual bool canUndo() const;

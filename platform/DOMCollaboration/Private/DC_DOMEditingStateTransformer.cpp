@@ -1,6 +1,5 @@
 #include "DOMCollaboration/Public/DC_DOMEditingStateTransformer.h"
 
-#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
 #include "CollaborationEngine/Public/CE_ListOperations.h"
 #include "CollaborationEngine/Public/CE_TableOperations.h"
@@ -69,14 +68,47 @@ bool carryRevertingLine(CE::Operation const& operation, CE::PositionTransformer 
     return true;
 }
 
+// As many items as an erasure takes, none of them stored: positions are
+// carried by where items are, never by what they are, and a peer's erasure
+// may name a range of any length.
+class PlaceholderItems final : public CE::ItemsCollection
+{
+public:
+    explicit PlaceholderItems(unsigned long count)
+        : _count(count)
+    {
+    }
+
+    void clone(std::unique_ptr<CE::ItemsCollection>& destination) const override
+    {
+        destination = std::make_unique<PlaceholderItems>(_count);
+    }
+    bool isEqual(CE::ItemsCollection const& other) const override
+    {
+        auto const* same = cast<PlaceholderItems>(&other);
+        return same != nullptr && same->_count == _count;
+    }
+    std::shared_ptr<CE::ItemsCollection>
+    copySubrange(CollaborationUtils::IndexRange<unsigned long> const& range) const override
+    {
+        return std::make_shared<PlaceholderItems>(range.getCount());
+    }
+    std::shared_ptr<CE::DataValue> getItem(unsigned long) const override
+    {
+        return std::make_shared<CE::SimpleDataValue<TextElement>>(TextElement(ParagraphMark()));
+    }
+    unsigned long getSize() const override { return _count; }
+
+private:
+    unsigned long _count;
+};
+
 // The insertion an erasing mark-as-removed takes back.
 CE::ListInsertOperation insertionErasedBy(CE::ListMarkAsRemovedOperation const& erasing)
 {
-    TextElements placeholders(erasing.getRange().getCount(), TextElement(ParagraphMark()));
     return CE::ListInsertOperation(
         erasing.getAddress(), toUnderlying(OperationDOMNodeType::TextWithTombstones),
-        SharedConstPtr<CE::ItemsCollection>(
-            std::make_shared<CE::SimpleItemsCollection<TextElement>>(std::move(placeholders))),
+        SharedConstPtr<CE::ItemsCollection>(std::make_shared<PlaceholderItems>(erasing.getRange().getCount())),
         erasing.getRange());
 }
 } // namespace

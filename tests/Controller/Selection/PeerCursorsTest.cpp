@@ -20,10 +20,10 @@
 #include "Support/DocumentBuilders.h"
 #include "Support/TranslatorEnvironment.h"
 #include "platform/DOMCollaboration/CollaborationRoom.h"
+#include "platform/DOMCollaboration/RandomEdits.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -41,14 +41,7 @@ namespace RTE = Vorn::RTE;
 using Vorn::NodeAddressing::AddressInList;
 using Vorn::TableRange;
 using State = DC::DOMEditingStateWithTS;
-using Random = std::mt19937;
-
-unsigned seedCount(unsigned normal)
-{
-    if (char const* value = std::getenv("VORN_RANDOM_SEEDS"))
-        return normal * static_cast<unsigned>(std::max(1L, std::atol(value)));
-    return normal;
-}
+using DCTest::Random;
 
 // "alpha", "beta", a 2x2 table, "end".
 std::shared_ptr<DOM::Document> startingDocument()
@@ -64,6 +57,7 @@ std::shared_ptr<DOM::Document> startingDocument()
                              paragraphOf(runs(text("end")))));
 }
 
+// Thrown while choosing an action the document does not offer just now.
 struct NoSuchAction : std::runtime_error
 {
     NoSuchAction()
@@ -76,7 +70,7 @@ unsigned long pick(Random& random, unsigned long count)
 {
     if (count == 0)
         throw NoSuchAction();
-    return std::uniform_int_distribution<unsigned long>(0, count - 1)(random);
+    return DCTest::pick(random, count);
 }
 
 std::string describe(State const& state)
@@ -157,16 +151,10 @@ protected:
 
     void deliverAll()
     {
-        for (bool any = true; any;)
-        {
-            any = false;
-            for (auto const& author : authors)
-                while (author->link->deliverToServer())
-                    any = true;
-            for (auto const& author : authors)
-                while (author->link->deliverToClient())
-                    any = true;
-        }
+        std::vector<CE::InProcessConnection*> links;
+        for (auto const& author : authors)
+            links.push_back(author->link.get());
+        DCTest::deliverEverything(links);
     }
 
     // Every copy equals the server's, and every copy of a cursor its owner's selection.
@@ -270,14 +258,6 @@ long tableOf(Author const& author)
     return -1;
 }
 
-std::string word(Random& random)
-{
-    std::string text;
-    for (unsigned long i = 0, n = 1 + pick(random, 4); i < n; ++i)
-        text += static_cast<char>('a' + pick(random, 26));
-    return text;
-}
-
 class RandomPeerCursors : public PeerCursors
 {
 protected:
@@ -309,13 +289,13 @@ protected:
         {
             RTE::CharIterator const at = placeIn(author, random);
             author.click(at);
-            author.translator->replaceText(RTE::CharRange(at), word(random), selecting(author));
+            author.translator->replaceText(RTE::CharRange(at), DCTest::word(random), selecting(author));
             break;
         }
         case 2:
         {
             auto const places = placesIn(author, random);
-            author.translator->replaceText(RTE::CharRange(places.first, places.second), word(random),
+            author.translator->replaceText(RTE::CharRange(places.first, places.second), DCTest::word(random),
                                            selecting(author));
             break;
         }
@@ -421,7 +401,7 @@ protected:
 
 TEST_F(RandomPeerCursors, EveryCopyOfACursorIsWhereItsOwnerHasIt)
 {
-    for (unsigned seed = 1, last = seedCount(40); seed <= last; ++seed)
+    for (unsigned seed = 1, last = DCTest::randomSeedCount(40); seed <= last; ++seed)
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
         authors.clear();

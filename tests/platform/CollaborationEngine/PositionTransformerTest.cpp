@@ -110,3 +110,18 @@ TEST(PositionTransformerTest, APositionInsideATakenBackInsertionComesBackWithIt)
     EXPECT_EQ(position.getAddress(), inList({4}));
 }
 } // namespace
+
+// A peer's move may name an index and an offset whose sum leaves the
+// index type; it names no item, so a position there stays, and reading its
+// target is no overflow.
+TEST(PositionTransformerTest, AMoveBeyondTheIndexTypeLeavesPositionsWhereTheyAre)
+{
+    unsigned long const huge = (1ul << 63) + 1;
+    EXPECT_EQ(CE::ListMoveOperation(listAddress(), ListNodeType, huge, -2).getTargetIndex(), huge - 2);
+    EXPECT_EQ(CE::ListMoveOperation(listAddress(), ListNodeType, ~0ul, 3).getTargetIndex(), 2u);
+    CE::PositionTransformer const transformer;
+    Position position(inList({3}));
+    transformer.include(*move(huge, -2), position);
+    transformer.exclude(*move(huge, -2), position);
+    EXPECT_EQ(position.getAddress(), inList({3}));
+}

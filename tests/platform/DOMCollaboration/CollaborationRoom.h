@@ -23,6 +23,22 @@ namespace DCTest
 {
 using DocumentBuilder = std::function<std::shared_ptr<DOM::Document>()>;
 
+// Every message on its way over the links, to the server then to the
+// clients, link by link, until none is left.
+inline void deliverEverything(std::vector<CE::InProcessConnection*> const& links)
+{
+    for (bool any = true; any;)
+    {
+        any = false;
+        for (auto* link : links)
+            while (link->deliverToServer())
+                any = true;
+        for (auto* link : links)
+            while (link->deliverToClient())
+                any = true;
+    }
+}
+
 struct Replica
 {
     explicit Replica(std::shared_ptr<DOM::Document> content)
@@ -137,17 +153,10 @@ public:
     // Every message on its way, client by client, until none is left.
     void deliverAll()
     {
-        bool any = true;
-        while (any)
-        {
-            any = false;
-            for (std::size_t i = 0; i < peers.size(); ++i)
-                while (toServer(i))
-                    any = true;
-            for (std::size_t i = 0; i < peers.size(); ++i)
-                while (toClient(i))
-                    any = true;
-        }
+        std::vector<CE::InProcessConnection*> links;
+        for (auto const& peer : peers)
+            links.push_back(peer->link.get());
+        deliverEverything(links);
     }
 
     // Whether every copy deeply equals the server's.

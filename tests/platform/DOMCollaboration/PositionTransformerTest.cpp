@@ -105,4 +105,25 @@ TEST(DocumentPositionTransformer, RevertingFormsOfTablesMovePositionsAsWhatTheyT
         EXPECT_EQ(position.getAddress(), c.before) << c.what << ", taken back";
     }
 }
+// A peer's erasure may name a range of any length: carrying a position past
+// it costs nothing for the items it names, and an erasure before the
+// position still draws it back.
+TEST(DocumentPositionTransformer, AnErasureOfAnyLengthCarriesPositionsWithoutItsItems)
+{
+    using O = DC::OperationDOMNodeType;
+    DC::DocumentPositionTransformer const transformer;
+    Op const plane{CE::OperationFixedNodeAddress(DC::toUnderlying(O::TextWithTombstones))};
+    auto const erasure = [&](unsigned long begin, unsigned long count) {
+        return CE::ListMarkAsRemovedOperation(plane, DC::toUnderlying(O::TextWithTombstonesRevert),
+                                              CE::ListRange(begin, count));
+    };
+    CE::NodeAddressWithTransformationData position(planeItem(7));
+    transformer.include(erasure(2, 3), position);
+    EXPECT_EQ(position.getAddress(), planeItem(4));
+    transformer.include(erasure(9, ~0ul - 9), position);
+    transformer.exclude(erasure(9, ~0ul - 9), position);
+    EXPECT_EQ(position.getAddress(), planeItem(4));
+    transformer.include(erasure(0, ~0ul), position);
+    EXPECT_EQ(position.getAddress(), planeItem(0));
+}
 } // namespace
