@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -408,3 +409,74 @@ TEST_F(TableSize, TheSizeBecomesExactlyTheRequestedOneUnlessItHoldsThatMuch)
     expectExactUndoAndRedo();
 }
 } // namespace
+
+// A sheet holds cells only where something was written, as a loaded one
+// does, and its new rows and columns hold none: typing reaches every live
+// position after any line change, the last row and column included.
+TEST(CellsAfterLineChanges, TypingInACellAppliesWhateverLinesWentOrCame)
+{
+    using Rows = RowOrColumnTag<RowOrColumn::Row>;
+    using Columns = RowOrColumnTag<RowOrColumn::Column>;
+    using Selection = std::pair<Native, Native>;
+    struct Case
+    {
+        char const* name;
+        std::function<void(Controller::ActionTranslator&, Controller::SelectionCallback const&)> change;
+    };
+    Native const cells = A({F(4), L(0), F(13)});
+    std::vector<Case> const cases{
+        {"three column removals",
+         [&](Controller::ActionTranslator& translator, Controller::SelectionCallback const& onSelection) {
+             for (int i = 0; i < 3; ++i)
+                 translator.removeTableRowsCols<Columns>(cells, TableRange(0, 1, 4, 2), onSelection);
+         }},
+        {"row removals",
+         [&](Controller::ActionTranslator& translator, Controller::SelectionCallback const& onSelection) {
+             translator.removeTableRowsCols<Rows>(cells, TableRange(0, 0, 1, 6), onSelection);
+             translator.removeTableRowsCols<Rows>(cells, TableRange(2, 0, 3, 6), onSelection);
+         }},
+        {"row and column insertions",
+         [&](Controller::ActionTranslator& translator, Controller::SelectionCallback const& onSelection) {
+             translator.insertTableCols(Native(cells), TableRange(0, 5, 4, 6), 2, true, onSelection, boost::none);
+             translator.insertTableRows(Native(cells), TableRange(1, 0, 2, 8), 2, false, onSelection, boost::none);
+             translator.insertTableRows(Native(cells), TableRange(5, 0, 6, 8), 1, true, onSelection, boost::none);
+         }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto sheet = std::make_unique<DOM::Table>(4, 6, UUID::generate());
+        for (unsigned long row = 0; row < 4; ++row)
+            for (unsigned long column = 0; column < 6; ++column)
+                if ((row + column) % 3 != 0)
+                    sheet->eraseCell(row, column);
+        std::vector<std::unique_ptr<DOM::Table>> sheets;
+        sheets.push_back(std::move(sheet));
+        VornTest::TranslatorOnWorkbook book(std::move(sheets));
+        auto ignore = [](Selection&) {};
+        c.change(*book.translator, Vorn::makeCallableRef<void(Selection&)>(ignore));
+        DOM::Table const& table = book.sheet(0);
+        unsigned long const rows = table.getLiveRowsCount().get();
+        unsigned long const columns = table.getLiveColsCount().get();
+        for (unsigned long row = 0; row < rows; ++row)
+            for (unsigned long column = 0; column < columns; ++column)
+            {
+                SCOPED_TRACE(testing::Message() << "cell " << row << ", " << column);
+                bool const had = table.getCell(row, column) != nullptr;
+                book.keepDocumentBeforeAction();
+                RTE::CharIterator const at = Controller::ElementPathUtils::convertPathToCharacterInRun(
+                    *book.workbook.adapter, A({F(4), L(0), F(13), T(row, column)}), book.environment.iteratorFactory,
+                    Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+                ASSERT_TRUE(book.translator->replaceTextInCell(RTE::CharRange(at), "typed"));
+                DOM::Cell const* const typed = table.getCell(row, column);
+                ASSERT_NE(typed, nullptr);
+                ASSERT_EQ(typed->getRawBlocks().size(), 1u);
+                EXPECT_EQ(castRef<DOM::TextRun>(*castRef<DOM::Paragraph>(*typed->getRawBlocks().front()).getRuns().front())
+                              .getText(),
+                          "typed");
+                book.expectExactUndoAndRedo();
+                ASSERT_TRUE(book.translator->undo());
+                EXPECT_EQ(table.getCell(row, column) != nullptr, had);
+            }
+    }
+}
