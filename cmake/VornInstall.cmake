@@ -7,10 +7,14 @@ install(TARGETS ${exported} EXPORT VornControllerTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Vorn)
+# The headers and every kind of file they include (the executor's event list
+# is expanded by several headers). The consumer test compiles every installed
+# header, so a header that includes a kind missing here fails it.
+set(installed_header_patterns PATTERN "*.h" PATTERN "*.def")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/Controller" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Vorn
-  FILES_MATCHING PATTERN "*.h")
+  FILES_MATCHING ${installed_header_patterns})
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/platform/" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Vorn
-  FILES_MATCHING PATTERN "*.h")
+  FILES_MATCHING ${installed_header_patterns})
 install(EXPORT VornControllerTargets NAMESPACE Vorn::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/VornController)
 configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/VornControllerConfig.cmake.in"

@@ -198,6 +198,14 @@ void AutoFillHelper::apply()
     // One drag fills once: a second apply would repeat the fill as a new step.
     if (_status == AutoFillStatus::Applied)
         return;
+    // Lines removed since the drag began (the user's or a collaborator's) may
+    // have taken the far end of the source or the destination with them.
+    if (!isValidCellIndex(CellIndex(_sourceCellRange.getEndRow() - 1, _sourceCellRange.getEndColumn() - 1)) ||
+        !isValidCellIndex(CellIndex(_destinationCellRange.getEndRow() - 1, _destinationCellRange.getEndColumn() - 1)))
+    {
+        _status = AutoFillStatus::TargetOutsideTable;
+        return;
+    }
     if (_destinationCellRange == _sourceCellRange)
     {
         _status = AutoFillStatus::Applied;

@@ -75,8 +75,9 @@ public:
     // Nothing writes it yet: always empty.
     std::string const& getTooltip() const { return _tooltip; }
     // Fills the destination and selects source and destination; refusals
-    // (statuses 2, 4, 5) execute nothing and leave the helper usable. Once
-    // applied it does nothing.
+    // (statuses 2, 4, 5) execute nothing and leave the helper usable, as does
+    // a source or destination that removed lines took out of the table
+    // (status 3). Once applied it does nothing.
     void apply();
 
     Address const& getTable() const { return _tableAddress; }

@@ -20,6 +20,8 @@
 
 #include <boost/variant/get.hpp>
 
+#include <sstream>
+
 // Reports name the element path utilities, whose part these functions are.
 #define EPU_ASSERT_TEXT(condition, text)                                                            \
     do                                                                                              \
@@ -541,22 +543,26 @@ private:
 };
 
 // The child the item names. The end position of a table's cells (a row or
-// column equal to the live count) is that collection's end mark.
-std::unique_ptr<NodeAdapter> createChild(NodeAdapter const& current, Item const& item)
+// column equal to the live count) is that collection's end mark, and so is a
+// live position of a worksheet that holds no cell (its new rows and columns
+// hold none, a loaded sheet only the cells it uses): both stand for a cell
+// position, not for a node.
+std::unique_ptr<NodeAdapter> createChild(NodeAdapter const& current, Item const& item, bool inWorksheet)
 {
     if (auto const* cells = dynamic_cast<ConstNative<DOMCollaboration::GenericCellCollectionNodeAdapter> const*>(
             &current))
     {
         auto const* cell = boost::get<AddressInTable>(&item);
         DOM::Table const& table = cells->getTable();
-        if (cell != nullptr && cell->getRow().get() <= table.getLiveRowsCount().get() &&
-            cell->getColumn().get() <= table.getLiveColsCount().get() &&
-            (cell->getRow().get() == table.getLiveRowsCount().get() ||
-             cell->getColumn().get() == table.getLiveColsCount().get()))
+        unsigned long const rows = table.getLiveRowsCount().get();
+        unsigned long const columns = table.getLiveColsCount().get();
+        if (cell != nullptr && cell->getRow().get() <= rows && cell->getColumn().get() <= columns &&
+            (cell->getRow().get() == rows || cell->getColumn().get() == columns ||
+             (inWorksheet && table.getCell(cell->getRow().get(), cell->getColumn().get()) == nullptr)))
             return std::make_unique<ConstNative<DOMCollaboration::GenericCollectionEndMarkNodeAdapter>>(
-                current.getDocumentAdapter(), NativeDOMNodeType::CellCollection, table.getLiveRowsCount().get());
+                current.getDocumentAdapter(), NativeDOMNodeType::CellCollection, rows);
     }
-    return current.createChildAdapter(item, false);
+    return current.createChildAdapterIfPossible(item, false);
 }
 
 // Moves the record to the end of the last block of a list.
@@ -777,10 +783,20 @@ RTE::CharIterator makeCharIterator(DOMCollaboration::DocumentAdapterWithNodeAdap
     PathToCharacterInfo pathInfo;
     std::unique_ptr<NodeAdapter> currentNode = document.createConstRootNodeAdapter();
     EPU_ASSERT(currentNode);
-    for (auto const& item : address)
+    bool const inWorkbook = dynamic_cast<DOMCollaboration::WorkbookDocumentAdapter const*>(&document) != nullptr;
+    for (std::size_t position = 0; position < address.getItemsCount(); ++position)
     {
-        currentNode = createChild(*currentNode, item);
-        EPU_ASSERT(currentNode);
+        Item const& item = address.getItem(position);
+        currentNode = createChild(*currentNode, item, inWorkbook && pathInfo.tableIters.size() == 1);
+        // An address from outside (a collaborator's, a host's kept one) may
+        // name a node that is gone: the conversion's own error, as for the
+        // conversion between address forms.
+        if (!currentNode)
+        {
+            std::ostringstream message;
+            message << "Item " << position << " of " << address << " names no node";
+            throw DOMCollaboration::InvalidAddressError(message.str());
+        }
         PathInfoUpdater updater(pathInfo, item);
         currentNode->accept(updater);
     }

@@ -8,6 +8,7 @@
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
+#include "DOMCollaboration/Public/DC_Utils.h"
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
@@ -159,12 +160,19 @@ void OperationsFactory::addReplaceBlocksOpGenerators(DOM::NativeNodeAddress cons
         [owner, blocks = std::move(blocks)](DC::DocumentAdapterWithNodeAdapter const& document,
                                             OperationExecutor& executor) mutable {
             auto const collection = DOM::NodeAddressUtils::makeAddress(owner, NativeDOMNodeType::BlockCollection);
-            std::size_t const count =
-                DC::ElementPathUtils::createDOMNodeAdapter<DC::GenericBlockCollectionNodeAdapter<false>>(document,
-                                                                                                         collection)
-                    .getBlocks()
-                    .size();
             ImmediateExecuteOperationGeneratorsSink sink(document, executor);
+            auto const node = DC::ElementPathUtils::createDOMNodeAdapter(document, collection);
+            auto const* const current = dynamic_cast<DC::GenericBlockCollectionNodeAdapter<false> const*>(node.get());
+            if (current == nullptr && owner.getItemFromEndAs<NodeAddressing::AddressInTable>(0) != nullptr)
+            {
+                // A worksheet position without a cell (new rows and columns
+                // hold none): the cell comes with its blocks.
+                addSetPropsOpGenerators<DC::PropertyId::CellBlocks>(
+                    owner, NativeDOMNodeType::Cell, DOM::TextWithTombstones(),
+                    DC::Utils::makeTextWithTombstones(std::exchange(blocks, DOM::BlockVector())), sink);
+                return;
+            }
+            std::size_t const count = derefPtr(current).getBlocks().size();
             // Each removal runs at once, so index 0 is always the first block
             // still there.
             for (std::size_t removed = 0; removed < count; ++removed)

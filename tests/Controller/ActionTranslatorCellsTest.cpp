@@ -14,16 +14,22 @@
 #include "DOM/Public/DOM_DataValueRules.h"
 #include "DOMCollaboration/Public/DC_DataValueRules.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
+#include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
 #include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_RichTextFormatting.h"
+#include "Controller/Ctrl_SortCondition.h"
 #include "Controller/Ctrl_Utils.h"
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
+#include "DOM/Public/DOM_TableFilterInfo.h"
 #include "Utils/Public/Cast/Cast.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -421,3 +427,209 @@ TEST_F(TableSize, TheSizeBecomesExactlyTheRequestedOneUnlessItHoldsThatMuch)
     expectExactUndoAndRedo();
 }
 } // namespace
+
+// A sheet holds cells only where something was written, as a loaded one
+// does, and its new rows and columns hold none: typing reaches every live
+// position after any line change, the last row and column included.
+TEST(CellsAfterLineChanges, TypingInACellAppliesWhateverLinesWentOrCame)
+{
+    using Rows = RowOrColumnTag<RowOrColumn::Row>;
+    using Columns = RowOrColumnTag<RowOrColumn::Column>;
+    using Selection = std::pair<Native, Native>;
+    struct Case
+    {
+        char const* name;
+        std::function<void(Controller::ActionTranslator&, Controller::SelectionCallback const&)> change;
+    };
+    Native const cells = A({F(4), L(0), F(13)});
+    std::vector<Case> const cases{
+        {"three column removals",
+         [&](Controller::ActionTranslator& translator, Controller::SelectionCallback const& onSelection) {
+             for (int i = 0; i < 3; ++i)
+                 translator.removeTableRowsCols<Columns>(cells, TableRange(0, 1, 4, 2), onSelection);
+         }},
+        {"row removals",
+         [&](Controller::ActionTranslator& translator, Controller::SelectionCallback const& onSelection) {
+             translator.removeTableRowsCols<Rows>(cells, TableRange(0, 0, 1, 6), onSelection);
+             translator.removeTableRowsCols<Rows>(cells, TableRange(2, 0, 3, 6), onSelection);
+         }},
+        {"row and column insertions",
+         [&](Controller::ActionTranslator& translator, Controller::SelectionCallback const& onSelection) {
+             translator.insertTableCols(Native(cells), TableRange(0, 5, 4, 6), 2, true, onSelection, boost::none);
+             translator.insertTableRows(Native(cells), TableRange(1, 0, 2, 8), 2, false, onSelection, boost::none);
+             translator.insertTableRows(Native(cells), TableRange(5, 0, 6, 8), 1, true, onSelection, boost::none);
+         }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto sheet = std::make_unique<DOM::Table>(4, 6, UUID::generate());
+        for (unsigned long row = 0; row < 4; ++row)
+            for (unsigned long column = 0; column < 6; ++column)
+                if ((row + column) % 3 != 0)
+                    sheet->eraseCell(row, column);
+        std::vector<std::unique_ptr<DOM::Table>> sheets;
+        sheets.push_back(std::move(sheet));
+        VornTest::TranslatorOnWorkbook book(std::move(sheets));
+        auto ignore = [](Selection&) {};
+        c.change(*book.translator, Vorn::makeCallableRef<void(Selection&)>(ignore));
+        DOM::Table const& table = book.sheet(0);
+        unsigned long const rows = table.getLiveRowsCount().get();
+        unsigned long const columns = table.getLiveColsCount().get();
+        for (unsigned long row = 0; row < rows; ++row)
+            for (unsigned long column = 0; column < columns; ++column)
+            {
+                SCOPED_TRACE(testing::Message() << "cell " << row << ", " << column);
+                bool const had = table.getCell(row, column) != nullptr;
+                book.keepDocumentBeforeAction();
+                RTE::CharIterator const at = Controller::ElementPathUtils::convertPathToCharacterInRun(
+                    *book.workbook.adapter, A({F(4), L(0), F(13), T(row, column)}), book.environment.iteratorFactory,
+                    Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+                ASSERT_TRUE(book.translator->replaceTextInCell(RTE::CharRange(at), "typed"));
+                DOM::Cell const* const typed = table.getCell(row, column);
+                ASSERT_NE(typed, nullptr);
+                ASSERT_EQ(typed->getRawBlocks().size(), 1u);
+                EXPECT_EQ(castRef<DOM::TextRun>(*castRef<DOM::Paragraph>(*typed->getRawBlocks().front()).getRuns().front())
+                              .getText(),
+                          "typed");
+                book.expectExactUndoAndRedo();
+                ASSERT_TRUE(book.translator->undo());
+                EXPECT_EQ(table.getCell(row, column) != nullptr, had);
+            }
+    }
+}
+
+// Every cell and range action over a sheet whose inserted rows and columns
+// hold no cells yet: each applies and undoes and redoes exactly, or changes
+// nothing.
+class NewLinesSheet
+{
+public:
+    using Selection = std::pair<Native, Native>;
+
+    NewLinesSheet()
+        : book(sheets())
+    {
+        auto ignore = [](Selection&) {};
+        auto const onSelection = Vorn::makeCallableRef<void(Selection&)>(ignore);
+        book.translator->insertTableCols(Native(cells), TableRange(0, 1, 4, 2), 2, true, onSelection, boost::none);
+        book.translator->insertTableRows(Native(cells), TableRange(1, 0, 2, 6), 2, true, onSelection, boost::none);
+    }
+    // 4 x 4 numbered cells; after the insertions rows 2, 3 and columns 2, 3
+    // are new.
+    static std::vector<std::unique_ptr<DOM::Table>> sheets()
+    {
+        std::vector<std::unique_ptr<DOM::Table>> result;
+        auto sheet = std::make_unique<DOM::Table>(4, 4, UUID::generate());
+        for (unsigned long row = 0; row < 4; ++row)
+            for (unsigned long column = 0; column < 4; ++column)
+                sheet->setCell(row, column,
+                               VornTest::Documents::cellOf(blocks(para(text(std::to_string(row * 4 + column))))));
+        result.push_back(std::move(sheet));
+        return result;
+    }
+    RTE::CharIterator at(unsigned long row, unsigned long column) const
+    {
+        return Controller::ElementPathUtils::convertPathToCharacterInRun(
+            *book.workbook.adapter, A({F(4), L(0), F(13), T(row, column)}), book.environment.iteratorFactory,
+            Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+    }
+    RTE::CharRange range(unsigned long row0, unsigned long column0, unsigned long row1, unsigned long column1) const
+    {
+        return RTE::CharRange(at(row0, column0), at(row1, column1));
+    }
+
+    Native const cells = A({F(4), L(0), F(13)});
+    VornTest::TranslatorOnWorkbook book;
+};
+
+TEST(CellActionsOverNewLines, ApplyExactlyOrChangeNothing)
+{
+    using Self = NewLinesSheet;
+    using Selection = Self::Selection;
+    struct Case
+    {
+        char const* name;
+        std::function<void(Self&)> act;
+    };
+    auto wrapping = [] {
+        DOM::CellProps props;
+        props.setWrapText(true);
+        return std::make_shared<DOM::CellProps const>(props);
+    };
+    auto fill = [](Self& t, TableRange const& source, CellIndex target) {
+        auto const helper = t.book.translator->createAutoFillHelper(t.cells, source, [](Selection&) {});
+        helper->moveTo(target);
+        helper->apply();
+    };
+    std::vector<Case> const cases{
+        {"cell props", [&](Self& t) { t.book.translator->updateCellProps({t.range(1, 1, 3, 3)}, wrapping()); }},
+        {"cell format",
+         [](Self& t) {
+             t.book.translator->updateCellFormat({t.range(2, 2, 3, 3)}, std::make_shared<DOM::CellFormat const>("0.00"));
+         }},
+        {"detected format", [](Self& t) { t.book.translator->updateCellFormat({t.range(2, 2, 3, 3)}, boost::none); }},
+        {"cell style",
+         [&](Self& t) {
+             DOM::CellStyle style;
+             style.setCellProps(wrapping());
+             Controller::RichTextFormatting formatting;
+             formatting.cellStyle = std::make_shared<DOM::CellStyle const>(style);
+             t.book.translator->applyRichTextFormattingInTableRange({t.range(1, 1, 3, 3)}, formatting);
+         }},
+        {"borders",
+         [](Self& t) {
+             t.book.translator->setTableBorders(t.cells, TableRange(1, 1, 4, 4), std::make_shared<DOM::BordersProps>());
+         }},
+        {"merge of new cells",
+         [](Self& t) { t.book.translator->mergeCells({RTE::CharRange(t.at(2, 2)), RTE::CharRange(t.at(3, 3))}); }},
+        {"merge over new lines, then unmerge",
+         [](Self& t) {
+             t.book.translator->mergeCells({RTE::CharRange(t.at(0, 0)), RTE::CharRange(t.at(3, 3))});
+             t.book.translator->unmergeCells({RTE::CharRange(t.at(0, 0))});
+         }},
+        {"sort by a new column",
+         [](Self& t) {
+             Controller::SortCondition by{2, [](DOM::CellInfo const&, DOM::CellInfo const&) { return false; }};
+             t.book.translator->sortTableRange(t.cells, TableRange(0, 0, 6, 6), {by});
+         }},
+        {"sort by an old column",
+         [](Self& t) {
+             Controller::SortCondition by{0, [](DOM::CellInfo const& a, DOM::CellInfo const& b) {
+                                              return (a.getCell() == nullptr) < (b.getCell() == nullptr);
+                                          }};
+             t.book.translator->sortTableRange(t.cells, TableRange(0, 0, 6, 6), {by});
+         }},
+        {"filter",
+         [](Self& t) {
+             t.book.translator->setTableFilterRange(A({F(4), L(0)}), TableRange(0, 0, 6, 6));
+             t.book.translator->applyTableFilter(
+                 A({F(4), L(0)}), std::make_unique<DOM::ValuesTableFilter>(2, std::vector<std::string>{"x"}),
+                 [](std::vector<DOM::CellInfo> const& row, TableRange const&, DOM::TableFilter const&) {
+                     return row.front().getCell() == nullptr;
+                 });
+         }},
+        {"a block into a new cell",
+         [](Self& t) { t.book.translator->setBlockToCell(RTE::CharRange(t.at(2, 2)), para(text("z")), nullptr); }},
+        {"text into a new cell", [](Self& t) { t.book.translator->replaceTextInCell(RTE::CharRange(t.at(3, 5)), "z"); }},
+        {"fill down into new rows", [&](Self& t) { fill(t, TableRange(0, 0, 2, 6), CellIndex(5, 0)); }},
+        {"fill right into new columns", [&](Self& t) { fill(t, TableRange(0, 0, 6, 2), CellIndex(0, 5)); }},
+        {"fill from new cells", [&](Self& t) { fill(t, TableRange(2, 2, 4, 4), CellIndex(5, 2)); }},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NewLinesSheet t;
+        DOM::Document const before(*t.book.workbook.document);
+        c.act(t);
+        if (*t.book.workbook.document == before)
+            continue;
+        // Each case is one step, or two that undo one after the other.
+        DOM::Document const after(*t.book.workbook.document);
+        while (!(*t.book.workbook.document == before))
+            ASSERT_TRUE(t.book.translator->undo());
+        while (t.book.translator->canRedo())
+            ASSERT_TRUE(t.book.translator->redo());
+        EXPECT_TRUE(*t.book.workbook.document == after);
+    }
+}

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -415,6 +416,44 @@ TEST(AutoFillHelperApply, AnAppliedHelperDoesNothingMore)
     EXPECT_EQ(helper->getStatus(), AutoFillStatus::Applied);
     ASSERT_TRUE(drag.road.translator->redo());
     EXPECT_TRUE(*drag.road.workbook.document == filled);
+}
+
+TEST(AutoFillHelperApply, LinesRemovedSinceTheDragBeganRefuseTheFill)
+{
+    using Rows = RowOrColumnTag<RowOrColumn::Row>;
+    using Columns = RowOrColumnTag<RowOrColumn::Column>;
+    struct Case
+    {
+        char const* name;
+        std::function<void(Controller::ActionTranslator&, Controller::SelectionCallback const&)> remove;
+    };
+    std::vector<Case> const cases = {
+        {"the destination's last rows",
+         [](Controller::ActionTranslator& translator, Controller::SelectionCallback const& onSelection) {
+             translator.removeTableRowsCols<Rows>(sheetAddress(), TableRange(5, 0, 10, 10), onSelection);
+         }},
+        {"the source's last column",
+         [](Controller::ActionTranslator& translator, Controller::SelectionCallback const& onSelection) {
+             translator.removeTableRowsCols<Columns>(sheetAddress(), TableRange(0, 1, 10, 10), onSelection);
+         }},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Drag drag(sheetWithColumnSource());
+        auto const helper = drag.grab(TableRange(2, 0, 4, 2));
+        helper->moveTo(CellIndex(7, 0));
+        auto ignore = [](Selection&) {};
+        c.remove(*drag.road.translator, makeCallableRef<void(Selection&)>(ignore));
+        DOM::Document const removed(*drag.road.workbook.document);
+
+        helper->apply();
+        EXPECT_EQ(helper->getStatus(), AutoFillStatus::TargetOutsideTable);
+        EXPECT_TRUE(*drag.road.workbook.document == removed);
+        EXPECT_TRUE(drag.selections.empty());
+        ASSERT_TRUE(drag.road.translator->undo());
+        EXPECT_FALSE(drag.road.translator->canUndo());
+    }
 }
 
 // ---- the order of the unit

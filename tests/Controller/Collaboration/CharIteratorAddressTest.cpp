@@ -428,17 +428,30 @@ TEST_F(CharIteratorAddressTest, WorkbookAddressesAsWorksheetPositions)
                  "Invalid execution branch");
 }
 
-TEST_F(CharIteratorAddressTest, AddressesOfNoLiveNodeAreFatal)
+TEST_F(CharIteratorAddressTest, ALivePositionOfAWorksheetWithoutACellIsThatCell)
+{
+    // New rows and columns of a sheet hold no cells.
+    const_cast<DOM::Table&>(sheet()).eraseCell(1, 1);
+    for (auto kind : {WorkbookIteratorIteratorType::Worksheet, WorkbookIteratorIteratorType::Blocks})
+    {
+        RTE::CharIterator const it =
+            convertPathToCharacterInRun(sheetsAdapter, A({F(4), L(1), F(13), T(1, 1)}), factory, kind);
+        EXPECT_EQ(getAddress(it, type(13), false), A({F(4), L(1), F(13), T(1, 1)}));
+        // The text of a cell that is not there names nothing.
+        EXPECT_THROW(convertPathToCharacterInRun(sheetsAdapter, A({F(4), L(1), F(13), T(1, 1), F(5)}), factory, kind),
+                     DOMCollaboration::InvalidAddressError);
+    }
+}
+
+TEST_F(CharIteratorAddressTest, AddressesOfNoLiveNodeThrow)
 {
     auto const convert = [this](NativeNodeAddress const& address) {
         return convertPathToCharacterInRun(bodyAdapter, address, factory, WorkbookIteratorIteratorType::Blocks);
     };
-    std::string const noElement = "There is no element corresponding to the passed address";
-    EXPECT_DEATH(convert(A({F(5), L(8)})), noElement);
-    EXPECT_DEATH(convert(A({F(5), L(0), F(17), L(0), F(19), L(6)})), noElement);
-    EXPECT_DEATH(convert(A({F(5), L(4), F(13), T(3, 0)})), noElement);
-    EXPECT_DEATH(convert(A({F(22), M(UUID::generate())})), noElement);
-    EXPECT_DEATH(convert(A({F(5), T(0, 0)})), noElement);
+    for (NativeNodeAddress const& address :
+         {A({F(5), L(8)}), A({F(5), L(0), F(17), L(0), F(19), L(6)}), A({F(5), L(4), F(13), T(3, 0)}),
+          A({F(22), M(UUID::generate())}), A({F(5), T(0, 0)})})
+        EXPECT_THROW(convert(address), DOMCollaboration::InvalidAddressError) << address;
     // A header without its text has no block list to stand in.
     EXPECT_DEATH(convert(A({F(22), M(headerUUID), F(24)})), "\"opt\"");
 }
