@@ -150,19 +150,6 @@ Content::Lists Content::takeLists()
     return takeAndClear(_copiedLists);
 }
 
-std::string Content::toString() const
-{
-    std::string text = "VornClipboard provisional\n{\"blocks\":" + std::to_string(_copiedBlocks.size()) +
-                       ",\"frames\":" + std::to_string(_copiedFrames.size()) +
-                       ",\"notes\":" + std::to_string(_copiedNotes.size()) +
-                       ",\"tables\":" + std::to_string(_verbatimCellsContent.size()) +
-                       ",\"media\":" + std::to_string(_mediaDataMap.size()) +
-                       ",\"lists\":" + std::to_string(_copiedLists.size()) + ",\"editingSessionID\":\"" +
-                       _editingSessionID.toString() + "\",\"joinLastParaOnPaste\":" +
-                       (_joinLastParaOnPaste ? "true" : "false") + "}";
-    return text;
-}
-
 std::string Content::toPlainText() const
 {
     return OfficeUtils::getTextFromBlocks(_copiedBlocks, OfficeUtils::RunInsertionStrategy::TextRunsOnly,
