@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -433,3 +435,32 @@ TEST(ClipboardString, ReadingRefusesWhatCannotBePastedAndSaysWhy)
     }
 }
 } // namespace
+
+// Not a check: with VORN_WRITE_CLIPBOARD_SEEDS naming a folder, writes the
+// clipboard string fuzz target's seeds there (fuzz/corpus/ClipboardString).
+TEST(ClipboardString, WriteFuzzSeeds)
+{
+    char const* const folder = std::getenv("VORN_WRITE_CLIPBOARD_SEEDS");
+    if (folder == nullptr)
+        GTEST_SKIP() << "VORN_WRITE_CLIPBOARD_SEEDS is not set";
+    auto const seed = [folder](std::string const& name, std::string const& text)
+    {
+        if (text.size() > 16384)
+            return;
+        std::ofstream(std::string(folder) + "/" + name, std::ios::binary) << text;
+    };
+    std::ostringstream other;
+    VornTest::Clipboard::incompatibleVersion().save(other, 17);
+    for (auto const& sample : VornTest::Clipboard::sampleContents())
+    {
+        std::string const text = sample.second.toString();
+        std::string const json = text.substr(header().size());
+        seed(sample.first, text);
+        seed(sample.first + "-no-header", json);
+        seed(sample.first + "-other-version", other.str() + json);
+        seed(sample.first + "-cut", text.substr(0, text.size() / 2));
+    }
+    std::vector<Refused> const refused = refusedStrings();
+    for (std::size_t i = 0; i < refused.size(); ++i)
+        seed("refused-" + std::to_string(i), refused[i].text);
+}
