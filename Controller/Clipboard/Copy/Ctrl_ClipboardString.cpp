@@ -170,9 +170,24 @@ bool fits(Content::VerbatimData const& data, TableSize const& size)
            std::all_of(data.arrayFormulas.begin(), data.arrayFormulas.end(), arrayInside);
 }
 
+// The readers tell their refusals apart only by their texts; the first
+// entry a text holds names the reason, anything else is a value of the
+// wrong kind.
 StringRefusal refusalOf(cereal::Exception const& error)
 {
-    (void)error;
+    static std::pair<char const*, StringRefusal> const reasons[] = {
+        {"JSON input nested deeper than", StringRefusal::NestingTooDeep},
+        {"JSON parse error", StringRefusal::MalformedJSON},
+        {"JSON input continues after the root value", StringRefusal::MalformedJSON},
+        {"JSON member \"", StringRefusal::MissingMember},
+        {"JSON input has no more values here", StringRefusal::MissingMember},
+        {"polymorphic type", StringRefusal::UnknownBlockClass},
+        {"Could not find type id", StringRefusal::UnknownBlockClass},
+    };
+    std::string const text = error.what();
+    for (auto const& reason : reasons)
+        if (text.find(reason.first) != std::string::npos)
+            return reason.second;
     return StringRefusal::WrongKind;
 }
 

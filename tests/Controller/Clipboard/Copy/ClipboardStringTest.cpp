@@ -5,6 +5,7 @@
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "Serialization/Public/Ser_JSONArchives.h"
 #include "Support/ClipboardSamples.h"
+#include "Versioning/Public/Ver_CoreVersion.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -31,6 +33,14 @@ using VornTest::Clipboard::everyMember;
 using VornTest::Clipboard::line;
 using VornTest::Clipboard::tableOf;
 using VornTest::Documents::blocks;
+
+// The next release line, which writes another header.
+Versioning::CoreVersion incompatibleVersion()
+{
+    Versioning::CoreVersion const& current = Versioning::CoreVersion::getCurrent();
+    return Versioning::CoreVersion(static_cast<std::uint16_t>(current.getMajor() + 1), current.getMinor(),
+                                   current.getPatch(), current.getBuild(), current.getFormat());
+}
 
 std::string header()
 {
@@ -324,7 +334,7 @@ TEST(ClipboardString, TheHeaderAloneDecidesWhetherAStringCanBePasted)
         EXPECT_FALSE(Content::checkVersion(stream));
     }
     std::ostringstream other;
-    VornTest::Clipboard::incompatibleVersion().save(other, 17);
+    incompatibleVersion().save(other, 17);
     {
         std::istringstream stream(other.str() + "{not json");
         EXPECT_FALSE(Content::checkVersion(stream));
@@ -450,7 +460,7 @@ TEST(ClipboardString, WriteFuzzSeeds)
         std::ofstream(std::string(folder) + "/" + name, std::ios::binary) << text;
     };
     std::ostringstream other;
-    VornTest::Clipboard::incompatibleVersion().save(other, 17);
+    incompatibleVersion().save(other, 17);
     for (auto const& sample : VornTest::Clipboard::sampleContents())
     {
         std::string const text = sample.second.toString();
