@@ -232,8 +232,8 @@ public:
     // Frames only.
     Content(Frames frames, UUID const& editingSessionID);
     // What a copy gathered. Every argument taken by value is moved from; the
-    // named styles that the styles of the blocks' paragraphs, runs and tables
-    // inherit from are saved from documentStyles.
+    // styles the blocks need away from their document are saved from
+    // documentStyles (saveRelatedStyles), last.
     Content(Blocks blocks, Notes notes, UUID const& editingSessionID, DOM::Styles const& documentStyles,
             VerbatimMap verbatimCellsContent, MediaDataMap mediaDataMap, Lists lists, FieldValues&& fieldValues,
             bool joinLastParaOnPaste);

@@ -61,9 +61,13 @@ public:
     ParagraphStyle const& getStyle() const { return _style; }
     ParentUUID const& getParentUUID() const { return _style.getParentUUID(); }
     std::unique_ptr<NumberingRef> const& getNumRef() const { return _numRef; }
+    // The style a paragraph of this style gives the paragraph that Enter
+    // starts after it; nil for none (the new paragraph keeps this one).
+    UUID const& getNextParagraphStyleUUID() const { return _nextParagraphStyleUUID; }
 
     void setName(StyleName name) { _name = std::move(name); }
     void setType(NamedTextStyleType type) { _type = type; }
+    void setNextParagraphStyleUUID(UUID uuid) { _nextParagraphStyleUUID = std::move(uuid); }
     void setStyle(ParagraphStyle style) { _style = std::move(style); }
     void setNumRef(std::unique_ptr<NumberingRef> numRef) { _numRef = std::move(numRef); }
 
@@ -75,6 +79,7 @@ private:
     NamedTextStyleType _type = NamedTextStyleType::Paragraph;
     ParagraphStyle _style;
     std::unique_ptr<NumberingRef> _numRef;
+    UUID _nextParagraphStyleUUID;
 };
 
 // The parts of a table a table style formats separately.
@@ -122,6 +127,8 @@ public:
     ~NamedTableStyle() override;
 
     StyleName const& getName() const { return _name; }
+    // The named table style this one inherits from; nil for none.
+    ParentUUID const& getParentUUID() const { return _parentUUID; }
     std::shared_ptr<TableProps const> const& getTableProps() const { return _tableProps; }
     TableStyleAreaProps const& getAreaProps(TableStyleArea area) const
     {
@@ -129,6 +136,7 @@ public:
     }
 
     void setName(StyleName name) { _name = std::move(name); }
+    void setParentUUID(ParentUUID uuid) { _parentUUID = std::move(uuid); }
     void setTableProps(std::shared_ptr<TableProps const> props) { _tableProps = std::move(props); }
     void setAreaProps(TableStyleArea area, TableStyleAreaProps props)
     {
@@ -140,6 +148,7 @@ public:
 
 private:
     StyleName _name;
+    ParentUUID _parentUUID;
     std::shared_ptr<TableProps const> _tableProps;
     std::array<TableStyleAreaProps, AreaCount> _areas;
 };

@@ -62,4 +62,27 @@ TEST(NamedStyles, DefaultsTakePartInEqualityAndCopies)
     EXPECT_EQ(copy.getDefaultRunProps(), a.getDefaultRunProps());
     EXPECT_EQ(copy.getDefaultParaProps(), a.getDefaultParaProps());
 }
+// The style links the clipboard follows: a named text style's next paragraph
+// style and the parents of named table and cell styles are copied with the
+// style and tell it apart.
+TEST(NamedStyles, NextParagraphAndTableParentsTakePartInEqualityAndCopies)
+{
+    UUID const other = UUID::generate();
+    NamedTextStyle text(UUID::generate(), std::string("T"));
+    NamedTextStyle const plainText(text);
+    text.setNextParagraphStyleUUID(other);
+    EXPECT_NE(text, plainText);
+    EXPECT_EQ(NamedTextStyle(text).getNextParagraphStyleUUID(), other);
+
+    NamedTableStyle table(UUID::generate(), std::string("S"));
+    NamedTableStyle const plainTable(table);
+    table.setParentUUID(ParentUUID(other));
+    EXPECT_NE(table, plainTable);
+    EXPECT_EQ(NamedTableStyle(table).getParentUUID().get(), other);
+
+    CellStyle cell;
+    cell.setParentUUID(ParentUUID(other));
+    EXPECT_NE(cell, CellStyle());
+    EXPECT_EQ(CellStyle(cell), cell);
+}
 } // namespace
