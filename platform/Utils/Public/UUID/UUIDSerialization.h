@@ -11,10 +11,12 @@
 // exceptions.
 
 #include "Utils/Public/UUID/UUID.h"
+#include "Utils/Public/UUID/UUIDable.h"
 
 #include <cereal/cereal.hpp>
 
 #include <string>
+#include <type_traits>
 
 namespace Vorn
 {
@@ -33,5 +35,21 @@ void load(Archive& archive, UUID& uuid)
     if (!parsed)
         throw cereal::Exception("invalid UUID: \"" + text + "\"");
     uuid = *parsed;
+}
+
+// The base of identified objects: {"_uuid": its UUID}. For UUIDable itself
+// only, so that its subclasses keep serialisers of their own.
+template <typename Archive, typename T, std::enable_if_t<std::is_same<T, UUIDable>::value, int> = 0>
+void save(Archive& archive, T const& object)
+{
+    archive(cereal::make_nvp("_uuid", object.getUUID()));
+}
+
+template <typename Archive, typename T, std::enable_if_t<std::is_same<T, UUIDable>::value, int> = 0>
+void load(Archive& archive, T& object)
+{
+    UUID uuid;
+    archive(cereal::make_nvp("_uuid", uuid));
+    object.setUUID(uuid);
 }
 } // namespace Vorn
