@@ -6,9 +6,7 @@
 // throws cereal::Exception for anything else.
 //
 // Including this header does not pull in an archive: a file that writes or
-// reads JSON includes cereal's JSON archive itself, before any direct
-// RapidJSON include, so that RapidJSON's assertions become cereal's
-// exceptions.
+// reads JSON includes the archive it uses itself.
 
 #include "Utils/Public/UUID/UUID.h"
 #include "Utils/Public/UUID/UUIDable.h"
