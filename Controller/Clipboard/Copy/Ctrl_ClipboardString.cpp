@@ -5,8 +5,11 @@
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 
 #include "DOM/Public/DOM_HierarchyVisitor.h"
+#include "DOM/Public/DOM_Serialization.h"
 #include "DOM/Public/DOM_Table.h"
 #include "Serialization/Public/Ser_JSONArchives.h"
+#include "Utils/Public/Serialization/SerializationForms.h"
+#include "Utils/Public/Serialization/UtilsSerialization.h"
 #include "Versioning/Public/Ver_CoreVersion.h"
 
 #include <cereal/types/memory.hpp>
@@ -229,7 +232,8 @@ void Content::ArrayFormulaData::serialize(Serialization::JSONInputArchive& archi
 
 template <typename Archive> void Content::ValueData::serializeMembers(Archive& archive)
 {
-    archive(CEREAL_NVP(index), CEREAL_NVP(value));
+    archive(CEREAL_NVP(index));
+    SerializationForms::member(archive, "value", value);
 }
 
 void Content::ValueData::serialize(Serialization::JSONOutputArchive& archive)

@@ -5,6 +5,7 @@
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "Serialization/Public/Ser_JSONArchives.h"
 #include "Support/ClipboardSamples.h"
+#include "Utils/Public/Serialization/UtilsSerialization.h"
 #include "Versioning/Public/Ver_CoreVersion.h"
 
 #include <rapidjson/document.h>
@@ -371,7 +372,7 @@ std::vector<Refused> refusedStrings()
         {
             rapidjson::Document value(&document.GetAllocator());
             value.Parse(json);
-            member(document, name) = value;
+            member(document, name).CopyFrom(value, document.GetAllocator());
         };
     };
     auto const firstValue = [](rapidjson::Document& document) -> rapidjson::Value&
