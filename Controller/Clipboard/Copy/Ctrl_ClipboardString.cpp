@@ -186,6 +186,7 @@ StringRefusal refusalOf(cereal::Exception const& error)
         {"JSON input has no more values here", StringRefusal::MissingMember},
         {"polymorphic type", StringRefusal::UnknownBlockClass},
         {"Could not find type id", StringRefusal::UnknownBlockClass},
+        {"null element in", StringRefusal::NullEntry},
     };
     std::string const text = error.what();
     for (auto const& reason : reasons)
@@ -355,10 +356,9 @@ StringReadResult Content::readFromString(boost::string_ref text)
 
 boost::optional<StringRefusal> Content::findUnpastable() const
 {
-    // Every later step of a paste takes these entries as objects.
+    // Every later step of a paste takes these entries as objects. The block
+    // lists inside (cells, notes, shapes) refuse null entries as they read.
     bool nullEntry = holdsNull(_copiedBlocks) || holdsNull(_copiedFrames);
-    for (auto const& note : _copiedNotes)
-        nullEntry = nullEntry || holdsNull(note.second.getBlocks());
     for (Blocks const& blocks : _fieldsData.fieldBlockValues)
         nullEntry = nullEntry || holdsNull(blocks);
     if (nullEntry)

@@ -233,11 +233,16 @@ void loadElement(Archive& archive, F read)
 }
 
 // A block list or a run list: an array of elements in cereal's polymorphic
-// form. Null elements are written as cereal writes them (id 0).
+// form. Null elements are written as cereal writes them (id 0), but not
+// read: every user of a block or run list takes its elements as objects.
 template <typename Archive, typename T>
 void pointers(Archive& archive, char const* name, std::vector<std::unique_ptr<T>>& elements)
 {
     archive(cereal::make_nvp(name, elements));
+    if (SerializationForms::isLoading<Archive>())
+        for (auto const& element : elements)
+            if (!element)
+                SerializationForms::refuse(std::string("null element in \"") + name + "\"");
 }
 
 // The live and removed stretches of a tombstone storage, in order:
