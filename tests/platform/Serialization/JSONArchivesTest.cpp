@@ -1,4 +1,5 @@
-// RapidJSON first, before any cereal header: its assertions throw all the same.
+// RapidJSON first, before any cereal header: its assertions throw all the
+// same, and cereal's archives still write and read NaN and infinities.
 #include <rapidjson/document.h>
 
 #include "Serialization/Public/Ser_BoostOptional.h"
