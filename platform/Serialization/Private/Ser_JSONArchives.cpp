@@ -65,6 +65,18 @@ enum class NodeType
     InArray
 };
 
+// Ends a node; one that got no member is an empty object or array.
+void close(Writer& writer, NodeType node)
+{
+    switch (node)
+    {
+    case NodeType::StartObject: writer.StartObject(); [[fallthrough]];
+    case NodeType::InObject: writer.EndObject(); break;
+    case NodeType::StartArray: writer.StartArray(); [[fallthrough]];
+    case NodeType::InArray: writer.EndArray(); break;
+    }
+}
+
 std::string describe(rapidjson::Value const& value)
 {
     switch (value.GetType())
@@ -144,13 +156,7 @@ void JSONOutputArchive::finish()
     impl.itsFinished = true;
     if (impl.itsNodes.size() != 1)
         throw cereal::Exception("JSON output archive finished inside an unfinished node");
-    switch (impl.itsNodes.back())
-    {
-    case NodeType::StartObject: impl.itsWriter.StartObject(); [[fallthrough]];
-    case NodeType::InObject: impl.itsWriter.EndObject(); break;
-    case NodeType::StartArray: impl.itsWriter.StartArray(); [[fallthrough]];
-    case NodeType::InArray: impl.itsWriter.EndArray(); break;
-    }
+    close(impl.itsWriter, impl.itsNodes.back());
     // The writer flushes when the root ends; this covers a root left open.
     impl.itsStream.Flush();
 }
@@ -172,14 +178,7 @@ void JSONOutputArchive::startNode()
 void JSONOutputArchive::finishNode()
 {
     Impl& impl = *itsImpl;
-    // A node that got no member is an empty object or array.
-    switch (impl.itsNodes.back())
-    {
-    case NodeType::StartArray: impl.itsWriter.StartArray(); [[fallthrough]];
-    case NodeType::InArray: impl.itsWriter.EndArray(); break;
-    case NodeType::StartObject: impl.itsWriter.StartObject(); [[fallthrough]];
-    case NodeType::InObject: impl.itsWriter.EndObject(); break;
-    }
+    close(impl.itsWriter, impl.itsNodes.back());
     impl.itsNodes.pop_back();
     impl.itsNameCounters.pop_back();
 }

@@ -29,6 +29,8 @@
 #include <cereal/types/memory.hpp>
 #include <cereal/types/polymorphic.hpp>
 
+#include <boost/variant/variant_fwd.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -38,6 +40,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 namespace Vorn
 {
@@ -305,6 +308,30 @@ void CEREAL_LOAD_FUNCTION_NAME(JSONInputArchive& archive, cereal::memory_detail:
 
 namespace Detail
 {
+template <class Variant, class Archive, class Alternative>
+void loadAlternative(Archive& archive, Variant& variant)
+{
+    Alternative value{};
+    archive(cereal::make_nvp("data", value));
+    variant = std::move(value);
+}
+
+// A boost::variant in cereal's form ("which", then "data"), with "which"
+// checked at both ends before it selects anything: cereal's own loader
+// indexes its table with a negative one.
+template <class Archive, class... Alternatives>
+void loadVariant(Archive& archive, boost::variant<Alternatives...>& variant)
+{
+    using Variant = boost::variant<Alternatives...>;
+    std::int32_t which;
+    archive(cereal::make_nvp("which", which));
+    if (which < 0 || static_cast<std::size_t>(which) >= sizeof...(Alternatives))
+        throw cereal::Exception("variant index " + std::to_string(which) + " out of range");
+    using Load = void (*)(Archive&, Variant&);
+    static constexpr Load loads[] = {&loadAlternative<Variant, Archive, Alternatives>...};
+    loads[which](archive, variant);
+}
+
 // Throws unless a registered relation casts Derived to the base asked for.
 void checkPolymorphicRelation(std::type_info const& base, std::type_info const& derived, char const* name);
 
@@ -350,151 +377,92 @@ struct InputBindingCreator
 } // namespace Serialization
 } // namespace Vorn
 
+namespace Vorn
+{
+namespace Serialization
+{
+namespace Detail
+{
+// Wrappers that open no node: a name, deferred data, the size of a container.
+template <class T>
+struct IsWrapper : std::false_type
+{
+};
+template <class T>
+struct IsWrapper<cereal::NameValuePair<T>> : std::true_type
+{
+};
+template <class T>
+struct IsWrapper<cereal::DeferredData<T>> : std::true_type
+{
+};
+template <class T>
+struct IsWrapper<cereal::SizeTag<T>> : std::true_type
+{
+};
+
+template <class T>
+struct IsText : std::false_type
+{
+};
+template <class CharT, class Traits, class Alloc>
+struct IsText<std::basic_string<CharT, Traits, Alloc>> : std::true_type
+{
+};
+
+// A single JSON value under a name of its own.
+template <class T>
+constexpr bool isValue = std::is_arithmetic<T>::value || std::is_same<T, std::nullptr_t>::value || IsText<T>::value;
+
+// Everything else is an object or array node, as in cereal's JSON archives,
+// except types of minimal serialization, which are single values too.
+template <class T, class Archive, template <class, class> class Minimal>
+constexpr bool isNode = !IsWrapper<T>::value && !isValue<T> &&
+                        !cereal::traits::has_minimal_base_class_serialization<T, Minimal, Archive>::value &&
+                        !Minimal<T, Archive>::value;
+template <class T>
+constexpr bool writesNode = isNode<T, JSONOutputArchive, cereal::traits::has_minimal_output_serialization>;
+template <class T>
+constexpr bool readsNode = isNode<T, JSONInputArchive, cereal::traits::has_minimal_input_serialization>;
+} // namespace Detail
+} // namespace Serialization
+} // namespace Vorn
+
 namespace cereal
 {
-// The prologues, epilogues and NVP, SizeTag, arithmetic and string functions
-// of cereal's JSON archives, for ours.
-template <class T>
-void prologue(Vorn::Serialization::JSONOutputArchive&, NameValuePair<T> const&)
-{
-}
-template <class T>
-void prologue(Vorn::Serialization::JSONInputArchive&, NameValuePair<T> const&)
-{
-}
-template <class T>
-void epilogue(Vorn::Serialization::JSONOutputArchive&, NameValuePair<T> const&)
-{
-}
-template <class T>
-void epilogue(Vorn::Serialization::JSONInputArchive&, NameValuePair<T> const&)
-{
-}
-
-template <class T>
-void prologue(Vorn::Serialization::JSONOutputArchive&, DeferredData<T> const&)
-{
-}
-template <class T>
-void prologue(Vorn::Serialization::JSONInputArchive&, DeferredData<T> const&)
-{
-}
-template <class T>
-void epilogue(Vorn::Serialization::JSONOutputArchive&, DeferredData<T> const&)
-{
-}
-template <class T>
-void epilogue(Vorn::Serialization::JSONInputArchive&, DeferredData<T> const&)
-{
-}
-
-template <class T>
-void prologue(Vorn::Serialization::JSONOutputArchive& archive, SizeTag<T> const&)
-{
-    archive.makeArray();
-}
-template <class T>
-void prologue(Vorn::Serialization::JSONInputArchive&, SizeTag<T> const&)
-{
-}
-template <class T>
-void epilogue(Vorn::Serialization::JSONOutputArchive&, SizeTag<T> const&)
-{
-}
-template <class T>
-void epilogue(Vorn::Serialization::JSONInputArchive&, SizeTag<T> const&)
-{
-}
-
-template <class T,
-          traits::EnableIf<!std::is_arithmetic<T>::value,
-                           !traits::has_minimal_base_class_serialization<T, traits::has_minimal_output_serialization,
-                                                                         Vorn::Serialization::JSONOutputArchive>::value,
-                           !traits::has_minimal_output_serialization<T, Vorn::Serialization::JSONOutputArchive>::value> =
-              traits::sfinae>
+// The node protocol of cereal's JSON archives, for ours: a node opens before
+// an object or array and closes after it, a value writes its name first, a
+// SizeTag makes the node an array. Anything else uses cereal's default
+// prologue and epilogue, which do nothing.
+template <class T, traits::EnableIf<Vorn::Serialization::Detail::writesNode<T>> = traits::sfinae>
 void prologue(Vorn::Serialization::JSONOutputArchive& archive, T const&)
 {
     archive.startNode();
 }
-template <class T,
-          traits::EnableIf<!std::is_arithmetic<T>::value,
-                           !traits::has_minimal_base_class_serialization<T, traits::has_minimal_input_serialization,
-                                                                         Vorn::Serialization::JSONInputArchive>::value,
-                           !traits::has_minimal_input_serialization<T, Vorn::Serialization::JSONInputArchive>::value> =
-              traits::sfinae>
-void prologue(Vorn::Serialization::JSONInputArchive& archive, T const&)
-{
-    archive.startNode();
-}
-template <class T,
-          traits::EnableIf<!std::is_arithmetic<T>::value,
-                           !traits::has_minimal_base_class_serialization<T, traits::has_minimal_output_serialization,
-                                                                         Vorn::Serialization::JSONOutputArchive>::value,
-                           !traits::has_minimal_output_serialization<T, Vorn::Serialization::JSONOutputArchive>::value> =
-              traits::sfinae>
+template <class T, traits::EnableIf<Vorn::Serialization::Detail::writesNode<T>> = traits::sfinae>
 void epilogue(Vorn::Serialization::JSONOutputArchive& archive, T const&)
 {
     archive.finishNode();
 }
-template <class T,
-          traits::EnableIf<!std::is_arithmetic<T>::value,
-                           !traits::has_minimal_base_class_serialization<T, traits::has_minimal_input_serialization,
-                                                                         Vorn::Serialization::JSONInputArchive>::value,
-                           !traits::has_minimal_input_serialization<T, Vorn::Serialization::JSONInputArchive>::value> =
-              traits::sfinae>
+template <class T, traits::EnableIf<Vorn::Serialization::Detail::readsNode<T>> = traits::sfinae>
+void prologue(Vorn::Serialization::JSONInputArchive& archive, T const&)
+{
+    archive.startNode();
+}
+template <class T, traits::EnableIf<Vorn::Serialization::Detail::readsNode<T>> = traits::sfinae>
 void epilogue(Vorn::Serialization::JSONInputArchive& archive, T const&)
 {
     archive.finishNode();
 }
-
-inline void prologue(Vorn::Serialization::JSONOutputArchive& archive, std::nullptr_t const&)
-{
-    archive.writeName();
-}
-inline void prologue(Vorn::Serialization::JSONInputArchive&, std::nullptr_t const&)
-{
-}
-inline void epilogue(Vorn::Serialization::JSONOutputArchive&, std::nullptr_t const&)
-{
-}
-inline void epilogue(Vorn::Serialization::JSONInputArchive&, std::nullptr_t const&)
-{
-}
-
-template <class T, traits::EnableIf<std::is_arithmetic<T>::value> = traits::sfinae>
+template <class T, traits::EnableIf<Vorn::Serialization::Detail::isValue<T>> = traits::sfinae>
 void prologue(Vorn::Serialization::JSONOutputArchive& archive, T const&)
 {
     archive.writeName();
 }
-template <class T, traits::EnableIf<std::is_arithmetic<T>::value> = traits::sfinae>
-void prologue(Vorn::Serialization::JSONInputArchive&, T const&)
+template <class T>
+void prologue(Vorn::Serialization::JSONOutputArchive& archive, SizeTag<T> const&)
 {
-}
-template <class T, traits::EnableIf<std::is_arithmetic<T>::value> = traits::sfinae>
-void epilogue(Vorn::Serialization::JSONOutputArchive&, T const&)
-{
-}
-template <class T, traits::EnableIf<std::is_arithmetic<T>::value> = traits::sfinae>
-void epilogue(Vorn::Serialization::JSONInputArchive&, T const&)
-{
-}
-
-template <class CharT, class Traits, class Alloc>
-void prologue(Vorn::Serialization::JSONOutputArchive& archive, std::basic_string<CharT, Traits, Alloc> const&)
-{
-    archive.writeName();
-}
-template <class CharT, class Traits, class Alloc>
-void prologue(Vorn::Serialization::JSONInputArchive&, std::basic_string<CharT, Traits, Alloc> const&)
-{
-}
-template <class CharT, class Traits, class Alloc>
-void epilogue(Vorn::Serialization::JSONOutputArchive&, std::basic_string<CharT, Traits, Alloc> const&)
-{
-}
-template <class CharT, class Traits, class Alloc>
-void epilogue(Vorn::Serialization::JSONInputArchive&, std::basic_string<CharT, Traits, Alloc> const&)
-{
+    archive.makeArray();
 }
 
 template <class T>
@@ -550,6 +518,14 @@ template <class T>
 void CEREAL_LOAD_FUNCTION_NAME(Vorn::Serialization::JSONInputArchive& archive, SizeTag<T>& tag)
 {
     archive.loadSize(tag.size);
+}
+
+// Always the checked loader for our archive, whichever variant header the
+// caller includes (writing is cereal's, cereal/types/boost_variant.hpp).
+template <class... Alternatives>
+void CEREAL_LOAD_FUNCTION_NAME(Vorn::Serialization::JSONInputArchive& archive, boost::variant<Alternatives...>& variant)
+{
+    Vorn::Serialization::Detail::loadVariant(archive, variant);
 }
 
 namespace detail

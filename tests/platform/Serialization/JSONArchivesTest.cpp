@@ -1,4 +1,5 @@
-// RapidJSON first, before any cereal header: its assertions throw all the same.
+// RapidJSON first, before any cereal header: its assertions throw all the
+// same, and cereal's archives still write and read NaN and infinities.
 #include <rapidjson/document.h>
 
 #include "Serialization/Public/Ser_BoostOptional.h"
@@ -132,6 +133,34 @@ struct SharedPair
     void serialize(Archive& archive)
     {
         archive(cereal::make_nvp("first", first), cereal::make_nvp("second", second));
+    }
+};
+// Made by its load_and_construct, not default-constructed.
+struct Constructed
+{
+    explicit Constructed(int v) : value(v) {}
+    int value;
+    template <class Archive>
+    void serialize(Archive& archive)
+    {
+        archive(cereal::make_nvp("value", value));
+    }
+    template <class Archive>
+    static void load_and_construct(Archive& archive, cereal::construct<Constructed>& construct)
+    {
+        int value;
+        archive(cereal::make_nvp("value", value));
+        construct(value);
+    }
+};
+
+struct Node
+{
+    std::vector<Node> children;
+    template <class Archive>
+    void serialize(Archive& archive)
+    {
+        archive(cereal::make_nvp("children", children));
     }
 };
 } // namespace SerializationTest
@@ -365,6 +394,13 @@ TEST(JSONArchivesTest, SharedPointersAreWrittenOnceAndReadBackShared)
     EXPECT_EQ(back[0]->x, 5);
     EXPECT_EQ(back[1], nullptr);
     EXPECT_EQ(back[0], back[2]);
+
+    auto const constructed = std::make_shared<Constructed>(4);
+    auto const made = read<std::vector<std::shared_ptr<Constructed>>>(
+        write(std::vector<std::shared_ptr<Constructed>>{constructed, constructed}));
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]->value, 4);
+    EXPECT_EQ(made[0], made[1]);
 }
 
 // Reading `json` as T must fail with a cereal::Exception and nothing else.
@@ -398,10 +434,22 @@ TEST(JSONArchivesTest, RefusesMalformedTextWithCerealExceptions)
     expectRefused<std::vector<int>>(deep);
     std::string const deepClosed = std::string(600, '[') + std::string(600, ']');
     expectRefused<std::vector<int>>(deepClosed);
-    // 512 levels are still read.
-    std::string const limit = std::string(511, '[') + "{\"value0\":7}" + std::string(511, ']');
-    EXPECT_NO_THROW(JSONInputArchive(limit.data(), limit.size()));
+    // Nesting up to the limit is read, into values as deep as that: the root,
+    // then an object and an array per node.
+    auto const nested = [](int wrappers) {
+        std::string node = R"({"children":[]})";
+        for (int level = 0; level != wrappers; ++level)
+            node = R"({"children":[)" + node + "]}";
+        return "{\"value0\":" + node + "}";
+    };
+    Node const node = read<Node>(nested(254));
+    int depth = 0;
+    for (Node const* n = &node; !n->children.empty(); n = &n->children.front())
+        ++depth;
+    EXPECT_EQ(depth, 254);
+    expectRefused<Node>(nested(255));
 }
+
 
 TEST(JSONArchivesTest, RefusesValuesOfTheWrongKind)
 {

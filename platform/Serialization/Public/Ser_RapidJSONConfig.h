@@ -1,10 +1,17 @@
 #pragma once
 
-// RapidJSON's assertions throw cereal::RapidJSONException (a cereal::Exception)
-// instead of aborting. This header is forced into every translation unit that
-// links VornSerialization (a public compile option of the target, exported
-// with it), so it comes before any RapidJSON include and no include order
-// decides what RapidJSON's assertions do. Do not include it yourself.
+// RapidJSON's configuration for the whole project. This header is forced into
+// every translation unit that links VornSerialization (a public compile
+// option of the target, exported with it), so it comes before any RapidJSON
+// or cereal include and no include order decides what it sets. Do not
+// include it yourself.
+//
+// - RapidJSON's assertions throw cereal::RapidJSONException (a
+//   cereal::Exception) instead of aborting.
+// - The default flags are the ones cereal's JSON archives set when their
+//   header comes first: NaN and infinities written as words and read back,
+//   numbers parsed at full precision. Otherwise a RapidJSON header included
+//   before cereal's would silently change what cereal's archives write.
 
 namespace Vorn
 {
@@ -25,3 +32,6 @@ namespace Serialization
         if (!(x))                                                                                                      \
             ::Vorn::Serialization::failRapidJSONAssertion(#x);                                                         \
     } while (false)
+
+#define RAPIDJSON_WRITE_DEFAULT_FLAGS kWriteNanAndInfFlag
+#define RAPIDJSON_PARSE_DEFAULT_FLAGS kParseFullPrecisionFlag | kParseNanAndInfFlag

@@ -1,4 +1,4 @@
-#include "Serialization/Public/Ser_RapidJSONAssert.h"
+#include "Serialization/Public/Ser_RapidJSONConfig.h"
 
 // For cereal::RapidJSONException, the type cereal's own archives throw for a
 // failed RapidJSON assertion; callers may catch either it or cereal::Exception.
