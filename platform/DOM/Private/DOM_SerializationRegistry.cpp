@@ -1,8 +1,9 @@
 // The JSON bindings of the document model's polymorphic classes. The
-// archives come first, so that every archive registered by then (cereal's
-// JSON archives, and the project's own once included here) gets a binding
-// for each class.
+// archives come first, so that both kinds (cereal's JSON archives, the
+// host's, and the project's own) get a binding for each class.
 #include <cereal/archives/json.hpp>
+
+#include "Serialization/Public/Ser_JSONArchives.h"
 
 #include "DOM/Public/DOM_Serialization.h"
 
