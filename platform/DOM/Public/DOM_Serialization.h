@@ -375,8 +375,7 @@ struct ExprForm
     template <typename Archive>
     void load(Archive& archive)
     {
-        bool hasValue = false;
-        archive(cereal::make_nvp("hasValue", hasValue));
+        bool const hasValue = SerializationForms::readHasValue(archive);
         if (!hasValue)
             return;
         Kinds kinds{nullptr, nullptr};
@@ -589,8 +588,7 @@ struct TableFilterForm
     template <typename Archive>
     void load(Archive& archive)
     {
-        bool hasValue = false;
-        archive(cereal::make_nvp("hasValue", hasValue));
+        bool const hasValue = SerializationForms::readHasValue(archive);
         if (hasValue)
             loadObject(archive, "value", [&] { loaded = readKind(archive); });
     }
@@ -756,8 +754,7 @@ struct ChartSpaceForm
     template <typename Archive>
     void load(Archive& archive)
     {
-        bool hasValue = false;
-        archive(cereal::make_nvp("hasValue", hasValue));
+        bool const hasValue = SerializationForms::readHasValue(archive);
         if (!hasValue)
         {
             value.reset();
@@ -799,6 +796,17 @@ struct RangesForm
         value = std::move(loaded);
     }
 };
+// What a record read must hold beyond its members' own forms.
+template <typename Props>
+void checkLoaded(Props const&)
+{
+}
+// A list has levels 0 to 8.
+inline void checkLoaded(NumberingRef const& numRef)
+{
+    if (numRef.getLevel() && *numRef.getLevel() >= NumberedList::MaxLevels)
+        refuse("list level " + std::to_string(*numRef.getLevel()) + " out of range");
+}
 } // namespace SerializationDetails
 
 // Records that list their members: each member under its name.
@@ -813,6 +821,8 @@ void serialize(Archive& archive, Props& props)
     std::size_t index = 0;
     std::apply([&](auto... pointer) { (SerializationForms::member(archive, names[index++], props.*pointer), ...); },
                members);
+    if constexpr (SerializationDetails::isLoading<Archive>())
+        SerializationDetails::checkLoaded(props);
 }
 
 template <typename Archive>
@@ -946,8 +956,7 @@ void save(Archive& archive, SharedStylePtr<X> const& style)
 template <typename Archive, typename X>
 void load(Archive& archive, SharedStylePtr<X>& style)
 {
-    bool hasValue = false;
-    archive(cereal::make_nvp("hasValue", hasValue));
+    bool const hasValue = SerializationForms::readHasValue(archive);
     if (!hasValue)
     {
         style.reset();

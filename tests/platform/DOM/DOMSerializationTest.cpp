@@ -1,10 +1,9 @@
-// cereal's JSON archive first: it makes RapidJSON's assertions throw.
-#include <cereal/archives/json.hpp>
-
 #include "DOM/Public/DOM_ListWithTombstones.h"
 #include "DOM/Public/DOM_Serialization.h"
+#include "Serialization/Public/Ser_JSONArchives.h"
 #include "Utils/Public/Compare/DeepCompare.h"
 
+#include <cereal/archives/json.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -48,8 +47,9 @@ std::string compact(std::string const& json)
     return result;
 }
 
+// cereal's archives write white space; the text without it is ours.
 template <typename T>
-std::string write(T const& value)
+std::string writeStock(T const& value)
 {
     std::ostringstream out;
     {
@@ -60,13 +60,32 @@ std::string write(T const& value)
 }
 
 template <typename T>
+std::string write(T const& value)
+{
+    std::ostringstream out;
+    {
+        Serialization::JSONOutputArchive archive(out);
+        archive(value);
+    }
+    return out.str();
+}
+
+template <typename T, typename InputArchive = Serialization::JSONInputArchive>
 T read(std::string const& json)
 {
     std::istringstream in(json);
-    cereal::JSONInputArchive archive(in);
+    InputArchive archive(in);
     T value;
     archive(value);
     return value;
+}
+
+// Both kinds of archive refuse it.
+template <typename T>
+void expectRefusedByBoth(std::string const& json)
+{
+    EXPECT_THROW((read<T, cereal::JSONInputArchive>(json)), cereal::Exception) << json;
+    EXPECT_THROW((read<T, Serialization::JSONInputArchive>(json)), cereal::Exception) << json;
 }
 
 template <typename T>
@@ -421,20 +440,25 @@ TEST(DOMSerialization, EveryMemberKindReadsBackDeeplyEqual)
 {
     Model const model = everything();
     std::string const json = write(model);
-    Model const back = read<Model>(json);
-    EXPECT_TRUE(areDeeplyEqual(back.blocks, model.blocks));
-    EXPECT_EQ(back.styles, model.styles);
-    EXPECT_EQ(back.notes, model.notes);
-    EXPECT_EQ(back.list, model.list);
-    EXPECT_TRUE(areDeeplyEqual(back.frame, model.frame));
-    EXPECT_EQ(back.format, model.format);
-    // Reading makes new shared objects.
-    auto const& original = static_cast<Paragraph const&>(*model.blocks[0]);
-    auto const& copy = static_cast<Paragraph const&>(*back.blocks[0]);
-    EXPECT_NE(copy.getSharedStyle().get(), original.getSharedStyle().get());
-    EXPECT_NE(back.styles.getDefaultRunProps().get(), model.styles.getDefaultRunProps().get());
-    // And the text read writes the same text again.
-    EXPECT_EQ(write(back), json);
+    EXPECT_EQ(writeStock(model), json);
+    for (bool const stock : {false, true})
+    {
+        SCOPED_TRACE(stock ? "cereal's archive" : "ours");
+        Model const back = stock ? read<Model, cereal::JSONInputArchive>(json) : read<Model>(json);
+        EXPECT_TRUE(areDeeplyEqual(back.blocks, model.blocks));
+        EXPECT_EQ(back.styles, model.styles);
+        EXPECT_EQ(back.notes, model.notes);
+        EXPECT_EQ(back.list, model.list);
+        EXPECT_TRUE(areDeeplyEqual(back.frame, model.frame));
+        EXPECT_EQ(back.format, model.format);
+        // Reading makes new shared objects.
+        auto const& original = static_cast<Paragraph const&>(*model.blocks[0]);
+        auto const& copy = static_cast<Paragraph const&>(*back.blocks[0]);
+        EXPECT_NE(copy.getSharedStyle().get(), original.getSharedStyle().get());
+        EXPECT_NE(back.styles.getDefaultRunProps().get(), model.styles.getDefaultRunProps().get());
+        // And the text read writes the same text again.
+        EXPECT_EQ(write(back), json);
+    }
 }
 
 TEST(DOMSerialization, ExactForms)
@@ -495,16 +519,7 @@ TEST(DOMSerialization, PolymorphicIdsAreSharedAcrossNestedBlocks)
     EXPECT_EQ(count(R"("polymorphic_id":3,)"), 2u);
     EXPECT_EQ(count("polymorphic_name"), 3u);
     EXPECT_TRUE(areDeeplyEqual(read<BlockVector>(json), blocks));
-}
-
-template <typename T>
-void expectRefused(std::string const& json, std::string const& from, std::string const& to)
-{
-    auto const at = json.find(from);
-    ASSERT_NE(at, std::string::npos) << from << " in " << json;
-    std::string bent = json;
-    bent.replace(at, from.size(), to);
-    EXPECT_THROW(read<T>(bent), cereal::Exception) << bent;
+    EXPECT_TRUE(areDeeplyEqual((read<BlockVector, cereal::JSONInputArchive>(json)), blocks));
 }
 
 TEST(DOMSerialization, InputThatDoesNotFitTheModelIsRefused)
@@ -536,10 +551,10 @@ TEST(DOMSerialization, InputThatDoesNotFitTheModelIsRefused)
         std::string to;
         std::function<void(std::string const&)> read;
     };
-    auto blocksReader = [](std::string const& json) { read<BlockVector>(json); };
-    auto stylesReader = [](std::string const& json) { read<Styles>(json); };
-    auto notesReader = [](std::string const& json) { read<UUIDContainer<Note>>(json); };
-    auto listReader = [](std::string const& json) { read<NumberedList>(json); };
+    auto const blocksReader = &expectRefusedByBoth<BlockVector>;
+    auto const stylesReader = &expectRefusedByBoth<Styles>;
+    auto const notesReader = &expectRefusedByBoth<UUIDContainer<Note>>;
+    auto const listReader = &expectRefusedByBoth<NumberedList>;
     std::vector<Case> const cases{
         {"merge past the last row", blocks, R"("_capturedRows":1)", R"("_capturedRows":2)", blocksReader},
         {"merge span overflowing", blocks, R"("_capturedRows":1)", R"("_capturedRows":18446744073709551615)",
@@ -560,6 +575,8 @@ TEST(DOMSerialization, InputThatDoesNotFitTheModelIsRefused)
         {"unknown enumeration value", blocks, R"("_underline":{"hasValue":true,"value":4})",
          R"("_underline":{"hasValue":true,"value":5})", blocksReader},
         {"negative enumeration value", blocks, R"("_type":2)", R"("_type":-1)", blocksReader},
+        {"list level past the last", blocks, R"("_level":{"hasValue":true,"value":3})",
+         R"("_level":{"hasValue":true,"value":9})", blocksReader},
         {"variant index past the end", blocks, R"("_info":{"which":0)", R"("_info":{"which":6)", blocksReader},
         {"negative variant index", blocks, R"("_info":{"which":0)", R"("_info":{"which":-1)", blocksReader},
         {"unknown expression kind", blocks, R"("_root":{"hasValue":true,"value":{"which":7)",
@@ -591,7 +608,7 @@ TEST(DOMSerialization, InputThatDoesNotFitTheModelIsRefused)
         ASSERT_NE(at, std::string::npos) << c.from;
         std::string bent = c.json;
         bent.replace(at, c.from.size(), c.to);
-        EXPECT_THROW(c.read(bent), cereal::Exception) << bent;
+        c.read(bent);
     }
 }
 
@@ -615,6 +632,8 @@ TEST(DOMSerialization, AChartFrameCarriesTheKindsOfItsCharts)
     EXPECT_TRUE(dynamic_cast<BarChart const*>(charts[0].get()));
     EXPECT_TRUE(dynamic_cast<Line3DChart const*>(charts[1].get()));
     EXPECT_EQ(back->getMediaID(), "media-2");
-    expectRefused<std::unique_ptr<Frame>>(json, "[0,3]", "[0,10]");
+    std::string bent = json;
+    bent.replace(bent.find("[0,3]"), 5, "[0,10]");
+    expectRefusedByBoth<std::unique_ptr<Frame>>(bent);
 }
 } // namespace

@@ -1,7 +1,7 @@
-// cereal's JSON archive first: it makes RapidJSON's assertions throw.
-#include <cereal/archives/json.hpp>
-
+#include "Serialization/Public/Ser_JSONArchives.h"
 #include "Utils/Public/Serialization/UtilsSerialization.h"
+
+#include <cereal/archives/json.hpp>
 
 #include <boost/optional.hpp>
 #include <boost/variant.hpp>
@@ -48,36 +48,22 @@ struct Sample
     }
 };
 
-std::string compact(std::string const& json)
-{
-    std::string result;
-    bool inString = false;
-    for (char const c : json)
-    {
-        if (c == '"')
-            inString = !inString;
-        if (inString || (c != ' ' && c != '\n'))
-            result += c;
-    }
-    return result;
-}
-
 template <typename T>
 std::string write(T const& value)
 {
     std::ostringstream out;
     {
-        cereal::JSONOutputArchive archive(out, cereal::JSONOutputArchive::Options::NoIndent());
+        Serialization::JSONOutputArchive archive(out);
         archive(value);
     }
-    return compact(out.str());
+    return out.str();
 }
 
-template <typename T>
+template <typename T, typename InputArchive = Serialization::JSONInputArchive>
 T read(std::string const& json)
 {
     std::istringstream in(json);
-    cereal::JSONInputArchive archive(in);
+    InputArchive archive(in);
     T value;
     archive(value);
     return value;
@@ -102,7 +88,7 @@ TEST(UtilsSerialization, FormsAreWrittenExactlyAndReadBack)
                     R"("cellIndices.colIndex":{"_value":3}}},"colour":1,"shared":{"hasValue":true,"value":{"x":1.0,)"
                     R"("y":0.5}},"range":{"_beginRow":1,"_beginColumn":2,"_endRow":3,"_endColumn":4},)"
                     R"("number":{"_value":NaN}}})");
-    Sample const back = read<Sample>(json);
+    Sample const back = read<Sample, cereal::JSONInputArchive>(json);
     EXPECT_TRUE(areSizesEqual(back.extent, sample.extent));
     EXPECT_FALSE(back.nothing);
     EXPECT_EQ(back.variant, sample.variant);
@@ -135,6 +121,7 @@ TEST(UtilsSerialization, ValuesThatDoNotFitAreRefused)
         ASSERT_NE(at, std::string::npos) << bend.first;
         bent.replace(at, bend.first.size(), bend.second);
         EXPECT_THROW(read<Sample>(bent), cereal::Exception) << bent;
+        EXPECT_THROW((read<Sample, cereal::JSONInputArchive>(bent)), cereal::Exception) << bent;
     }
     // The low byte of a number is the enumeration's value.
     auto wrapped = json;

@@ -10,7 +10,10 @@
 //    keeps its low byte and refuses a byte that names no enumerator.
 // Members go through member(), which picks the form by the member's type, so
 // that cereal's own forms for these types (its enum form among them) are
-// never used. Readers raise cereal::Exception for anything that does not fit.
+// never used. The optional and variant forms are those of
+// Serialization/Public/Ser_BoostOptional.h and Ser_BoostVariant.h; these
+// wrappers add the checked enumerations inside them and values without a
+// default constructor (makeLoadable). Readers raise cereal::Exception for anything that does not fit.
 
 #include <cereal/cereal.hpp>
 
@@ -45,6 +48,15 @@ constexpr unsigned enumeratorCountOf()
 
 template <typename Archive, typename T>
 void member(Archive& archive, char const* name, T& value);
+
+// The "hasValue" member that starts the optional form.
+template <typename Archive>
+bool readHasValue(Archive& archive)
+{
+    bool hasValue = false;
+    archive(cereal::make_nvp("hasValue", hasValue));
+    return hasValue;
+}
 
 // A type without a default constructor declares makeLoadable(T*) beside its
 // serialiser, giving a value that loading then overwrites.
@@ -90,8 +102,7 @@ struct OptionalForm
     template <typename Archive>
     void load(Archive& archive)
     {
-        bool hasValue = false;
-        archive(cereal::make_nvp("hasValue", hasValue));
+        bool const hasValue = readHasValue(archive);
         if (!hasValue)
         {
             value = boost::none;
@@ -121,8 +132,7 @@ struct SharedForm
     template <typename Archive>
     void load(Archive& archive)
     {
-        bool hasValue = false;
-        archive(cereal::make_nvp("hasValue", hasValue));
+        bool const hasValue = readHasValue(archive);
         if (!hasValue)
         {
             value.reset();
