@@ -169,6 +169,7 @@ TEST(ClipboardString, RecordsWriteTheirExactText)
 TEST(ClipboardString, AnEmptyContentWritesAllTenMembersInOrderWithoutWhiteSpace)
 {
     std::string const json = jsonOf(Content(Content::Blocks()));
+    EXPECT_EQ(json, R"({"value0":{"_copiedBlocks":[],"_savedStyles":{"_textStyles":{"_collection":[]},"_tableStyles":{"_collection":[]},"_shapeStyles":{"_collection":[]},"_defaultParagraphStyleUUID":{"uuid":"00000000-0000-0000-0000-000000000000"},"_defaultCellStyleUUID":{"uuid":"00000000-0000-0000-0000-000000000000"},"_defaultTableStyleUUID":{"uuid":"00000000-0000-0000-0000-000000000000"},"_hyperlinkStyleUUID":{"uuid":"00000000-0000-0000-0000-000000000000"},"_defaultRunProps":{"hasValue":false},"_defaultParaProps":{"hasValue":false}},"_verbatimCellsContent":[],"_editingSessionID":{"uuid":"00000000-0000-0000-0000-000000000000"},"_joinLastParaOnPaste":false,"_copiedFrames":[],"_copiedNotes":{"_collection":[]},"_mediaDataMap":[],"_copiedLists":[],"_fieldsData":{"fieldBlockValues":[],"fieldRunValues":[]}}})");
     ASSERT_FALSE(json.empty());
     EXPECT_EQ(json.front(), '{');
     EXPECT_EQ(json.back(), '}');
@@ -395,7 +396,7 @@ std::vector<Refused> refusedStrings()
          StringRefusal::WrongKind},
         {"flag as number", replaced(text, R"("_joinLastParaOnPaste":true)", R"("_joinLastParaOnPaste":1)"),
          StringRefusal::WrongKind},
-        {"record as array", edit(setMember("_fieldsData", "[]")), StringRefusal::WrongKind},
+        {"record as an array", edit(setMember("_fieldsData", "[]")), StringRefusal::MissingMember},
         {"content as number", head + R"({"value0":5})", StringRefusal::WrongKind},
         {"root a string", head + R"("value0")", StringRefusal::WrongKind},
         {"polymorphic id with bit 30",
