@@ -3,6 +3,7 @@
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "FilterUtils/Public/FU_MediaStorage.h"
+#include "HTMLFilter/Public/HF_Filter.h"
 #include "Hypodermic/Public/Hyp_Container.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
@@ -24,20 +25,32 @@ Context::Context(ActionTranslator& translator, OperationsHandler& operationsHand
 {
 }
 
-UUID const& Context::getEditingSessionID() const { return _actionTranslator.getEditingSessionID(); }
+Context::Context(Context&&) noexcept = default;
+Context& Context::operator=(Context&&) noexcept = default;
+Context::~Context() = default;
+
+UUID const& Context::getEditingSessionID() const { return getActionTranslator().getEditingSessionID(); }
 
 DOMCollaboration::DocumentAdapterWithNodeAdapter& Context::getAdapter() const
 {
-    return derefPtr(_actionTranslator.getAdapter().get());
+    return derefPtr(getActionTranslator().getAdapter().get());
 }
 
 Adapter::FormatHandler const& Context::getFormatHandler() const
 {
-    return derefPtr(_iteratorFactory.getFormatHandler());
+    return derefPtr(getIteratorFactory().getFormatHandler());
 }
+
 std::shared_ptr<FilterUtils::MediaStorage> Context::getMediaStorage() const
 {
-    return _container.resolve<FilterUtils::MediaStorage>();
+    return getContainer().resolve<FilterUtils::MediaStorage>();
+}
+
+std::shared_ptr<HTMLFilter::Filter> const& Context::getHTMLFilter() const
+{
+    if (!_htmlFilter)
+        _htmlFilter = getContainer().resolve<HTMLFilter::Filter>();
+    return _htmlFilter;
 }
 } // namespace Clipboard
 } // namespace Controller

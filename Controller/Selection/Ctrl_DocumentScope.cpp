@@ -1,10 +1,10 @@
-// The JSON archive comes first: it makes RapidJSON's assertions throw
-// cereal's exceptions, which must hold for every RapidJSON include after it.
+#include "Controller/Selection/Ctrl_DocumentScope.h"
+
+#include "Serialization/Public/Ser_JSONArchives.h"
+
 #include <cereal/archives/json.hpp>
 #include <cereal/types/memory.hpp>
 #include <cereal/types/polymorphic.hpp>
-
-#include "Controller/Selection/Ctrl_DocumentScope.h"
 
 namespace Vorn
 {
@@ -19,8 +19,9 @@ DocumentScopeDynamicInitEnforcer const dynamicInitEnforcer;
 } // namespace Controller
 } // namespace Vorn
 
-// Only the JSON archives are included above, so only their bindings (a
-// saver and a loader for unique_ptr and shared_ptr each) are made.
+// Bindings (a saver and a loader for unique_ptr and shared_ptr each) are
+// made for the archives included above: cereal's JSON archives, the host's,
+// and ours.
 CEREAL_REGISTER_TYPE_WITH_NAME(Vorn::Controller::MainTextScope, "Vorn::Controller::MainTextScope")
 CEREAL_REGISTER_TYPE_WITH_NAME(Vorn::Controller::HeaderScope, "Vorn::Controller::HeaderScope")
 CEREAL_REGISTER_TYPE_WITH_NAME(Vorn::Controller::FooterScope, "Vorn::Controller::FooterScope")

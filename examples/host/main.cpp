@@ -8,13 +8,14 @@
 // keystrokes, each one action that moves the caret. Then it inserts a table
 // at the caret and types into its first cell. Last, on a small workbook, it
 // duplicates a sheet that holds a chart, shows that the copy's chart refers
-// to the copy, and undoes. Then it copies a range of text, cuts it and
-// undoes the cut.
+// to the copy, and undoes. Then it copies a range of text, reads its
+// clipboard string back, cuts it and undoes the cut.
 
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "CalculationEngine/Public/CalcE_CellValueProvider.h"
 #include "CollaborationEngine/Public/CE_ClientBase.h"
 #include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
 #include "Controller/Clipboard/Ctrl_MIMEData.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
@@ -556,6 +557,12 @@ void copyCutAndUndo()
     std::unique_ptr<Controller::Clipboard::MIMEData> copied = translator.getClipboardManager().copy(range);
     std::cout << "  the clipboard " << (copied && copied->hasInternalData() ? "holds" : "does not hold")
               << " content; its text: \"" << (copied ? copied->takePlainText() : std::string()) << "\"\n";
+    // What another window would paste: the clipboard string, read back.
+    std::string const clipboardString = copied ? copied->takeInternalData() : std::string();
+    boost::optional<Controller::Clipboard::Content> const pasted =
+        Controller::Clipboard::Content::fromString(clipboardString);
+    std::cout << "  its clipboard string has " << clipboardString.size() << " bytes and reads back to "
+              << (pasted ? std::to_string(pasted->getBlocks().size()) + " block(s)" : std::string("nothing")) << '\n';
 
     auto setSelection = [](Controller::NativeAddressPair& selection) {
         std::cout << "  selection set to " << selection.first << " .. " << selection.second << '\n';

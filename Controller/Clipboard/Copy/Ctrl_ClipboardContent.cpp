@@ -1,12 +1,9 @@
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 
-#include "DOM/Public/DOM_HierarchyVisitor.h"
-#include "DOM/Public/DOM_Paragraph.h"
-#include "DOM/Public/DOM_Run.h"
-#include "DOM/Public/DOM_SharedStyle.h"
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardUtils.h"
 #include "DOM/Public/DOM_Table.h"
 #include "OfficeUtils/Public/OU_FormatDetector.h"
-#include "Utils/Public/Ptr/PtrUtils.h"
+#include "Utils/Public/ReadonlyVector.h"
 
 #include <utility>
 
@@ -18,63 +15,6 @@ namespace Clipboard
 {
 namespace
 {
-// Copies into the target the named styles the blocks' styles inherit from,
-// each chain of parents as far as the source has it. A style already in the
-// target ends its chain, so looping chains end too.
-class RelatedStylesSaver
-{
-public:
-    RelatedStylesSaver(DOM::Styles& target, DOM::Styles const& source)
-        : _target(target)
-        , _source(source)
-    {
-    }
-
-    void save(Content::Blocks& blocks)
-    {
-        DOM::applyFunctorHierarchyVisitor(
-            blocks,
-            [this](DOM::Paragraph const& paragraph)
-            {
-                saveTextChain(DOM::derefSharedStyle(paragraph.getSharedStyle()).getParentUUID().get());
-                saveTextChain(DOM::derefSharedStyle(paragraph.getSharedParaMarkStyle()).getParentUUID().get());
-                for (auto const& run : paragraph.getRuns())
-                    saveTextChain(DOM::derefSharedStyle(derefPtr(run.get()).getSharedStyle()).getParentUUID().get());
-                return false;
-            },
-            [this](DOM::Table const& table)
-            {
-                saveTableStyle(DOM::derefSharedStyle(table.getSharedTableStyle()).getParentUUID().get());
-                return false;
-            },
-            [](auto const&) { return false; });
-    }
-
-private:
-    void saveTextChain(UUID uuid)
-    {
-        while (!_target.getTextStyles().contains(uuid))
-        {
-            DOM::NamedTextStyle const* style = _source.getTextStyles().find(uuid);
-            if (style == nullptr)
-                return;
-            _target.getTextStyles().insert(*style);
-            uuid = style->getParentUUID().get();
-        }
-    }
-
-    void saveTableStyle(UUID const& uuid)
-    {
-        if (_target.getTableStyles().contains(uuid))
-            return;
-        if (DOM::NamedTableStyle const* style = _source.getTableStyles().find(uuid))
-            _target.getTableStyles().insert(*style);
-    }
-
-    DOM::Styles& _target;
-    DOM::Styles const& _source;
-};
-
 template <typename T>
 T takeAndClear(T& member)
 {
@@ -118,7 +58,7 @@ Content::Content(Blocks blocks, Notes notes, UUID const& editingSessionID, DOM::
     _mediaDataMap = takeAndClear(mediaDataMap);
     _copiedLists = takeAndClear(lists);
     _fieldsData = takeAndClear(fieldValues);
-    RelatedStylesSaver(_savedStyles, documentStyles).save(_copiedBlocks);
+    saveRelatedStyles(_savedStyles, ReadonlyVector<Blocks>(_copiedBlocks), documentStyles);
 }
 
 Content::Content(Content&&) noexcept = default;
@@ -148,19 +88,6 @@ Content::MediaDataMap Content::takeMediaDataMap()
 Content::Lists Content::takeLists()
 {
     return takeAndClear(_copiedLists);
-}
-
-std::string Content::toString() const
-{
-    std::string text = "VornClipboard provisional\n{\"blocks\":" + std::to_string(_copiedBlocks.size()) +
-                       ",\"frames\":" + std::to_string(_copiedFrames.size()) +
-                       ",\"notes\":" + std::to_string(_copiedNotes.size()) +
-                       ",\"tables\":" + std::to_string(_verbatimCellsContent.size()) +
-                       ",\"media\":" + std::to_string(_mediaDataMap.size()) +
-                       ",\"lists\":" + std::to_string(_copiedLists.size()) + ",\"editingSessionID\":\"" +
-                       _editingSessionID.toString() + "\",\"joinLastParaOnPaste\":" +
-                       (_joinLastParaOnPaste ? "true" : "false") + "}";
-    return text;
 }
 
 std::string Content::toPlainText() const

@@ -9,9 +9,12 @@
 #include "Utils/Public/TableIndices/CellIndex.h"
 #include "Utils/Public/UUID/UUID.h"
 
+#include <boost/optional.hpp>
+#include <boost/utility/string_ref.hpp>
 #include <boost/variant.hpp>
 
 #include <cstddef>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,10 +22,51 @@
 
 namespace Vorn
 {
+namespace Serialization
+{
+class JSONOutputArchive;
+class JSONInputArchive;
+} // namespace Serialization
+
+// Reads one value as the first member of the root of what the stream holds.
+template <typename InputArchive, typename Value, typename Stream> Value unarchiveFromStream(Stream& stream)
+{
+    InputArchive archive(stream);
+    Value value;
+    archive(value);
+    return value;
+}
+
 namespace Controller
 {
 namespace Clipboard
 {
+// Why a clipboard string was refused.
+enum class StringRefusal
+{
+    // A header of another version, which the reader does not try to read past.
+    IncompatibleVersion,
+    // The bytes do not begin with a version header.
+    UnreadableHeader,
+    // Not one JSON value after the header: a syntax error, nothing, or more text after it.
+    MalformedJSON,
+    // Nested deeper than the reader goes.
+    NestingTooDeep,
+    MissingMember,
+    // A value of another kind than its place takes (a string for a number, a
+    // number out of range, a variant index it does not have, ...).
+    WrongKind,
+    // A block class that was never named, or a name no class is registered under.
+    UnknownBlockClass,
+    // A null entry among the blocks, the frames, a note's blocks or the field values.
+    NullEntry,
+    // A verbatim record outside its table, for a table the content does not
+    // hold, or an array range that ends before it starts.
+    RecordOutsideTable,
+};
+
+struct StringReadResult;
+
 // What one copy takes out of a document and one paste puts back: the copied
 // blocks or frames with what they need away from their document (the styles
 // they refer to, their lists, the notes of their cells, the media they show,
@@ -59,6 +103,10 @@ public:
             return a.index == b.index && a.value == b.value;
         }
         friend bool operator!=(ValueData const& a, ValueData const& b) { return !(a == b); }
+
+        void serialize(Serialization::JSONOutputArchive& archive);
+        void serialize(Serialization::JSONInputArchive& archive);
+        template <typename Archive> void serializeMembers(Archive& archive);
     };
 
     // A formula as text, written in the English locale relative to its cell.
@@ -79,6 +127,9 @@ public:
             return a.index == b.index && a.formula == b.formula;
         }
         friend bool operator!=(FormulaData const& a, FormulaData const& b) { return !(a == b); }
+
+        void serialize(Serialization::JSONOutputArchive& archive);
+        void serialize(Serialization::JSONInputArchive& archive);
     };
 
     // An array formula and the first and last cells of what it fills.
@@ -101,6 +152,9 @@ public:
             return a.formula == b.formula && a.startIdx == b.startIdx && a.lastIdx == b.lastIdx;
         }
         friend bool operator!=(ArrayFormulaData const& a, ArrayFormulaData const& b) { return !(a == b); }
+
+        void serialize(Serialization::JSONOutputArchive& archive);
+        void serialize(Serialization::JSONInputArchive& archive);
     };
 
     // What the clipboard table's cells do not hold of one copied table.
@@ -119,6 +173,10 @@ public:
                    a.formulas == b.formulas && a.arrayFormulas == b.arrayFormulas;
         }
         friend bool operator!=(VerbatimData const& a, VerbatimData const& b) { return !(a == b); }
+
+        void serialize(Serialization::JSONOutputArchive& archive);
+        void serialize(Serialization::JSONInputArchive& archive);
+        template <typename Archive> void serializeMembers(Archive& archive);
     };
 
     // The values fields showed, in the order a walk of the content meets
@@ -133,6 +191,10 @@ public:
         FieldValues& operator=(FieldValues&&) noexcept = default;
         FieldValues(FieldValues const&) = delete;
         FieldValues& operator=(FieldValues const&) = delete;
+
+        void serialize(Serialization::JSONOutputArchive& archive);
+        void serialize(Serialization::JSONInputArchive& archive);
+        template <typename Archive> void serializeMembers(Archive& archive);
     };
 
     // Where one medium's bytes are: the storage's address for it, and its
@@ -154,6 +216,9 @@ public:
             return a.externalFullURL == b.externalFullURL && a.binaryArrayIndex == b.binaryArrayIndex;
         }
         friend bool operator!=(MediaData const& a, MediaData const& b) { return !(a == b); }
+
+        void serialize(Serialization::JSONOutputArchive& archive);
+        void serialize(Serialization::JSONInputArchive& archive);
     };
 
     using Notes = DOM::UUIDContainer<DOM::Note>;
@@ -167,8 +232,8 @@ public:
     // Frames only.
     Content(Frames frames, UUID const& editingSessionID);
     // What a copy gathered. Every argument taken by value is moved from; the
-    // named styles that the styles of the blocks' paragraphs, runs and tables
-    // inherit from are saved from documentStyles.
+    // styles the blocks need away from their document are saved from
+    // documentStyles (saveRelatedStyles), last.
     Content(Blocks blocks, Notes notes, UUID const& editingSessionID, DOM::Styles const& documentStyles,
             VerbatimMap verbatimCellsContent, MediaDataMap mediaDataMap, Lists lists, FieldValues&& fieldValues,
             bool joinLastParaOnPaste);
@@ -202,13 +267,36 @@ public:
     MediaDataMap takeMediaDataMap();
     Lists takeLists();
 
-    // Provisional forms until the clipboard string and the plain-text
-    // rendering are written: a version line followed by a summary of the
-    // members; the text runs of the copied top-level paragraphs, a line each.
+    // The clipboard string: the version header, then the content as compact
+    // JSON. Throws cereal::Exception for a block class not registered for JSON.
     std::string toString() const;
+    // None for every string readFromString refuses.
+    static boost::optional<Content> fromString(boost::string_ref text);
+    // The content, or why the string is refused. The string ends at its
+    // length: a NUL byte inside it is data.
+    static StringReadResult readFromString(boost::string_ref text);
+    static void saveVersion(std::ostream& stream);
+    // Reads the header alone, leaving the stream after it: whether the
+    // string comes from a version this one can paste.
+    static bool checkVersion(std::istream& stream);
+
+    void serialize(Serialization::JSONOutputArchive& archive);
+    void serialize(Serialization::JSONInputArchive& archive);
+
+    // Provisional until the plain-text rendering is written: the text runs
+    // of the copied top-level paragraphs, a line each.
     std::string toPlainText() const;
 
 private:
+    // Reading starts from an empty content that no one else gets to see.
+    Content() = default;
+    template <typename InputArchive, typename Value, typename Stream>
+    friend Value Vorn::unarchiveFromStream(Stream& stream);
+
+    template <typename Archive> void serializeMembers(Archive& archive);
+    // What makes a content read from a string unfit to paste, if anything.
+    boost::optional<StringRefusal> findUnpastable() const;
+
     Blocks _copiedBlocks;
     Frames _copiedFrames;
     DOM::Styles _savedStyles;
@@ -219,6 +307,16 @@ private:
     FieldValues _fieldsData;
     UUID _editingSessionID;
     bool _joinLastParaOnPaste = false;
+};
+
+// A content read from a clipboard string, or why there is none.
+struct StringReadResult
+{
+    boost::optional<Content> content;
+    // Meaningful only without a content.
+    StringRefusal refusal = StringRefusal::MalformedJSON;
+
+    explicit operator bool() const { return content.is_initialized(); }
 };
 } // namespace Clipboard
 } // namespace Controller

@@ -35,6 +35,7 @@ Note::Note(Note const& other)
     : UUIDable(other)
     , _blocks(deepCopyImpl(other._blocks))
     , _extent(other._extent)
+    , _alwaysVisible(other._alwaysVisible)
 {
 }
 
@@ -48,7 +49,7 @@ Note& Note::operator=(Note const& other)
 bool operator==(Note const& a, Note const& b)
 {
     return a.getUUID() == b.getUUID() && ComparisonDetails::areVectorsDeeplyEqual(a._blocks, b._blocks) &&
-           areSizesEqual(a._extent, b._extent);
+           areSizesEqual(a._extent, b._extent) && a._alwaysVisible == b._alwaysVisible;
 }
 } // namespace DOM
 } // namespace Vorn

@@ -13,6 +13,7 @@ NamedTextStyle::NamedTextStyle(NamedTextStyle const& other)
     , _type(other._type)
     , _style(other._style)
     , _numRef(deepCopy(other._numRef))
+    , _nextParagraphStyleUUID(other._nextParagraphStyleUUID)
 {
 }
 
@@ -26,7 +27,8 @@ NamedTextStyle& NamedTextStyle::operator=(NamedTextStyle const& other)
 bool operator==(NamedTextStyle const& a, NamedTextStyle const& b)
 {
     return a.getUUID() == b.getUUID() && a._name == b._name && a._type == b._type && a._style == b._style &&
-           ComparisonDetails::arePointersDeeplyEqual(a._numRef, b._numRef);
+           ComparisonDetails::arePointersDeeplyEqual(a._numRef, b._numRef) &&
+           a._nextParagraphStyleUUID == b._nextParagraphStyleUUID;
 }
 
 NamedTableStyle::NamedTableStyle() = default;
@@ -46,7 +48,7 @@ NamedTableStyle::~NamedTableStyle() = default;
 
 bool operator==(NamedTableStyle const& a, NamedTableStyle const& b)
 {
-    return a.getUUID() == b.getUUID() && a._name == b._name &&
+    return a.getUUID() == b.getUUID() && a._name == b._name && a._parentUUID == b._parentUUID &&
            ComparisonDetails::arePointersDeeplyEqual(a._tableProps, b._tableProps) && a._areas == b._areas;
 }
 

@@ -138,9 +138,12 @@ public:
     BlockVector const& getBlocks() const { return _blocks; }
     BlockVector& getBlocks() { return _blocks; }
     boost::optional<Size2D<float>> const& getExtent() const { return _extent; }
+    // A cell's note shown at all times, not only while the cell is hovered.
+    bool isAlwaysVisible() const { return _alwaysVisible; }
 
     void setBlocks(BlockVector blocks) { _blocks = std::move(blocks); }
     void setExtent(boost::optional<Size2D<float>> extent) { _extent = extent; }
+    void setAlwaysVisible(bool alwaysVisible) { _alwaysVisible = alwaysVisible; }
 
     friend bool operator==(Note const& a, Note const& b);
     friend bool operator!=(Note const& a, Note const& b) { return !(a == b); }
@@ -148,6 +151,7 @@ public:
 private:
     BlockVector _blocks;
     boost::optional<Size2D<float>> _extent;
+    bool _alwaysVisible = false;
 };
 
 enum class NumberingFormat : std::uint8_t

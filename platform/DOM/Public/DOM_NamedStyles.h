@@ -61,9 +61,13 @@ public:
     ParagraphStyle const& getStyle() const { return _style; }
     ParentUUID const& getParentUUID() const { return _style.getParentUUID(); }
     std::unique_ptr<NumberingRef> const& getNumRef() const { return _numRef; }
+    // The style a paragraph of this style gives the paragraph that Enter
+    // starts after it; nil for none (the new paragraph keeps this one).
+    UUID const& getNextParagraphStyleUUID() const { return _nextParagraphStyleUUID; }
 
     void setName(StyleName name) { _name = std::move(name); }
     void setType(NamedTextStyleType type) { _type = type; }
+    void setNextParagraphStyleUUID(UUID uuid) { _nextParagraphStyleUUID = std::move(uuid); }
     void setStyle(ParagraphStyle style) { _style = std::move(style); }
     void setNumRef(std::unique_ptr<NumberingRef> numRef) { _numRef = std::move(numRef); }
 
@@ -75,6 +79,7 @@ private:
     NamedTextStyleType _type = NamedTextStyleType::Paragraph;
     ParagraphStyle _style;
     std::unique_ptr<NumberingRef> _numRef;
+    UUID _nextParagraphStyleUUID;
 };
 
 // The parts of a table a table style formats separately.
@@ -122,6 +127,8 @@ public:
     ~NamedTableStyle() override;
 
     StyleName const& getName() const { return _name; }
+    // The named table style this one inherits from; nil for none.
+    ParentUUID const& getParentUUID() const { return _parentUUID; }
     std::shared_ptr<TableProps const> const& getTableProps() const { return _tableProps; }
     TableStyleAreaProps const& getAreaProps(TableStyleArea area) const
     {
@@ -129,6 +136,7 @@ public:
     }
 
     void setName(StyleName name) { _name = std::move(name); }
+    void setParentUUID(ParentUUID uuid) { _parentUUID = std::move(uuid); }
     void setTableProps(std::shared_ptr<TableProps const> props) { _tableProps = std::move(props); }
     void setAreaProps(TableStyleArea area, TableStyleAreaProps props)
     {
@@ -140,6 +148,7 @@ public:
 
 private:
     StyleName _name;
+    ParentUUID _parentUUID;
     std::shared_ptr<TableProps const> _tableProps;
     std::array<TableStyleAreaProps, AreaCount> _areas;
 };
@@ -185,15 +194,31 @@ public:
     // The text style of paragraphs that name no parent; nil for none.
     UUID const& getDefaultParagraphStyleUUID() const { return _defaultParagraphStyleUUID; }
     void setDefaultParagraphStyleUUID(UUID uuid) { _defaultParagraphStyleUUID = std::move(uuid); }
+    // The table styles of cells and of tables that name no parent; nil for none.
+    UUID const& getDefaultCellStyleUUID() const { return _defaultCellStyleUUID; }
+    void setDefaultCellStyleUUID(UUID uuid) { _defaultCellStyleUUID = std::move(uuid); }
+    UUID const& getDefaultTableStyleUUID() const { return _defaultTableStyleUUID; }
+    void setDefaultTableStyleUUID(UUID uuid) { _defaultTableStyleUUID = std::move(uuid); }
     // The text style given to hyperlinks; nil for none.
     UUID const& getHyperlinkStyleUUID() const { return _hyperlinkStyleUUID; }
     void setHyperlinkStyleUUID(UUID uuid) { _hyperlinkStyleUUID = std::move(uuid); }
 
+    // The properties under every style of the document; null for none. The
+    // records are immutable, so copies of the styles share them.
+    std::shared_ptr<RunProps const> const& getDefaultRunProps() const { return _defaultRunProps; }
+    void setDefaultRunProps(std::shared_ptr<RunProps const> props) { _defaultRunProps = std::move(props); }
+    std::shared_ptr<ParaProps const> const& getDefaultParaProps() const { return _defaultParaProps; }
+    void setDefaultParaProps(std::shared_ptr<ParaProps const> props) { _defaultParaProps = std::move(props); }
+
     friend bool operator==(Styles const& a, Styles const& b)
     {
+        using StyleDetails::same;
         return a._textStyles == b._textStyles && a._tableStyles == b._tableStyles &&
-               a._defaultParagraphStyleUUID == b._defaultParagraphStyleUUID &&
-               a._hyperlinkStyleUUID == b._hyperlinkStyleUUID && a._shapeStyles == b._shapeStyles;
+               a._shapeStyles == b._shapeStyles && a._defaultParagraphStyleUUID == b._defaultParagraphStyleUUID &&
+               a._defaultCellStyleUUID == b._defaultCellStyleUUID &&
+               a._defaultTableStyleUUID == b._defaultTableStyleUUID &&
+               a._hyperlinkStyleUUID == b._hyperlinkStyleUUID && same(a._defaultRunProps, b._defaultRunProps) &&
+               same(a._defaultParaProps, b._defaultParaProps);
     }
     friend bool operator!=(Styles const& a, Styles const& b) { return !(a == b); }
 
@@ -202,7 +227,11 @@ private:
     UUIDContainer<NamedTableStyle> _tableStyles;
     UUIDContainer<NamedShapeStyle> _shapeStyles;
     UUID _defaultParagraphStyleUUID;
+    UUID _defaultCellStyleUUID;
+    UUID _defaultTableStyleUUID;
     UUID _hyperlinkStyleUUID;
+    std::shared_ptr<RunProps const> _defaultRunProps;
+    std::shared_ptr<ParaProps const> _defaultParaProps;
 };
 
 // The named text style a paragraph style inherits from; null when its

@@ -132,6 +132,8 @@ public:
     std::shared_ptr<ParaProps const> const& getParaProps() const { return _paraProps; }
     // The note attached to the cell; the empty UUID for none.
     NoteUUID const& getNoteUUID() const { return _noteUUID; }
+    // The named table style the cell's look inherits from; nil for none.
+    ParentUUID const& getParentUUID() const { return _parentUUID; }
     // The number format of the cell props as a cell format; null when none is set.
     std::shared_ptr<CellFormat const> getCellFormat() const;
 
@@ -139,6 +141,7 @@ public:
     void setRunProps(std::shared_ptr<RunProps const> props) { _runProps = std::move(props); }
     void setParaProps(std::shared_ptr<ParaProps const> props) { _paraProps = std::move(props); }
     void setNoteUUID(NoteUUID uuid) { _noteUUID = std::move(uuid); }
+    void setParentUUID(ParentUUID uuid) { _parentUUID = std::move(uuid); }
     // The format becomes the number format of a copy of the cell props
     // (made when there are none); null clears it.
     void setCellFormat(std::shared_ptr<CellFormat const> const& format);
@@ -147,7 +150,7 @@ public:
     {
         using StyleDetails::same;
         return same(a._cellProps, b._cellProps) && same(a._runProps, b._runProps) &&
-               same(a._paraProps, b._paraProps) && a._noteUUID == b._noteUUID;
+               same(a._paraProps, b._paraProps) && a._noteUUID == b._noteUUID && a._parentUUID == b._parentUUID;
     }
     friend bool operator!=(CellStyle const& a, CellStyle const& b) { return !(a == b); }
 
@@ -156,6 +159,7 @@ private:
     std::shared_ptr<RunProps const> _runProps;
     std::shared_ptr<ParaProps const> _paraProps;
     NoteUUID _noteUUID;
+    ParentUUID _parentUUID;
 };
 
 // The style of a whole table; its parent is a named table style.

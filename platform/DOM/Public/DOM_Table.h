@@ -264,6 +264,7 @@ private:
 
 class CellInfo;
 class TableLogicalIterator;
+struct TableSerialization;
 template <bool AllPositions>
 class CellRangeIt;
 
@@ -446,6 +447,9 @@ protected:
     bool isEqualTo(Block const& other) const override { return *this == static_cast<Table const&>(other); }
 
 private:
+    // Writes and reads the table's members as they are (DOM_Serialization.h).
+    friend struct TableSerialization;
+
     static boost::optional<LiveIndex> toLive(CollaborationUtils::TombstonesStorage const& tombstones, FullIndex index);
     CellsRow makeEmptyRow() const;
 

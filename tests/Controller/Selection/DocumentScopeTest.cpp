@@ -1,8 +1,7 @@
-// The JSON archive first: RapidJSON's assertions then throw cereal's exceptions.
+#include "Controller/Selection/Ctrl_DocumentScope.h"
+
 #include <cereal/archives/json.hpp>
 #include <cereal/types/memory.hpp>
-
-#include "Controller/Selection/Ctrl_DocumentScope.h"
 
 #include <rapidjson/document.h>
 
