@@ -925,6 +925,7 @@ void serialize(Archive& archive, CellStyle& style)
     VORN_DOM_PROPERTY("_runProps", style, getRunProps, setRunProps);
     VORN_DOM_PROPERTY("_paraProps", style, getParaProps, setParaProps);
     VORN_DOM_PROPERTY("_noteUUID", style, getNoteUUID, setNoteUUID);
+    VORN_DOM_PROPERTY("_parentUUID", style, getParentUUID, setParentUUID);
 }
 
 template <typename Archive>
@@ -994,6 +995,7 @@ void serialize(Archive& archive, NamedTextStyle& style)
     VORN_DOM_PROPERTY("_type", style, getType, setType);
     VORN_DOM_PROPERTY("_style", style, getStyle, setStyle);
     VORN_DOM_PROPERTY("_numRef", style, getNumRef, setNumRef);
+    VORN_DOM_PROPERTY("_nextParagraphStyleUUID", style, getNextParagraphStyleUUID, setNextParagraphStyleUUID);
 }
 
 template <typename Archive>
@@ -1010,6 +1012,7 @@ void serialize(Archive& archive, NamedTableStyle& style)
 {
     archive(cereal::base_class<UUIDable>(&style));
     VORN_DOM_PROPERTY("_name", style, getName, setName);
+    VORN_DOM_PROPERTY("_parentUUID", style, getParentUUID, setParentUUID);
     VORN_DOM_PROPERTY("_tableProps", style, getTableProps, setTableProps);
     std::vector<TableStyleAreaProps> areas;
     if constexpr (!SerializationDetails::isLoading<Archive>())

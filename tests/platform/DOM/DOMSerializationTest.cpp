@@ -167,6 +167,7 @@ SharedStylePtr<CellStyle> someCellStyle()
     style.setCellProps(record(cellProps));
     style.setParaProps(record(someParaProps()));
     style.setNoteUUID(NoteUUID(UUID::generate()));
+    style.setParentUUID(ParentUUID(UUID::generate()));
     return share(style);
 }
 
@@ -359,10 +360,12 @@ Styles everyKindOfStyles()
     NamedTextStyle named(UUID::generate(), std::string("Heading"), heading);
     named.setType(NamedTextStyleType::Character);
     named.setNumRef(std::make_unique<NumberingRef>(boost::none, 0ul));
+    named.setNextParagraphStyleUUID(UUID::generate());
     styles.getTextStyles().insert(named);
     styles.getTextStyles().insert(NamedTextStyle(UUID::generate(), PredefinedStyleName{7}));
     styles.getTextStyles().insert(NamedTextStyle(UUID::generate(), StyleName()));
     NamedTableStyle tableStyle(UUID::generate(), std::string("Grid"));
+    tableStyle.setParentUUID(ParentUUID(UUID::generate()));
     TableProps props;
     props.setWidth(100.f);
     tableStyle.setTableProps(record(props));
