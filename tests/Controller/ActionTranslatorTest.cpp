@@ -377,10 +377,11 @@ TEST_F(ActionExecutionTest, AnEmptyActionOnlySetsItsSelection)
     EXPECT_EQ(*selections[0], NativeAddressPair(at, at));
     EXPECT_EQ(client->executeCalls, 1);
 
-    // Had the empty action kept its state for redo, redo would bring back 5.
+    // Had the empty action kept its state for redo, redo would bring back 5;
+    // it brings back the cursor set before the step, carried past the "x".
     ASSERT_TRUE(translator->undo());
     ASSERT_TRUE(translator->redo());
-    EXPECT_EQ(client->localCursor(), 1);
+    EXPECT_EQ(client->localCursor(), 2);
 }
 
 TEST_F(ActionExecutionTest, AnEmptyActionLeavesTheUndoStackAlone)
