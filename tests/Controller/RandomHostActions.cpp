@@ -15,6 +15,8 @@
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/NodeAddressing/SimpleValueMapKey.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -543,7 +545,7 @@ private:
     {
         NativeNodeAddress const address = makeAddress(_body.blocks, AddressInList(p));
         auto const& runs = paragraph.getRuns();
-        if (pick(random, 2) == 0 || runs.empty())
+        auto const stepped = [&]() -> Position
         {
             RTE::CharIterator it = convert(address);
             for (unsigned long i = 0; i < k; ++i)
@@ -553,7 +555,9 @@ private:
                 ++it;
             }
             return {it, where + " (stepped)"};
-        }
+        };
+        if (pick(random, 2) == 0 || runs.empty())
+            return stepped();
         // The runs that hold the offset: inside one, or at the end of one
         // and the start of the next.
         std::vector<std::pair<std::size_t, unsigned long>> names;
@@ -567,16 +571,7 @@ private:
             start += size;
         }
         if (names.empty())
-        {
-            RTE::CharIterator it = convert(address);
-            for (unsigned long i = 0; i < k; ++i)
-            {
-                if (it.isEnd())
-                    throw Finding("the walk ends inside paragraph " + std::to_string(p) + " of " + _body.key);
-                ++it;
-            }
-            return {it, where + " (stepped)"};
-        }
+            return stepped();
         auto const& name = names[pick(random, names.size())];
         NativeNodeAddress const chars =
             makeAddress(address, N::RunCollection, AddressInList(name.first), N::CharacterCollection, AddressInList(name.second));
@@ -711,7 +706,7 @@ Expected replaced(Selection const& selection, std::string const& text)
     };
 }
 
-std::string quoted(std::string const& text)
+std::string shown(std::string const& text)
 {
     std::string result = "\"";
     for (char c : text)
@@ -748,7 +743,7 @@ Action typingAction(Host const& host, Random& random)
         std::string const text = typed(random);
         if (selection.atWholeCell && text.find_first_of("\r\n") != std::string::npos)
             note(Trait::LinesIntoEmptyCell);
-        return {"type " + quoted(text) + " over " + selection.description,
+        return {"type " + shown(text) + " over " + selection.description,
                 [selection, text](Host& h) { h.translator->replaceText(selection.range, text, callbackOf(h)); },
                 replaced(selection, asTyped(text))};
     }
@@ -826,7 +821,7 @@ Action typingAction(Host const& host, Random& random)
             part.end = offsets[i - 1];
             part.inOneBody = true;
             selections.push_back(part);
-            description += " from " + a.description + " to " + b.description + " by " + quoted(text) + ";";
+            description += " from " + a.description + " to " + b.description + " by " + shown(text) + ";";
         }
         std::vector<Expected> steps;
         for (std::size_t i = 0; i < selections.size(); ++i)
@@ -909,7 +904,7 @@ Action formattingAction(Host const& host, Random& random)
             expected = replaced(selection, *text);
         else if (!selection.range.isEmpty())
             expected = unknown(); // the runs are restyled, their text stays; a cell may take it otherwise
-        return {"hyperlink " + target + (text ? " as " + quoted(*text) : std::string()) + " over " +
+        return {"hyperlink " + target + (text ? " as " + shown(*text) : std::string()) + " over " +
                     selection.description,
                 [ranges, target, text](Host& h)
                 {
@@ -1074,7 +1069,7 @@ Action tableAction(Host const& host, Random& random)
         if (pick(random, 6) == 0)
             text.clear();
         RTE::CharRange const target(cellAt(row, column));
-        return {"write " + quoted(text) + " into cell (" + std::to_string(row) + ", " + std::to_string(column) +
+        return {"write " + shown(text) + " into cell (" + std::to_string(row) + ", " + std::to_string(column) +
                     ") of " + printed(table.table),
                 [target, text](Host& h) { h.translator->replaceTextInCell(target, text); }, unknown()};
     }
@@ -1269,11 +1264,11 @@ std::string differences(PlainText const& expected, PlainText const& actual)
         auto const found = actual.find(body.first);
         std::string const other = found != actual.end() ? found->second : std::string();
         if (other != body.second)
-            result += " " + body.first + " reads " + quoted(other) + " where the model has " + quoted(body.second) + ";";
+            result += " " + body.first + " reads " + shown(other) + " where the model has " + shown(body.second) + ";";
     }
     for (auto const& body : actual)
         if (expected.count(body.first) == 0)
-            result += " " + body.first + " reads " + quoted(body.second) + " where the model has nothing;";
+            result += " " + body.first + " reads " + shown(body.second) + " where the model has nothing;";
     return result;
 }
 
@@ -1496,5 +1491,24 @@ SeedResult checkSeed(unsigned seed, unsigned actions, std::function<Outcome(Reci
         out << "\n  (the shrunk run passes; the whole run failed with: " << outcome.failure << ")";
     result.failure = out.str();
     return result;
+}
+
+void checkSeeds(unsigned first, unsigned count, unsigned steps, unsigned long leastChanges,
+                std::function<Outcome(unsigned seed, Recipe const&)> const& run,
+                std::function<std::string(unsigned seed)> const& label)
+{
+    unsigned long changes = 0;
+    for (unsigned seed = first; seed < first + count; ++seed)
+    {
+        SeedResult const result =
+            checkSeed(seed, steps, [&run, seed](Recipe const& recipe) { return run(seed, recipe); });
+        changes += result.steps;
+        if (!result.failure.empty())
+            ADD_FAILURE() << label(seed) << result.failure;
+    }
+    if (std::getenv("VORN_RANDOM_SEED") == nullptr)
+    {
+        EXPECT_GE(changes, leastChanges);
+    }
 }
 } // namespace HostRoad

@@ -143,4 +143,11 @@ struct SeedResult
     unsigned long steps = 0;
 };
 SeedResult checkSeed(unsigned seed, unsigned actions, std::function<Outcome(Recipe const&)> const& run);
+
+// Checks seeds first .. first + count - 1 of steps each, adding every
+// failure to the test behind the seed's label; at least leastChanges steps
+// must have changed a document (not checked for one seed alone).
+void checkSeeds(unsigned first, unsigned count, unsigned steps, unsigned long leastChanges,
+                std::function<Outcome(unsigned seed, Recipe const&)> const& run,
+                std::function<std::string(unsigned seed)> const& label);
 } // namespace HostRoad

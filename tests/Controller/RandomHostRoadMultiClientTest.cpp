@@ -296,31 +296,24 @@ Outcome run(DocumentKind kind, unsigned users, Recipe const& recipe)
     return outcome;
 }
 
-void checkSeeds(DocumentKind kind, unsigned firstSeed, unsigned seeds, unsigned steps)
+// 3 to 5 users by the seed.
+unsigned usersOf(unsigned seed) { return 3 + seed % 3; }
+
+void checkSeeds(DocumentKind kind, unsigned seeds, unsigned steps)
 {
-    unsigned long changes = 0;
-    for (unsigned seed = firstSeed; seed < firstSeed + seeds; ++seed)
-    {
-        unsigned const users = 3 + seed % 3;
-        SeedResult const result =
-            checkSeed(seed, steps, [kind, users](Recipe const& recipe) { return run(kind, users, recipe); });
-        changes += result.steps;
-        if (!result.failure.empty())
-            ADD_FAILURE() << users << " users, " << result.failure;
-    }
-    if (std::getenv("VORN_RANDOM_SEED") == nullptr)
-    {
-        EXPECT_GT(changes, seeds * steps / 5ul);
-    }
+    HostRoad::checkSeeds(
+        1, seeds, steps, seeds * steps / 5ul,
+        [kind](unsigned seed, Recipe const& recipe) { return run(kind, usersOf(seed), recipe); },
+        [](unsigned seed) { return std::to_string(usersOf(seed)) + " users, "; });
 }
 
 TEST(RandomHostRoadMultiClient, TextDocument)
 {
-    checkSeeds(DocumentKind::Text, 1, seedCount(40), 24);
+    checkSeeds(DocumentKind::Text, seedCount(40), 24);
 }
 
 TEST(RandomHostRoadMultiClient, Workbook)
 {
-    checkSeeds(DocumentKind::Workbook, 1, seedCount(30), 24);
+    checkSeeds(DocumentKind::Workbook, seedCount(30), 24);
 }
 } // namespace

@@ -133,31 +133,21 @@ Outcome run(DocumentKind kind, Recipe const& recipe)
     return outcome;
 }
 
-void checkSeeds(DocumentKind kind, unsigned firstSeed, unsigned seeds, unsigned actions)
+// Most actions change something.
+void checkSeeds(DocumentKind kind, unsigned seeds, unsigned actions)
 {
-    unsigned long steps = 0;
-    for (unsigned seed = firstSeed; seed < firstSeed + seeds; ++seed)
-    {
-        SeedResult const result =
-            checkSeed(seed, actions, [kind](Recipe const& recipe) { return run(kind, recipe); });
-        steps += result.steps;
-        if (!result.failure.empty())
-            ADD_FAILURE() << result.failure;
-    }
-    // Most actions change something.
-    if (std::getenv("VORN_RANDOM_SEED") == nullptr)
-    {
-        EXPECT_GT(steps, seeds * actions / 3ul);
-    }
+    HostRoad::checkSeeds(
+        1, seeds, actions, seeds * actions / 3ul, [kind](unsigned, Recipe const& recipe) { return run(kind, recipe); },
+        [](unsigned) { return std::string(); });
 }
 
 TEST(RandomHostRoad, TextDocument)
 {
-    checkSeeds(DocumentKind::Text, 1, seedCount(150), 12);
+    checkSeeds(DocumentKind::Text, seedCount(150), 12);
 }
 
 TEST(RandomHostRoad, Workbook)
 {
-    checkSeeds(DocumentKind::Workbook, 1, seedCount(100), 12);
+    checkSeeds(DocumentKind::Workbook, seedCount(100), 12);
 }
 } // namespace
