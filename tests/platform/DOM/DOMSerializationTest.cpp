@@ -197,7 +197,6 @@ std::unique_ptr<Paragraph> paragraphWithEveryRun()
     runs.push_back(std::make_unique<BookmarkRun>("mark", false, someRunStyle()));
     runs.push_back(std::make_unique<FieldRun>(FieldType::Time));
     runs.push_back(std::make_unique<AnchorRun>(UUID::generate()));
-    runs.push_back(nullptr);
     auto paragraph = std::make_unique<Paragraph>(std::move(runs), someParagraphStyle());
     paragraph->setSharedParaMarkStyle(someRunStyle());
     paragraph->setNumRef(std::make_unique<NumberingRef>(UUID::generate(), 3ul));
