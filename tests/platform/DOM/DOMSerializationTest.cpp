@@ -1,3 +1,4 @@
+#include "Support/JSONText.h"
 #include "DOM/Public/DOM_ListWithTombstones.h"
 #include "DOM/Public/DOM_Serialization.h"
 #include "Serialization/Public/Ser_JSONArchives.h"
@@ -59,26 +60,8 @@ std::string writeStock(T const& value)
     return compact(out.str());
 }
 
-template <typename T>
-std::string write(T const& value)
-{
-    std::ostringstream out;
-    {
-        Serialization::JSONOutputArchive archive(out);
-        archive(value);
-    }
-    return out.str();
-}
-
-template <typename T, typename InputArchive = Serialization::JSONInputArchive>
-T read(std::string const& json)
-{
-    std::istringstream in(json);
-    InputArchive archive(in);
-    T value;
-    archive(value);
-    return value;
-}
+using JSONText::read;
+using JSONText::write;
 
 // Both kinds of archive refuse it.
 template <typename T>

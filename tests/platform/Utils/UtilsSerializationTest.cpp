@@ -1,3 +1,4 @@
+#include "Support/JSONText.h"
 #include "Serialization/Public/Ser_JSONArchives.h"
 #include "Utils/Public/Serialization/UtilsSerialization.h"
 
@@ -48,26 +49,8 @@ struct Sample
     }
 };
 
-template <typename T>
-std::string write(T const& value)
-{
-    std::ostringstream out;
-    {
-        Serialization::JSONOutputArchive archive(out);
-        archive(value);
-    }
-    return out.str();
-}
-
-template <typename T, typename InputArchive = Serialization::JSONInputArchive>
-T read(std::string const& json)
-{
-    std::istringstream in(json);
-    InputArchive archive(in);
-    T value;
-    archive(value);
-    return value;
-}
+using JSONText::read;
+using JSONText::write;
 
 TEST(UtilsSerialization, FormsAreWrittenExactlyAndReadBack)
 {
