@@ -5,6 +5,7 @@
 #include "CollaborationEngine/Public/CE_OperationVisitor.h"
 #include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
 #include "CollaborationEngine/Public/CE_TableOperations.h"
+#include "DOM/Public/DOM_Records.h"
 #include "DOMCollaboration/Public/DC_OperationNodeTypes.h"
 #include "DOMCollaboration/Public/DC_PropertyId.h"
 #include "DOMCollaboration/Public/DC_RowOrColumnUtils.h"
@@ -1065,10 +1066,58 @@ RuleRow const Rules[] = {
     {Relation::Unrelated, Any, Any, keep},
 };
 
+// Whether a removal of a row or column cuts the area a merge of a cell of
+// the same table spans: its root's line, or a later line of an axis the merge
+// spans. The spans count live lines and the indices count tombstones, which
+// the transformer does not see, so every removal past the root counts.
+bool cutsMerge(Shape const& removal, CE::Operation const& merge, Shape const& mergeShape)
+{
+    if (removal.kind != Kind::Mark || !removal.isLine() || mergeShape.kind != Kind::SetProperty ||
+        mergeShape.propertyId != static_cast<unsigned long>(PropertyId::CellMergeProps))
+        return false;
+    Address const& address = *mergeShape.address;
+    std::size_t const depth = removal.address->getItemsCount();
+    if (address.getItemsCount() != depth + 1 || !address.hasSamePrefix(*removal.address, depth))
+        return false;
+    auto const* cell = address.getItemAs<AddressInTable>(depth);
+    if (cell == nullptr)
+        return false;
+    bool const rows = removal.level == Level::Rows;
+    unsigned long const root = rows ? cell->getRow().get() : cell->getColumn().get();
+    if (removal.begin != root)
+    {
+        if (removal.begin < root)
+            return false;
+        auto const& set = castRef<CE::SetPropertyOperation>(merge);
+        auto const* props = CE::getSimpleDataValue<DOM::CellMergeProps>(set.getNewValue());
+        if (props != nullptr && (rows ? props->getRowSpan() : props->getColumnSpan()) == 1)
+            return false;
+    }
+    return true;
+}
+
+// A removal takes apart the merges it cuts, as a local one unmerges them
+// first: a merge that meets such a removal is given up on both sides, the
+// removal that meets it takes it back before removing.
+OperationPtr unmergedRemoval(CE::Operation const& removal, CE::Operation const& merge)
+{
+    auto const& set = castRef<CE::SetPropertyOperation>(merge);
+    std::vector<OperationPtr> parts;
+    parts.push_back(std::make_unique<CE::SetPropertyOperation>(set.getAddress(), set.getNodeType(),
+                                                               set.getPropertyId(), set.getNewValue().cloneUnique(),
+                                                               set.getOldValue().cloneUnique()));
+    parts.push_back(removal.cloneUnique());
+    return std::make_unique<CE::CompositeOperation>(std::move(parts));
+}
+
 OperationPtr transformSingle(CE::Operation const& operation, CE::Operation const& applied, bool appliedFirst)
 {
     Shape const shape = shapeOf(operation);
     Shape const appliedShape = shapeOf(applied);
+    if (cutsMerge(appliedShape, operation, shape))
+        return nothing();
+    if (cutsMerge(shape, applied, appliedShape))
+        return unmergedRemoval(operation, applied);
     Relation const relation = relationOf(shape, appliedShape);
     unsigned const mine = 1u << static_cast<unsigned>(shape.kind);
     unsigned const theirs = 1u << static_cast<unsigned>(appliedShape.kind);

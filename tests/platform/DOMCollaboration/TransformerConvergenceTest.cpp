@@ -471,4 +471,53 @@ TEST(TransformerConvergence, EveryPairOfWorkbookKinds)
         both("sheetShrinkUnapplied", other);
     checkAllPairs(workbookBase, workbookKinds, mayRefuse);
 }
+
+// A merge and a removal of a line it spans, its root's line included, meet
+// in both orders: the merge is given up on every copy. A removal before the
+// root leaves it.
+TEST(TransformerConvergence, MergeMeetsRemovalOfALine)
+{
+    Random random(1);
+    auto const base = workbookBase(random).document;
+    auto const merge = [](unsigned long row, unsigned long column, DOM::CellMergeProps props) {
+        return Kind{"merge", [=](Replica const&, Random&) {
+                        return setPropertyOperation<DC::PropertyId::CellMergeProps>(
+                            Op(CE::OperationFixedNodeAddress(4), AddressInList(0),
+                               CE::OperationFixedNodeAddress(DC::toUnderlying(O::CellCollection)),
+                               AddressInTable(row, column)),
+                            O::Cell, DOM::CellMergeProps(), props);
+                    }};
+    };
+    auto const removal = [](bool rows, unsigned long index) {
+        return Kind{rows ? "rowRemove" : "columnRemove", [=](Replica const&, Random&) -> std::unique_ptr<CE::Operation> {
+                        if (rows)
+                            return std::make_unique<CE::TableRowOperation>(cellsOf(0), 12,
+                                                                           CE::RowOrColumnMarkAsRemovedOperation(index));
+                        return std::make_unique<CE::TableColumnOperation>(cellsOf(0), 12,
+                                                                          CE::RowOrColumnMarkAsRemovedOperation(index));
+                    }};
+    };
+    // The sheet's live lines are 0 to 2 in both axes.
+    std::vector<std::pair<Kind, Kind>> const pairs{
+        {merge(0, 0, DOM::CellMergeProps(2, 0)), removal(true, 1)}, // inside
+        {merge(0, 0, DOM::CellMergeProps(2, 0)), removal(true, 2)}, // at the edge
+        {merge(0, 0, DOM::CellMergeProps(2, 0)), removal(true, 0)}, // at the root
+        {merge(1, 0, DOM::CellMergeProps(1, 1)), removal(true, 0)}, // before the root
+        {merge(0, 0, DOM::CellMergeProps(2, 0)), removal(false, 1)}, // another axis, past the root
+        {merge(0, 0, DOM::CellMergeProps(0, 2)), removal(false, 1)},
+        {merge(0, 0, DOM::CellMergeProps(0, 2)), removal(false, 2)},
+        {merge(0, 0, DOM::CellMergeProps(0, 2)), removal(false, 0)},
+        {merge(1, 1, DOM::CellMergeProps(1, 1)), removal(false, 0)},
+        {merge(1, 1, DOM::CellMergeProps(1, 1)), removal(true, 2)},
+    };
+    for (auto const& pair : pairs)
+        for (bool const swapped : {false, true})
+        {
+            Kind const& a = swapped ? pair.second : pair.first;
+            Kind const& b = swapped ? pair.first : pair.second;
+            Tally tally;
+            checkPair(base, a, b, 1, tally);
+            EXPECT_EQ(tally.converged, 1u) << a.name << " / " << b.name;
+        }
+}
 } // namespace
