@@ -316,4 +316,51 @@ TEST(RandomHostRoadMultiClient, Workbook)
 {
     checkSeeds(DocumentKind::Workbook, seedCount(30), 24);
 }
+
+// One user merges cells of a sheet's column while another removes a row the
+// merged area spans, each before seeing the other: every copy ends equal,
+// without the merge the removal cut, and both undos give the start back.
+TEST(RandomHostRoadMultiClient, AMergeMeetsTheRemovalOfARowItSpans)
+{
+    using N = DOM::NativeDOMNodeType;
+    using Vorn::NodeAddressing::AddressInList;
+    using Vorn::NodeAddressing::AddressInTable;
+    for (unsigned long const removed : {0ul, 1ul, 3ul})
+    {
+        SCOPED_TRACE("removing row " + std::to_string(removed));
+        Room room(DocumentKind::Workbook, 2);
+        Host& merging = room.authors[0]->host;
+        Host& removing = room.authors[1]->host;
+        DOM::Document const start(*merging.document);
+        DOM::NativeNodeAddress const cells{DOM::NativeFixedNodeAddress(N::WorksheetCollection), AddressInList(0),
+                                           DOM::NativeFixedNodeAddress(N::CellCollection)};
+        std::vector<RTE::CharRange> ranges;
+        for (unsigned long row = 0; row < 4; ++row)
+        {
+            DOM::NativeNodeAddress const cell{DOM::NativeFixedNodeAddress(N::WorksheetCollection), AddressInList(0),
+                                              DOM::NativeFixedNodeAddress(N::CellCollection),
+                                              AddressInTable(row, 0)};
+            ranges.emplace_back(Ctrl::ElementPathUtils::convertPathToCharacterInRun(
+                *merging.adapter, cell, *merging.factory, Ctrl::ElementPathUtils::WorkbookIteratorIteratorType::Blocks));
+        }
+        merging.translator->mergeCells(ranges);
+        removing.translator->removeTableRowsCols<Vorn::RowOrColumnTag<Vorn::RowOrColumn::Row>>(
+            cells, Vorn::TableRange(removed, 0, removed + 1, 1),
+            Vorn::makeCallableRef<void(Ctrl::NativeAddressPair&)>(removing.onSelection));
+        ASSERT_EQ(room.deliverAll(), "");
+        ASSERT_EQ(room.checkConverged(), "");
+        for (auto const& author : room.authors)
+        {
+            auto const& sheet = Vorn::castRef<DOM::Table>(*author->document->getMainText().getBlocks().at(0));
+            for (auto const& row : sheet.getRows())
+                for (auto const& entry : row)
+                    EXPECT_FALSE(entry.second && entry.second->getMergeProps().isMerged()) << author->name;
+        }
+        ASSERT_TRUE(merging.translator->undo());
+        ASSERT_TRUE(removing.translator->undo());
+        ASSERT_EQ(room.deliverAll(), "");
+        ASSERT_EQ(room.checkConverged(), "");
+        EXPECT_EQ(*merging.document, start);
+    }
+}
 } // namespace
