@@ -1082,18 +1082,13 @@ bool cutsMerge(Shape const& removal, CE::Operation const& merge, Shape const& me
     auto const* cell = address.getItemAs<AddressInTable>(depth);
     if (cell == nullptr)
         return false;
+    // An unmerge leaves nothing a removal could cut.
+    auto const* props = CE::getSimpleDataValue<DOM::CellMergeProps>(castRef<CE::SetPropertyOperation>(merge).getNewValue());
+    if (props == nullptr || !props->isMerged())
+        return false;
     bool const rows = removal.level == Level::Rows;
     unsigned long const root = rows ? cell->getRow().get() : cell->getColumn().get();
-    if (removal.begin != root)
-    {
-        if (removal.begin < root)
-            return false;
-        auto const& set = castRef<CE::SetPropertyOperation>(merge);
-        auto const* props = CE::getSimpleDataValue<DOM::CellMergeProps>(set.getNewValue());
-        if (props != nullptr && (rows ? props->getRowSpan() : props->getColumnSpan()) == 1)
-            return false;
-    }
-    return true;
+    return removal.begin == root || (removal.begin > root && (rows ? props->getRowSpan() : props->getColumnSpan()) > 1);
 }
 
 // A removal takes apart the merges it cuts, as a local one unmerges them
