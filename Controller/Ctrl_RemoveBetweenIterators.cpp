@@ -154,8 +154,10 @@ RemovedRangeInfo removeBetweenIterators(NodeIterator const& firstNodeIt, NodeIte
     }
 
     // 7. The run at the removal point.
+    // At the paragraph mark (past the last run) nothing of a run stays at
+    // the point: what the join brings starts at the point itself.
     if (rF >= nF)
-        info.contentAfterKept = nF != 0 && endInRun && join;
+        info.contentAfterKept = false;
     else if (bF == 0)
     {
         OperationsFactory::addRemoveRunOpGenerators(cutAfterElement(first, NativeDOMNodeType::BlockCollection), rF,

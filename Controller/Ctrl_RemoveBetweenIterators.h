@@ -29,7 +29,8 @@ struct RemovedRangeInfo
     // With whole-paragraph or apart removal: the end was not at run level in
     // a paragraph.
     bool endAtBlockLevel = false;
-    // The paragraph at the removal point goes on after it.
+    // The run at the removal point keeps its head and the paragraph goes on
+    // after it, from the next run.
     bool contentAfterKept = false;
     // The table nesting level of the first iterator.
     std::size_t paraLevel = 0;

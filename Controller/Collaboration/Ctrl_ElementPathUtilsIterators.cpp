@@ -778,7 +778,7 @@ RTE::CharIterator makeCharIteratorToBegin(DOMCollaboration::DocumentAdapterWithN
 
 RTE::CharIterator makeCharIterator(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
                                    NativeNodeAddress const& address, Adapter::EditorIteratorFactory const& factory,
-                                   WorkbookIteratorIteratorType iteratorType, boost::optional<std::uint64_t> offset)
+                                   WorkbookIteratorIteratorType iteratorType)
 {
     PathToCharacterInfo pathInfo;
     std::unique_ptr<NodeAdapter> currentNode = document.createConstRootNodeAdapter();
@@ -800,8 +800,6 @@ RTE::CharIterator makeCharIterator(DOMCollaboration::DocumentAdapterWithNodeAdap
         PathInfoUpdater updater(pathInfo, item);
         currentNode->accept(updater);
     }
-    if (offset)
-        pathInfo.byteIndex = *offset;
     CharIteratorMaker maker(address, pathInfo, factory, iteratorType);
     document.accept(maker);
     return derefOpt(std::move(maker.result));
@@ -815,7 +813,7 @@ RTE::CharIterator convertPathToCharacterInRun(DOMCollaboration::DocumentAdapterW
 {
     if (address.isEmpty())
         return makeCharIteratorToBegin(document, factory);
-    return makeCharIterator(document, address, factory, iteratorType, boost::none);
+    return makeCharIterator(document, address, factory, iteratorType);
 }
 
 RTE::CharIterator convertPathToCharacterInRun(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
@@ -824,7 +822,11 @@ RTE::CharIterator convertPathToCharacterInRun(DOMCollaboration::DocumentAdapterW
                                               WorkbookIteratorIteratorType iteratorType)
 {
     EPU_ASSERT(!addressToCharCollection.isEmpty());
-    return makeCharIterator(document, addressToCharCollection, factory, iteratorType, offset);
+    // The address of the byte, so that an offset at the run's size is the
+    // next position as that address converts.
+    NativeNodeAddress address = addressToCharCollection;
+    address.appendItems(AddressInList(offset));
+    return makeCharIterator(document, address, factory, iteratorType);
 }
 
 RTE::CharIterator convertPathToCharacterInRun(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,

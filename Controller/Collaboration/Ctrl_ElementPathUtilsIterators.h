@@ -80,7 +80,8 @@ RTE::CharIterator convertPathToCharacterInRun(DOMCollaboration::DocumentAdapterW
                                               Adapter::EditorIteratorFactory const& factory,
                                               WorkbookIteratorIteratorType iteratorType);
 // The position at byte offset of the run whose character collection the
-// address names.
+// address names, as the address of that byte converts (an offset at the
+// run's size is the next position).
 RTE::CharIterator convertPathToCharacterInRun(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document,
                                               DOM::NativeNodeAddress const& addressToCharCollection,
                                               std::uint64_t offset, Adapter::EditorIteratorFactory const& factory,

@@ -1235,6 +1235,51 @@ TEST(Typing, ACaretMadeOnePastARunsLastByte)
     over.expectExactUndoAndRedo();
 }
 
+// A range that begins at a run's end made from its address (the paragraph
+// mark, past the last run) and ends in the next paragraph: what the join
+// brings follows the typed text, as from the same begin stepped to.
+TEST(Typing, OverARangeFromARunsEndIntoTheNextParagraph)
+{
+    struct Case
+    {
+        char const* text;
+        Lines cell;
+    };
+    auto const cellOf = [](Road const& road) {
+        return TextFixture::blocksOf(
+            tableAt(road.document->getMainText().getBlocks(), 1).getCell(0, 0)->getTextWithTombstones());
+    };
+    for (Case const& c : std::vector<Case>{{"\t\n", {"ab|\t", "d"}},
+                                           {"\nea", {"ab", "ea|d"}},
+                                           {"\n", {"ab", "d"}},
+                                           {"x", {"abx|d"}}})
+    {
+        Road road(textAroundATable());
+        // Both forms of the place after "ab" are the same place.
+        RTE::CharIterator stepped = road.at(inCell(0, 0, 0, 0));
+        stepped += 2;
+        ASSERT_TRUE(road.at(inCell(0, 0, 0, 2)) == stepped);
+        typeText(road, inCell(0, 0, 0, 2), inCell(0, 1, 0, 1), c.text);
+        EXPECT_EQ(cellOf(road), c.cell) << c.text;
+        road.expectExactUndoAndRedo();
+
+        Road fromStepped(textAroundATable());
+        typeOn(fromStepped, [&](Controller::SelectionCallback const& callback) {
+            RTE::CharIterator begin = fromStepped.at(inCell(0, 0, 0, 0));
+            begin += 2;
+            fromStepped.translator->replaceText(RTE::CharRange(begin, fromStepped.at(inCell(0, 1, 0, 1))), c.text,
+                                                nullptr, callback);
+        });
+        EXPECT_EQ(cellOf(fromStepped), cellOf(road)) << c.text;
+    }
+
+    // In the body, from the end of a paragraph's last run.
+    Road body(textDocument(blocks(para(text("a1")), para(text("b2")))));
+    typeText(body, at(0, 0, 2), at(1, 0, 1), "\t\n");
+    EXPECT_EQ(body.body(), Lines({"a1|\t", "2"}));
+    body.expectExactUndoAndRedo();
+}
+
 // What the user sees: the body as text, a paragraph break as "\n".
 std::string plainText(Road const& road)
 {

@@ -74,8 +74,6 @@ enum class Trait
     RangeWithoutCellObject,
     // Text put at a worksheet cell as a whole by a hyperlink or a break.
     InlineIntoWorksheetCell,
-    // A range that begins at the end of a run, made from its address.
-    RangeFromRunEnd,
     // An action in or on a table some of whose positions hold no cell
     // object.
     TableWithoutCellObject,
@@ -115,10 +113,6 @@ bool isRestricted(std::string const& kind)
     // A hyperlink's text or a break at a worksheet cell as a whole stops
     // the process (the block iterator's "block != nullptr").
     if (has(Trait::InlineIntoWorksheetCell))
-        return true;
-    // Lines typed over a range from a run's end (its address) go after the
-    // range's end.
-    if (has(Trait::RangeFromRunEnd) && kind != "write")
         return true;
     // Sort and autofill into positions without cell objects, and replacing
     // in a table that has such positions, stop the process ("plainPtr", the
@@ -443,7 +437,6 @@ struct Position
 {
     RTE::CharIterator iterator;
     std::string description;
-    bool atRunEnd = false;
 };
 
 class Positions
@@ -575,8 +568,7 @@ private:
         auto const& name = names[pick(random, names.size())];
         NativeNodeAddress const chars =
             makeAddress(address, N::RunCollection, AddressInList(name.first), N::CharacterCollection, AddressInList(name.second));
-        bool const atRunEnd = name.second == runLength(*runs[name.first]) && name.second != 0;
-        return {convert(chars), where + " (at " + printed(chars) + ")", atRunEnd};
+        return {convert(chars), where + " (at " + printed(chars) + ")"};
     }
 
     Host const& _host;
@@ -631,8 +623,6 @@ Selection selectionIn(Host const& host, Body const& body, Random& random, bool r
     else
     {
         Position const last = positions.at(b, random);
-        if (first.atRunEnd)
-            note(Trait::RangeFromRunEnd);
         selection.range = RTE::CharRange(first.iterator, last.iterator);
         selection.description = "from " + first.description + " to " + last.description;
     }

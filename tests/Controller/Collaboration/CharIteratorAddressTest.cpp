@@ -401,6 +401,17 @@ TEST_F(CharIteratorAddressTest, ByteOffsetInTheRunOfACharacterCollection)
     RTE::CharIterator const it = convertPathToCharacterInRun(bodyAdapter, A({F(5), L(3), F(17), L(2), F(19)}), 5,
                                                              factory, WorkbookIteratorIteratorType::Blocks);
     EXPECT_EQ(getAddress(it), A({F(5), L(3), F(17), L(2), F(19), L(5)}));
+    // An offset equal to the run's size is the place the address one past
+    // its last byte names: the next run's start, or the paragraph mark.
+    for (unsigned long const run : {0ul, 3ul})
+    {
+        NativeNodeAddress const chars = A({F(5), L(3), F(17), L(run), F(19)});
+        unsigned long const size = run == 0 ? 3 : 4;
+        EXPECT_EQ(convertPathToCharacterInRun(bodyAdapter, chars, size, factory, WorkbookIteratorIteratorType::Blocks),
+                  convertPathToCharacterInRun(bodyAdapter, A({F(5), L(3), F(17), L(run), F(19), L(size)}), factory,
+                                              WorkbookIteratorIteratorType::Blocks))
+            << run;
+    }
     EXPECT_DEATH(convertPathToCharacterInRun(bodyAdapter, A({}), 5, factory, WorkbookIteratorIteratorType::Blocks),
                  report("!addressToCharCollection.isEmpty()"));
 }
