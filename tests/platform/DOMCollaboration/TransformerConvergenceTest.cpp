@@ -356,6 +356,21 @@ void checkPair(std::shared_ptr<DOM::Document> const& base, Kind const& kindA, Ki
         ADD_FAILURE() << context << "\n b past a " << printed(*bPastA) << "\n a past b " << printed(*aPastB);
 }
 
+// Each pair run once in either order; every run must converge.
+void checkPairsInBothOrders(std::shared_ptr<DOM::Document> const& base,
+                            std::vector<std::pair<Kind, Kind>> const& pairs)
+{
+    for (auto const& pair : pairs)
+        for (bool const swapped : {false, true})
+        {
+            Kind const& a = swapped ? pair.second : pair.first;
+            Kind const& b = swapped ? pair.first : pair.second;
+            Tally tally;
+            checkPair(base, a, b, 1, tally);
+            EXPECT_EQ(tally.converged, 1u) << a.name << " / " << b.name;
+        }
+}
+
 template <typename MakeBase, typename KindsOf>
 void checkAllPairs(MakeBase makeBase, KindsOf kindsOf, std::vector<std::string> const& mayRefuse)
 {
@@ -438,15 +453,7 @@ TEST(TransformerConvergence, PiecesOfParagraphsAndRunsEndTheSameInBothOrders)
         {removingAcross, split("splittingTheSecond", 1, 0)},
         {erasingTheLast, kind("typingInIt", insertText(2, 0, 1, "z"))},
     };
-    for (auto const& pair : pairs)
-        for (bool const swapped : {false, true})
-        {
-            Kind const& a = swapped ? pair.second : pair.first;
-            Kind const& b = swapped ? pair.first : pair.second;
-            Tally tally;
-            checkPair(base, a, b, 1, tally);
-            EXPECT_EQ(tally.converged, 1u) << a.name << " / " << b.name;
-        }
+    checkPairsInBothOrders(base, pairs);
 }
 
 TEST(TransformerConvergence, EveryPairOfTextKinds)
@@ -510,14 +517,6 @@ TEST(TransformerConvergence, MergeMeetsRemovalOfALine)
         {merge(1, 1, DOM::CellMergeProps(1, 1)), removal(false, 0)},
         {merge(1, 1, DOM::CellMergeProps(1, 1)), removal(true, 2)},
     };
-    for (auto const& pair : pairs)
-        for (bool const swapped : {false, true})
-        {
-            Kind const& a = swapped ? pair.second : pair.first;
-            Kind const& b = swapped ? pair.first : pair.second;
-            Tally tally;
-            checkPair(base, a, b, 1, tally);
-            EXPECT_EQ(tally.converged, 1u) << a.name << " / " << b.name;
-        }
+    checkPairsInBothOrders(base, pairs);
 }
 } // namespace
