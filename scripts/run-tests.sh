@@ -2,6 +2,7 @@
 # Installs what is missing, builds the whole test suite and runs it.
 #   scripts/run-tests.sh            regular build in build/
 #   scripts/run-tests.sh --sanitize AddressSanitizer + UndefinedBehaviorSanitizer in build-sanitize/
+#                                   (the suite only, at -O1)
 #   scripts/run-tests.sh --clang    built with clang (VORN_CXX, default clang++-14) in build-clang/
 #   scripts/run-tests.sh --fuzz     the libraries and the fuzz targets of fuzz/ only, built with clang,
 #                                   instrumented and sanitized, in build-fuzz/; each target replays
@@ -42,7 +43,21 @@ for arg in ${args[@]+"${args[@]}"}; do
       ;;
   esac
 done
-[ -n "${sanitize:-}" ] && [ -z "${fuzz:-}" ] && build_dir="$build_dir-sanitize"
-[ "${CI:-}" = "true" ] && extra+=(-DVORN_WERROR=ON)
+if [ -n "${sanitize:-}" ] && [ -z "${fuzz:-}" ]; then
+  build_dir="$build_dir-sanitize"
+  # The benchmarks and the example host run in the regular build; here they
+  # would only be compiled again.
+  suite=(-DVORN_BUILD_TESTS=ON -DVORN_BUILD_BENCHMARKS=OFF -DVORN_BUILD_EXAMPLES=OFF)
+fi
+if [ "${CI:-}" = "true" ]; then
+  extra+=(-DVORN_WERROR=ON)
+  # CI builds from scratch and reads only test results: no debug information,
+  # except line tables where a sanitizer symbolises its report.
+  if [ -n "${sanitize:-}${fuzz:-}" ]; then
+    extra+=(-DVORN_DEBUG_INFO=lines)
+  else
+    extra+=(-DVORN_DEBUG_INFO=none)
+  fi
+fi
 "$root/scripts/build.sh" "$build_dir" "${suite[@]}" "${extra[@]}"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
