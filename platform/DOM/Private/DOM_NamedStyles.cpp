@@ -49,7 +49,9 @@ NamedTableStyle::~NamedTableStyle() = default;
 bool operator==(NamedTableStyle const& a, NamedTableStyle const& b)
 {
     return a.getUUID() == b.getUUID() && a._name == b._name && a._parentUUID == b._parentUUID &&
-           ComparisonDetails::arePointersDeeplyEqual(a._tableProps, b._tableProps) && a._areas == b._areas;
+           ComparisonDetails::arePointersDeeplyEqual(a._tableProps, b._tableProps) && a._areas == b._areas &&
+           ComparisonDetails::arePointersDeeplyEqual(a._rowProps, b._rowProps) &&
+           ComparisonDetails::arePointersDeeplyEqual(a._columnProps, b._columnProps);
 }
 
 NamedTextStyle const* getParent(Styles const& styles, ParagraphStyle const& style)

@@ -97,18 +97,22 @@ BlockValue<FloatNumber> const* Cell::getNumberValue() const
     return field == nullptr ? nullptr : boost::get<BlockValue<FloatNumber>>(&field->getFieldInfo());
 }
 
-std::shared_ptr<CellFormat const> CellStyle::getCellFormat() const
+std::shared_ptr<CellFormat const> getCellFormat(std::shared_ptr<CellProps const> const& props)
 {
-    if (!_cellProps || !_cellProps->getNumberFormat())
+    if (!props || !props->getNumberFormat())
         return nullptr;
-    return std::make_shared<CellFormat const>(*_cellProps->getNumberFormat());
+    return std::make_shared<CellFormat const>(*props->getNumberFormat());
 }
 
-void CellStyle::setCellFormat(std::shared_ptr<CellFormat const> const& format)
+std::shared_ptr<CellProps const> withCellFormat(std::shared_ptr<CellProps const> const& props,
+                                                std::shared_ptr<CellFormat const> const& format)
 {
-    auto props = _cellProps ? std::make_shared<CellProps>(*_cellProps) : std::make_shared<CellProps>();
-    props->setNumberFormat(format ? boost::optional<std::string>(format->getCode()) : boost::none);
-    _cellProps = std::move(props);
+    auto code = format ? boost::optional<std::string>(format->getCode()) : boost::none;
+    if (props ? props->getNumberFormat() == code : !code)
+        return props;
+    auto changed = props ? std::make_shared<CellProps>(*props) : std::make_shared<CellProps>();
+    changed->setNumberFormat(std::move(code));
+    return changed;
 }
 
 Table::Table(unsigned long rows, unsigned long columns, UUID uuid)

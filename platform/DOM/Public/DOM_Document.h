@@ -175,6 +175,14 @@ struct NumberingLevel
     std::shared_ptr<ParaProps const> paraProps;
     std::shared_ptr<RunProps const> runProps;
 
+    // The level's look as a style of its own kind.
+    NumberingLevelStyle getStyle() const { return NumberingLevelStyle(paraProps, runProps); }
+    void setStyle(NumberingLevelStyle const& style)
+    {
+        paraProps = style.getParaProps();
+        runProps = style.getRunProps();
+    }
+
     friend bool operator==(NumberingLevel const& a, NumberingLevel const& b)
     {
         return a.format == b.format && a.text == b.text && a.start == b.start &&

@@ -83,6 +83,7 @@ class RunStyle;
 class ParagraphStyle;
 class CellStyle;
 class TableStyle;
+class NumberingLevelStyle;
 template <typename X>
 class SharedStyle;
 class SharedObjectFactory;

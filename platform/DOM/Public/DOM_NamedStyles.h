@@ -134,6 +134,15 @@ public:
     {
         return _areas[static_cast<std::size_t>(area)];
     }
+    // The props of the whole table's area.
+    std::shared_ptr<ParaProps const> const& getParaProps() const { return wholeTable().paraProps; }
+    std::shared_ptr<RunProps const> const& getRunProps() const { return wholeTable().runProps; }
+    std::shared_ptr<CellProps const> const& getCellProps() const { return wholeTable().cellProps; }
+    // The number format of the whole table's cell props; null for none.
+    std::shared_ptr<CellFormat const> getCellFormat() const { return DOM::getCellFormat(getCellProps()); }
+    // What the style gives the rows and columns of its tables.
+    std::shared_ptr<RowProps const> const& getRowProps() const { return _rowProps; }
+    std::shared_ptr<ColumnProps const> const& getColumnProps() const { return _columnProps; }
 
     void setName(StyleName name) { _name = std::move(name); }
     void setParentUUID(ParentUUID uuid) { _parentUUID = std::move(uuid); }
@@ -142,15 +151,29 @@ public:
     {
         _areas[static_cast<std::size_t>(area)] = std::move(props);
     }
+    void setParaProps(std::shared_ptr<ParaProps const> props) { wholeTable().paraProps = std::move(props); }
+    void setRunProps(std::shared_ptr<RunProps const> props) { wholeTable().runProps = std::move(props); }
+    void setCellProps(std::shared_ptr<CellProps const> props) { wholeTable().cellProps = std::move(props); }
+    void setCellFormat(std::shared_ptr<CellFormat const> const& format)
+    {
+        wholeTable().cellProps = withCellFormat(wholeTable().cellProps, format);
+    }
+    void setRowProps(std::shared_ptr<RowProps const> props) { _rowProps = std::move(props); }
+    void setColumnProps(std::shared_ptr<ColumnProps const> props) { _columnProps = std::move(props); }
 
     friend bool operator==(NamedTableStyle const& a, NamedTableStyle const& b);
     friend bool operator!=(NamedTableStyle const& a, NamedTableStyle const& b) { return !(a == b); }
 
 private:
+    TableStyleAreaProps const& wholeTable() const { return getAreaProps(TableStyleArea::WholeTable); }
+    TableStyleAreaProps& wholeTable() { return _areas[static_cast<std::size_t>(TableStyleArea::WholeTable)]; }
+
     StyleName _name;
     ParentUUID _parentUUID;
     std::shared_ptr<TableProps const> _tableProps;
     std::array<TableStyleAreaProps, AreaCount> _areas;
+    std::shared_ptr<RowProps const> _rowProps;
+    std::shared_ptr<ColumnProps const> _columnProps;
 };
 
 // A named shape style: the text a shape of this style starts with.

@@ -440,7 +440,6 @@ public:
                                &RowPropsImpl::_pageBreakBefore);
     }
 
-    // Floats compare as floats: a NaN height never equals anything.
     friend bool operator==(RowPropsImpl const& a, RowPropsImpl const& b) { return PropsDetails::areMembersEqual(a, b); }
     friend bool operator!=(RowPropsImpl const& a, RowPropsImpl const& b) { return !(a == b); }
 
@@ -581,9 +580,11 @@ inline void override(BordersProps& target, BordersProps const& source)
     PropsDetails::overrideMembers(target, source);
 }
 
-// Border sets are shared: an empty target takes the source itself, a set one
-// is replaced by a new set of its own lines with the source's laid over them.
-inline void override(std::shared_ptr<BordersProps const>& target, std::shared_ptr<BordersProps const> const& source)
+// Overrides of shared immutable records: an empty target takes the source
+// itself, a set one is replaced by a new record, a copy of its own with the
+// source's laid over it; neither old record changes.
+template <typename Props>
+void overrideShared(std::shared_ptr<Props const>& target, std::shared_ptr<Props const> const& source)
 {
     if (!source)
         return;
@@ -592,9 +593,15 @@ inline void override(std::shared_ptr<BordersProps const>& target, std::shared_pt
         target = source;
         return;
     }
-    BordersProps merged(*target);
+    Props merged(*target);
     override(merged, *source);
-    target = std::make_shared<BordersProps const>(std::move(merged));
+    target = std::make_shared<Props const>(std::move(merged));
+}
+
+// Border sets are shared like that.
+inline void override(std::shared_ptr<BordersProps const>& target, std::shared_ptr<BordersProps const> const& source)
+{
+    overrideShared(target, source);
 }
 
 // A source height merges into the target's height rather than replacing it.

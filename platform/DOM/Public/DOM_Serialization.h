@@ -931,8 +931,12 @@ void serialize(Archive& archive, CellStyle& style)
 template <typename Archive>
 void serialize(Archive& archive, TableStyle& style)
 {
+    VORN_DOM_PROPERTY("_paraProps", style, getParaProps, setParaProps);
+    VORN_DOM_PROPERTY("_runProps", style, getRunProps, setRunProps);
     VORN_DOM_PROPERTY("_tableProps", style, getTableProps, setTableProps);
     VORN_DOM_PROPERTY("_cellProps", style, getCellProps, setCellProps);
+    SerializationForms::member(archive, "_defaultRowStyle", style.getSharedDefaultRowStyle());
+    SerializationForms::member(archive, "_defaultColumnStyle", style.getSharedDefaultColumnStyle());
     VORN_DOM_PROPERTY("_parentUUID", style, getParentUUID, setParentUUID);
 }
 
@@ -1014,6 +1018,8 @@ void serialize(Archive& archive, NamedTableStyle& style)
     VORN_DOM_PROPERTY("_name", style, getName, setName);
     VORN_DOM_PROPERTY("_parentUUID", style, getParentUUID, setParentUUID);
     VORN_DOM_PROPERTY("_tableProps", style, getTableProps, setTableProps);
+    VORN_DOM_PROPERTY("_rowProps", style, getRowProps, setRowProps);
+    VORN_DOM_PROPERTY("_colProps", style, getColumnProps, setColumnProps);
     std::vector<TableStyleAreaProps> areas;
     if constexpr (!SerializationDetails::isLoading<Archive>())
         for (std::size_t area = 0; area < NamedTableStyle::AreaCount; ++area)

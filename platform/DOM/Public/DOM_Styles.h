@@ -45,7 +45,33 @@ bool same(Ptr const& a, Ptr const& b)
 {
     return ComparisonDetails::arePointersDeeplyEqual(a, b);
 }
+
+// What a record's value takes from another's: props member by member, a
+// parent when one is named, a change type always (it has no unset state).
+template <typename Props>
+void overrideValue(std::shared_ptr<Props const>& target, std::shared_ptr<Props const> const& source)
+{
+    overrideShared(target, source);
+}
+inline void overrideValue(UUID& target, UUID const& source)
+{
+    if (!source.isNil())
+        target = source;
+}
+inline void overrideValue(TrackChangesType& target, TrackChangesType source) { target = source; }
 } // namespace StyleDetails
+
+// Lays one tracked record over another in place: the source's change info
+// when it has one, and its value as the value's kind merges.
+template <typename T>
+void override(TrackedObject<T>& target, TrackedObject<T> const& source)
+{
+    if (source.getInfo())
+        target.setInfo(source.getInfo());
+    T value = target.getValue();
+    StyleDetails::overrideValue(value, source.getValue());
+    target.setValue(std::move(value));
+}
 
 // The style of a run, and of a paragraph mark.
 class RunStyle
@@ -124,6 +150,14 @@ private:
     std::shared_ptr<TrackedParent const> _trackedParent;
 };
 
+// A cell format is held as the number format of cell props.
+std::shared_ptr<CellFormat const> getCellFormat(std::shared_ptr<CellProps const> const& props);
+// The props with the format as their number format (null clears it); the
+// same props when they already say so, so an unchanged format makes no
+// new record.
+std::shared_ptr<CellProps const> withCellFormat(std::shared_ptr<CellProps const> const& props,
+                                                std::shared_ptr<CellFormat const> const& format);
+
 class CellStyle
 {
 public:
@@ -135,16 +169,18 @@ public:
     // The named table style the cell's look inherits from; nil for none.
     ParentUUID const& getParentUUID() const { return _parentUUID; }
     // The number format of the cell props as a cell format; null when none is set.
-    std::shared_ptr<CellFormat const> getCellFormat() const;
+    std::shared_ptr<CellFormat const> getCellFormat() const { return DOM::getCellFormat(_cellProps); }
 
     void setCellProps(std::shared_ptr<CellProps const> props) { _cellProps = std::move(props); }
     void setRunProps(std::shared_ptr<RunProps const> props) { _runProps = std::move(props); }
     void setParaProps(std::shared_ptr<ParaProps const> props) { _paraProps = std::move(props); }
     void setNoteUUID(NoteUUID uuid) { _noteUUID = std::move(uuid); }
     void setParentUUID(ParentUUID uuid) { _parentUUID = std::move(uuid); }
-    // The format becomes the number format of a copy of the cell props
-    // (made when there are none); null clears it.
-    void setCellFormat(std::shared_ptr<CellFormat const> const& format);
+    // The format becomes the number format of the cell props (withCellFormat).
+    void setCellFormat(std::shared_ptr<CellFormat const> const& format)
+    {
+        _cellProps = withCellFormat(_cellProps, format);
+    }
 
     friend bool operator==(CellStyle const& a, CellStyle const& b)
     {
@@ -159,32 +195,6 @@ private:
     std::shared_ptr<RunProps const> _runProps;
     std::shared_ptr<ParaProps const> _paraProps;
     NoteUUID _noteUUID;
-    ParentUUID _parentUUID;
-};
-
-// The style of a whole table; its parent is a named table style.
-class TableStyle
-{
-public:
-    std::shared_ptr<TableProps const> const& getTableProps() const { return _tableProps; }
-    std::shared_ptr<CellProps const> const& getCellProps() const { return _cellProps; }
-    ParentUUID const& getParentUUID() const { return _parentUUID; }
-
-    void setTableProps(std::shared_ptr<TableProps const> props) { _tableProps = std::move(props); }
-    void setCellProps(std::shared_ptr<CellProps const> props) { _cellProps = std::move(props); }
-    void setParentUUID(ParentUUID uuid) { _parentUUID = std::move(uuid); }
-
-    friend bool operator==(TableStyle const& a, TableStyle const& b)
-    {
-        using StyleDetails::same;
-        return same(a._tableProps, b._tableProps) && same(a._cellProps, b._cellProps) &&
-               a._parentUUID == b._parentUUID;
-    }
-    friend bool operator!=(TableStyle const& a, TableStyle const& b) { return !(a == b); }
-
-private:
-    std::shared_ptr<TableProps const> _tableProps;
-    std::shared_ptr<CellProps const> _cellProps;
     ParentUUID _parentUUID;
 };
 
@@ -215,6 +225,77 @@ private:
     SharedStylePtr<CellStyle> _cellStyle;
     std::shared_ptr<Props const> _props;
     UUID _parentUUID;
+};
+
+// The style of a whole table; its parent is a named table style. Its rows
+// and columns start from its default row and column styles.
+class TableStyle
+{
+public:
+    std::shared_ptr<ParaProps const> const& getParaProps() const { return _paraProps; }
+    std::shared_ptr<RunProps const> const& getRunProps() const { return _runProps; }
+    std::shared_ptr<TableProps const> const& getTableProps() const { return _tableProps; }
+    std::shared_ptr<CellProps const> const& getCellProps() const { return _cellProps; }
+    SharedStylePtr<RowStyle> const& getSharedDefaultRowStyle() const { return _defaultRowStyle; }
+    SharedStylePtr<RowStyle>& getSharedDefaultRowStyle() { return _defaultRowStyle; }
+    SharedStylePtr<ColumnStyle> const& getSharedDefaultColumnStyle() const { return _defaultColumnStyle; }
+    SharedStylePtr<ColumnStyle>& getSharedDefaultColumnStyle() { return _defaultColumnStyle; }
+    ParentUUID const& getParentUUID() const { return _parentUUID; }
+
+    void setParaProps(std::shared_ptr<ParaProps const> props) { _paraProps = std::move(props); }
+    void setRunProps(std::shared_ptr<RunProps const> props) { _runProps = std::move(props); }
+    void setTableProps(std::shared_ptr<TableProps const> props) { _tableProps = std::move(props); }
+    void setCellProps(std::shared_ptr<CellProps const> props) { _cellProps = std::move(props); }
+    void setSharedDefaultRowStyle(SharedStylePtr<RowStyle> style) { _defaultRowStyle = std::move(style); }
+    void setSharedDefaultColumnStyle(SharedStylePtr<ColumnStyle> style) { _defaultColumnStyle = std::move(style); }
+    void setParentUUID(ParentUUID uuid) { _parentUUID = std::move(uuid); }
+
+    friend bool operator==(TableStyle const& a, TableStyle const& b)
+    {
+        using StyleDetails::same;
+        return same(a._paraProps, b._paraProps) && same(a._runProps, b._runProps) &&
+               same(a._tableProps, b._tableProps) && same(a._cellProps, b._cellProps) &&
+               same(a._defaultRowStyle, b._defaultRowStyle) && same(a._defaultColumnStyle, b._defaultColumnStyle) &&
+               a._parentUUID == b._parentUUID;
+    }
+    friend bool operator!=(TableStyle const& a, TableStyle const& b) { return !(a == b); }
+
+private:
+    std::shared_ptr<ParaProps const> _paraProps;
+    std::shared_ptr<RunProps const> _runProps;
+    std::shared_ptr<TableProps const> _tableProps;
+    std::shared_ptr<CellProps const> _cellProps;
+    SharedStylePtr<RowStyle> _defaultRowStyle;
+    SharedStylePtr<ColumnStyle> _defaultColumnStyle;
+    ParentUUID _parentUUID;
+};
+
+// The look one level of a list gives its paragraphs and their labels.
+class NumberingLevelStyle
+{
+public:
+    NumberingLevelStyle() = default;
+    NumberingLevelStyle(std::shared_ptr<ParaProps const> paraProps, std::shared_ptr<RunProps const> runProps)
+        : _paraProps(std::move(paraProps))
+        , _runProps(std::move(runProps))
+    {
+    }
+
+    std::shared_ptr<ParaProps const> const& getParaProps() const { return _paraProps; }
+    std::shared_ptr<RunProps const> const& getRunProps() const { return _runProps; }
+    void setParaProps(std::shared_ptr<ParaProps const> props) { _paraProps = std::move(props); }
+    void setRunProps(std::shared_ptr<RunProps const> props) { _runProps = std::move(props); }
+
+    friend bool operator==(NumberingLevelStyle const& a, NumberingLevelStyle const& b)
+    {
+        using StyleDetails::same;
+        return same(a._paraProps, b._paraProps) && same(a._runProps, b._runProps);
+    }
+    friend bool operator!=(NumberingLevelStyle const& a, NumberingLevelStyle const& b) { return !(a == b); }
+
+private:
+    std::shared_ptr<ParaProps const> _paraProps;
+    std::shared_ptr<RunProps const> _runProps;
 };
 
 // Shared styles of rows or of columns by live index; an index without an
