@@ -109,6 +109,31 @@ std::unique_ptr<DOM::Run> copyWholeRun(DOM::Run const& run, std::size_t firstByt
     return copy;
 }
 
+// A shape is copied whole, but the fields in its text still need their
+// values for the plain text of the copy: the collector hears of them in the
+// order a walk of the copy meets them.
+void collectFieldsInside(DOM::BlockVector const& blocks, BlocksCollector& collector)
+{
+    for (auto const& block : blocks)
+        visitWith<DOM::BlockVisitor, DOM::HierarchyBlockTypes, void>(
+            derefPtr(block),
+            [&](DOM::Paragraph const& paragraph) {
+                for (auto const& run : paragraph.getRuns())
+                    if (auto const* field = dynamic_cast<DOM::FieldRun const*>(&derefPtr(run)))
+                        collector.collectFieldValue(*field);
+            },
+            [&](DOM::Table const& table) {
+                for (auto const& it : table.getTableIterators())
+                    collectFieldsInside(it.cell->getRawBlocks(), collector);
+            },
+            [&](DOM::Shape const& shape) {
+                if (auto const& text = shape.getTextWithTombstones())
+                    collectFieldsInside(text->getBlocks(), collector);
+            },
+            [&](DOM::FieldBlock const& field) { collector.collectFieldValue(field); },
+            [](DOM::SectionTag const&) {});
+}
+
 // Atomic blocks are copied whole or not at all.
 void checkWhole(std::size_t firstRunIndex, std::size_t endRunIndex, std::size_t firstRunFirstByteIndex,
                 std::size_t lastRunEndByteIndex)
@@ -168,6 +193,8 @@ std::unique_ptr<DOM::Block> partiallyCopy(DOM::Block const& block, std::size_t f
         [](DOM::SectionTag const&) -> Result { return nullptr; },
         [&](DOM::Shape const& shape) -> Result {
             whole();
+            if (auto const& text = shape.getTextWithTombstones())
+                collectFieldsInside(text->getBlocks(), collector);
             return shape.cloneUnique();
         },
         [&](DOM::FieldBlock const& field) -> Result {

@@ -228,20 +228,28 @@ TEST(PartialCopy, TellsTheCollectorOfParagraphsBeforeTheirRunsAndCopiesTablesThr
     withField.push_back(std::make_unique<DOM::FieldRun>());
     blocks.push_back(Docs::paragraphOf(std::move(withField)));
     blocks.push_back(number(2.5));
+    // A shape is copied whole; only the fields in it are told, as a walk of
+    // its text meets them.
+    DOM::RunVector inShape;
+    inShape.push_back(std::make_unique<DOM::DrawingRun>("inner", boost::none));
+    inShape.push_back(std::make_unique<DOM::FieldRun>());
+    blocks.push_back(shape(TestDocuments::blocks(
+        table(1, 2, cell(0, 1, TestDocuments::blocks(number(1)))), Docs::paragraphOf(std::move(inShape)))));
     RecordingCollector collector;
     CellCopies cells;
     BlockPtrVector const copied = partiallyCopy(
         makeReadonlyVector(blocks), 0, EndOfAll, 0, EndOfAll, 0, EndOfAll, collector,
         makeCallableRef<BlockPtrVector(DOM::CellInfo const&, RowIndex, ColumnIndex)>(cells), Docs::factory());
     EXPECT_EQ(collector.seen, (std::vector<std::string>{"para:ab", "para:ef", "picture:media", "para:ij", "para:",
-                                                        "field run", "field block"}));
+                                                        "field run", "field block", "field block",
+                                                        "field run"}));
     // Every cell, relative to the table's first cell.
     EXPECT_EQ(cells.calls, (std::vector<std::string>{"0,0", "0,1", "1,0", "1,1"}));
     auto const& table = castRef<DOM::Table>(*copied.at(2));
     EXPECT_EQ(*table.getCell(1, 1), *castRef<DOM::Table>(*blocks.at(3)).getCell(1, 1));
     EXPECT_TRUE(table.getCell(0, 1)->getRawBlocks().empty());
     EXPECT_EQ(shapeOf(copied), (std::vector<std::string>{"ab|cd|", "ef|<run>|gh|", "<table 2x2>", "ij|", "<run>|",
-                                                         "<block>"}));
+                                                         "<block>", "<block>"}));
 }
 
 TEST(PartialCopy, ARectangleOfATableKeepsItsCellsRelativeToItsCorner)
