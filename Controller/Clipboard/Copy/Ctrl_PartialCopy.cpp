@@ -45,14 +45,21 @@ void checkBounds(bool holds, char const* condition, int line)
 
 #define VORN_CHECK_COPY_BOUNDS(condition) checkBounds((condition), #condition, __LINE__)
 
-// Each element of [first, end) with whether it is the first and the last:
-// the first is cut at the start bound, the last at the end bound, those
-// between are taken whole, and a single element is cut at both.
-template <typename Copy>
-void forEachInRange(std::size_t first, std::size_t end, Copy&& copy)
+// The copies of the elements [first, end) (the end clamped to the count),
+// each made knowing whether it is the first and the last: the first is cut
+// at the start bound, the last at the end bound, those between are taken
+// whole, and a single element is cut at both.
+template <typename Result, typename Copy>
+Result copyRange(std::size_t first, std::size_t endBound, std::size_t count, Copy&& copy)
 {
+    Result result;
+    std::size_t const end = std::min(endBound, count);
+    if (first >= end)
+        return result;
+    result.reserve(end - first);
     for (std::size_t index = first; index < end; ++index)
-        copy(index, index == first, index + 1 == end);
+        copy(result, index, index == first, index + 1 == end);
+    return result;
 }
 
 // A copy keeps no comment anchors: they belong to the document's comments.
@@ -154,20 +161,16 @@ BlockPtrVector partiallyCopy(ReadonlyVector<BlockPtrVector> const& blocks, std::
     VORN_CHECK_COPY_BOUNDS(firstBlockIndex <= endBlockIndex && firstBlockIndex <= blocks.size());
     if (!Math::isMax(endBlockIndex))
         VORN_CHECK_COPY_BOUNDS(Math::isMax(endBlockIndex) || endBlockIndex <= blocks.size());
-    BlockPtrVector result;
-    std::size_t const end = std::min(endBlockIndex, blocks.size());
-    if (firstBlockIndex >= end)
-        return result;
-    result.reserve(end - firstBlockIndex);
-    forEachInRange(firstBlockIndex, end, [&](std::size_t index, bool first, bool last) {
-        std::unique_ptr<DOM::Block> block =
-            partiallyCopy(blocks.at(index), first ? firstRunIndex : 0U, last ? endRunIndex : EndOfAll,
-                          first ? firstRunFirstByteIndex : 0U, last ? lastRunEndByteIndex : EndOfAll, collector,
-                          cellCallback, factory);
-        if (block)
-            result.push_back(std::move(block));
-    });
-    return result;
+    return copyRange<BlockPtrVector>(
+        firstBlockIndex, endBlockIndex, blocks.size(),
+        [&](BlockPtrVector& result, std::size_t index, bool first, bool last) {
+            std::unique_ptr<DOM::Block> block =
+                partiallyCopy(blocks.at(index), first ? firstRunIndex : 0U, last ? endRunIndex : EndOfAll,
+                              first ? firstRunFirstByteIndex : 0U, last ? lastRunEndByteIndex : EndOfAll,
+                              collector, cellCallback, factory);
+            if (block)
+                result.push_back(std::move(block));
+        });
 }
 
 std::unique_ptr<DOM::Block> partiallyCopy(DOM::Block const& block, std::size_t firstRunIndex, std::size_t endRunIndex,
@@ -225,16 +228,13 @@ RunPtrVector partiallyCopy(ReadonlyVector<RunPtrVector> const& runs, std::size_t
     VORN_CHECK_COPY_BOUNDS(firstRunIndex <= endRunIndex && firstRunIndex <= runs.size());
     if (!Math::isMax(endRunIndex))
         VORN_CHECK_COPY_BOUNDS(Math::isMax(endRunIndex) || endRunIndex <= runs.size());
-    RunPtrVector result;
-    std::size_t const end = std::min(endRunIndex, runs.size());
-    if (firstRunIndex >= end)
-        return result;
-    result.reserve(end - firstRunIndex);
-    forEachInRange(firstRunIndex, end, [&](std::size_t index, bool first, bool last) {
-        result.push_back(partiallyCopy(runs.at(index), first ? firstRunFirstByteIndex : 0U,
-                                       last ? lastRunEndByteIndex : EndOfAll, collector, factory));
-    });
-    return result;
+    return copyRange<RunPtrVector>(firstRunIndex, endRunIndex, runs.size(),
+                                   [&](RunPtrVector& result, std::size_t index, bool first, bool last) {
+                                       result.push_back(partiallyCopy(runs.at(index),
+                                                                      first ? firstRunFirstByteIndex : 0U,
+                                                                      last ? lastRunEndByteIndex : EndOfAll,
+                                                                      collector, factory));
+                                   });
 }
 
 std::unique_ptr<DOM::Run> partiallyCopy(DOM::Run const& run, std::size_t firstByteIndex, std::size_t endByteIndex,
@@ -268,7 +268,6 @@ DOM::Table partiallyCopy(DOM::Table const& table, RowIndex beginRow, ColumnIndex
                              ColumnIndex(info.getColIndex() - beginColumn.get())));
         });
 }
-
 void applyOuterParaAndRunPropsToCellBlock(DOM::Block& block, std::shared_ptr<DOM::ParaProps const> const& paraProps,
                                           std::shared_ptr<DOM::RunProps const> const& runProps,
                                           Adapter::ReverseMerger<DOM::Styles> const& merger)
