@@ -5,6 +5,7 @@
 #include "platform/Adapter/TestDocuments.h"
 
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
+#include "Controller/Clipboard/Copy/Ctrl_PlainTextGenerator.h"
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
@@ -217,7 +218,7 @@ TEST(PlainText, FieldsShowTheirStoredValuesInWalkingOrder)
         EXPECT_EQ(plainText(c.blocks(), c.fields(), false), c.expected) << c.name;
 }
 
-TEST(PlainTextDeathTest, AFieldWithoutAStoredValueStopsTheProcess)
+TEST(PlainTextDeathTest, AFieldWithoutAStoredValueOrANullElementStopsTheProcess)
 {
     EXPECT_DEATH(plainText(blocks(para(fieldRun())), Content::FieldValues(), false),
                  "Controller/Clipboard/Ctrl_ClipboardContent:330: condition \"_fieldRunIt != "
@@ -225,5 +226,13 @@ TEST(PlainTextDeathTest, AFieldWithoutAStoredValueStopsTheProcess)
     EXPECT_DEATH(plainText(blocks(fieldBlock(), fieldBlock()), values(oneBlockValue(blocks()), {}), false),
                  "Controller/Clipboard/Ctrl_ClipboardContent:253: condition \"_fieldBlockIt != "
                  "_fieldsData.fieldBlockValues.end\\(\\)\"");
+    // Null elements, given to the generator itself.
+    Content::FieldValues const none;
+    Content::Blocks withNull;
+    withNull.push_back(nullptr);
+    EXPECT_DEATH(Controller::Clipboard::PlainTextGenerator(none).walk(withNull), "plainPtr");
+    auto withNullRun = para(text("a"));
+    withNullRun->getRuns().push_back(nullptr);
+    EXPECT_DEATH(Controller::Clipboard::PlainTextGenerator(none).walk(blocks(std::move(withNullRun))), "plainPtr");
 }
 } // namespace
