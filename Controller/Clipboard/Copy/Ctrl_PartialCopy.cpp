@@ -189,6 +189,10 @@ std::unique_ptr<DOM::Block> partiallyCopy(DOM::Block const& block, std::size_t f
         },
         [&](DOM::Table const& table) -> Result {
             whole();
+            // Removals can leave a table without a live row or column: there
+            // is nothing in it to copy, and no rectangle to copy it by.
+            if (table.getLiveRowsCount().get() == 0 || table.getLiveColsCount().get() == 0)
+                return nullptr;
             return std::make_unique<DOM::Table>(
                 partiallyCopy(table, RowIndex(0), ColumnIndex(0), RowIndex(table.getLiveRowsCount().get()),
                               ColumnIndex(table.getLiveColsCount().get()), cellCallback));

@@ -57,7 +57,8 @@ BlockPtrVector partiallyCopy(ReadonlyVector<BlockPtrVector> const& blocks, std::
 
 // One block: a paragraph cut by its runs, any other block whole (the run
 // bounds must then be (0, EndOfAll, 0, 0 or EndOfAll)); null for a section
-// tag. The collector hears of the fields in a shape's text too.
+// tag and for a table without a live row or column. The collector hears of
+// the fields in a shape's text too.
 std::unique_ptr<DOM::Block> partiallyCopy(DOM::Block const& block, std::size_t firstRunIndex, std::size_t endRunIndex,
                                           std::size_t firstRunFirstByteIndex, std::size_t lastRunEndByteIndex,
                                           BlocksCollector& collector, CellBlocksCallback const& cellCallback,

@@ -112,6 +112,18 @@ TEST(ClipboardContentOfARange, FieldsInsideACopiedShapeHaveTheirValues)
     EXPECT_EQ(content->toPlainText(), "b\npage \nc");
 }
 
+// Removals can leave a table with no live row: a copy over it leaves it out.
+TEST(ClipboardContentOfARange, ATableWithoutLiveRowsIsLeftOut)
+{
+    auto doc = textDocument(blocks(para(text("ab")), std::make_unique<DOM::Table>(0, 2), para(text("cd"))));
+    VornTest::TranslatorOnDocument road(std::move(doc));
+    auto content = road.translator->getClipboardManager().getContent(
+        RTE::CharRange(road.at(at(0, 0, 1)), road.at(at(2, 0, 1))));
+    ASSERT_TRUE(content);
+    EXPECT_EQ(shapeOf(content->getBlocks()), (std::vector<std::string>{"b|", "c|"}));
+    EXPECT_EQ(content->toPlainText(), "b\nc");
+}
+
 TEST(ClipboardContentOfARange, IsADeepCopyAndNoneForAnEmptyRange)
 {
     VornTest::TranslatorOnDocument road(document());
