@@ -95,6 +95,20 @@ inline constexpr char const* Source = "Controller/Clipboard/Ctrl_ClipboardVerbat
 inline constexpr AssertSite FormulaCell{Source, 181};
 inline constexpr AssertSite ArrayFormulaSize{Source, 184};
 } // namespace VerbatimBlocksCollector
+
+// A field of copied content met after the values stored for its kind ran out.
+namespace PlainText
+{
+inline constexpr char const* Source = "Controller/Clipboard/Ctrl_ClipboardContent";
+inline constexpr AssertSite FieldBlockValue{Source, 253};
+inline constexpr AssertSite FieldRunValue{Source, 330};
+} // namespace PlainText
+
+// A caller's bounds of a partial copy; each check reports its own line.
+namespace PartialCopy
+{
+inline constexpr char const* Source = "Controller/Clipboard/Ctrl_ClipboardUtils";
+} // namespace PartialCopy
 } // namespace AssertSites
 } // namespace Controller
 } // namespace Vorn

@@ -1,6 +1,8 @@
 #include "Controller/RandomHostActions.h"
 
 #include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
+#include "Controller/Clipboard/Ctrl_ClipboardManager.h"
+#include "Controller/Clipboard/Ctrl_MIMEData.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "Controller/Collaboration/Ctrl_NodeIterator.h"
 #include "Controller/Ctrl_SortCondition.h"
@@ -843,6 +845,48 @@ Action typingAction(Host const& host, Random& random)
 
 // ---- formatting, lists, hyperlinks, comments
 
+// Copy: the document stays as it is, and where the selection lies in one
+// body of paragraphs the copy's plain text is the model's text of it, a
+// break as a line feed and any other inline run as nothing (the fields have
+// no values here). A departure shows as a body of its own.
+Action copyAction(Host const& host, Random& random)
+{
+    Selection const selection = someSelection(host, random);
+    auto const copied = std::make_shared<std::string>();
+    Expected expected = [selection, copied](PlainText const& before) -> boost::optional<PlainText>
+    {
+        if (!selection.inOneBody)
+            return before;
+        auto const body = before.find(selection.key);
+        std::string const text = body != before.end() ? body->second : std::string();
+        if (selection.end > text.size() || selection.begin > selection.end)
+            return before;
+        std::string const piece = text.substr(selection.begin, selection.end - selection.begin);
+        if (piece.find('\x01') != std::string::npos)
+            return before;
+        std::string plain;
+        for (char c : piece)
+            if (c == '\v')
+                plain += '\n';
+            else if (c != '\x02')
+                plain += c;
+        if (plain == *copied)
+            return before;
+        PlainText departs = before;
+        departs["the copy's plain text"] = shown(*copied) + " copied, " + shown(plain) + " selected";
+        return departs;
+    };
+    return {"copy " + selection.description,
+            [selection, copied](Host& h)
+            {
+                auto data = h.translator->getClipboardManager().copy(selection.range);
+                *copied = data ? data->takePlainText() : std::string();
+                if (data)
+                    data->takeInternalData();
+            },
+            expected};
+}
+
 Action formattingAction(Host const& host, Random& random)
 {
     Selection const selection = someSelection(host, random);
@@ -1268,14 +1312,16 @@ Action makeAction(Host const& host, Random& random)
     try
     {
         bool const isWorkbook = host.document->getType() == DOM::DocumentType::Workbook;
-        unsigned long const family = pick(random, 10);
+        unsigned long const family = pick(random, 11);
         Action action;
         if (family < (isWorkbook ? 3u : 5u))
             action = typingAction(host, random);
         else if (family < 7)
             action = formattingAction(host, random);
-        else
+        else if (family < 10)
             action = tableAction(host, random);
+        else
+            action = copyAction(host, random);
         if (std::getenv("VORN_RANDOM_ALL") == nullptr &&
             isRestricted(action.description.substr(0, action.description.find(' '))))
             throw NoSuchAction();

@@ -1,8 +1,8 @@
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardUtils.h"
+#include "Controller/Clipboard/Copy/Ctrl_PlainTextGenerator.h"
 #include "DOM/Public/DOM_Table.h"
-#include "OfficeUtils/Public/OU_FormatDetector.h"
 #include "Utils/Public/ReadonlyVector.h"
 
 #include <utility>
@@ -92,8 +92,9 @@ Content::Lists Content::takeLists()
 
 std::string Content::toPlainText() const
 {
-    return OfficeUtils::getTextFromBlocks(_copiedBlocks, OfficeUtils::RunInsertionStrategy::TextRunsOnly,
-                                          OfficeUtils::BlockInsertionStrategy::LineFeedBetweenParagraphs);
+    PlainTextGenerator generator(_fieldsData);
+    generator.walk(_copiedBlocks);
+    return generator.takeText(_joinLastParaOnPaste);
 }
 } // namespace Clipboard
 } // namespace Controller

@@ -283,8 +283,8 @@ public:
     void serialize(Serialization::JSONOutputArchive& archive);
     void serialize(Serialization::JSONInputArchive& archive);
 
-    // Provisional until the plain-text rendering is written: the text runs
-    // of the copied top-level paragraphs, a line each.
+    // The copied blocks as plain text (PlainTextGenerator), fields as their
+    // stored values; with the join flag, without the final line feed.
     std::string toPlainText() const;
 
 private:

@@ -64,8 +64,8 @@ TEST(MIMEDataImpl, ContentStaysWhileItsStringAndTextAreTaken)
     EXPECT_EQ(data.takeInternalData(), first);
     EXPECT_TRUE(data.hasInternalData());
     EXPECT_TRUE(data.hasPlainText());
-    EXPECT_EQ(data.takePlainText(), "one\ntwo");
-    EXPECT_EQ(data.takePlainText(), "one\ntwo");
+    EXPECT_EQ(data.takePlainText(), "one\ntwo\n");
+    EXPECT_EQ(data.takePlainText(), "one\ntwo\n");
     // No identifiers were set, so no media are offered.
     EXPECT_EQ(data.getMediaDataCount(), 0U);
 }

@@ -73,12 +73,13 @@ TEST(ClipboardContentOfARange, CopiesTheCoveredPartsAndTellsWhetherTheLastParagr
         Native end;
         std::vector<std::string> blocks;
         bool join;
+        char const* plainText;
     };
     Case const cases[] = {
-        {"inside one paragraph", at(0, 0, 1), at(0, 1, 3), {"b|cde|"}, true},
-        {"to a paragraph's mark", at(0, 1, 2), A({F(5), L(0), F(17), L(2)}), {"efgh|"}, true},
-        {"over a table", at(0, 0, 0), at(2, 0, 1), {"ab|cdefgh|", "<table>", "i|"}, true},
-        {"up to the next paragraph", at(2, 0, 1), A({F(5), L(2), F(17), L(1)}), {"j|"}, true},
+        {"inside one paragraph", at(0, 0, 1), at(0, 1, 3), {"b|cde|"}, true, "bcde"},
+        {"to a paragraph's mark", at(0, 1, 2), A({F(5), L(0), F(17), L(2)}), {"efgh|"}, true, "efgh"},
+        {"over a table", at(0, 0, 0), at(2, 0, 1), {"ab|cdefgh|", "<table>", "i|"}, true, "abcdefgh\nx\ni"},
+        {"up to the next paragraph", at(2, 0, 1), A({F(5), L(2), F(17), L(1)}), {"j|"}, true, "j"},
     };
     for (auto const& c : cases)
     {
@@ -88,7 +89,39 @@ TEST(ClipboardContentOfARange, CopiesTheCoveredPartsAndTellsWhetherTheLastParagr
         EXPECT_EQ(shapeOf(content->getBlocks()), c.blocks) << c.name;
         EXPECT_EQ(content->shouldJoinLastParaOnPaste(), c.join) << c.name;
         EXPECT_EQ(content->getEditingSessionID(), road.translator->getEditingSessionID()) << c.name;
+        EXPECT_EQ(content->toPlainText(), c.plainText) << c.name;
     }
+}
+
+// A field the copy meets only inside a block it copies whole still gets its
+// value, so the plain text has one for every field it walks over.
+TEST(ClipboardContentOfARange, FieldsInsideACopiedShapeHaveTheirValues)
+{
+    DOM::RunVector inShape;
+    inShape.push_back(text("page "));
+    inShape.push_back(std::make_unique<DOM::FieldRun>());
+    auto doc = textDocument(blocks(para(text("ab")), shape(blocks(VornTest::Documents::paragraphOf(std::move(inShape)),
+                                                                  number(4))),
+                                   para(text("cd"))));
+    VornTest::TranslatorOnDocument road(std::move(doc));
+    auto content = road.translator->getClipboardManager().getContent(
+        RTE::CharRange(road.at(at(0, 0, 1)), road.at(at(2, 0, 1))));
+    ASSERT_TRUE(content);
+    ASSERT_EQ(content->getBlocks().size(), 3u);
+    // No format handler knows the fields: their values are empty.
+    EXPECT_EQ(content->toPlainText(), "b\npage \nc");
+}
+
+// Removals can leave a table with no live row: a copy over it leaves it out.
+TEST(ClipboardContentOfARange, ATableWithoutLiveRowsIsLeftOut)
+{
+    auto doc = textDocument(blocks(para(text("ab")), std::make_unique<DOM::Table>(0, 2), para(text("cd"))));
+    VornTest::TranslatorOnDocument road(std::move(doc));
+    auto content = road.translator->getClipboardManager().getContent(
+        RTE::CharRange(road.at(at(0, 0, 1)), road.at(at(2, 0, 1))));
+    ASSERT_TRUE(content);
+    EXPECT_EQ(shapeOf(content->getBlocks()), (std::vector<std::string>{"b|", "c|"}));
+    EXPECT_EQ(content->toPlainText(), "b\nc");
 }
 
 TEST(ClipboardContentOfARange, IsADeepCopyAndNoneForAnEmptyRange)

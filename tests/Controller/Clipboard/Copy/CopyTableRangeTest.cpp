@@ -161,6 +161,7 @@ TEST(CopyTableRange, TheRangeBecomesTheOnlyBlockAndEveryCellIsVisitedAtItsSource
     auto data = text.clipboard().copyTableRange(text.road.at(inFirstCell()), 0, TableRange(1, 1, 3, 3));
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->hasInternalData());
+    EXPECT_EQ(data->takePlainText(), "11\t12\n21\t22\n");
     EXPECT_TRUE(*text.road.document == text.road.original);
 }
 

@@ -137,6 +137,90 @@ TEST(PartialCopy, TakesTheBoundsRunsAndBytesAndDropsSectionTags)
     }
 }
 
+TEST(PartialCopy, TheWidestBoundsCopyEveryBlockButSectionTagsUnchanged)
+{
+    DOM::BlockVector const blocks = source();
+    RecordingCollector collector;
+    CellCopies cells;
+    BlockPtrVector const copied = partiallyCopy(
+        makeReadonlyVector(blocks), 0, EndOfAll, 0, EndOfAll, 0, EndOfAll, collector,
+        makeCallableRef<BlockPtrVector(DOM::CellInfo const&, RowIndex, ColumnIndex)>(cells), Docs::factory());
+    ASSERT_EQ(copied.size(), 4u);
+    for (auto [copy, original] : {std::pair<std::size_t, std::size_t>{0, 0}, {1, 2}, {2, 3}, {3, 4}})
+        EXPECT_EQ(*copied.at(copy), *blocks.at(original)) << copy;
+    // The exact block count as the end bound is the same range.
+    BlockPtrVector const counted = partiallyCopy(
+        makeReadonlyVector(blocks), 0, blocks.size(), 0, EndOfAll, 0, EndOfAll, collector,
+        makeCallableRef<BlockPtrVector(DOM::CellInfo const&, RowIndex, ColumnIndex)>(cells), Docs::factory());
+    EXPECT_EQ(shapeOf(counted), shapeOf(copied));
+}
+
+TEST(PartialCopy, RunsAreCutAtByteOffsets)
+{
+    struct Case
+    {
+        char const* name;
+        std::size_t firstRun, endRun, firstByte, endByte;
+        std::vector<std::string> pieces;
+    };
+    // "h\xC3\xA9llo" is "héllo": the é takes bytes 1 and 2.
+    Case const cases[] = {
+        {"from byte 1 of the first to the end of the second", 0, 2, 1, 1, {"\xC3\xA9llo", "x"}},
+        {"from byte 1 of the first to the start of the second", 0, 2, 1, 0, {"\xC3\xA9llo", ""}},
+        {"the first run alone, bytes [1, 3)", 0, 1, 1, 3, {"\xC3\xA9"}},
+        {"from the end of the first run", 0, 2, 6, EndOfAll, {"", "x"}},
+        {"everything", 0, EndOfAll, 0, EndOfAll, {"h\xC3\xA9llo", "x"}},
+        {"no runs", 1, 1, 0, 0, {}},
+        {"past the last run", 2, EndOfAll, 0, EndOfAll, {}},
+    };
+    DOM::RunVector const runs = VornTest::Documents::runs(text("h\xC3\xA9llo"), text("x"));
+    for (auto const& c : cases)
+    {
+        RecordingCollector collector;
+        Controller::Clipboard::RunPtrVector const copied = partiallyCopy(
+            makeReadonlyVector(runs), c.firstRun, c.endRun, c.firstByte, c.endByte, collector, Docs::factory());
+        std::vector<std::string> pieces;
+        for (auto const& run : copied)
+            pieces.push_back(castRef<DOM::TextRun>(*run).getText());
+        EXPECT_EQ(pieces, c.pieces) << c.name;
+    }
+}
+
+TEST(PartialCopy, EachFormCopiesItsOwnKind)
+{
+    RecordingCollector collector;
+    CellCopies cells;
+    auto const callback = makeCallableRef<BlockPtrVector(DOM::CellInfo const&, RowIndex, ColumnIndex)>(cells);
+
+    // A paragraph keeps its own attributes with no runs or with a piece of them.
+    auto source = para(text("abc"), tab());
+    source->setSharedStyle(Docs::factory().create(DOM::ParagraphStyle()));
+    DOM::Paragraph const none = partiallyCopy(*source, 1, 1, 0, 0, collector, Docs::factory());
+    EXPECT_TRUE(none.getRuns().empty());
+    EXPECT_EQ(none.getSharedStyle(), source->getSharedStyle());
+    DOM::Paragraph const piece = partiallyCopy(*source, 0, EndOfAll, 2, EndOfAll, collector, Docs::factory());
+    ASSERT_EQ(piece.getRuns().size(), 2u);
+    EXPECT_EQ(castRef<DOM::TextRun>(*piece.getRuns().at(0)).getText(), "c");
+    EXPECT_EQ(*piece.getRuns().at(1), *source->getRuns().at(1));
+    EXPECT_EQ(collector.seen, (std::vector<std::string>{"para:abc", "para:abc"}));
+
+    // A block: a section tag gives nothing, a shape and a table come whole.
+    EXPECT_EQ(partiallyCopy(*sectionTag(), 0, EndOfAll, 0, EndOfAll, collector, callback, Docs::factory()), nullptr);
+    auto const inner = shape(blocks(para(text("s"))));
+    EXPECT_EQ(*partiallyCopy(*inner, 0, EndOfAll, 0, 0, collector, callback, Docs::factory()), *inner);
+    auto const grid = table(1, 2, cell(0, 1, blocks(para(text("t")))));
+    auto const copiedGrid = partiallyCopy(*grid, 0, EndOfAll, 0, EndOfAll, collector, callback, Docs::factory());
+    EXPECT_EQ(castRef<DOM::Table>(*copiedGrid).getLiveColsCount().get(), 2u);
+    EXPECT_EQ(cells.calls, (std::vector<std::string>{"0,0", "0,1"}));
+
+    // A run: a text piece, or any other run whole when the bounds cover it.
+    auto const tabRun = tab();
+    EXPECT_EQ(*partiallyCopy(*tabRun, 0, 0, collector, Docs::factory()), *tabRun);
+    EXPECT_EQ(*partiallyCopy(*tabRun, 0, EndOfAll, collector, Docs::factory()), *tabRun);
+    auto const textRun = text("abc");
+    EXPECT_EQ(castRef<DOM::TextRun>(*partiallyCopy(*textRun, 3, EndOfAll, collector, Docs::factory())).getText(), "");
+}
+
 TEST(PartialCopy, TellsTheCollectorOfParagraphsBeforeTheirRunsAndCopiesTablesThroughTheCallback)
 {
     DOM::BlockVector blocks = source();
@@ -144,20 +228,28 @@ TEST(PartialCopy, TellsTheCollectorOfParagraphsBeforeTheirRunsAndCopiesTablesThr
     withField.push_back(std::make_unique<DOM::FieldRun>());
     blocks.push_back(Docs::paragraphOf(std::move(withField)));
     blocks.push_back(number(2.5));
+    // A shape is copied whole; only the fields in it are told, as a walk of
+    // its text meets them.
+    DOM::RunVector inShape;
+    inShape.push_back(std::make_unique<DOM::DrawingRun>("inner", boost::none));
+    inShape.push_back(std::make_unique<DOM::FieldRun>());
+    blocks.push_back(shape(TestDocuments::blocks(
+        table(1, 2, cell(0, 1, TestDocuments::blocks(number(1)))), Docs::paragraphOf(std::move(inShape)))));
     RecordingCollector collector;
     CellCopies cells;
     BlockPtrVector const copied = partiallyCopy(
         makeReadonlyVector(blocks), 0, EndOfAll, 0, EndOfAll, 0, EndOfAll, collector,
         makeCallableRef<BlockPtrVector(DOM::CellInfo const&, RowIndex, ColumnIndex)>(cells), Docs::factory());
     EXPECT_EQ(collector.seen, (std::vector<std::string>{"para:ab", "para:ef", "picture:media", "para:ij", "para:",
-                                                        "field run", "field block"}));
+                                                        "field run", "field block", "field block",
+                                                        "field run"}));
     // Every cell, relative to the table's first cell.
     EXPECT_EQ(cells.calls, (std::vector<std::string>{"0,0", "0,1", "1,0", "1,1"}));
     auto const& table = castRef<DOM::Table>(*copied.at(2));
     EXPECT_EQ(*table.getCell(1, 1), *castRef<DOM::Table>(*blocks.at(3)).getCell(1, 1));
     EXPECT_TRUE(table.getCell(0, 1)->getRawBlocks().empty());
     EXPECT_EQ(shapeOf(copied), (std::vector<std::string>{"ab|cd|", "ef|<run>|gh|", "<table 2x2>", "ij|", "<run>|",
-                                                         "<block>"}));
+                                                         "<block>", "<block>"}));
 }
 
 TEST(PartialCopy, ARectangleOfATableKeepsItsCellsRelativeToItsCorner)
@@ -192,6 +284,18 @@ TEST(PartialCopy, CopiedRunsAndMarksLoseTheirCommentAnchorsOnly)
     EXPECT_EQ(derefSharedStyle(copy.getRuns().at(0)->getSharedStyle()), expected);
     EXPECT_EQ(derefSharedStyle(copy.getSharedParaMarkStyle()), expected);
     EXPECT_EQ(castRef<DOM::TextRun>(*copy.getRuns().at(0)).getText(), "b");
+
+    // Whole runs, copied alone or in a range, lose them too.
+    DOM::RunVector whole = VornTest::Documents::runs(text("a", Docs::factory().create(anchored)));
+    whole.push_back(std::make_unique<DOM::TabRun>(Docs::factory().create(anchored)));
+    whole.push_back(std::make_unique<DOM::FieldRun>(DOM::FieldType::PageNumber, Docs::factory().create(anchored)));
+    for (auto const& run : partiallyCopy(makeReadonlyVector(whole), 0, EndOfAll, 0, EndOfAll, collector,
+                                         Docs::factory()))
+        EXPECT_EQ(derefSharedStyle(run->getSharedStyle()), expected);
+    EXPECT_EQ(derefSharedStyle(partiallyCopy(*whole.at(1), 0, EndOfAll, collector, Docs::factory())->getSharedStyle()),
+              expected);
+    // The source keeps its anchors.
+    EXPECT_EQ(derefSharedStyle(whole.at(1)->getSharedStyle()), anchored);
 }
 
 TEST(PartialCopyDeathTest, BoundsOutsideTheBlocksOrInsideAnAtomicBlockStopTheProcess)
@@ -213,6 +317,16 @@ TEST(PartialCopyDeathTest, BoundsOutsideTheBlocksOrInsideAnAtomicBlockStopThePro
     EXPECT_DEATH(copy(0, 1, 0, 1, 0, 3), "endByteIndex <= run.getText\\(\\).size\\(\\)");
     // The picture run is whole or not at all.
     EXPECT_DEATH(copy(2, 3, 1, 2, 1, EndOfAll), "firstByteIndex == 0");
+    EXPECT_DEATH(copy(2, 3, 1, 2, 0, 1), "Math::isMax\\(endByteIndex\\) \\|\\| endByteIndex == run.getText\\(\\).size\\(\\)");
+    // Atomic blocks: each bound of "whole" in turn.
+    EXPECT_DEATH(copy(3, 4, 0, 1, 0, EndOfAll), "Math::isMax\\(endRunIndex\\)\"");
+    EXPECT_DEATH(copy(3, 4, 0, EndOfAll, 1, EndOfAll), "firstRunFirstByteIndex == 0");
+    EXPECT_DEATH(copy(3, 4, 0, EndOfAll, 0, 1),
+                 "lastRunEndByteIndex == firstRunFirstByteIndex \\|\\| Math::isMax\\(lastRunEndByteIndex\\)");
+    // Every report names the clipboard utilities.
+    EXPECT_DEATH(copy(0, 1, 2, 1, 0, EndOfAll), "Controller/Clipboard/Ctrl_ClipboardUtils:[0-9]+: condition "
+                                                 "\"firstRunIndex <= endRunIndex && firstRunIndex <= runs.size\\(\\)\"");
+    EXPECT_DEATH(copy(0, 1, 0, 1, 3, 2), "firstByteIndex <= endByteIndex && firstByteIndex <= run.getText\\(\\).size\\(\\)");
 }
 
 // ---- Outer props of a cell

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
+#include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_Run.h"
+
+#include <string>
+
+namespace Vorn
+{
+namespace Controller
+{
+namespace Clipboard
+{
+// The plain text of copied blocks, walked depth first: runs as their text (a
+// tab as "\t", any break as "\n", pictures, bookmarks and anchors as
+// nothing), a paragraph or section tag ended by "\n", a table row by row with
+// its cells separated by "\t" and each row ended by "\n", a shape as the
+// text inside it. Fields are not computed: every field run and field block
+// takes the next of the values stored for it, in the order the walk meets
+// them, inside other fields' values, shapes and cells too.
+class PlainTextGenerator final : private DOM::BlockVisitor, private DOM::RunVisitor
+{
+public:
+    explicit PlainTextGenerator(Content::FieldValues const& fieldsData);
+    PlainTextGenerator(PlainTextGenerator const&) = delete;
+    PlainTextGenerator& operator=(PlainTextGenerator const&) = delete;
+    ~PlainTextGenerator() override;
+
+    void walk(Content::Blocks const& blocks);
+    // The text so far; with joinLastLine, without its final line feed, since
+    // that paragraph is to run on into the one it is pasted into.
+    std::string takeText(bool joinLastLine);
+
+private:
+    void visit(DOM::Paragraph const& paragraph) override;
+    void visit(DOM::Table const& table) override;
+    void visit(DOM::SectionTag const& tag) override;
+    void visit(DOM::Shape const& shape) override;
+    void visit(DOM::FieldBlock const& field) override;
+
+    void visit(DOM::TextRun const& run) override;
+    void visit(DOM::TabRun const& run) override;
+    void visit(DOM::BreakRun const& run) override;
+    void visit(DOM::DrawingRun const& run) override;
+    void visit(DOM::BookmarkRun const& run) override;
+    void visit(DOM::FieldRun const& run) override;
+    void visit(DOM::AnchorRun const& run) override;
+
+    Content::FieldValues const& _fieldsData;
+    std::vector<Content::Blocks>::const_iterator _fieldBlockIt;
+    std::vector<std::string>::const_iterator _fieldRunIt;
+    std::string _text;
+};
+} // namespace Clipboard
+} // namespace Controller
+} // namespace Vorn
