@@ -63,6 +63,8 @@ enum class StringRefusal
     // A verbatim record outside its table, for a table the content does not
     // hold, or an array range that ends before it starts.
     RecordOutsideTable,
+    // A field run or field block without a stored value for it.
+    FieldWithoutValue,
 };
 
 struct StringReadResult;

@@ -3,6 +3,7 @@
 // content's and its records' own, so renaming one changes the string.
 
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
+#include "Controller/Clipboard/Copy/Ctrl_PlainTextGenerator.h"
 
 #include "DOM/Public/DOM_HierarchyVisitor.h"
 #include "DOM/Public/DOM_Serialization.h"
@@ -363,6 +364,13 @@ boost::optional<StringRefusal> Content::findUnpastable() const
         nullEntry = nullEntry || holdsNull(blocks);
     if (nullEntry)
         return StringRefusal::NullEntry;
+
+    // The plain text of a content gives each field the next stored value, and
+    // a copy stores one for every field it meets.
+    PlainTextGenerator fields(_fieldsData, PlainTextGenerator::MissingValue::Count);
+    fields.walk(_copiedBlocks);
+    if (fields.getFieldsWithoutValue() != 0)
+        return StringRefusal::FieldWithoutValue;
 
     // A paste grows its target to the positions of the records it meets, so
     // every record has to lie in the table it belongs to. A copy keys records

@@ -17,10 +17,11 @@ namespace Controller
 {
 namespace Clipboard
 {
-PlainTextGenerator::PlainTextGenerator(Content::FieldValues const& fieldsData)
+PlainTextGenerator::PlainTextGenerator(Content::FieldValues const& fieldsData, MissingValue missing)
     : _fieldsData(fieldsData)
     , _fieldBlockIt(fieldsData.fieldBlockValues.begin())
     , _fieldRunIt(fieldsData.fieldRunValues.begin())
+    , _missing(missing)
 {
 }
 
@@ -85,6 +86,11 @@ void PlainTextGenerator::visit(DOM::Shape const& shape)
 
 void PlainTextGenerator::visit(DOM::FieldBlock const&)
 {
+    if (_fieldBlockIt == _fieldsData.fieldBlockValues.end() && _missing == MissingValue::Count)
+    {
+        ++_fieldsWithoutValue;
+        return;
+    }
     if (_fieldBlockIt == _fieldsData.fieldBlockValues.end())
         VORN_FAIL_AT(AssertSites::PlainText::FieldBlockValue, "_fieldBlockIt != _fieldsData.fieldBlockValues.end()");
     Content::Blocks const& value = *_fieldBlockIt++;
@@ -112,6 +118,11 @@ void PlainTextGenerator::visit(DOM::BookmarkRun const&) {}
 
 void PlainTextGenerator::visit(DOM::FieldRun const&)
 {
+    if (_fieldRunIt == _fieldsData.fieldRunValues.end() && _missing == MissingValue::Count)
+    {
+        ++_fieldsWithoutValue;
+        return;
+    }
     if (_fieldRunIt == _fieldsData.fieldRunValues.end())
         VORN_FAIL_AT(AssertSites::PlainText::FieldRunValue, "_fieldRunIt != _fieldsData.fieldRunValues.end()");
     _text += *_fieldRunIt++;

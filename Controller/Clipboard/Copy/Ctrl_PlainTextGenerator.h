@@ -22,7 +22,16 @@ namespace Clipboard
 class PlainTextGenerator final : private DOM::BlockVisitor, private DOM::RunVisitor
 {
 public:
-    explicit PlainTextGenerator(Content::FieldValues const& fieldsData);
+    // What a field met after its values are used up does: a copy stores a
+    // value for every field, so running out is a fault of the content
+    // (Fail); a content read from outside is checked with Count first.
+    enum class MissingValue
+    {
+        Fail,
+        Count,
+    };
+
+    explicit PlainTextGenerator(Content::FieldValues const& fieldsData, MissingValue missing = MissingValue::Fail);
     PlainTextGenerator(PlainTextGenerator const&) = delete;
     PlainTextGenerator& operator=(PlainTextGenerator const&) = delete;
     ~PlainTextGenerator() override;
@@ -31,6 +40,8 @@ public:
     // The text so far; with joinLastLine, without its final line feed, since
     // that paragraph is to run on into the one it is pasted into.
     std::string takeText(bool joinLastLine);
+    // Fields met without a value left for them (MissingValue::Count).
+    std::size_t getFieldsWithoutValue() const { return _fieldsWithoutValue; }
 
 private:
     void visit(DOM::Paragraph const& paragraph) override;
@@ -51,6 +62,8 @@ private:
     std::vector<Content::Blocks>::const_iterator _fieldBlockIt;
     std::vector<std::string>::const_iterator _fieldRunIt;
     std::string _text;
+    MissingValue const _missing;
+    std::size_t _fieldsWithoutValue = 0;
 };
 } // namespace Clipboard
 } // namespace Controller

@@ -428,6 +428,9 @@ std::vector<Refused> refusedStrings()
               { firstValue(d)["arrayFormulas"][0]["startIdx"]["cellIndices.colIndex"]["_value"] = 2;
                 firstValue(d)["arrayFormulas"][0]["lastIdx"]["cellIndices.colIndex"]["_value"] = 1; }),
          StringRefusal::RecordOutsideTable},
+        {"a field block without its value",
+         edit([](rapidjson::Document& d) { d["value0"]["_fieldsData"]["fieldBlockValues"].Clear(); }),
+         StringRefusal::FieldWithoutValue},
         {"records of a table not held",
          edit([&](rapidjson::Document& d)
               { d["value0"]["_copiedBlocks"].Erase(d["value0"]["_copiedBlocks"].Begin() + 2); }),
