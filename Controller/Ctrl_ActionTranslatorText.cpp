@@ -1765,8 +1765,12 @@ void ActionTranslator::insertBreak(RTE::CharRange const& range, DOM::BreakType t
     auto run = std::make_unique<DOM::BreakRun>(type);
     RTE::CharRange target = range;
     auto const editor = Vorn::Adapter::makeEditorCharIterator(range.getBegin());
-    if (!range.getBegin().isBegin() && editor.getImpl() != nullptr && editor->getTableDepth() != 0 &&
-        type != DOM::BreakType::Line)
+    bool const inTable = editor.getImpl() != nullptr && editor->getTableDepth() != 0;
+    // A shape's text takes no page break: the replacement would drop it and
+    // leave only the selection removed.
+    if (type == DOM::BreakType::Page && !inTable && !isRangeInRootBlocks(makeAddressRange(range)))
+        return;
+    if (!range.getBegin().isBegin() && inTable && type != DOM::BreakType::Line)
     {
         RTE::CharIterator before = range.getBegin();
         before -= 1;
@@ -1932,9 +1936,9 @@ void ActionTranslator::addReplaceTextOpGenerators(NodeIterator const& first, Nod
     }
 
     NativeNodeAddress at = fa;
-    if (info.firstParaRemoved)
-        DOM::NodeAddressUtils::cutAfter(at, NativeDOMNodeType::BlockCollection, info.paraLevel, false);
-    else if (atParaStart)
+    // The begin's own block list: the table nesting level alone misses a
+    // shape's text, whose list lies one block collection deeper.
+    if (info.firstParaRemoved || atParaStart)
         at = paragraphOf(at);
     else
     {

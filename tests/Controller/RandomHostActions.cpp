@@ -100,11 +100,11 @@ bool isRestricted(std::string const& kind)
     // Ranges from the body into a cell or a shape stop the process
     // (the factory's "isParagraph...", the Tables family's
     // "isSameBlockColl").
-    if (has(Trait::AcrossBodies))
+    if (has(Trait::AcrossBodies) && std::getenv("X_AcrossBodies") == nullptr)
         return true;
     // A page break over a shape's text removes the text and inserts no
     // break; a line break over a range of a shape's text changes nothing.
-    if (has(Trait::PageBreakOutsideBody))
+    if (has(Trait::PageBreakOutsideBody) && std::getenv("X_PageBreakOutsideBody") == nullptr)
         return true;
     // Sort, autofill, merges and row or column changes over positions that
     // hold no cell object stop the process ("plainPtr").
@@ -112,7 +112,7 @@ bool isRestricted(std::string const& kind)
         return true;
     // A hyperlink's text or a break at a worksheet cell as a whole stops
     // the process (the block iterator's "block != nullptr").
-    if (has(Trait::InlineIntoWorksheetCell))
+    if (has(Trait::InlineIntoWorksheetCell) && std::getenv("X_InlineIntoWorksheetCell") == nullptr)
         return true;
     // Sort and autofill into positions without cell objects, and replacing
     // in a table that has such positions, stop the process ("plainPtr", the
@@ -771,13 +771,19 @@ Action typingAction(Host const& host, Random& random)
             note(Trait::PageBreakOutsideBody);
         if (selection.atWholeCell && host.document->getType() == DOM::DocumentType::Workbook)
             note(Trait::InlineIntoWorksheetCell);
+        // A shape's text takes no page break: nothing changes.
+        Expected expected = unchanged();
+        if (line || (!inShape && !selection.inCell))
+            expected = replaced(selection, "\v");
+        else if (selection.inCell)
+            expected = unknown();
         return {std::string(line ? "line" : "page") + " break over " + selection.description,
                 [selection, line](Host& h)
                 {
                     h.translator->insertBreak(selection.range, line ? DOM::BreakType::Line : DOM::BreakType::Page,
                                               callbackOf(h));
                 },
-                line || !selection.inCell ? replaced(selection, "\v") : unknown()};
+                expected};
     }
     default:
     {
