@@ -64,16 +64,10 @@ enum class Trait
     // A position reached by the walk in a table position without a cell
     // object (new rows and columns, empty cells of a text's table).
     CellWithoutObject,
-    // A range from one text body into another.
-    AcrossBodies,
     // Typed text with a line break at the position of an empty cell.
     LinesIntoEmptyCell,
-    // A page break outside the body, a break over a range of a shape.
-    PageBreakOutsideBody,
     // A table range that holds a position without a cell object.
     RangeWithoutCellObject,
-    // Text put at a worksheet cell as a whole by a hyperlink or a break.
-    InlineIntoWorksheetCell,
     // An action in or on a table some of whose positions hold no cell
     // object.
     TableWithoutCellObject,
@@ -97,22 +91,9 @@ bool isRestricted(std::string const& kind)
     // not at all (a worksheet).
     if (has(Trait::LinesIntoEmptyCell))
         return true;
-    // Ranges from the body into a cell or a shape stop the process
-    // (the factory's "isParagraph...", the Tables family's
-    // "isSameBlockColl").
-    if (has(Trait::AcrossBodies) && std::getenv("X_AcrossBodies") == nullptr)
-        return true;
-    // A page break over a shape's text removes the text and inserts no
-    // break; a line break over a range of a shape's text changes nothing.
-    if (has(Trait::PageBreakOutsideBody) && std::getenv("X_PageBreakOutsideBody") == nullptr)
-        return true;
     // Sort, autofill, merges and row or column changes over positions that
     // hold no cell object stop the process ("plainPtr").
     if (has(Trait::RangeWithoutCellObject))
-        return true;
-    // A hyperlink's text or a break at a worksheet cell as a whole stops
-    // the process (the block iterator's "block != nullptr").
-    if (has(Trait::InlineIntoWorksheetCell) && std::getenv("X_InlineIntoWorksheetCell") == nullptr)
         return true;
     // Sort and autofill into positions without cell objects, and replacing
     // in a table that has such positions, stop the process ("plainPtr", the
@@ -653,7 +634,6 @@ Selection someSelection(Host const& host, Random& random)
     if (a.range.getBegin() == b.range.getBegin())
         return a;
     Selection selection;
-    note(Trait::AcrossBodies);
     bool const ordered = a.range.getBegin() < b.range.getBegin();
     Selection const& first = ordered ? a : b;
     Selection const& last = ordered ? b : a;
@@ -762,15 +742,9 @@ Action typingAction(Host const& host, Random& random)
     case 3:
     {
         bool const line = pick(random, 4) != 0;
-        if (!line && selection.key != printed(mainBlocksOf(*host.document)))
-            note(Trait::PageBreakOutsideBody);
         bool const inShape = selection.inOneBody && !selection.inCell &&
                              selection.key != printed(mainBlocksOf(*host.document)) &&
                              selection.key.find("F22") == std::string::npos;
-        if (inShape && !selection.range.isEmpty())
-            note(Trait::PageBreakOutsideBody);
-        if (selection.atWholeCell && host.document->getType() == DOM::DocumentType::Workbook)
-            note(Trait::InlineIntoWorksheetCell);
         // A shape's text takes no page break: nothing changes.
         Expected expected = unchanged();
         if (line || (!inShape && !selection.inCell))
@@ -893,8 +867,6 @@ Action formattingAction(Host const& host, Random& random)
         boost::optional<std::string> text;
         if (pick(random, 2) == 0)
             text = word(random);
-        if (text && selection.atWholeCell && host.document->getType() == DOM::DocumentType::Workbook)
-            note(Trait::InlineIntoWorksheetCell);
         Expected expected = unchanged();
         if (text)
             expected = replaced(selection, *text);
