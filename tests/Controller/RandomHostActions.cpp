@@ -1317,8 +1317,14 @@ std::string readAll(int fd)
 
 int temporaryFile()
 {
+    // The copy outlives the stream, which is closed so that a long run does
+    // not use up the process's files.
     FILE* file = std::tmpfile();
-    return file != nullptr ? dup(fileno(file)) : -1;
+    if (file == nullptr)
+        return -1;
+    int const copy = dup(fileno(file));
+    std::fclose(file);
+    return copy;
 }
 
 void writeAll(int fd, std::string const& text)
