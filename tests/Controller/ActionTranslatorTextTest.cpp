@@ -1469,6 +1469,17 @@ TEST(Typing, EnterUpToALaterParagraphsStartTypesOneMark)
         ASSERT_TRUE(typed.selection);
         EXPECT_EQ(typed.selection->first, A({F(5), L(1)}));
     }
+
+    // The same in a cell: its paragraphs stay as they are.
+    Road inTable(textAroundATable());
+    EXPECT_FALSE(typeText(inTable, inCell(0, 0, 0, 2), inCell(0, 1, 0, 0), "\n").stepMade);
+    EXPECT_TRUE(*inTable.document == *inTable.before);
+    typeText(inTable, inCell(0, 0, 0, 1), inCell(0, 1, 0, 0), "\n");
+    EXPECT_EQ(TextFixture::blocksOf(tableAt(inTable.document->getMainText().getBlocks(), 1)
+                                        .getCell(0, 0)
+                                        ->getTextWithTombstones()),
+              Lines({"a", "cd"}));
+    inTable.expectExactUndoAndRedo();
 }
 
 // A shape's text is a block list of its own: lines typed there stay in it,
