@@ -39,11 +39,8 @@ struct CellAtLevel
     DOM::CellMergeProps merge;
 };
 
-CellAtLevel getCellAtLevel(RTE::CharIterator const& position, std::size_t tableLevel)
+CellAtLevel getCellAtLevel(Adapter::EditorCharIterator const& charIt, std::size_t tableLevel)
 {
-    Adapter::EditorCharIterator const charIt = Adapter::makeEditorCharIterator(position);
-    if (Adapter::getFrontBlockLevel(charIt, RTE::BlockType::Table) != tableLevel)
-        doFailAssert(__FILE__, __LINE__, "tableLevel == Adapter::getFrontBlockLevel(charIt, RTE::BlockType::Table)");
     Adapter::TableCellIteratorImpl<true> const& cellIt = charIt->getTableCellIterator(tableLevel);
     unsigned long const row = cellIt.getRowIndex().get();
     unsigned long const column = cellIt.getColIndex().get();
@@ -89,13 +86,29 @@ OperationGenerators ActionTranslator::createMergeCellsOpGenerators(std::vector<R
     // for a merge: nothing to merge, so nothing is done.
     if (ranges.size() < 2U)
         return {};
-    std::size_t const tableLevel = derefOpt(Adapter::getFrontBlockLevel(
+    std::size_t tableLevel = derefOpt(Adapter::getFrontBlockLevel(
         Adapter::makeEditorCharIterator(ranges.front().getBegin()), RTE::BlockType::Table));
 
+    // A caret at the start of a cell that begins with a nested table lies in
+    // that table: the cells are taken at the outermost level the carets
+    // share, and carets outside one table there merge nothing.
+    std::vector<Adapter::EditorCharIterator> positions;
+    for (RTE::CharRange const& range : ranges)
+    {
+        positions.push_back(Adapter::makeEditorCharIterator(range.getBegin()));
+        auto const level = Adapter::getFrontBlockLevel(positions.back(), RTE::BlockType::Table);
+        if (!level)
+            return {};
+        tableLevel = std::min(tableLevel, *level);
+    }
     std::vector<CellAtLevel> cells;
     cells.reserve(ranges.size());
-    for (RTE::CharRange const& range : ranges)
-        cells.push_back(getCellAtLevel(range.getBegin(), tableLevel));
+    for (auto const& position : positions)
+    {
+        cells.push_back(getCellAtLevel(position, tableLevel));
+        if (!cells.back().address.hasSamePrefix(cells.front().address, cells.front().address.getItemsCount() - 1))
+            return {};
+    }
 
     CellAtLevel const& root = cells.front();
     unsigned long bottom = root.row + root.merge.getCapturedRowsCount();

@@ -266,9 +266,18 @@ void ActionTranslator::addCreateTableOpGenerators(RTE::CharRange const& range, s
     NativeNodeAddress const last =
         derefOpt(getAddressToCollectionElement(end, NativeDOMNodeType::CharacterCollection, false));
     std::size_t blockCollectionPosition = WrongPosition;
-    bool const isSameBlockColl = isSameBlockCollection(first, last, blockCollectionPosition);
-    VORN_ASSERT(isSameBlockColl);
-    VORN_ASSERT(blockCollectionPosition != WrongPosition);
+    // A range from one text body into another (a cell, a shape's text) has
+    // no blocks of one list to convert: refused.
+    if (!isSameBlockCollection(first, last, blockCollectionPosition) || blockCollectionPosition == WrongPosition)
+        return;
+    // When the range cannot be removed (a frame in it, an end inside a
+    // field, an end in a shape's text), a table of copies would show its
+    // content twice. Only generators are made here: the blocks below are
+    // read from the document as it stands.
+    OperationsWithSelectionRange removal;
+    addReplaceTextOpGenerators(range, std::string(), nullptr, removal);
+    if (removal.sink.isEmpty())
+        return;
 
     DOM::BlockVector blocks;
     // An empty paragraph to put after the table, when the range ends just
@@ -331,12 +340,6 @@ void ActionTranslator::addCreateTableOpGenerators(RTE::CharRange const& range, s
     if (!isConvertible(blocks))
         return;
 
-    // When the range cannot be removed (a frame in it, an end inside a
-    // field), a table of copies would show its content twice.
-    OperationsWithSelectionRange removal;
-    addReplaceTextOpGenerators(range, std::string(), nullptr, removal);
-    if (removal.sink.isEmpty())
-        return;
     result.sink.add(removal.sink.takeOperationGenerators());
 
     std::uint64_t tableIndex = begin.isBegin() ? 0 : getParaIndex(first) + 1;

@@ -1239,11 +1239,37 @@ struct TextReplacement
                 r < P->getRuns().size() ? derefPtr(P->getRuns()[r]).getStyle().getRunProps() : nullptr;
             propsDiffer = props && !ComparisonDetails::arePointersDeeplyEqual(current, props);
         }
+        if (lineBreakText && removeUpToKeptMark())
+            return;
         if (sameLevel.begin.getAddress() == sameLevel.end.getAddress())
             return;
 
         info = removeBetweenIterators(sameLevel.begin, sameLevel.end, !lineBreakText, propsDiffer, ops.sink);
         removed = true;
+    }
+
+    // Enter over a range that ends at the start of a later paragraph of the
+    // begin's list: a line break joins nothing, so the begin's own mark stays
+    // and is the one typed. What follows the begin in its paragraph goes, and
+    // the paragraphs up to the end go whole; nothing is split.
+    bool removeUpToKeptMark()
+    {
+        if (P == nullptr || isAtParaStart(B) || !isAtParaStart(E) || !isSameBlockCollectionAndSameLevel(B, E))
+            return false;
+        unsigned long const first = getParaIndex(B);
+        unsigned long const end = getParaIndex(E);
+        if (end <= first)
+            return false;
+        NodeIterator const from(adapter, B);
+        NodeIterator const mark(adapter, withRunIndex(paragraphOf(B), P->getRuns().size()));
+        if (from.getAddress() != mark.getAddress())
+            info = removeBetweenIterators(from, mark, false, propsDiffer, ops.sink);
+        NativeNodeAddress const collection = blockCollectionOf(B);
+        for (unsigned long index = end; index-- > first + 1;)
+            OperationsFactory::addRemoveBlockOpGenerators(collection, index, ops.sink);
+        removed = true;
+        info.endParaKept = true;
+        return true;
     }
 
     void recreateParagraph()
@@ -1765,8 +1791,12 @@ void ActionTranslator::insertBreak(RTE::CharRange const& range, DOM::BreakType t
     auto run = std::make_unique<DOM::BreakRun>(type);
     RTE::CharRange target = range;
     auto const editor = Vorn::Adapter::makeEditorCharIterator(range.getBegin());
-    if (!range.getBegin().isBegin() && editor.getImpl() != nullptr && editor->getTableDepth() != 0 &&
-        type != DOM::BreakType::Line)
+    bool const inTable = editor.getImpl() != nullptr && editor->getTableDepth() != 0;
+    // A shape's text takes no page break: the replacement would drop it and
+    // leave only the selection removed.
+    if (type == DOM::BreakType::Page && !inTable && !isRangeInRootBlocks(makeAddressRange(range)))
+        return;
+    if (!range.getBegin().isBegin() && inTable && type != DOM::BreakType::Line)
     {
         RTE::CharIterator before = range.getBegin();
         before -= 1;
@@ -1932,9 +1962,9 @@ void ActionTranslator::addReplaceTextOpGenerators(NodeIterator const& first, Nod
     }
 
     NativeNodeAddress at = fa;
-    if (info.firstParaRemoved)
-        DOM::NodeAddressUtils::cutAfter(at, NativeDOMNodeType::BlockCollection, info.paraLevel, false);
-    else if (atParaStart)
+    // The begin's own block list: the table nesting level alone misses a
+    // shape's text, whose list lies one block collection deeper.
+    if (info.firstParaRemoved || atParaStart)
         at = paragraphOf(at);
     else
     {

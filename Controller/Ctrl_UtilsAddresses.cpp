@@ -24,6 +24,16 @@ using DOM::NativeNodeAddress;
 using NodeAddressing::AddressInList;
 using NodeAddressing::AddressInTable;
 
+// Both addresses lie under the same innermost block collection.
+bool isInOneBlockList(NativeNodeAddress const& a, NativeNodeAddress const& b)
+{
+    auto const first = DOM::NodeAddressUtils::getLastFixedAddrIndex(a, 0, NativeDOMNodeType::BlockCollection);
+    auto const second = DOM::NodeAddressUtils::getLastFixedAddrIndex(b, 0, NativeDOMNodeType::BlockCollection);
+    if (first != second)
+        return false;
+    return !first || a.hasSamePrefix(b, *first + 1);
+}
+
 class DocumentOfKind final : public DOMCollaboration::DocumentAdapterVisitor
 {
 public:
@@ -139,6 +149,10 @@ boost::optional<NodeIteratorRange> getSameLevelRange(NodeIteratorRange const& ra
         }
     }
     if (!isSameCell(begin.getAddress(), end.getAddress()))
+        return boost::none;
+    // Outside tables the ends may still lie in different block lists: the
+    // body and a shape's text. No end is lifted out of a shape.
+    if (!isInOneBlockList(begin.getAddress(), end.getAddress()))
         return boost::none;
     return NodeIteratorRange(std::move(begin), std::move(end));
 }

@@ -139,6 +139,39 @@ std::unique_ptr<DOM::FieldBlock> arrayShift()
     return std::make_unique<DOM::FieldBlock>(DOM::ArrayFormulaShift{0, 1});
 }
 
+// A hyperlink's text or a break put at a cell as a whole (a value, text, an
+// empty paragraph): the step applies and undoes exactly, or nothing changes.
+TEST_F(Cells, TextPutAtACellAsAWholeAppliesExactlyOrChangesNothing)
+{
+    put(0, 0, blocks(number(3)));
+    put(0, 1, blocks(para(text("ab"))));
+    put(0, 2, blocks(para()));
+    auto ignore = [](Controller::NativeAddressPair&) {};
+    auto const callback = makeCallableRef<void(Controller::NativeAddressPair&)>(ignore);
+    std::vector<std::pair<char const*, std::function<void(RTE::CharRange const&)>>> const actions{
+        {"a hyperlink's text",
+         [&](RTE::CharRange const& at) { translator().replaceWithHyperlink({at}, "https://x", std::string("t"), callback); }},
+        {"a line break", [&](RTE::CharRange const& at) { translator().insertBreak(at, DOM::BreakType::Line, callback); }},
+        {"a page break", [&](RTE::CharRange const& at) { translator().insertBreak(at, DOM::BreakType::Page, callback); }},
+    };
+    mark();
+    DOM::Document const start(*road.workbook.document);
+    for (unsigned long column = 0; column < 3; ++column)
+        for (auto const& action : actions)
+        {
+            SCOPED_TRACE(std::string(action.first) + " at cell " + std::to_string(column));
+            unsigned long const revision = translator().getLocalRevision();
+            action.second(cell(0, column));
+            if (translator().getLocalRevision() == revision)
+            {
+                EXPECT_TRUE(*road.workbook.document == start);
+                continue;
+            }
+            expectExactUndoAndRedo();
+            ASSERT_TRUE(translator().undo());
+        }
+}
+
 TEST_F(Cells, ANewCellGetsItsContentFromAnEmptyText)
 {
     sheet().eraseCell(1, 2);

@@ -119,6 +119,49 @@ TEST(ReplaceWithHyperlink, NewTextReplacesTheFirstRangeAndCarriesTheLinkEverywhe
     }
 }
 
+// In a shape's text the link's text stays in the shape, across its
+// paragraphs too; from the body into the shape nothing is replaced.
+TEST(ReplaceWithHyperlink, InAShapesText)
+{
+    auto const document = [] {
+        return textDocument(blocks(para(text("ab")), shape(blocks(para(text("in"), text("side")), para(text("box")))),
+                                   para(text("end"))));
+    };
+    auto const inShape = [](unsigned long paragraph, unsigned long run, unsigned long byte) {
+        return A({F(5), L(1), F(5), L(paragraph), F(17), L(run), F(19), L(byte)});
+    };
+    struct Case
+    {
+        char const* name;
+        Native begin;
+        Native end;
+        boost::optional<std::string> text;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> const cases{
+        {"inside a run", inShape(0, 1, 1), inShape(0, 1, 3), std::string("L"), {"insLe", "box"}},
+        {"across the paragraphs", inShape(0, 0, 1), inShape(1, 0, 2), std::string("L"), {"iLx"}},
+        {"the runs themselves", inShape(0, 0, 1), inShape(1, 0, 2), boost::none, {"inside", "box"}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Hyperlinks road(document(), true);
+        road.replace({road.range(c.begin, c.end)}, "http://s", c.text);
+        std::vector<std::string> lines;
+        for (auto const& block :
+             castRef<DOM::Shape>(*road.document->getMainText().getBlocks().at(1)).getTextWithTombstones()->getBlocks())
+            lines.push_back(textOf(castRef<DOM::Paragraph>(*block)));
+        EXPECT_EQ(lines, c.expected);
+        EXPECT_EQ(road.document->getMainText().getBlocks().size(), 3u);
+        road.expectExactUndoAndRedo();
+    }
+
+    Hyperlinks across(document(), true);
+    across.replace({across.range(at(0, 0, 1), inShape(1, 0, 1))}, "http://s", std::string("L"));
+    EXPECT_TRUE(*across.document == across.original);
+}
+
 TEST(ReplaceWithHyperlink, WithoutTextTheRangesOwnRunsBecomeTheLink)
 {
     Hyperlinks road(textDocument(blocks(para(text("abcdef")), para(text("ghij")))), true);

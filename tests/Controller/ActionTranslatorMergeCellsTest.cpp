@@ -4,8 +4,10 @@
 
 #include "Controller/Collaboration/AddressLiterals.h"
 #include "Controller/OperationGeneratorsProcessing/WorkbookFixture.h"
+#include "Controller/TranslatorDocumentFixture.h"
 #include "Controller/TranslatorWorkbookFixture.h"
 #include "Support/DocumentBuilders.h"
+#include "platform/Adapter/TestDocuments.h"
 
 #include "Adapter/Public/Adp_CharIterator.h"
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
@@ -283,5 +285,46 @@ TEST_F(MergeCells, BrokenCallsStop)
 {
     EXPECT_DEATH(translator().createUnmergeCellsOpGenerators({cell(0, 0), cell(0, 1)}),
                  escapeRegex("condition \"ranges.size() == 1U\""));
+}
+
+// A caret at the start of a cell that begins with a nested table lies in
+// that table; with carets in the cells of the outer table, the outer cells
+// merge. Carets in two different tables merge nothing.
+TEST(MergeTextTableCells, CaretsAtDifferentNestingLevelsMergeTheOuterCells)
+{
+    using namespace Vorn::TestDocuments;
+    auto const nestedThenParagraph = [](char const* inner) {
+        return blocks(table(1, 1, cell(0, 0, blocks(para(text(inner))))), para());
+    };
+    auto const document = [&] {
+        return textDocument(blocks(table(2, 2, cell(0, 0, nestedThenParagraph("p")), cell(0, 1, nestedThenParagraph("q")),
+                                         cell(1, 1, blocks(para(text("d"))))),
+                                   para(text("x")), table(1, 1, cell(0, 0, blocks(para(text("o"))))), para(text("z"))));
+    };
+    auto const inNested = [](unsigned long column) {
+        return A({F(5), L(0), F(13), T(0, column), F(5), L(0), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(0)});
+    };
+    auto const afterNested = [](unsigned long column) { return A({F(5), L(0), F(13), T(0, column), F(5), L(1)}); };
+    Native const other = A({F(5), L(2), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(0)});
+    auto const mergeOf = [](VornTest::TranslatorOnDocument const& road) {
+        return castRef<DOM::Table>(*road.document->getMainText().getBlocks().at(0)).getCell(0, 0)->getMergeProps();
+    };
+    for (bool const nestedFirst : {true, false})
+    {
+        SCOPED_TRACE(nestedFirst ? "the nested caret first" : "the nested caret second");
+        VornTest::TranslatorOnDocument road(document());
+        std::vector<RTE::CharRange> const ranges{
+            RTE::CharRange(road.at(nestedFirst ? inNested(0) : afterNested(0))),
+            RTE::CharRange(road.at(nestedFirst ? afterNested(1) : inNested(1)))};
+        ASSERT_TRUE(road.translator->mergeCells(ranges));
+        EXPECT_EQ(mergeOf(road).getCapturedColsCount(), 1u);
+        EXPECT_EQ(mergeOf(road).getCapturedRowsCount(), 0u);
+        road.expectExactUndoAndRedo();
+    }
+
+    VornTest::TranslatorOnDocument apart(document());
+    EXPECT_FALSE(
+        apart.translator->mergeCells({RTE::CharRange(apart.at(afterNested(1))), RTE::CharRange(apart.at(other))}));
+    EXPECT_TRUE(*apart.document == apart.original);
 }
 } // namespace

@@ -307,6 +307,40 @@ TEST(TableCreation, ARangeThatCannotBeConvertedIsLeftAsItIs)
     }
 }
 
+// A range from one text body into another (a cell, a shape's text) has no
+// blocks of one list to convert.
+TEST(TableCreation, ARangeAcrossTextBodiesIsLeftAsItIs)
+{
+    auto const document = [] {
+        return textDocument(blocks(para(text("ab")),
+                                   table(1, 2, cell(0, 0, blocks(para(text("x")))), cell(0, 1, blocks(para(text("y"))))),
+                                   shape(blocks(para(text("in")), para(text("box")))), para(text("cd"))));
+    };
+    Native const inBody = textPosition(0, 0, 1);
+    Native const inCell = A({F(5), L(1), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(1)});
+    Native const shapeStart = A({F(5), L(2), F(5), L(0), F(17), L(0), F(19), L(0)});
+    Native const inShape = A({F(5), L(2), F(5), L(1), F(17), L(0), F(19), L(1)});
+    Native const afterShape = textPosition(3, 0, 1);
+    struct Case
+    {
+        char const* name;
+        Native begin;
+        Native end;
+    };
+    for (Case const& c : std::vector<Case>{{"from a cell into a shape", inCell, inShape},
+                                           {"from a cell into the body", inCell, afterShape},
+                                           {"from the body into a shape", inBody, inShape},
+                                           {"from a shape's start into the body", shapeStart, afterShape}})
+    {
+        SCOPED_TRACE(c.name);
+        VornTest::TranslatorOnDocument fixture(document());
+        Inserted const inserted = insertTable(fixture, RTE::CharRange(fixture.at(c.begin), fixture.at(c.end)), 2, 2);
+        EXPECT_FALSE(inserted.stepMade);
+        EXPECT_TRUE(inserted.selections.empty());
+        EXPECT_TRUE(*fixture.document == fixture.original);
+    }
+}
+
 TEST(TableCreation, RunPartsOfAParagraphRange)
 {
     VornTest::TranslatorOnDocument fixture(

@@ -1432,3 +1432,117 @@ TEST(Typing, EveryKeystrokeAtEveryPlaceAppliesOrChangesNothing)
     EXPECT_GT(applied, 0);
 }
 } // namespace
+
+// Enter never joins paragraphs: over a range that ends at the start of a
+// later paragraph, the begin's own mark is the one typed, and the text is
+// what a string gives.
+TEST(Typing, EnterUpToALaterParagraphsStartTypesOneMark)
+{
+    struct Case
+    {
+        char const* name;
+        Native begin;
+        Native end;
+        Lines expected;
+    };
+    std::vector<Case> const cases{
+        {"only the mark, from the run's end", at(0, 0, 2), at(1, 0, 0), {"a1", "X", "a2"}},
+        {"only the mark, from the mark", mark(0, 1), A({F(5), L(1)}), {"a1", "X", "a2"}},
+        {"the run's tail and the mark", at(0, 0, 1), at(1, 0, 0), {"a", "X", "a2"}},
+        {"a whole paragraph between", at(0, 0, 2), at(2, 0, 0), {"a1", "a2"}},
+        {"from a paragraph's start", at(0, 0, 0), at(2, 0, 0), {"", "a2"}},
+        {"into the last paragraph", at(0, 0, 1), at(2, 0, 1), {"a", "2"}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Road road(textDocument(blocks(para(text("a1")), para(text("X")), para(text("a2")))));
+        Typed const typed = typeText(road, c.begin, c.end, "\n");
+        EXPECT_EQ(road.body(), c.expected);
+        if (road.body() != Lines({"a1", "X", "a2"}))
+        {
+            road.expectExactUndoAndRedo();
+            continue;
+        }
+        // Nothing changes; the caret goes to the next paragraph's start.
+        EXPECT_FALSE(typed.stepMade);
+        ASSERT_TRUE(typed.selection);
+        EXPECT_EQ(typed.selection->first, A({F(5), L(1)}));
+    }
+
+    // The same in a cell: its paragraphs stay as they are.
+    Road inTable(textAroundATable());
+    EXPECT_FALSE(typeText(inTable, inCell(0, 0, 0, 2), inCell(0, 1, 0, 0), "\n").stepMade);
+    EXPECT_TRUE(*inTable.document == *inTable.before);
+    typeText(inTable, inCell(0, 0, 0, 1), inCell(0, 1, 0, 0), "\n");
+    EXPECT_EQ(TextFixture::blocksOf(tableAt(inTable.document->getMainText().getBlocks(), 1)
+                                        .getCell(0, 0)
+                                        ->getTextWithTombstones()),
+              Lines({"a", "cd"}));
+    inTable.expectExactUndoAndRedo();
+}
+
+// A shape's text is a block list of its own: lines typed there stay in it,
+// it takes no page break, and a range from the body into it is refused.
+TEST(Typing, InAShapesText)
+{
+    auto const document = [] {
+        return textDocument(blocks(para(text("ab")), shape(blocks(para(text("in"), text("side")), para(text("box")))),
+                                   para(text("end"))));
+    };
+    auto const inShape = [](unsigned long paragraph, unsigned long run, unsigned long byte) {
+        return A({F(5), L(1), F(5), L(paragraph), F(17), L(run), F(19), L(byte)});
+    };
+    auto const shapeOf = [](Road const& road) {
+        return TextFixture::blocksOf(
+            *castRef<DOM::Shape>(*road.document->getMainText().getBlocks().at(1)).getTextWithTombstones());
+    };
+    auto const insertBreak = [](Road& road, Native const& begin, Native const& end, DOM::BreakType type) {
+        return typeOn(road, [&](Controller::SelectionCallback const& callback) {
+            road.translator->insertBreak(RTE::CharRange(road.at(begin), road.at(end)), type, callback);
+        });
+    };
+
+    struct Case
+    {
+        char const* name;
+        Native begin;
+        Native end;
+        Lines expected;
+    };
+    std::vector<Case> const lines{
+        {"from the start across paragraphs", inShape(0, 0, 0), inShape(1, 0, 2), {"<run>|x"}},
+        {"from a run's middle across paragraphs", inShape(0, 1, 0), inShape(1, 0, 1), {"in|<run>|ox"}},
+        {"inside a paragraph", inShape(0, 0, 1), inShape(0, 1, 2), {"i|<run>|de", "box"}},
+    };
+    for (Case const& c : lines)
+    {
+        SCOPED_TRACE(c.name);
+        Road road(document());
+        ASSERT_TRUE(insertBreak(road, c.begin, c.end, DOM::BreakType::Line).stepMade);
+        EXPECT_EQ(shapeOf(road), c.expected);
+        road.expectExactUndoAndRedo();
+    }
+
+    for (Case const& c : lines)
+    {
+        SCOPED_TRACE(std::string("a page break ") + c.name);
+        Road road(document());
+        Typed const page = insertBreak(road, c.begin, c.end, DOM::BreakType::Page);
+        EXPECT_FALSE(page.stepMade);
+        EXPECT_EQ(page.calls, 0);
+        EXPECT_TRUE(*road.document == *road.before);
+    }
+
+    // From the body into the shape and back: each key changes nothing.
+    for (auto const& ends : std::vector<std::pair<Native, Native>>{{at(0, 0, 1), inShape(1, 0, 1)},
+                                                                    {inShape(0, 0, 1), at(2, 0, 1)}})
+        for (std::string const key : {"x", "", "\n", "\ny"})
+        {
+            SCOPED_TRACE(::testing::PrintToString(ends.first) + " " + ::testing::PrintToString(key));
+            Road road(document());
+            EXPECT_FALSE(typeText(road, ends.first, ends.second, key).stepMade);
+            EXPECT_FALSE(insertBreak(road, ends.first, ends.second, DOM::BreakType::Line).stepMade);
+            EXPECT_TRUE(*road.document == *road.before);
+        }
+}

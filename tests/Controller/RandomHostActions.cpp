@@ -66,16 +66,10 @@ enum class Trait
     // A position reached by the walk in a table position without a cell
     // object (new rows and columns, empty cells of a text's table).
     CellWithoutObject,
-    // A range from one text body into another.
-    AcrossBodies,
     // Typed text with a line break at the position of an empty cell.
     LinesIntoEmptyCell,
-    // A page break outside the body, a break over a range of a shape.
-    PageBreakOutsideBody,
     // A table range that holds a position without a cell object.
     RangeWithoutCellObject,
-    // Text put at a worksheet cell as a whole by a hyperlink or a break.
-    InlineIntoWorksheetCell,
     // An action in or on a table some of whose positions hold no cell
     // object.
     TableWithoutCellObject,
@@ -99,22 +93,9 @@ bool isRestricted(std::string const& kind)
     // not at all (a worksheet).
     if (has(Trait::LinesIntoEmptyCell))
         return true;
-    // Ranges from the body into a cell or a shape stop the process
-    // (the factory's "isParagraph...", the Tables family's
-    // "isSameBlockColl").
-    if (has(Trait::AcrossBodies))
-        return true;
-    // A page break over a shape's text removes the text and inserts no
-    // break; a line break over a range of a shape's text changes nothing.
-    if (has(Trait::PageBreakOutsideBody))
-        return true;
     // Sort, autofill, merges and row or column changes over positions that
     // hold no cell object stop the process ("plainPtr").
     if (has(Trait::RangeWithoutCellObject))
-        return true;
-    // A hyperlink's text or a break at a worksheet cell as a whole stops
-    // the process (the block iterator's "block != nullptr").
-    if (has(Trait::InlineIntoWorksheetCell))
         return true;
     // Sort and autofill into positions without cell objects, and replacing
     // in a table that has such positions, stop the process ("plainPtr", the
@@ -655,7 +636,6 @@ Selection someSelection(Host const& host, Random& random)
     if (a.range.getBegin() == b.range.getBegin())
         return a;
     Selection selection;
-    note(Trait::AcrossBodies);
     bool const ordered = a.range.getBegin() < b.range.getBegin();
     Selection const& first = ordered ? a : b;
     Selection const& last = ordered ? b : a;
@@ -764,22 +744,22 @@ Action typingAction(Host const& host, Random& random)
     case 3:
     {
         bool const line = pick(random, 4) != 0;
-        if (!line && selection.key != printed(mainBlocksOf(*host.document)))
-            note(Trait::PageBreakOutsideBody);
         bool const inShape = selection.inOneBody && !selection.inCell &&
                              selection.key != printed(mainBlocksOf(*host.document)) &&
                              selection.key.find("F22") == std::string::npos;
-        if (inShape && !selection.range.isEmpty())
-            note(Trait::PageBreakOutsideBody);
-        if (selection.atWholeCell && host.document->getType() == DOM::DocumentType::Workbook)
-            note(Trait::InlineIntoWorksheetCell);
+        // A shape's text takes no page break: nothing changes.
+        Expected expected = unchanged();
+        if (line || (!inShape && !selection.inCell))
+            expected = replaced(selection, "\v");
+        else if (selection.inCell)
+            expected = unknown();
         return {std::string(line ? "line" : "page") + " break over " + selection.description,
                 [selection, line](Host& h)
                 {
                     h.translator->insertBreak(selection.range, line ? DOM::BreakType::Line : DOM::BreakType::Page,
                                               callbackOf(h));
                 },
-                line || !selection.inCell ? replaced(selection, "\v") : unknown()};
+                expected};
     }
     default:
     {
@@ -931,8 +911,6 @@ Action formattingAction(Host const& host, Random& random)
         boost::optional<std::string> text;
         if (pick(random, 2) == 0)
             text = word(random);
-        if (text && selection.atWholeCell && host.document->getType() == DOM::DocumentType::Workbook)
-            note(Trait::InlineIntoWorksheetCell);
         Expected expected = unchanged();
         if (text)
             expected = replaced(selection, *text);
@@ -1385,8 +1363,14 @@ std::string readAll(int fd)
 
 int temporaryFile()
 {
+    // The copy outlives the stream, which is closed so that a long run does
+    // not use up the process's files.
     FILE* file = std::tmpfile();
-    return file != nullptr ? dup(fileno(file)) : -1;
+    if (file == nullptr)
+        return -1;
+    int const copy = dup(fileno(file));
+    std::fclose(file);
+    return copy;
 }
 
 void writeAll(int fd, std::string const& text)

@@ -164,4 +164,24 @@ TEST_F(SameLevelRangeTest, Ranges)
     for (auto const& c : cases)
         EXPECT_EQ(sameLevel(c.begin, c.end), c.expected) << c.name;
 }
+
+// A shape's text is a block list of its own, nested in the body without a
+// table: no end is lifted out of it.
+TEST(SameLevelRange, AShapesTextIsABlockListOfItsOwn)
+{
+    DOMCollaboration::TextDocumentAdapter dom{
+        textDocument(blocks(para(text("ab")), shape(blocks(para(text("in")), para(text("box")))), para(text("cd"))))};
+    auto const sameLevel = [&dom](Native const& begin, Native const& end) {
+        return getSameLevelRange(NodeIteratorRange(NodeIterator(dom, begin), NodeIterator(dom, end))).has_value();
+    };
+    Native const inBody = A({F(5), L(0), F(17), L(0), F(19), L(1)});
+    Native const afterShape = A({F(5), L(2), F(17), L(0), F(19), L(1)});
+    Native const shapeStart = A({F(5), L(1), F(5), L(0), F(17), L(0), F(19), L(0)});
+    Native const inShape = A({F(5), L(1), F(5), L(1), F(17), L(0), F(19), L(2)});
+    EXPECT_FALSE(sameLevel(inBody, inShape)) << "from the body into the shape";
+    EXPECT_FALSE(sameLevel(inShape, afterShape)) << "from the shape into the body";
+    EXPECT_FALSE(sameLevel(shapeStart, afterShape)) << "from the shape's start into the body";
+    EXPECT_TRUE(sameLevel(shapeStart, inShape)) << "across the shape's paragraphs";
+    EXPECT_TRUE(sameLevel(inBody, afterShape)) << "over the whole shape";
+}
 } // namespace
