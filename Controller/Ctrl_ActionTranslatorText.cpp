@@ -1547,8 +1547,10 @@ struct TextReplacement
         if (P != nullptr && !paragraphInserted && (!(removed && info.firstParaRemoved) || intoKeptEnd) &&
             lines.size() > 1)
             return insertLinesIntoParagraph(std::move(lines));
+        // From the completed address: at a cell without blocks the
+        // iterator's own address stops at the cell.
         NativeNodeAddress const collection =
-            derefOpt(getAddressToCollection(begin(), NativeDOMNodeType::BlockCollection, false));
+            derefOpt(DOM::NodeAddressUtils::getCutAfterLastCollection(B, NativeDOMNodeType::BlockCollection));
         unsigned long const paragraph = getParaIndexOpt(B).value_or(0);
         unsigned long const index = getByteIndexOpt(B).value_or(0) == 0 && getRunIndexOpt(B).value_or(0) == 0
                                         ? paragraph

@@ -1154,6 +1154,8 @@ TEST(Typing, InTheCellsOfNewRowsAndColumns)
         {"a letter in a new row", true, "x", Lines({"x"})},
         {"a letter in a new column", false, "x", Lines({"x"})},
         {"a line break", true, "\n", Lines({"", ""})},
+        {"a line break of two characters", false, "\r\n", Lines({"", ""})},
+        {"lines broken every way", true, "a\rb\r\n", Lines({"a", "b", ""})},
         {"two lines", false, "a\nb", Lines({"a", "b"})},
         {"a tab", true, "\t", Lines({"<tab>"})},
     };

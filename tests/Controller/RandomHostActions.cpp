@@ -83,20 +83,9 @@ std::set<Trait> traits;
 
 void note(Trait trait) { traits.insert(trait); }
 
-bool isRestricted(std::string const& kind)
+bool isRestricted(std::string const& /*kind*/)
 {
     auto const has = [](Trait trait) { return traits.count(trait) != 0; };
-    bool const typing = kind == "type" || kind == "write";
-    // Typing with a caret in a table position that holds no cell: lines
-    // typed there go elsewhere or stop the process ("plainPtr", the node
-    // iterator's "adapter"), and other actions there stop it ("plainPtr",
-    // "opt").
-    if (has(Trait::CellWithoutObject) && (!typing || has(Trait::LinesIntoEmptyCell)))
-        return true;
-    // Lines typed into an empty cell read elsewhere (a text's table) or
-    // not at all (a worksheet).
-    if (has(Trait::LinesIntoEmptyCell))
-        return true;
     // Ranges from the body into a cell or a shape stop the process
     // (the factory's "isParagraph...", the Tables family's
     // "isSameBlockColl").
@@ -106,19 +95,9 @@ bool isRestricted(std::string const& kind)
     // break; a line break over a range of a shape's text changes nothing.
     if (has(Trait::PageBreakOutsideBody))
         return true;
-    // Sort, autofill, merges and row or column changes over positions that
-    // hold no cell object stop the process ("plainPtr").
-    if (has(Trait::RangeWithoutCellObject))
-        return true;
     // A hyperlink's text or a break at a worksheet cell as a whole stops
     // the process (the block iterator's "block != nullptr").
     if (has(Trait::InlineIntoWorksheetCell))
-        return true;
-    // Sort and autofill into positions without cell objects, and replacing
-    // in a table that has such positions, stop the process ("plainPtr", the
-    // node iterator's "adapter"); inserting and removing lines is let in.
-    if (has(Trait::TableWithoutCellObject) && kind != "insert" && kind != "remove" && kind != "type" &&
-        kind != "write")
         return true;
     return false;
 }
