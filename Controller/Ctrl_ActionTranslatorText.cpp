@@ -1074,6 +1074,25 @@ NativeNodeAddress withRunIndex(NativeNodeAddress const& paragraph, unsigned long
     return DOM::NodeAddressUtils::makeAddress(paragraph, NativeDOMNodeType::RunCollection, AddressInList(runIndex));
 }
 
+// A position of a table that holds no cell yet (new rows and columns are
+// made so) has no text to insert into: the cell is made holding the blocks,
+// the caret after them; undo takes the cell back. A cell ends with a
+// paragraph, as the editor keeps one after a table.
+void addMakeCellOpGenerators(NativeNodeAddress const& position, DOM::BlockVector blocks,
+                             OperationsWithSelectionRange& ops)
+{
+    if (blocks.empty() || cast<DOM::Paragraph>(blocks.back().get()) == nullptr)
+        blocks.push_back(std::make_unique<DOM::Paragraph>());
+    NativeNodeAddress const cell =
+        derefOpt(DOM::NodeAddressUtils::getCutAfterLastCollectionElement(position, NativeDOMNodeType::CellCollection));
+    unsigned long const last = blocks.size() - 1;
+    unsigned long const runs = castRef<DOM::Paragraph>(*blocks.back()).getRuns().size();
+    OperationsFactory::addReplaceBlocksOpGenerators(cell, std::move(blocks), ops.sink);
+    setSelection(ops, withRunIndex(child(DOM::NodeAddressUtils::makeAddress(cell, NativeDOMNodeType::BlockCollection),
+                                         last),
+                                   runs));
+}
+
 void setParaIndexOfSelection(OperationsWithSelectionRange& ops, long delta)
 {
     changeSelection(ops, [delta](NativeNodeAddress& x) { setParaIndex(x, getParaIndex(x) + delta); });
@@ -1191,17 +1210,13 @@ struct TextReplacement
         return true;
     }
 
-    // A caret at a position of a table that holds no cell yet (new rows and
-    // columns are made so): there is no text to insert into, so the cell is
-    // made holding the typed text; undo takes the cell back.
+    // Typing at a caret where no cell is made yet makes the cell.
     bool typeIntoMissingCell()
     {
         if (!range.isEmpty() || text.empty())
             return false;
         if (!isInMissingCell(adapter, B))
             return false;
-        NativeNodeAddress const cell =
-            derefOpt(DOM::NodeAddressUtils::getCutAfterLastCollectionElement(B, NativeDOMNodeType::CellCollection));
         DOM::BlockVector blocks;
         if (text == "\t")
         {
@@ -1217,14 +1232,7 @@ struct TextReplacement
         }
         else
             blocks = getTextAsBlocks(adapter, range, text, props, boost::none);
-        unsigned long const last = blocks.size() - 1;
-        unsigned long const runs = castRef<DOM::Paragraph>(*blocks.back()).getRuns().size();
-        OperationsFactory::addSetPropsOpGenerators<DOMCollaboration::PropertyId::CellBlocks>(
-            cell, NativeDOMNodeType::Cell, DOM::TextWithTombstones(),
-            DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)), ops.sink);
-        setSelection(ops, withRunIndex(child(DOM::NodeAddressUtils::makeAddress(cell, NativeDOMNodeType::BlockCollection),
-                                             last),
-                                       runs));
+        addMakeCellOpGenerators(B, std::move(blocks), ops);
         return true;
     }
 
@@ -1829,13 +1837,23 @@ void ActionTranslator::addReplaceTextOpGenerators(RTE::CharRange const& range, D
 {
     auto const b = getVirtualCharAddress(range.getBegin());
     auto const e = getVirtualCharAddress(range.getEnd());
-    if (!b || !e || isInMissingCell(*_adapter, *b) || isInMissingCell(*_adapter, *e))
+    if (!b || !e)
+        return;
+    bool const inCell = !isRangeInRootBlocks(makeAddressRange(range));
+    if (inCell)
+        excludePageBreaksAndSectionTags(blocks);
+    if (range.isEmpty() && isInMissingCell(*_adapter, *b))
+    {
+        if (!blocks.empty() && !isPivotOrDataCellInsertion(*_adapter, *b, *b))
+            addMakeCellOpGenerators(*b, std::move(blocks), ops);
+        return;
+    }
+    // A range with an end where no cell is made yet has no text there to cut.
+    if (isInMissingCell(*_adapter, *b) || isInMissingCell(*_adapter, *e))
         return;
     auto const sameLevel = getSameLevelRange(NodeIteratorRange(*_adapter, range.getBegin(), range.getEnd()));
     if (!sameLevel)
         return;
-    if (!isRangeInRootBlocks(makeAddressRange(range)))
-        excludePageBreaksAndSectionTags(blocks);
     addReplaceTextOpGenerators(sameLevel->begin, sameLevel->end, std::move(blocks), mergeParagraphs, ops);
 }
 
