@@ -1140,7 +1140,8 @@ TEST(Typing, WithTrackChangesTypedTextIsTheUsersInsertion)
 }
 
 // New rows and columns of a text table are made of positions that hold no
-// cell yet: typing there makes the cell, and undo takes it back.
+// cell yet: typing or a line break there makes the cell, and undo takes it
+// back.
 TEST(Typing, InTheCellsOfNewRowsAndColumns)
 {
     struct Case
@@ -1149,6 +1150,7 @@ TEST(Typing, InTheCellsOfNewRowsAndColumns)
         bool rows;
         std::string text;
         Lines cell;
+        bool lineBreak = false;
     };
     std::vector<Case> const cases{
         {"a letter in a new row", true, "x", Lines({"x"})},
@@ -1158,6 +1160,7 @@ TEST(Typing, InTheCellsOfNewRowsAndColumns)
         {"lines broken every way", true, "a\rb\r\n", Lines({"a", "b", ""})},
         {"two lines", false, "a\nb", Lines({"a", "b"})},
         {"a tab", true, "\t", Lines({"<tab>"})},
+        {"a break inside the line", false, "", Lines({"<run>"}), true},
     };
     for (Case const& c : cases)
     {
@@ -1179,7 +1182,10 @@ TEST(Typing, InTheCellsOfNewRowsAndColumns)
         RTE::CharIterator const caret =
             VornTest::bodyCellPosition(road.document->getMainText().getBlocks(), 1, row, column);
         Typed const typed = typeOn(road, [&](Controller::SelectionCallback const& callback) {
-            road.translator->replaceText(RTE::CharRange(caret), c.text, callback);
+            if (c.lineBreak)
+                road.translator->insertBreak(RTE::CharRange(caret), DOM::BreakType::Line, callback);
+            else
+                road.translator->replaceText(RTE::CharRange(caret), c.text, callback);
         });
         EXPECT_TRUE(typed.stepMade);
         ASSERT_EQ(road.body(), Lines({"x", "<table>", "y"}));
@@ -1203,6 +1209,35 @@ TEST(Typing, InTheCellsOfNewRowsAndColumns)
         }
         ASSERT_TRUE(road.translator->undo());
         EXPECT_TRUE(*road.document == road.original);
+    }
+}
+
+// A cell without blocks is an empty text of its own: lines typed there are
+// its paragraphs, whatever breaks them.
+TEST(Typing, LinesIntoACellWithoutBlocks)
+{
+    struct Case
+    {
+        std::string typed;
+        Lines cell;
+    };
+    for (Case const& c : std::vector<Case>{{"\r\n", Lines({"", ""})}, {"a\nb", Lines({"a", "b"})},
+                                           {"\tc\r", Lines({"\tc", ""})}})
+    {
+        SCOPED_TRACE(c.typed);
+        Road road(textDocument(
+            blocks(para(text("x")), table(1, 2, cell(0, 0, blocks()), cell(0, 1, blocks(para(text("ef"))))),
+                   para(text("y")))));
+        RTE::CharIterator const caret = VornTest::bodyCellPosition(road.document->getMainText().getBlocks(), 1, 0, 0);
+        Typed const typed = typeOn(road, [&](Controller::SelectionCallback const& callback) {
+            road.translator->replaceText(RTE::CharRange(caret), c.typed, callback);
+        });
+        EXPECT_TRUE(typed.stepMade);
+        EXPECT_EQ(road.body(), Lines({"x", "<table>", "y"}));
+        EXPECT_EQ(TextFixture::blocksOf(
+                      tableAt(road.document->getMainText().getBlocks(), 1).getCell(0, 0)->getTextWithTombstones()),
+                  c.cell);
+        road.expectExactUndoAndRedo();
     }
 }
 
