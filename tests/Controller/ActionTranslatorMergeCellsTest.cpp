@@ -1,5 +1,5 @@
 // Merging and unmerging worksheet and text table cells through the translator
-// server: which cells lose their content, style and merge, the merge props
+// on a local server: which cells lose their content, style and merge, the merge props
 // written to the root, the look the freed cells take, and exact undo and redo.
 
 #include "Controller/Collaboration/AddressLiterals.h"
