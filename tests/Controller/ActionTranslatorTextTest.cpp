@@ -7,6 +7,7 @@
 #include "Controller/Collaboration/AddressLiterals.h"
 #include "Controller/BodyPositions.h"
 #include "Controller/TranslatorDocumentFixture.h"
+#include "Controller/TranslatorWorkbookFixture.h"
 #include "platform/Adapter/TestDocuments.h"
 
 #include "Controller/Ctrl_ActionTranslator.h"
@@ -1054,6 +1055,39 @@ TEST(Typing, SeveralReplacementsAreOneStep)
     Typed const nothing = replaceAll(none, {});
     EXPECT_FALSE(nothing.stepMade);
     EXPECT_EQ(nothing.calls, 0);
+}
+
+// A worksheet's new rows and columns hold no cells: replacing in a cell
+// beside such positions looks back past them for the run to join.
+TEST(Typing, SeveralReplacementsInACellBesidePositionsWithoutCells)
+{
+    auto sheet = std::make_unique<DOM::Table>(2, 3, UUID::generate());
+    for (unsigned long row = 0; row < 2; ++row)
+        for (unsigned long column = 0; column < 3; ++column)
+            sheet->eraseCell(row, column);
+    sheet->setCell(1, 1, VornTest::Documents::cellOf(blocks(para(text("rpkzb")))));
+    std::vector<std::unique_ptr<DOM::Table>> sheets;
+    sheets.push_back(std::move(sheet));
+    VornTest::TranslatorOnWorkbook road(std::move(sheets));
+    auto const inCell = [&](unsigned long byte) {
+        return Controller::ElementPathUtils::convertPathToCharacterInRun(
+            *road.workbook.adapter, A({F(4), L(0), F(13), T(1, 1), F(5), L(0), F(17), L(0), F(19), L(byte)}),
+            road.environment.iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+    };
+    std::vector<Controller::ReplacementCharRange> items{{RTE::CharRange(inCell(4), inCell(5)), "p"},
+                                                        {RTE::CharRange(inCell(0), inCell(1)), "sv"}};
+    std::size_t next = 0;
+    auto source = [&]() -> boost::optional<Controller::ReplacementCharRange> {
+        if (next == items.size())
+            return boost::none;
+        return items[next++];
+    };
+    auto ignore = [](NativeAddressPair&) {};
+    road.translator->multiReplaceText(makeCallableRef<boost::optional<Controller::ReplacementCharRange>()>(source),
+                                      makeCallableRef<void(NativeAddressPair&)>(ignore));
+    EXPECT_EQ(TextFixture::blocksOf(road.sheet(0).getCell(1, 1)->getTextWithTombstones()), Lines({"svpkzp"}));
+    EXPECT_EQ(road.sheet(0).getCell(1, 0), nullptr);
+    road.expectExactUndoAndRedo();
 }
 
 TEST(Typing, BreaksAndSectionBreaks)
