@@ -61,22 +61,12 @@ struct Finding : std::runtime_error
 // names its finding, so that dropping a line brings the finding back.
 enum class Trait
 {
-    // A position reached by the walk in a table position without a cell
-    // object (new rows and columns, empty cells of a text's table).
-    CellWithoutObject,
     // A range from one text body into another.
     AcrossBodies,
-    // Typed text with a line break at the position of an empty cell.
-    LinesIntoEmptyCell,
     // A page break outside the body, a break over a range of a shape.
     PageBreakOutsideBody,
-    // A table range that holds a position without a cell object.
-    RangeWithoutCellObject,
     // Text put at a worksheet cell as a whole by a hyperlink or a break.
     InlineIntoWorksheetCell,
-    // An action in or on a table some of whose positions hold no cell
-    // object.
-    TableWithoutCellObject,
 };
 
 std::set<Trait> traits;
@@ -305,17 +295,7 @@ struct Body
     bool inCell = false;
     // A live cell position may hold no cell object (new rows and columns).
     bool hasCellObject = true;
-    bool tableWithoutCell = false;
 };
-
-bool hasPositionWithoutCell(DOM::Table const& table)
-{
-    for (unsigned long row = 0; row < table.getLiveRowsCount().get(); ++row)
-        for (unsigned long column = 0; column < table.getLiveColsCount().get(); ++column)
-            if (table.getCell(row, column) == nullptr)
-                return true;
-    return false;
-}
 
 // Covered by another cell's merge: no caret goes there.
 bool isCovered(DOM::Table const& table, unsigned long row, unsigned long column)
@@ -339,7 +319,6 @@ void addTableBodies(DOM::Table const& table, NativeNodeAddress const& address, s
             body.content = cell != nullptr && !cell->getRawBlocks().empty() ? &cell->getRawBlocks() : nullptr;
             body.inCell = true;
             body.hasCellObject = cell != nullptr;
-            body.tableWithoutCell = hasPositionWithoutCell(table);
             into.push_back(body);
         }
 }
@@ -394,8 +373,6 @@ RTE::CharIterator cellPosition(Host const& host, NativeNodeAddress const& cell, 
     bool const isWorkbook = host.document->getType() == DOM::DocumentType::Workbook;
     if (isWorkbook && hasCellObject)
         return convert(cell);
-    if (!hasCellObject)
-        note(Trait::CellWithoutObject);
     // From the start of the cell's table (a worksheet's positions are of
     // its own list), or of the document.
     RTE::CharIterator it = convert(isWorkbook ? cell.getSubAddr(0, 2) : NativeNodeAddress());
@@ -582,8 +559,6 @@ unsigned long someOffset(Positions const& positions, Random& random)
 Selection selectionIn(Host const& host, Body const& body, Random& random, bool range)
 {
     Positions const positions(host, body);
-    if (body.tableWithoutCell)
-        note(Trait::TableWithoutCellObject);
     Selection selection;
     selection.key = body.key;
     selection.inOneBody = true;
@@ -710,8 +685,6 @@ Action typingAction(Host const& host, Random& random)
     case 1:
     {
         std::string const text = typed(random);
-        if (selection.atWholeCell && text.find_first_of("\r\n") != std::string::npos)
-            note(Trait::LinesIntoEmptyCell);
         return {"type " + shown(text) + " over " + selection.description,
                 [selection, text](Host& h) { h.translator->replaceText(selection.range, text, callbackOf(h)); },
                 replaced(selection, asTyped(text))};
@@ -764,8 +737,6 @@ Action typingAction(Host const& host, Random& random)
         std::vector<Body> const bodies = bodiesOf(*host.document);
         Body const& body = bodies.at(pick(random, bodies.size()));
         Positions const positions(host, body);
-        if (body.tableWithoutCell)
-            note(Trait::TableWithoutCellObject);
         std::vector<unsigned long> offsets;
         for (unsigned long i = 0, n = 2 * (1 + pick(random, 3)); i < n; ++i)
             offsets.push_back(someOffset(positions, random));
@@ -958,12 +929,6 @@ Action tableAction(Host const& host, Random& random)
     SomeTable const table = someTable(host, random);
     NativeNodeAddress const cells = makeAddress(table.table, N::CellCollection);
     TableRange const range = someRange(*table.content, random);
-    if (hasPositionWithoutCell(*table.content))
-        note(Trait::TableWithoutCellObject);
-    for (unsigned long row = range.getBeginRow(); row < range.getEndRow(); ++row)
-        for (unsigned long column = range.getBeginColumn(); column < range.getEndColumn(); ++column)
-            if (table.content->getCell(row, column) == nullptr)
-                note(Trait::RangeWithoutCellObject);
     std::string const on = " " + describe(range) + " of " + printed(table.table);
     bool const isWorkbook = host.document->getType() == DOM::DocumentType::Workbook;
     auto const cellAt = [&host, &table](unsigned long row, unsigned long column)
