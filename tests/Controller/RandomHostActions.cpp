@@ -67,6 +67,9 @@ enum class Trait
     PageBreakOutsideBody,
     // Text put at a worksheet cell as a whole by a hyperlink or a break.
     InlineIntoWorksheetCell,
+    // Among several users, a merge whose area holds a table position
+    // without a cell object.
+    SharedMergeOverPositionWithoutCell,
 };
 
 std::set<Trait> traits;
@@ -88,6 +91,11 @@ bool isRestricted(std::string const& /*kind*/)
     // A hyperlink's text or a break at a worksheet cell as a whole stops
     // the process (the block iterator's "block != nullptr").
     if (has(Trait::InlineIntoWorksheetCell))
+        return true;
+    // A peer's removal of a row or column the merge's area spans leaves the
+    // copies different (the position of the area's root holds a cell on
+    // some copies only).
+    if (has(Trait::SharedMergeOverPositionWithoutCell))
         return true;
     return false;
 }
@@ -990,6 +998,11 @@ Action tableAction(Host const& host, Random& random)
             std::vector<RTE::CharRange> const first{ranges.front()};
             return {"unmerge" + on, [first](Host& h) { h.translator->unmergeCells(first); }, unknown()};
         }
+        if (host.collaborative)
+            for (unsigned long row = range.getBeginRow(); row < range.getEndRow(); ++row)
+                for (unsigned long column = range.getBeginColumn(); column < range.getEndColumn(); ++column)
+                    if (table.content->getCell(row, column) == nullptr)
+                        note(Trait::SharedMergeOverPositionWithoutCell);
         return {"merge" + on, [ranges](Host& h) { h.translator->mergeCells(ranges); }, unknown()};
     }
     case 4:
@@ -1281,10 +1294,16 @@ std::string readAll(int fd)
     return result;
 }
 
+// A descriptor of an unnamed file; the stream is closed, so that a long
+// sweep does not run out of descriptors.
 int temporaryFile()
 {
     FILE* file = std::tmpfile();
-    return file != nullptr ? dup(fileno(file)) : -1;
+    if (file == nullptr)
+        return -1;
+    int const fd = dup(fileno(file));
+    std::fclose(file);
+    return fd;
 }
 
 void writeAll(int fd, std::string const& text)

@@ -163,6 +163,7 @@ private:
         a.link->attachClient(client);
         a.client = client.get();
         a.host = Host{a.document, a.adapter, a.translator.get(), &_environment.iteratorFactory};
+        a.host.collaborative = true;
         // The host shows the selection an action leaves and hands it to
         // the client, which shares it.
         a.host.onSelection = [&a, this](Ctrl::NativeAddressPair const& pair)
