@@ -1118,6 +1118,9 @@ struct TextReplacement
     bool removed = false;
     bool propsDiffer = false;
     bool paragraphInserted = false;
+    // The range ends at the start of a paragraph: the mark before it was
+    // selected.
+    bool markBeforeEnd = false;
 
     RTE::CharIterator const& begin() const { return range.getBegin(); }
     RTE::CharIterator const& end() const { return range.getEnd(); }
@@ -1310,6 +1313,10 @@ struct TextReplacement
 
     void insertLineBreak()
     {
+        // The selected mark before the end is the break typed: the removal
+        // kept the paragraphs apart, and nothing is split.
+        if (markBeforeEnd && removed && !info.firstParaRemoved)
+            return setParaIndexOfSelection(ops, 1);
         if (removed && (info.endParaKept || paragraphInserted))
             return setParaIndexOfSelection(ops, 1);
         if (P != nullptr)
@@ -1590,6 +1597,10 @@ struct TextReplacement
         bool const lineBreakText = text.size() == 1 && getLinesNumber(text) == 2;
         if (insertIntoEmptyFlow(lineBreakText))
             return;
+        // The removal ends before the block of the end's paragraph.
+        markBeforeEnd = sameLevel && isBeforeParagraph(E) &&
+                        sameLevel->end.getAddress() ==
+                            DOM::NodeAddressUtils::getCutAfterLastCollectionElement(E, NativeDOMNodeType::BlockCollection);
         P = getParagraph(adapter, B);
         info.contentBeforeKept = false;
         if (sameLevel)

@@ -1246,6 +1246,39 @@ TEST(Typing, InTheCellsOfNewRowsAndColumns)
     }
 }
 
+// A range that ends at the start of a paragraph holds the mark before it:
+// Enter over it keeps that one break, whatever the range began with.
+TEST(Typing, EnterOverARangeUpToAParagraphStart)
+{
+    struct Case
+    {
+        char const* name;
+        Lines start;
+        Native begin;
+        Native end;
+        Lines typed;
+    };
+    std::vector<Case> const cases{
+        {"only the mark", {"ab", "cd"}, mark(0, 1), at(1, 0, 0), {"ab", "cd"}},
+        {"text and the mark", {"ab", "cd"}, at(0, 0, 1), at(1, 0, 0), {"a", "cd"}},
+        {"an empty paragraph between", {"ab", "", "cd"}, at(0, 0, 1), at(2, 0, 0), {"a", "cd"}},
+        {"a paragraph between", {"ab", "xy", "cd"}, at(0, 0, 1), at(2, 0, 0), {"a", "cd"}},
+        {"from a mark over an empty paragraph", {"ab", "", "cd"}, mark(0, 1), at(2, 0, 0), {"ab", "cd"}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DOM::BlockVector content;
+        for (std::string const& line : c.start)
+            content.push_back(line.empty() ? para() : para(text(line)));
+        Road road(textDocument(std::move(content)));
+        typeText(road, c.begin, c.end, "\n");
+        EXPECT_EQ(road.body(), c.typed);
+        if (!(*road.document == road.original))
+            road.expectExactUndoAndRedo();
+    }
+}
+
 // A cell without blocks is an empty text of its own: lines typed there are
 // its paragraphs, whatever breaks them.
 TEST(Typing, LinesIntoACellWithoutBlocks)
