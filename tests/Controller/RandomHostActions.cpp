@@ -70,6 +70,8 @@ enum class Trait
     // Among several users, a merge whose area holds a table position
     // without a cell object.
     SharedMergeOverPositionWithoutCell,
+    // A hyperlink with its own text over a range of a shape's text.
+    HyperlinkTextOverShapeRange,
 };
 
 std::set<Trait> traits;
@@ -96,6 +98,10 @@ bool isRestricted(std::string const& /*kind*/)
     // copies different (the position of the area's root holds a cell on
     // some copies only).
     if (has(Trait::SharedMergeOverPositionWithoutCell))
+        return true;
+    // The range keeps its text and gets no link: the blocks are put as a
+    // break over a range of a shape's text is, which changes nothing.
+    if (has(Trait::HyperlinkTextOverShapeRange))
         return true;
     return false;
 }
@@ -679,6 +685,13 @@ std::string shown(std::string const& text)
     return result + "\"";
 }
 
+// In one shape's text.
+bool isInShape(Host const& host, Selection const& selection)
+{
+    return selection.inOneBody && !selection.inCell && selection.key != printed(mainBlocksOf(*host.document)) &&
+           selection.key.find("F22") == std::string::npos;
+}
+
 // The host's selection callback, for the call it is passed to.
 auto callbackOf(Host& host) { return Vorn::makeCallableRef<void(Ctrl::NativeAddressPair&)>(host.onSelection); }
 
@@ -724,10 +737,7 @@ Action typingAction(Host const& host, Random& random)
         bool const line = pick(random, 4) != 0;
         if (!line && selection.key != printed(mainBlocksOf(*host.document)))
             note(Trait::PageBreakOutsideBody);
-        bool const inShape = selection.inOneBody && !selection.inCell &&
-                             selection.key != printed(mainBlocksOf(*host.document)) &&
-                             selection.key.find("F22") == std::string::npos;
-        if (inShape && !selection.range.isEmpty())
+        if (isInShape(host, selection) && !selection.range.isEmpty())
             note(Trait::PageBreakOutsideBody);
         if (selection.atWholeCell && host.document->getType() == DOM::DocumentType::Workbook)
             note(Trait::InlineIntoWorksheetCell);
@@ -847,6 +857,8 @@ Action formattingAction(Host const& host, Random& random)
             text = word(random);
         if (text && selection.atWholeCell && host.document->getType() == DOM::DocumentType::Workbook)
             note(Trait::InlineIntoWorksheetCell);
+        if (text && isInShape(host, selection) && !selection.range.isEmpty())
+            note(Trait::HyperlinkTextOverShapeRange);
         Expected expected = unchanged();
         if (text)
             expected = replaced(selection, *text);
