@@ -170,9 +170,9 @@ private:
         {
             // Findings still open: a selection in a table position that
             // holds no cell object has no editing state (the conversion
-            // stops the process in a worksheet, and throws "names no node"
-            // in a text), and one after rows inserted after a range may name
-            // a cell past the table; the host keeps sharing the one before.
+            // throws "names no node"), and one after rows inserted after a
+            // range may name a cell past the table; the host keeps sharing
+            // the one before.
             if (passesPositionWithoutCell(a.host, pair.first) || passesPositionWithoutCell(a.host, pair.second))
                 return;
             // A worksheet's selection is of cells.
