@@ -94,9 +94,8 @@ bool isRestricted(std::string const& /*kind*/)
     // the process (the block iterator's "block != nullptr").
     if (has(Trait::InlineIntoWorksheetCell))
         return true;
-    // A peer's removal of a row or column the merge's area spans leaves the
-    // copies different (the position of the area's root holds a cell on
-    // some copies only).
+    // With a peer's concurrent removal of a row the merge's area spans, the
+    // copies differ in the table after every message is delivered.
     if (has(Trait::SharedMergeOverPositionWithoutCell))
         return true;
     // The range keeps its text and gets no link: the blocks are put as a
