@@ -131,6 +131,14 @@ boost::optional<UUID> ActionTranslator::insertComment(std::vector<RTE::CharRange
         std::vector<UUID> only{uuid};
         DOM::setToSharedStyle(adapter, mark, only);
         paragraph->setSharedParaMarkStyle(std::move(mark));
+        if (blocks == nullptr)
+        {
+            // A position that holds no cell yet: the cell is made with it.
+            DOM::BlockVector made;
+            made.push_back(std::move(paragraph));
+            OperationsFactory::addReplaceBlocksOpGenerators(cell, std::move(made), sink);
+            return;
+        }
         OperationsFactory::addInsertBlockOpGenerators(content, 0, std::move(paragraph), sink);
     };
     walkRunRanges(

@@ -39,15 +39,22 @@ struct CellAtLevel
     DOM::CellMergeProps merge;
 };
 
-CellAtLevel getCellAtLevel(Adapter::EditorCharIterator const& charIt, std::size_t tableLevel)
+// The cell of the table at the level that holds the position; none when no
+// table stands at that level there.
+boost::optional<CellAtLevel> getCellAtLevel(RTE::CharIterator const& position, std::size_t tableLevel)
 {
+    Adapter::EditorCharIterator const charIt = Adapter::makeEditorCharIterator(position);
+    Adapter::EditorIteratorImpl const* const impl = charIt.getImpl();
+    if (impl == nullptr || tableLevel > impl->getParagraphLevel() ||
+        impl->getBlockType(tableLevel) != RTE::BlockType::Table)
+        return boost::none;
     Adapter::TableCellIteratorImpl<true> const& cellIt = charIt->getTableCellIterator(tableLevel);
     unsigned long const row = cellIt.getRowIndex().get();
     unsigned long const column = cellIt.getColIndex().get();
     NativeNodeAddress address = getNodeAddressToCustomLevelTable(charIt, tableLevel);
     address.appendItems(AddressInTable(row, column));
     DOM::Cell const* const cell = *cellIt;
-    return {std::move(address), row, column, cell != nullptr ? cell->getMergeProps() : DOM::CellMergeProps()};
+    return CellAtLevel{std::move(address), row, column, cell != nullptr ? cell->getMergeProps() : DOM::CellMergeProps()};
 }
 
 // The look the cells freed by an unmerge take: the former area's resolved
@@ -86,28 +93,25 @@ OperationGenerators ActionTranslator::createMergeCellsOpGenerators(std::vector<R
     // for a merge: nothing to merge, so nothing is done.
     if (ranges.size() < 2U)
         return {};
+    // The cells are those of the outermost table level any range names: a
+    // cell whose text begins with a nested table is selected at a position
+    // inside that table, and still names its own cell.
     std::size_t tableLevel = derefOpt(Adapter::getFrontBlockLevel(
         Adapter::makeEditorCharIterator(ranges.front().getBegin()), RTE::BlockType::Table));
-
-    // A caret at the start of a cell that begins with a nested table lies in
-    // that table: the cells are taken at the outermost level the carets
-    // share, and carets outside one table there merge nothing.
-    std::vector<Adapter::EditorCharIterator> positions;
     for (RTE::CharRange const& range : ranges)
-    {
-        positions.push_back(Adapter::makeEditorCharIterator(range.getBegin()));
-        auto const level = Adapter::getFrontBlockLevel(positions.back(), RTE::BlockType::Table);
-        if (!level)
-            return {};
-        tableLevel = std::min(tableLevel, *level);
-    }
+        if (auto const level =
+                Adapter::getFrontBlockLevel(Adapter::makeEditorCharIterator(range.getBegin()), RTE::BlockType::Table))
+            tableLevel = std::min(tableLevel, *level);
+
+    // Cells of several tables are no area: nothing is merged.
     std::vector<CellAtLevel> cells;
     cells.reserve(ranges.size());
-    for (auto const& position : positions)
+    for (RTE::CharRange const& range : ranges)
     {
-        cells.push_back(getCellAtLevel(position, tableLevel));
-        if (!cells.back().address.hasSamePrefix(cells.front().address, cells.front().address.getItemsCount() - 1))
+        boost::optional<CellAtLevel> cell = getCellAtLevel(range.getBegin(), tableLevel);
+        if (!cell || (!cells.empty() && cell->address.getTrimmedAtEnd(1) != cells.front().address.getTrimmedAtEnd(1)))
             return {};
+        cells.push_back(std::move(*cell));
     }
 
     CellAtLevel const& root = cells.front();

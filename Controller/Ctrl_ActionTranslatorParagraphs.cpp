@@ -108,9 +108,7 @@ bool ActionTranslator::addInsertEmptyParagraphIfNeededOpGenerators(OperationGene
             // made with its paragraph, and undo takes the cell back.
             DOM::BlockVector blocks;
             blocks.push_back(std::make_unique<DOM::Paragraph>());
-            OperationsFactory::addSetPropsOpGenerators<DOMCollaboration::PropertyId::CellBlocks>(
-                cell, NativeDOMNodeType::Cell, DOM::TextWithTombstones(),
-                DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)), sink);
+            OperationsFactory::addReplaceBlocksOpGenerators(cell, std::move(blocks), sink);
             return true;
         }
         insertEmptyParagraph(DOM::NodeAddressUtils::makeAddress(cell, NativeDOMNodeType::BlockCollection), 0, sink);

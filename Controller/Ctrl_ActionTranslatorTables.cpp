@@ -205,10 +205,23 @@ void ActionTranslator::addCreateTableOpGenerators(NativeAddress const& position,
                                                   std::size_t columns, float columnWidth, std::string&& name,
                                                   OperationsWithSelectionRange& result)
 {
+    DocumentAdapter& adapter = *getAdapter();
+    if (isInMissingCell(adapter, position))
+    {
+        // A position that holds no cell yet: the cell is made holding the
+        // table and the paragraph the text keeps after it.
+        NativeNodeAddress const cell = derefOpt(
+            DOM::NodeAddressUtils::getCutAfterLastCollectionElement(position, NativeDOMNodeType::CellCollection));
+        DOM::BlockVector made;
+        made.push_back(makeNewTable(rows, columns, UnitOpt(columnWidth), std::move(name), adapter));
+        made.push_back(std::make_unique<DOM::Paragraph>());
+        OperationsFactory::addReplaceBlocksOpGenerators(cell, std::move(made), result.sink);
+        recordSelection(result, DOM::NodeAddressUtils::makeAddress(cell, NativeDOMNodeType::BlockCollection), 0);
+        return;
+    }
     std::uint64_t paragraphIndex = getParaIndex(position);
     NativeNodeAddress blockCollection(position);
     DOM::NodeAddressUtils::cutAfterLastCollection(blockCollection, NativeDOMNodeType::BlockCollection);
-    DocumentAdapter& adapter = *getAdapter();
     DOM::BlockVector const& blocks =
         DOMCollaboration::ElementPathUtils::createDOMNodeAdapter<BlockCollectionAdapter>(adapter, blockCollection)
             .getTextWithTombstones()

@@ -1074,6 +1074,25 @@ NativeNodeAddress withRunIndex(NativeNodeAddress const& paragraph, unsigned long
     return DOM::NodeAddressUtils::makeAddress(paragraph, NativeDOMNodeType::RunCollection, AddressInList(runIndex));
 }
 
+// A position of a table that holds no cell yet (new rows and columns are
+// made so) has no text to insert into: the cell is made holding the blocks,
+// the caret after them; undo takes the cell back. A cell ends with a
+// paragraph, as the editor keeps one after a table.
+void addMakeCellOpGenerators(NativeNodeAddress const& position, DOM::BlockVector blocks,
+                             OperationsWithSelectionRange& ops)
+{
+    if (blocks.empty() || cast<DOM::Paragraph>(blocks.back().get()) == nullptr)
+        blocks.push_back(std::make_unique<DOM::Paragraph>());
+    NativeNodeAddress const cell =
+        derefOpt(DOM::NodeAddressUtils::getCutAfterLastCollectionElement(position, NativeDOMNodeType::CellCollection));
+    unsigned long const last = blocks.size() - 1;
+    unsigned long const runs = castRef<DOM::Paragraph>(*blocks.back()).getRuns().size();
+    OperationsFactory::addReplaceBlocksOpGenerators(cell, std::move(blocks), ops.sink);
+    setSelection(ops, withRunIndex(child(DOM::NodeAddressUtils::makeAddress(cell, NativeDOMNodeType::BlockCollection),
+                                         last),
+                                   runs));
+}
+
 void setParaIndexOfSelection(OperationsWithSelectionRange& ops, long delta)
 {
     changeSelection(ops, [delta](NativeNodeAddress& x) { setParaIndex(x, getParaIndex(x) + delta); });
@@ -1099,6 +1118,9 @@ struct TextReplacement
     bool removed = false;
     bool propsDiffer = false;
     bool paragraphInserted = false;
+    // The range ends at the start of a paragraph: the mark before it was
+    // selected.
+    bool markBeforeEnd = false;
 
     RTE::CharIterator const& begin() const { return range.getBegin(); }
     RTE::CharIterator const& end() const { return range.getEnd(); }
@@ -1191,17 +1213,13 @@ struct TextReplacement
         return true;
     }
 
-    // A caret at a position of a table that holds no cell yet (new rows and
-    // columns are made so): there is no text to insert into, so the cell is
-    // made holding the typed text; undo takes the cell back.
+    // Typing at a caret where no cell is made yet makes the cell.
     bool typeIntoMissingCell()
     {
         if (!range.isEmpty() || text.empty())
             return false;
         if (!isInMissingCell(adapter, B))
             return false;
-        NativeNodeAddress const cell =
-            derefOpt(DOM::NodeAddressUtils::getCutAfterLastCollectionElement(B, NativeDOMNodeType::CellCollection));
         DOM::BlockVector blocks;
         if (text == "\t")
         {
@@ -1217,14 +1235,7 @@ struct TextReplacement
         }
         else
             blocks = getTextAsBlocks(adapter, range, text, props, boost::none);
-        unsigned long const last = blocks.size() - 1;
-        unsigned long const runs = castRef<DOM::Paragraph>(*blocks.back()).getRuns().size();
-        OperationsFactory::addSetPropsOpGenerators<DOMCollaboration::PropertyId::CellBlocks>(
-            cell, NativeDOMNodeType::Cell, DOM::TextWithTombstones(),
-            DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)), ops.sink);
-        setSelection(ops, withRunIndex(child(DOM::NodeAddressUtils::makeAddress(cell, NativeDOMNodeType::BlockCollection),
-                                             last),
-                                       runs));
+        addMakeCellOpGenerators(B, std::move(blocks), ops);
         return true;
     }
 
@@ -1328,6 +1339,10 @@ struct TextReplacement
 
     void insertLineBreak()
     {
+        // The selected mark before the end is the break typed: the removal
+        // kept the paragraphs apart, and nothing is split.
+        if (markBeforeEnd && removed && !info.firstParaRemoved)
+            return setParaIndexOfSelection(ops, 1);
         if (removed && (info.endParaKept || paragraphInserted))
             return setParaIndexOfSelection(ops, 1);
         if (P != nullptr)
@@ -1573,8 +1588,10 @@ struct TextReplacement
         if (P != nullptr && !paragraphInserted && (!(removed && info.firstParaRemoved) || intoKeptEnd) &&
             lines.size() > 1)
             return insertLinesIntoParagraph(std::move(lines));
+        // From the completed address: at a cell without blocks the
+        // iterator's own address stops at the cell.
         NativeNodeAddress const collection =
-            derefOpt(getAddressToCollection(begin(), NativeDOMNodeType::BlockCollection, false));
+            derefOpt(DOM::NodeAddressUtils::getCutAfterLastCollection(B, NativeDOMNodeType::BlockCollection));
         unsigned long const paragraph = getParaIndexOpt(B).value_or(0);
         unsigned long const index = getByteIndexOpt(B).value_or(0) == 0 && getRunIndexOpt(B).value_or(0) == 0
                                         ? paragraph
@@ -1606,6 +1623,10 @@ struct TextReplacement
         bool const lineBreakText = text.size() == 1 && getLinesNumber(text) == 2;
         if (insertIntoEmptyFlow(lineBreakText))
             return;
+        // The removal ends before the block of the end's paragraph.
+        markBeforeEnd = sameLevel && isBeforeParagraph(E) &&
+                        sameLevel->end.getAddress() ==
+                            DOM::NodeAddressUtils::getCutAfterLastCollectionElement(E, NativeDOMNodeType::BlockCollection);
         P = getParagraph(adapter, B);
         info.contentBeforeKept = false;
         if (sameLevel)
@@ -1857,13 +1878,23 @@ void ActionTranslator::addReplaceTextOpGenerators(RTE::CharRange const& range, D
 {
     auto const b = getVirtualCharAddress(range.getBegin());
     auto const e = getVirtualCharAddress(range.getEnd());
-    if (!b || !e || isInMissingCell(*_adapter, *b) || isInMissingCell(*_adapter, *e))
+    if (!b || !e)
+        return;
+    bool const inCell = !isRangeInRootBlocks(makeAddressRange(range));
+    if (inCell)
+        excludePageBreaksAndSectionTags(blocks);
+    if (range.isEmpty() && isInMissingCell(*_adapter, *b))
+    {
+        if (!blocks.empty() && !isPivotOrDataCellInsertion(*_adapter, *b, *b))
+            addMakeCellOpGenerators(*b, std::move(blocks), ops);
+        return;
+    }
+    // A range with an end where no cell is made yet has no text there to cut.
+    if (isInMissingCell(*_adapter, *b) || isInMissingCell(*_adapter, *e))
         return;
     auto const sameLevel = getSameLevelRange(NodeIteratorRange(*_adapter, range.getBegin(), range.getEnd()));
     if (!sameLevel)
         return;
-    if (!isRangeInRootBlocks(makeAddressRange(range)))
-        excludePageBreaksAndSectionTags(blocks);
     addReplaceTextOpGenerators(sameLevel->begin, sameLevel->end, std::move(blocks), mergeParagraphs, ops);
 }
 

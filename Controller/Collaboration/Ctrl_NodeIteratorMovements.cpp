@@ -48,11 +48,37 @@ AddressInTable cellAddressOf(CellIterator const& it)
     return AddressInTable(it.getRowIndex(), it.getColIndex());
 }
 
-AddressInTable getLastCellAddress(DOM::Table const& table)
+// A position that holds no cell object (new rows and columns are made so)
+// has no node to stand on: the walk passes over it.
+bool holdsCell(DOM::Table const& table, CellIterator const& it)
 {
-    CellIterator it(table, true);
-    --it;
+    return table.getCell(it.getRowIndex().get(), it.getColIndex().get()) != nullptr;
+}
+
+boost::optional<AddressInTable> getPreviousCellAddress(DOM::Table const& table, CellIterator it)
+{
+    while (!it.isBegin())
+    {
+        --it;
+        if (holdsCell(table, it))
+            return cellAddressOf(it);
+    }
+    return boost::none;
+}
+
+boost::optional<AddressInTable> getNextCellAddress(DOM::Table const& table, CellIterator it)
+{
+    while (!it.isEnd() && !holdsCell(table, it))
+        ++it;
+    if (it.isEnd())
+        return boost::none;
     return cellAddressOf(it);
+}
+
+// None for a table none of whose positions holds a cell.
+boost::optional<AddressInTable> getLastCellAddress(DOM::Table const& table)
+{
+    return getPreviousCellAddress(table, CellIterator(table, true));
 }
 
 boost::optional<AddressInTable> getPreviousCellAddress(DOM::Table const& table, RowIndex rowIndex,
@@ -61,11 +87,7 @@ boost::optional<AddressInTable> getPreviousCellAddress(DOM::Table const& table, 
     checkCellRow(table, rowIndex, AssertSites::NodeIterator::PreviousCellRow);
     if (rowIndex.get() == table.getLiveRowsCount().get())
         return getLastCellAddress(table);
-    CellIterator it(table, rowIndex, columnIndex);
-    if (it.isBegin())
-        return boost::none;
-    --it;
-    return cellAddressOf(it);
+    return getPreviousCellAddress(table, CellIterator(table, rowIndex, columnIndex));
 }
 
 DOM::Table const* asTable(DOM::Block const& block)
@@ -140,16 +162,16 @@ void NodeIterator::goToNestedCellEnd()
         auto const blocks = makeReadonlyVector(cell.getRawBlocks());
         unsigned long const count = blocks.size();
         DOM::Table const* lastTable = count == 0 ? nullptr : asTable(blocks.at(count - 1));
+        auto const lastCell = lastTable != nullptr ? getLastCellAddress(*lastTable) : boost::none;
         unsigned long const first = _address.getItemsCount();
-        if (lastTable == nullptr)
+        if (!lastCell)
         {
             _address.appendItems(NativeFixedNodeAddress(NativeDOMNodeType::BlockCollection), AddressInList(count));
             fillAdapters(first, false);
             return;
         }
         _address.appendItems(NativeFixedNodeAddress(NativeDOMNodeType::BlockCollection), AddressInList(count - 1),
-                             NativeFixedNodeAddress(NativeDOMNodeType::CellCollection),
-                             getLastCellAddress(*lastTable));
+                             NativeFixedNodeAddress(NativeDOMNodeType::CellCollection), *lastCell);
         fillAdapters(first, false);
     }
 }
@@ -176,12 +198,12 @@ bool NodeIterator::goToPrevItemEnd()
             unsigned long const index = leafList->getIndex();
             auto const* blocks = getAdapterAs<Adapters::BlockCollection>(*this, getIndexFromEnd(1));
             DOM::Table const* previousTable = blocks ? asTable(blocks->getBlocks().at(index - 1)) : nullptr;
-            if (previousTable == nullptr)
+            auto const lastCell = previousTable != nullptr ? getLastCellAddress(*previousTable) : boost::none;
+            if (!lastCell)
                 return true;
             leafList->setIndex(index - 1);
             unsigned long const leafIndex = _address.getItemsCount() - 1;
-            _address.appendItems(NativeFixedNodeAddress(NativeDOMNodeType::CellCollection),
-                                 getLastCellAddress(*previousTable));
+            _address.appendItems(NativeFixedNodeAddress(NativeDOMNodeType::CellCollection), *lastCell);
             fillAdapters(leafIndex, false);
             goToNestedCellEnd();
             return true;
@@ -246,10 +268,11 @@ void NodeIterator::reachAtomicElement(bool toEnd)
         else if (auto const* tableAdapter = getAdapterAs<Adapters::Table>(*this, leafIndex))
         {
             DOM::Table const& table = tableAdapter->getTable();
-            AddressInTable const cell = toEnd ? AddressInTable(table.getLiveRowsCount().get() - 1,
-                                                               table.getLiveColsCount().get() - 1)
-                                              : AddressInTable(0, 0);
-            _address.appendItems(Fixed(NativeDOMNodeType::CellCollection), cell);
+            auto const cell = toEnd ? getLastCellAddress(table) : getNextCellAddress(table, CellIterator(table));
+            // A table of positions only is atomic.
+            if (!cell)
+                return;
+            _address.appendItems(Fixed(NativeDOMNodeType::CellCollection), *cell);
         }
         else if (auto const* cellAdapter = getAdapterAs<Adapters::Cell>(*this, leafIndex))
         {
@@ -345,9 +368,9 @@ bool NodeIterator::tryGoToNextAtomicElement()
                 ++it;
                 // Past the last cell the walk leaves the table instead of
                 // standing on a cell that does not exist.
-                if (!it.isEnd())
+                if (auto const next = getNextCellAddress(table, it))
                 {
-                    *leafCell = cellAddressOf(it);
+                    *leafCell = *next;
                     rebuildLeaf();
                     reachAtomicElement(false);
                     return true;

@@ -111,7 +111,8 @@ public:
                                            OperationGeneratorsSink& sink);
     // Replaces every block of the block collection of the node at the
     // address: one removal per block there when the generator runs, then one
-    // insertion per new block.
+    // insertion per new block; a table position without a cell gets the cell
+    // holding the blocks.
     static void addReplaceBlocksOpGenerators(DOM::NativeNodeAddress const& owner, DOM::BlockVector blocks,
                                              OperationGeneratorsSink& sink);
     static void addReplaceBlockOpGenerators(DOM::NativeNodeAddress const& owner, std::unique_ptr<DOM::Block> block,

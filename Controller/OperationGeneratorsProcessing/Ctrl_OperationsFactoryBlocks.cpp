@@ -165,8 +165,8 @@ void OperationsFactory::addReplaceBlocksOpGenerators(DOM::NativeNodeAddress cons
             auto const* const current = dynamic_cast<DC::GenericBlockCollectionNodeAdapter<false> const*>(node.get());
             if (current == nullptr && owner.getItemFromEndAs<NodeAddressing::AddressInTable>(0) != nullptr)
             {
-                // A worksheet position without a cell (new rows and columns
-                // hold none): the cell comes with its blocks.
+                // A table position without a cell (new rows and columns hold
+                // none): the cell comes with its blocks.
                 addSetPropsOpGenerators<DC::PropertyId::CellBlocks>(
                     owner, NativeDOMNodeType::Cell, DOM::TextWithTombstones(),
                     DC::Utils::makeTextWithTombstones(std::exchange(blocks, DOM::BlockVector())), sink);

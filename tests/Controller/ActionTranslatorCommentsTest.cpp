@@ -184,6 +184,28 @@ TEST(CommentAnchors, CoveredCellsTakeTheCommentInTheirFieldBlockOrANewParagraph)
     road.expectExactUndoAndRedo();
 }
 
+// The positions of a new row hold no cells: each is made holding the
+// paragraph whose mark carries the comment, and undo takes them back.
+TEST(CommentAnchors, TheCellsOfANewRowAreMadeForTheComment)
+{
+    Commenting road(withCells());
+    auto ignore = [](Controller::NativeAddressPair&) {};
+    road.translator->insertTableRows(A({F(5), L(1), F(13)}), TableRange(1, 0, 2, 2), 1, true,
+                                     makeCallableRef<void(Controller::NativeAddressPair&)>(ignore), boost::none);
+    DOM::Table const& grid = castRef<DOM::Table>(*road.document->getMainText().getBlocks()[1]);
+    ASSERT_EQ(grid.getCell(2, 0), nullptr);
+    road.keepDocumentBeforeAction();
+    UUID const uuid = *road.translator->insertComment({road.range(at(0, 0, 0), mark(2, 1))});
+    for (unsigned long column : {0ul, 1ul})
+    {
+        DOM::Cell const& made = derefPtr(grid.getCell(2, column));
+        ASSERT_EQ(made.getRawBlocks().size(), 1u);
+        EXPECT_EQ(road.anchored(castRef<DOM::Paragraph>(*made.getRawBlocks()[0]), uuid), "¶*");
+    }
+    EXPECT_EQ(road.anchoredBody(uuid), Lines({"[a]|¶*", "[z]|¶"}));
+    road.expectExactUndoAndRedo();
+}
+
 TEST(CommentAnchors, AMissingDateSourceThrowsBeforeAnythingIsWritten)
 {
     Commenting road(textDocument(blocks(para(text("hello")))));

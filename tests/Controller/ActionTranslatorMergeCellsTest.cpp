@@ -1,5 +1,5 @@
-// Merging and unmerging worksheet cells through the translator on a local
-// server: which cells lose their content, style and merge, the merge props
+// Merging and unmerging worksheet and text table cells through the translator
+// on a local server: which cells lose their content, style and merge, the merge props
 // written to the root, the look the freed cells take, and exact undo and redo.
 
 #include "Controller/Collaboration/AddressLiterals.h"
@@ -279,6 +279,49 @@ TEST_F(MergeCells, MergingOneCellOrNoneChangesNothing)
     EXPECT_FALSE(translator().mergeCells({}));
     EXPECT_TRUE(*road.workbook.document == before);
     EXPECT_FALSE(translator().canUndo());
+}
+
+// A cell whose text begins with a nested table is selected at a position in
+// that table: a merge with it takes the cells of the outer table, whichever
+// range holds it; cells of two tables are no area.
+TEST(MergeTextTableCells, ACellThatBeginsWithANestedTableMergesAsItsOwnCell)
+{
+    namespace TD = Vorn::TestDocuments;
+    // The nested table in the outer table's cell (0, column).
+    auto document = [](unsigned long column) {
+        auto plain = [] { return TD::blocks(TD::para(TD::text("a"))); };
+        auto nesting = [] {
+            return TD::blocks(TD::table(1, 1, TD::cell(0, 0, TD::blocks(TD::para(TD::text("in"))))), TD::para());
+        };
+        return TD::textDocument(TD::blocks(
+            TD::table(1, 2, TD::cell(0, 0, column == 0 ? nesting() : plain()),
+                      TD::cell(0, 1, column == 1 ? nesting() : plain())),
+            TD::table(1, 1, TD::cell(0, 0, TD::blocks(TD::para(TD::text("z"))))), TD::para()));
+    };
+    auto const inOuter = [](unsigned long column) {
+        return A({F(5), L(0), F(13), T(0, column), F(5), L(0), F(17), L(0), F(19), L(0)});
+    };
+    auto const inNested = [](unsigned long column) {
+        return A({F(5), L(0), F(13), T(0, column), F(5), L(0), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(0)});
+    };
+    for (unsigned long nested : {1ul, 0ul})
+    {
+        SCOPED_TRACE(nested == 0 ? "the root holds the nested table" : "the covered cell holds it");
+        VornTest::TranslatorOnDocument road(document(nested));
+        auto const at = [&](unsigned long column) {
+            return RTE::CharRange(road.at(column == nested ? inNested(column) : inOuter(column)));
+        };
+        EXPECT_TRUE(road.translator->mergeCells({at(0), at(1)}));
+        auto const& merged = castRef<DOM::Table>(*road.document->getMainText().getBlocks().at(0));
+        EXPECT_TRUE(merged.getCell(0, 0)->getMergeProps() == DOM::CellMergeProps(0, 1));
+        EXPECT_TRUE(merged.getCell(0, 1)->getRawBlocks().empty()) << "the covered cell is cleared";
+        road.expectExactUndoAndRedo();
+    }
+
+    VornTest::TranslatorOnDocument two(document(1));
+    Native const inOther = A({F(5), L(1), F(13), T(0, 0), F(5), L(0), F(17), L(0), F(19), L(0)});
+    EXPECT_FALSE(two.translator->mergeCells({RTE::CharRange(two.at(inOuter(0))), RTE::CharRange(two.at(inOther))}));
+    EXPECT_TRUE(*two.document == two.original);
 }
 
 TEST_F(MergeCells, BrokenCallsStop)

@@ -139,6 +139,21 @@ TEST(TableCreation, AnEmptyBlockListGetsTheTableThenAParagraph)
     Native const cursor = A({F(5), L(1), F(13), T(0, 1), F(5), L(0), F(13), T(0, 0), F(5), L(0)});
     EXPECT_EQ(nested.selections, std::vector<NativeAddressPair>(1, {cursor, cursor}));
     cell.expectExactUndoAndRedo();
+
+    // So is a position of a new column, which holds no cell yet: the cell is
+    // made holding the table and a paragraph, and undo takes it back.
+    VornTest::TranslatorOnDocument column(textDocument(blocks(para(text("a")), table(1, 1))));
+    auto ignore = [](NativeAddressPair&) {};
+    column.translator->insertTableCols(A({F(5), L(1), F(13)}), TableRange(0, 0, 1, 1), 1, true,
+                                       makeCallableRef<void(NativeAddressPair&)>(ignore), boost::none);
+    ASSERT_EQ(cellBody(tableIn(column, 1), 0, 1), (Body{"-"}));
+    column.keepDocumentBeforeAction();
+    RTE::CharRange const inNew(VornTest::bodyCellPosition(column.document->getMainText().getBlocks(), 1, 0, 1));
+    Inserted const made = insertTable(column, inNew, 2, 1);
+    ASSERT_TRUE(made.stepMade);
+    EXPECT_EQ(cellBody(tableIn(column, 1), 0, 1), (Body{"<table>", ""}));
+    EXPECT_EQ(made.selections, std::vector<NativeAddressPair>(1, {cursor, cursor}));
+    column.expectExactUndoAndRedo();
 }
 
 TEST(TableCreation, EveryNewTableHasTheSameThinBordersRowHeightAndColumnWidth)

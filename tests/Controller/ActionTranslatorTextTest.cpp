@@ -7,6 +7,7 @@
 #include "Controller/Collaboration/AddressLiterals.h"
 #include "Controller/BodyPositions.h"
 #include "Controller/TranslatorDocumentFixture.h"
+#include "Controller/TranslatorWorkbookFixture.h"
 #include "platform/Adapter/TestDocuments.h"
 
 #include "Controller/Ctrl_ActionTranslator.h"
@@ -1056,6 +1057,39 @@ TEST(Typing, SeveralReplacementsAreOneStep)
     EXPECT_EQ(nothing.calls, 0);
 }
 
+// A worksheet's new rows and columns hold no cells: replacing in a cell
+// beside such positions looks back past them for the run to join.
+TEST(Typing, SeveralReplacementsInACellBesidePositionsWithoutCells)
+{
+    auto sheet = std::make_unique<DOM::Table>(2, 3, UUID::generate());
+    for (unsigned long row = 0; row < 2; ++row)
+        for (unsigned long column = 0; column < 3; ++column)
+            sheet->eraseCell(row, column);
+    sheet->setCell(1, 1, VornTest::Documents::cellOf(blocks(para(text("rpkzb")))));
+    std::vector<std::unique_ptr<DOM::Table>> sheets;
+    sheets.push_back(std::move(sheet));
+    VornTest::TranslatorOnWorkbook road(std::move(sheets));
+    auto const inCell = [&](unsigned long byte) {
+        return Controller::ElementPathUtils::convertPathToCharacterInRun(
+            *road.workbook.adapter, A({F(4), L(0), F(13), T(1, 1), F(5), L(0), F(17), L(0), F(19), L(byte)}),
+            road.environment.iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+    };
+    std::vector<Controller::ReplacementCharRange> items{{RTE::CharRange(inCell(4), inCell(5)), "p"},
+                                                        {RTE::CharRange(inCell(0), inCell(1)), "sv"}};
+    std::size_t next = 0;
+    auto source = [&]() -> boost::optional<Controller::ReplacementCharRange> {
+        if (next == items.size())
+            return boost::none;
+        return items[next++];
+    };
+    auto ignore = [](NativeAddressPair&) {};
+    road.translator->multiReplaceText(makeCallableRef<boost::optional<Controller::ReplacementCharRange>()>(source),
+                                      makeCallableRef<void(NativeAddressPair&)>(ignore));
+    EXPECT_EQ(TextFixture::blocksOf(road.sheet(0).getCell(1, 1)->getTextWithTombstones()), Lines({"svpkzp"}));
+    EXPECT_EQ(road.sheet(0).getCell(1, 0), nullptr);
+    road.expectExactUndoAndRedo();
+}
+
 TEST(Typing, BreaksAndSectionBreaks)
 {
     Road road(oneRun(text("hello")));
@@ -1140,7 +1174,8 @@ TEST(Typing, WithTrackChangesTypedTextIsTheUsersInsertion)
 }
 
 // New rows and columns of a text table are made of positions that hold no
-// cell yet: typing there makes the cell, and undo takes it back.
+// cell yet: typing or a line break there makes the cell, and undo takes it
+// back.
 TEST(Typing, InTheCellsOfNewRowsAndColumns)
 {
     struct Case
@@ -1149,13 +1184,17 @@ TEST(Typing, InTheCellsOfNewRowsAndColumns)
         bool rows;
         std::string text;
         Lines cell;
+        bool lineBreak = false;
     };
     std::vector<Case> const cases{
         {"a letter in a new row", true, "x", Lines({"x"})},
         {"a letter in a new column", false, "x", Lines({"x"})},
         {"a line break", true, "\n", Lines({"", ""})},
+        {"a line break of two characters", false, "\r\n", Lines({"", ""})},
+        {"lines broken every way", true, "a\rb\r\n", Lines({"a", "b", ""})},
         {"two lines", false, "a\nb", Lines({"a", "b"})},
         {"a tab", true, "\t", Lines({"<tab>"})},
+        {"a break inside the line", false, "", Lines({"<run>"}), true},
     };
     for (Case const& c : cases)
     {
@@ -1177,7 +1216,10 @@ TEST(Typing, InTheCellsOfNewRowsAndColumns)
         RTE::CharIterator const caret =
             VornTest::bodyCellPosition(road.document->getMainText().getBlocks(), 1, row, column);
         Typed const typed = typeOn(road, [&](Controller::SelectionCallback const& callback) {
-            road.translator->replaceText(RTE::CharRange(caret), c.text, callback);
+            if (c.lineBreak)
+                road.translator->insertBreak(RTE::CharRange(caret), DOM::BreakType::Line, callback);
+            else
+                road.translator->replaceText(RTE::CharRange(caret), c.text, callback);
         });
         EXPECT_TRUE(typed.stepMade);
         ASSERT_EQ(road.body(), Lines({"x", "<table>", "y"}));
@@ -1201,6 +1243,68 @@ TEST(Typing, InTheCellsOfNewRowsAndColumns)
         }
         ASSERT_TRUE(road.translator->undo());
         EXPECT_TRUE(*road.document == road.original);
+    }
+}
+
+// A range that ends at the start of a paragraph holds the mark before it:
+// Enter over it keeps that one break, whatever the range began with.
+TEST(Typing, EnterOverARangeUpToAParagraphStart)
+{
+    struct Case
+    {
+        char const* name;
+        Lines start;
+        Native begin;
+        Native end;
+        Lines typed;
+    };
+    std::vector<Case> const cases{
+        {"only the mark", {"ab", "cd"}, mark(0, 1), at(1, 0, 0), {"ab", "cd"}},
+        {"text and the mark", {"ab", "cd"}, at(0, 0, 1), at(1, 0, 0), {"a", "cd"}},
+        {"an empty paragraph between", {"ab", "", "cd"}, at(0, 0, 1), at(2, 0, 0), {"a", "cd"}},
+        {"a paragraph between", {"ab", "xy", "cd"}, at(0, 0, 1), at(2, 0, 0), {"a", "cd"}},
+        {"from a mark over an empty paragraph", {"ab", "", "cd"}, mark(0, 1), at(2, 0, 0), {"ab", "cd"}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DOM::BlockVector content;
+        for (std::string const& line : c.start)
+            content.push_back(line.empty() ? para() : para(text(line)));
+        Road road(textDocument(std::move(content)));
+        typeText(road, c.begin, c.end, "\n");
+        EXPECT_EQ(road.body(), c.typed);
+        if (!(*road.document == road.original))
+            road.expectExactUndoAndRedo();
+    }
+}
+
+// A cell without blocks is an empty text of its own: lines typed there are
+// its paragraphs, whatever breaks them.
+TEST(Typing, LinesIntoACellWithoutBlocks)
+{
+    struct Case
+    {
+        std::string typed;
+        Lines cell;
+    };
+    for (Case const& c : std::vector<Case>{{"\r\n", Lines({"", ""})}, {"a\nb", Lines({"a", "b"})},
+                                           {"\tc\r", Lines({"\tc", ""})}})
+    {
+        SCOPED_TRACE(c.typed);
+        Road road(textDocument(
+            blocks(para(text("x")), table(1, 2, cell(0, 0, blocks()), cell(0, 1, blocks(para(text("ef"))))),
+                   para(text("y")))));
+        RTE::CharIterator const caret = VornTest::bodyCellPosition(road.document->getMainText().getBlocks(), 1, 0, 0);
+        Typed const typed = typeOn(road, [&](Controller::SelectionCallback const& callback) {
+            road.translator->replaceText(RTE::CharRange(caret), c.typed, callback);
+        });
+        EXPECT_TRUE(typed.stepMade);
+        EXPECT_EQ(road.body(), Lines({"x", "<table>", "y"}));
+        EXPECT_EQ(TextFixture::blocksOf(
+                      tableAt(road.document->getMainText().getBlocks(), 1).getCell(0, 0)->getTextWithTombstones()),
+                  c.cell);
+        road.expectExactUndoAndRedo();
     }
 }
 

@@ -63,45 +63,21 @@ struct Finding : std::runtime_error
 // names its finding, so that dropping a line brings the finding back.
 enum class Trait
 {
-    // A position reached by the walk in a table position without a cell
-    // object (new rows and columns, empty cells of a text's table).
-    CellWithoutObject,
-    // Typed text with a line break at the position of an empty cell.
-    LinesIntoEmptyCell,
-    // A table range that holds a position without a cell object.
-    RangeWithoutCellObject,
-    // An action in or on a table some of whose positions hold no cell
-    // object.
-    TableWithoutCellObject,
+    // Among several users, a merge whose area holds a table position
+    // without a cell object.
+    SharedMergeOverPositionWithoutCell,
 };
 
 std::set<Trait> traits;
 
 void note(Trait trait) { traits.insert(trait); }
 
-bool isRestricted(std::string const& kind)
+bool isRestricted(std::string const& /*kind*/)
 {
     auto const has = [](Trait trait) { return traits.count(trait) != 0; };
-    bool const typing = kind == "type" || kind == "write";
-    // Typing with a caret in a table position that holds no cell: lines
-    // typed there go elsewhere or stop the process ("plainPtr", the node
-    // iterator's "adapter"), and other actions there stop it ("plainPtr",
-    // "opt").
-    if (has(Trait::CellWithoutObject) && (!typing || has(Trait::LinesIntoEmptyCell)))
-        return true;
-    // Lines typed into an empty cell read elsewhere (a text's table) or
-    // not at all (a worksheet).
-    if (has(Trait::LinesIntoEmptyCell))
-        return true;
-    // Sort, autofill, merges and row or column changes over positions that
-    // hold no cell object stop the process ("plainPtr").
-    if (has(Trait::RangeWithoutCellObject))
-        return true;
-    // Sort and autofill into positions without cell objects, and replacing
-    // in a table that has such positions, stop the process ("plainPtr", the
-    // node iterator's "adapter"); inserting and removing lines is let in.
-    if (has(Trait::TableWithoutCellObject) && kind != "insert" && kind != "remove" && kind != "type" &&
-        kind != "write")
+    // With a peer's concurrent removal of a row the merge's area spans, the
+    // copies differ in the table after every message is delivered.
+    if (has(Trait::SharedMergeOverPositionWithoutCell))
         return true;
     return false;
 }
@@ -309,17 +285,7 @@ struct Body
     bool inCell = false;
     // A live cell position may hold no cell object (new rows and columns).
     bool hasCellObject = true;
-    bool tableWithoutCell = false;
 };
-
-bool hasPositionWithoutCell(DOM::Table const& table)
-{
-    for (unsigned long row = 0; row < table.getLiveRowsCount().get(); ++row)
-        for (unsigned long column = 0; column < table.getLiveColsCount().get(); ++column)
-            if (table.getCell(row, column) == nullptr)
-                return true;
-    return false;
-}
 
 // Covered by another cell's merge: no caret goes there.
 bool isCovered(DOM::Table const& table, unsigned long row, unsigned long column)
@@ -343,7 +309,6 @@ void addTableBodies(DOM::Table const& table, NativeNodeAddress const& address, s
             body.content = cell != nullptr && !cell->getRawBlocks().empty() ? &cell->getRawBlocks() : nullptr;
             body.inCell = true;
             body.hasCellObject = cell != nullptr;
-            body.tableWithoutCell = hasPositionWithoutCell(table);
             into.push_back(body);
         }
 }
@@ -398,8 +363,6 @@ RTE::CharIterator cellPosition(Host const& host, NativeNodeAddress const& cell, 
     bool const isWorkbook = host.document->getType() == DOM::DocumentType::Workbook;
     if (isWorkbook && hasCellObject)
         return convert(cell);
-    if (!hasCellObject)
-        note(Trait::CellWithoutObject);
     // From the start of the cell's table (a worksheet's positions are of
     // its own list), or of the document.
     RTE::CharIterator it = convert(isWorkbook ? cell.getSubAddr(0, 2) : NativeNodeAddress());
@@ -586,8 +549,6 @@ unsigned long someOffset(Positions const& positions, Random& random)
 Selection selectionIn(Host const& host, Body const& body, Random& random, bool range)
 {
     Positions const positions(host, body);
-    if (body.tableWithoutCell)
-        note(Trait::TableWithoutCellObject);
     Selection selection;
     selection.key = body.key;
     selection.inOneBody = true;
@@ -699,6 +660,13 @@ std::string shown(std::string const& text)
     return result + "\"";
 }
 
+// In one shape's text.
+bool isInShape(Host const& host, Selection const& selection)
+{
+    return selection.inOneBody && !selection.inCell && selection.key != printed(mainBlocksOf(*host.document)) &&
+           selection.key.find("F22") == std::string::npos;
+}
+
 // The host's selection callback, for the call it is passed to.
 auto callbackOf(Host& host) { return Vorn::makeCallableRef<void(Ctrl::NativeAddressPair&)>(host.onSelection); }
 
@@ -713,8 +681,6 @@ Action typingAction(Host const& host, Random& random)
     case 1:
     {
         std::string const text = typed(random);
-        if (selection.atWholeCell && text.find_first_of("\r\n") != std::string::npos)
-            note(Trait::LinesIntoEmptyCell);
         return {"type " + shown(text) + " over " + selection.description,
                 [selection, text](Host& h) { h.translator->replaceText(selection.range, text, callbackOf(h)); },
                 replaced(selection, asTyped(text))};
@@ -767,8 +733,6 @@ Action typingAction(Host const& host, Random& random)
         std::vector<Body> const bodies = bodiesOf(*host.document);
         Body const& body = bodies.at(pick(random, bodies.size()));
         Positions const positions(host, body);
-        if (body.tableWithoutCell)
-            note(Trait::TableWithoutCellObject);
         std::vector<unsigned long> offsets;
         for (unsigned long i = 0, n = 2 * (1 + pick(random, 3)); i < n; ++i)
             offsets.push_back(someOffset(positions, random));
@@ -1001,12 +965,6 @@ Action tableAction(Host const& host, Random& random)
     SomeTable const table = someTable(host, random);
     NativeNodeAddress const cells = makeAddress(table.table, N::CellCollection);
     TableRange const range = someRange(*table.content, random);
-    if (hasPositionWithoutCell(*table.content))
-        note(Trait::TableWithoutCellObject);
-    for (unsigned long row = range.getBeginRow(); row < range.getEndRow(); ++row)
-        for (unsigned long column = range.getBeginColumn(); column < range.getEndColumn(); ++column)
-            if (table.content->getCell(row, column) == nullptr)
-                note(Trait::RangeWithoutCellObject);
     std::string const on = " " + describe(range) + " of " + printed(table.table);
     bool const isWorkbook = host.document->getType() == DOM::DocumentType::Workbook;
     auto const cellAt = [&host, &table](unsigned long row, unsigned long column)
@@ -1068,6 +1026,11 @@ Action tableAction(Host const& host, Random& random)
             std::vector<RTE::CharRange> const first{ranges.front()};
             return {"unmerge" + on, [first](Host& h) { h.translator->unmergeCells(first); }, unknown()};
         }
+        if (host.collaborative)
+            for (unsigned long row = range.getBeginRow(); row < range.getEndRow(); ++row)
+                for (unsigned long column = range.getBeginColumn(); column < range.getEndColumn(); ++column)
+                    if (table.content->getCell(row, column) == nullptr)
+                        note(Trait::SharedMergeOverPositionWithoutCell);
         return {"merge" + on, [ranges](Host& h) { h.translator->mergeCells(ranges); }, unknown()};
     }
     case 4:
@@ -1361,6 +1324,8 @@ std::string readAll(int fd)
     return result;
 }
 
+// A descriptor of an unnamed file; the stream is closed, so that a long
+// sweep does not run out of descriptors.
 int temporaryFile()
 {
     // The copy outlives the stream, which is closed so that a long run does

@@ -70,6 +70,8 @@ struct Host
     std::shared_ptr<Vorn::DOMCollaboration::DocumentAdapterWithNodeAdapter> adapter;
     Vorn::Controller::ActionTranslator* translator = nullptr;
     Vorn::Adapter::EditorIteratorFactory const* factory = nullptr;
+    // One of several users on one server.
+    bool collaborative = false;
     // Every selection an action reports.
     std::function<void(Vorn::Controller::NativeAddressPair const&)> onSelection =
         [](Vorn::Controller::NativeAddressPair const&) {};

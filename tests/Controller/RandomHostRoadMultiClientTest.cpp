@@ -163,15 +163,16 @@ private:
         a.link->attachClient(client);
         a.client = client.get();
         a.host = Host{a.document, a.adapter, a.translator.get(), &_environment.iteratorFactory};
+        a.host.collaborative = true;
         // The host shows the selection an action leaves and hands it to
         // the client, which shares it.
         a.host.onSelection = [&a, this](Ctrl::NativeAddressPair const& pair)
         {
             // Findings still open: a selection in a table position that
             // holds no cell object has no editing state (the conversion
-            // stops the process in a worksheet, and throws "names no node"
-            // in a text), and one after rows inserted after a range may name
-            // a cell past the table; the host keeps sharing the one before.
+            // throws "names no node"), and one after rows inserted after a
+            // range may name a cell past the table; the host keeps sharing
+            // the one before.
             if (passesPositionWithoutCell(a.host, pair.first) || passesPositionWithoutCell(a.host, pair.second))
                 return;
             // A worksheet's selection is of cells.

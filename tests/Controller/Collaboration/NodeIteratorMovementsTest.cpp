@@ -375,4 +375,51 @@ TEST(NodeIteratorWalkTest, WalksTheWholeDocumentBothWays)
     };
     EXPECT_EQ(walk(backward.front(), false), backward);
 }
+
+// A table position that holds no cell object (new rows and columns are made
+// so) has no node: the walk passes over it both ways, and a table of such
+// positions only is one atomic element.
+TEST(NodeIteratorWalkTest, PassesOverTablePositionsWithoutACell)
+{
+    auto corners = table(2, 2, cell(0, 1, blocks(para(text("x")))), cell(1, 0, blocks(para(text("y")))));
+    corners->eraseCell(0, 0);
+    corners->eraseCell(1, 1);
+    auto bare = table(1, 2);
+    bare->eraseCell(0, 0);
+    bare->eraseCell(0, 1);
+    DOMCollaboration::TextDocumentAdapter dom(
+        textDocument(blocks(para(text("a")), std::move(corners), std::move(bare), para(text("z")))));
+
+    auto walk = [&](Native start, bool forward) {
+        std::vector<Native> visited{start};
+        NodeIterator it(dom, std::move(start));
+        while (forward ? it.tryGoToNextAtomicElement() : it.tryGoToPreviousAtomicElement())
+        {
+            visited.push_back(it.getAddress());
+            EXPECT_EQ(it.getAdapters().size(), it.getAddress().getItemsCount());
+        }
+        return visited;
+    };
+    auto inCell = [](unsigned long row, unsigned long column, std::initializer_list<Native::Item> rest) {
+        Native address = A({F(5), L(1), F(13), T(row, column), F(5), L(0)});
+        for (auto const& item : rest)
+            address.appendItems(item);
+        return address;
+    };
+
+    std::vector<Native> const forward{
+        A({F(5), L(0), F(17), L(0), F(19), L(0)}),
+        A({F(5), L(0), F(17), L(1)}),
+        inCell(0, 1, {F(17), L(0), F(19), L(0)}),
+        inCell(0, 1, {F(17), L(1)}),
+        inCell(1, 0, {F(17), L(0), F(19), L(0)}),
+        inCell(1, 0, {F(17), L(1)}),
+        A({F(5), L(2)}),
+        A({F(5), L(3), F(17), L(0), F(19), L(0)}),
+        A({F(5), L(3), F(17), L(1)}),
+    };
+    EXPECT_EQ(walk(forward.front(), true), forward);
+    std::vector<Native> const backward(forward.rbegin(), forward.rend());
+    EXPECT_EQ(walk(backward.front(), false), backward);
+}
 } // namespace
