@@ -710,9 +710,7 @@ Action typingAction(Host const& host, Random& random)
     case 3:
     {
         bool const line = pick(random, 4) != 0;
-        bool const inShape = selection.inOneBody && !selection.inCell &&
-                             selection.key != printed(mainBlocksOf(*host.document)) &&
-                             selection.key.find("F22") == std::string::npos;
+        bool const inShape = isInShape(host, selection);
         // A shape's text takes no page break: nothing changes.
         Expected expected = unchanged();
         if (line || (!inShape && !selection.inCell))
