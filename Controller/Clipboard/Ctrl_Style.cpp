@@ -46,7 +46,7 @@ void overrideMember(std::shared_ptr<DOM::Hyperlink const>& target, std::shared_p
 template <typename T>
 void overrideMember(std::shared_ptr<T const>& target, std::shared_ptr<T const> const& source)
 {
-    DOM::overrideShared(target, source);
+    DOM::override(target, source);
 }
 
 template <typename Shared>

@@ -51,7 +51,7 @@ bool same(Ptr const& a, Ptr const& b)
 template <typename Props>
 void overrideValue(std::shared_ptr<Props const>& target, std::shared_ptr<Props const> const& source)
 {
-    overrideShared(target, source);
+    DOM::override(target, source);
 }
 inline void overrideValue(UUID& target, UUID const& source)
 {
@@ -422,6 +422,11 @@ template <typename Props>
 void setPropsTo(RowColumnStyle<Props>& style, std::shared_ptr<typename RowColumnStyle<Props>::PropsType const> props)
 {
     style.setProps(std::move(props));
+}
+template <typename Props>
+void setPropsTo(RowColumnStyle<Props>& style, SharedStylePtr<CellStyle> cellStyle)
+{
+    style.setCellStyle(std::move(cellStyle));
 }
 } // namespace DOM
 } // namespace Vorn
