@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DOM/Public/DOM_CellFormat.h"
-#include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_SharedStyle.h"

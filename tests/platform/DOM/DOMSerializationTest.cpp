@@ -267,6 +267,11 @@ std::unique_ptr<Table> tableWithEverything()
     columnStyle.setProps(record(columnProps));
     table->setSharedStyle(ColumnIndex(2), share(columnStyle));
     table->setSharedDefaultColumnStyle(share(columnStyle));
+    tableStyle.setParaProps(record(someParaProps()));
+    tableStyle.setRunProps(record(someRunProps()));
+    tableStyle.setSharedDefaultRowStyle(share(rowStyle));
+    tableStyle.setSharedDefaultColumnStyle(share(columnStyle));
+    table->setSharedTableStyle(share(tableStyle));
 
     std::vector<std::unique_ptr<Frame>> frames;
     TextAnchor textAnchor(AnchorWrapType::Square);
@@ -352,6 +357,12 @@ Styles everyKindOfStyles()
     props.setWidth(100.f);
     tableStyle.setTableProps(record(props));
     tableStyle.setAreaProps(TableStyleArea::HeaderRow, TableStyleAreaProps{nullptr, record(someRunProps()), nullptr});
+    RowProps rowProps;
+    rowProps.setHidden(true);
+    tableStyle.setRowProps(record(rowProps));
+    ColumnProps columnProps;
+    columnProps.setWidth(30.f);
+    tableStyle.setColumnProps(record(columnProps));
     styles.getTableStyles().insert(tableStyle);
     styles.getShapeStyles().insert(NamedShapeStyle(UUID::generate(), "Callout", textOf("shape text")));
     styles.setDefaultParagraphStyleUUID(UUID::generate());

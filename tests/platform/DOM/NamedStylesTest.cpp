@@ -1,3 +1,4 @@
+#include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_NamedStyles.h"
 #include "Utils/Public/Compare/DeepCompare.h"
 #include "Utils/Public/Compare/DeepCopy.h"
@@ -84,5 +85,70 @@ TEST(NamedStyles, NextParagraphAndTableParentsTakePartInEqualityAndCopies)
     cell.setParentUUID(ParentUUID(other));
     EXPECT_NE(cell, CellStyle());
     EXPECT_EQ(CellStyle(cell), cell);
+}
+// The members the style snapshot reads: the whole table's area props, the
+// row and column props of a named table style, the props and default row
+// and column styles of a table style, and a list level's style.
+TEST(NamedStyles, TableStyleMembersTakePartInEquality)
+{
+    NamedTableStyle named(UUID::generate(), std::string("Grid"));
+    named.setParaProps(centredParaProps());
+    named.setRunProps(boldRunProps());
+    EXPECT_EQ(named.getAreaProps(TableStyleArea::WholeTable).paraProps, named.getParaProps());
+    EXPECT_EQ(named.getAreaProps(TableStyleArea::WholeTable).runProps, named.getRunProps());
+    std::vector<std::pair<std::string, std::function<void(NamedTableStyle&)>>> const namedSetters{
+        {"row props", [](NamedTableStyle& s) { s.setRowProps(std::make_shared<RowProps const>()); }},
+        {"column props", [](NamedTableStyle& s) { s.setColumnProps(std::make_shared<ColumnProps const>()); }},
+        {"cell format", [](NamedTableStyle& s) { s.setCellFormat(std::make_shared<CellFormat const>("0%")); }},
+    };
+    for (auto const& setter : namedSetters)
+    {
+        NamedTableStyle changed(named);
+        setter.second(changed);
+        EXPECT_NE(changed, named) << setter.first;
+        EXPECT_EQ(NamedTableStyle(changed), changed) << setter.first;
+    }
+
+    SharedObjectFactory const factory;
+    std::vector<std::pair<std::string, std::function<void(TableStyle&)>>> const tableSetters{
+        {"para props", [](TableStyle& s) { s.setParaProps(centredParaProps()); }},
+        {"run props", [](TableStyle& s) { s.setRunProps(boldRunProps()); }},
+        {"default row style", [&](TableStyle& s) { s.setSharedDefaultRowStyle(factory.create(RowStyle())); }},
+        {"default column style",
+         [&](TableStyle& s) { s.setSharedDefaultColumnStyle(factory.create(ColumnStyle())); }},
+    };
+    for (auto const& setter : tableSetters)
+    {
+        TableStyle changed;
+        setter.second(changed);
+        EXPECT_NE(changed, TableStyle()) << setter.first;
+        TableStyle same;
+        setter.second(same);
+        EXPECT_EQ(same, changed) << setter.first;
+    }
+
+    NumberingLevel level;
+    level.setStyle(NumberingLevelStyle(centredParaProps(), boldRunProps()));
+    EXPECT_EQ(level.getStyle(), NumberingLevelStyle(centredParaProps(), boldRunProps()));
+    EXPECT_NE(level.getStyle(), NumberingLevelStyle());
+    EXPECT_EQ(level.paraProps, level.getStyle().getParaProps());
+}
+
+// A cell format is the number format of cell props; setting the one already
+// there makes no new record, and clearing one that is not there makes none.
+TEST(NamedStyles, CellFormatsLiveInTheCellProps)
+{
+    CellStyle cell;
+    cell.setCellFormat(nullptr);
+    EXPECT_EQ(cell.getCellProps(), nullptr);
+    cell.setCellFormat(std::make_shared<CellFormat const>("0.00"));
+    ASSERT_NE(cell.getCellProps(), nullptr);
+    EXPECT_TRUE(cell.getCellProps()->getNumberFormat() == boost::optional<std::string>("0.00"));
+    auto const kept = cell.getCellProps();
+    cell.setCellFormat(cell.getCellFormat());
+    EXPECT_EQ(cell.getCellProps(), kept);
+    cell.setCellFormat(nullptr);
+    EXPECT_FALSE(cell.getCellProps()->getNumberFormat());
+    EXPECT_EQ(cell.getCellFormat(), nullptr);
 }
 } // namespace

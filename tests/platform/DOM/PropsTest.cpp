@@ -228,6 +228,43 @@ TEST(TrackedObjectCopy, SharesTheRecordedPropsAndCopiesTheInfo)
     EXPECT_EQ(deepCopy(std::shared_ptr<TrackedParent const>()), nullptr);
 }
 
+// A tracked record laid over another: the source's author when it has one,
+// its props merged into a new record (neither old one changes), a parent
+// only when it names one, a change type always.
+TEST(TrackedObjectOverride, MergesInfoAndValueByKind)
+{
+    TrackChangesInfo const ann{UserInfo{"Ann", "A", ""}, DateTime{1}};
+    TrackChangesInfo const bob{UserInfo{"Bob", "B", ""}, DateTime{2}};
+    RunProps italic;
+    italic.setItalic(true);
+    auto const own = std::make_shared<RunProps const>(boldRed());
+    TrackedRunProps props(ann, own);
+    override(props, TrackedRunProps(boost::none, std::make_shared<RunProps const>(italic)));
+    EXPECT_EQ(props.getInfo(), boost::optional<TrackChangesInfo>(ann));
+    EXPECT_NE(props.getValue().get(), own.get());
+    EXPECT_EQ(props.getValue()->isItalic(), BoolOpt(true));
+    EXPECT_EQ(props.getValue()->isBold(), BoolOpt(true));
+    EXPECT_EQ(*own, boldRed());
+
+    TrackedRunProps empty(ann, nullptr);
+    override(empty, TrackedRunProps(bob, own));
+    EXPECT_EQ(empty.getInfo(), boost::optional<TrackChangesInfo>(bob));
+    EXPECT_EQ(empty.getValue().get(), own.get());
+
+    UUID const parent = UUID::generate();
+    TrackedParent named(ann, parent);
+    override(named, TrackedParent(bob, UUID()));
+    EXPECT_EQ(named.getValue(), parent);
+    UUID const other = UUID::generate();
+    override(named, TrackedParent(boost::none, other));
+    EXPECT_EQ(named.getValue(), other);
+    EXPECT_EQ(named.getInfo(), boost::optional<TrackChangesInfo>(bob));
+
+    TrackedAction action(ann, TrackChangesType::Removed);
+    override(action, TrackedAction(boost::none, TrackChangesType::Inserted));
+    EXPECT_EQ(action.getValue(), TrackChangesType::Inserted);
+}
+
 TEST(TrackedObjectEquality, ComparesRecordedPropsByContent)
 {
     TrackChangesInfo const info{UserInfo{"Ann", "A", ""}, DateTime{5}};
