@@ -24,38 +24,23 @@ std::unique_ptr<DOM::NumberingRef> copyNumRef(DOM::NumberingRef const* numRef)
     return numRef ? std::make_unique<DOM::NumberingRef>(*numRef) : nullptr;
 }
 
-// Both set: a copy of the target with the source laid over it, so that
-// neither shared object changes. Otherwise the one that is set.
-void overrideMember(std::shared_ptr<DOM::CellFormat const>& target, std::shared_ptr<DOM::CellFormat const> const& source)
+// A cell format and a link are single values: where both are set the target
+// gets a new object equal to the source's (a link's empty strings included).
+template <typename T>
+void takeWhole(std::shared_ptr<T const>& target, std::shared_ptr<T const> const& source)
 {
-    if (!source)
-        return;
-    if (!target)
-    {
-        target = source;
-        return;
-    }
-    DOM::CellFormat merged(*target);
-    merged = *source;
-    target = std::make_shared<DOM::CellFormat const>(std::move(merged));
+    if (source)
+        target = target ? std::make_shared<T const>(*source) : source;
 }
 
-// A link is one value: all three of its strings come from the source, empty
-// ones too.
+void overrideMember(std::shared_ptr<DOM::CellFormat const>& target, std::shared_ptr<DOM::CellFormat const> const& source)
+{
+    takeWhole(target, source);
+}
+
 void overrideMember(std::shared_ptr<DOM::Hyperlink const>& target, std::shared_ptr<DOM::Hyperlink const> const& source)
 {
-    if (!source)
-        return;
-    if (!target)
-    {
-        target = source;
-        return;
-    }
-    DOM::Hyperlink merged(*target);
-    merged.url = source->url;
-    merged.target = source->target;
-    merged.tooltip = source->tooltip;
-    target = std::make_shared<DOM::Hyperlink const>(std::move(merged));
+    takeWhole(target, source);
 }
 
 template <typename T>
