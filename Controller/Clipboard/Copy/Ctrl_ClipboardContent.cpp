@@ -1,6 +1,7 @@
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardUtils.h"
+#include "Controller/Clipboard/Ctrl_ClipboardSavedParentStyles.h"
 #include "DOM/Public/DOM_Table.h"
 #include "OfficeUtils/Public/OU_FormatDetector.h"
 #include "Utils/Public/ReadonlyVector.h"
@@ -88,6 +89,18 @@ Content::MediaDataMap Content::takeMediaDataMap()
 Content::Lists Content::takeLists()
 {
     return takeAndClear(_copiedLists);
+}
+
+void Content::applySavedParentStylesIfNeeded(Blocks& blocks, Lists const& lists, DOM::Styles const& savedStyles,
+                                             DOM::Styles const& targetStyles, DOM::SharedObjectFactory const& factory)
+{
+    foldSavedParentStyles(blocks, lists, savedStyles, targetStyles, factory);
+}
+
+void Content::applySavedParentStylesIfNeeded(Lists const& lists, DOM::Styles const& targetStyles,
+                                             DOM::SharedObjectFactory const& factory)
+{
+    applySavedParentStylesIfNeeded(_copiedBlocks, lists, _savedStyles, targetStyles, factory);
 }
 
 std::string Content::toPlainText() const

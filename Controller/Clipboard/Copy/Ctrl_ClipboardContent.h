@@ -2,6 +2,7 @@
 
 #include "DOM/Public/DOM_Block.h"
 #include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_Fwd.h"
 #include "DOM/Public/DOM_NamedStyles.h"
 #include "DOM/Public/DOM_Records.h"
 #include "DOM/Public/DOM_UUIDContainer.h"
@@ -285,6 +286,18 @@ public:
 
     void serialize(Serialization::JSONOutputArchive& archive);
     void serialize(Serialization::JSONInputArchive& archive);
+
+    // Before a paste: every style of the blocks whose parent the target
+    // styles lack takes in the props of its ancestors found in the saved
+    // styles and names the nearest ancestor the target has, or no parent. The
+    // lists are the target's, after the blocks' list tags were remapped to
+    // them; the target styles are only read.
+    static void applySavedParentStylesIfNeeded(Blocks& blocks, Lists const& lists, DOM::Styles const& savedStyles,
+                                               DOM::Styles const& targetStyles,
+                                               DOM::SharedObjectFactory const& factory);
+    // The same over the content's own blocks and saved styles.
+    void applySavedParentStylesIfNeeded(Lists const& lists, DOM::Styles const& targetStyles,
+                                        DOM::SharedObjectFactory const& factory);
 
     // Provisional until the plain-text rendering is written: the text runs
     // of the copied top-level paragraphs, a line each.
