@@ -45,6 +45,12 @@ bool same(Ptr const& a, Ptr const& b)
 {
     return ComparisonDetails::arePointersDeeplyEqual(a, b);
 }
+
+template <typename Props>
+bool setsNothing(std::shared_ptr<Props const> const& props)
+{
+    return !props || DOM::isEmpty(*props);
+}
 } // namespace StyleDetails
 
 // The style of a run, and of a paragraph mark.
@@ -145,6 +151,13 @@ public:
     // The format becomes the number format of a copy of the cell props
     // (made when there are none); null clears it.
     void setCellFormat(std::shared_ptr<CellFormat const> const& format);
+
+    // Sets nothing: no props that set anything, no note and no parent.
+    bool isEmpty() const
+    {
+        return StyleDetails::setsNothing(_cellProps) && StyleDetails::setsNothing(_runProps) &&
+               StyleDetails::setsNothing(_paraProps) && _noteUUID.get().isNil() && _parentUUID.get().isNil();
+    }
 
     friend bool operator==(CellStyle const& a, CellStyle const& b)
     {
