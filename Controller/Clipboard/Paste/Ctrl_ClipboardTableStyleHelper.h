@@ -46,51 +46,14 @@ public:
                                                 DOM::SharedObjectFactory const& factory,
                                                 OperationGeneratorsSink& sink, bool trackChangesOn) const = 0;
 
-    // Pasted plain text: the destination keeps its look.
+    // Pasted plain text (PlainTextStyleHelper): the destination keeps its
+    // look and takes only a number format recognised in the text.
     static TableStyleHelper const& getPlainTextHelper();
-    // Pasted rich content: the source cells' look goes along.
+    // Pasted rich content (RichTextStyleHelper): the source cells' look goes
+    // along, merged areas too unless changes are tracked.
     static TableStyleHelper const& getRichTextHelper();
 };
 
-class RichTextStyleHelper final : public TableStyleHelper
-{
-public:
-    void applySavedParentStyles(Content& content, std::vector<DOM::NumberedList> const& lists,
-                                DOM::Styles const& styles, DOM::SharedObjectFactory const& factory) const override;
-    // Gives the cell its whole resolved look as its own style, interned by
-    // the factory; a look-less cell is left alone.
-    bool resolveSourceCellStyle(DOM::Table& table, unsigned long row, unsigned long column, DOM::Styles const& styles,
-                                DOM::SharedObjectFactory const& factory) const override;
-    void addCellStyleOpGenerators(DOM::NativeNodeAddress cell, DOM::SharedStylePtr<DOM::CellStyle> newStyle,
-                                  DOM::SharedStylePtr<DOM::CellStyle> oldStyle, DOM::SharedObjectFactory const& factory,
-                                  OperationGeneratorsSink& sink) const override;
-    // The source style replaces the destination's; a merged area goes along
-    // unless changes are tracked, where merges are not pasted.
-    void addSourceCellStyleOpGenerators(DOM::NativeNodeAddress cell, DOM::SharedStylePtr<DOM::CellStyle> sourceStyle,
-                                        DOM::CellMergeProps const& mergeProps,
-                                        DOM::SharedStylePtr<DOM::CellStyle> oldStyle, DOM::CellStyle& destinationStyle,
-                                        DOM::SharedObjectFactory const& factory, OperationGeneratorsSink& sink,
-                                        bool trackChangesOn) const override;
-};
-
-class PlainTextStyleHelper final : public TableStyleHelper
-{
-public:
-    void applySavedParentStyles(Content& content, std::vector<DOM::NumberedList> const& lists,
-                                DOM::Styles const& styles, DOM::SharedObjectFactory const& factory) const override;
-    bool resolveSourceCellStyle(DOM::Table& table, unsigned long row, unsigned long column, DOM::Styles const& styles,
-                                DOM::SharedObjectFactory const& factory) const override;
-    void addCellStyleOpGenerators(DOM::NativeNodeAddress cell, DOM::SharedStylePtr<DOM::CellStyle> newStyle,
-                                  DOM::SharedStylePtr<DOM::CellStyle> oldStyle, DOM::SharedObjectFactory const& factory,
-                                  OperationGeneratorsSink& sink) const override;
-    // Only a number format recognised in the source goes in, on top of the
-    // destination's resolved style.
-    void addSourceCellStyleOpGenerators(DOM::NativeNodeAddress cell, DOM::SharedStylePtr<DOM::CellStyle> sourceStyle,
-                                        DOM::CellMergeProps const& mergeProps,
-                                        DOM::SharedStylePtr<DOM::CellStyle> oldStyle, DOM::CellStyle& destinationStyle,
-                                        DOM::SharedObjectFactory const& factory, OperationGeneratorsSink& sink,
-                                        bool trackChangesOn) const override;
-};
 } // namespace Clipboard
 } // namespace Controller
 } // namespace Vorn
