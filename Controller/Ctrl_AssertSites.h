@@ -95,6 +95,13 @@ inline constexpr char const* Source = "Controller/Clipboard/Ctrl_ClipboardVerbat
 inline constexpr AssertSite FormulaCell{Source, 181};
 inline constexpr AssertSite ArrayFormulaSize{Source, 184};
 } // namespace VerbatimBlocksCollector
+
+// The cells that formulas found in pasted text were queued for.
+namespace PasteTableBlocksPolicy
+{
+inline constexpr char const* Source = "Controller/Clipboard/Paste/PasteTableBlocksPolicy/Ctrl_ClipboardPasteTableBlocksPolicyImpl";
+inline constexpr AssertSite DetectedFormulaCell{Source, 70};
+} // namespace PasteTableBlocksPolicy
 } // namespace AssertSites
 } // namespace Controller
 } // namespace Vorn
