@@ -65,7 +65,14 @@ struct Policies
     }
 };
 
+// In the order of Policies::all.
 char const* const policyNames[] = {"formatted", "value", "verbatim", "HTML value", "HTML verbatim"};
+
+template <typename... Policy>
+std::vector<PasteTableBlocksPolicy const*> some(Policy const&... policies)
+{
+    return {&policies...};
+}
 
 std::shared_ptr<DOM::Hyperlink const> const link = std::make_shared<DOM::Hyperlink const>("https://example.org");
 
@@ -212,9 +219,7 @@ TEST(PasteTableBlocksPolicy, RecognisedFormulaTextIsParsedInTheActiveLocaleAtIts
     // English text and malformed text do not parse here: the caller keeps the text.
     EXPECT_EQ(policies.verbatim.parseFormula(*block, "=SUM(A1,B1)", policies.destination, at), nullptr);
     EXPECT_EQ(policies.htmlVerbatim.parseFormula(*block, "=SUM(", policies.destination, at), nullptr);
-    for (PasteTableBlocksPolicy const* policy : {static_cast<PasteTableBlocksPolicy const*>(&policies.formatted),
-                                                 static_cast<PasteTableBlocksPolicy const*>(&policies.value),
-                                                 static_cast<PasteTableBlocksPolicy const*>(&policies.htmlValue)})
+    for (PasteTableBlocksPolicy const* policy : some(policies.formatted, policies.value, policies.htmlValue))
         EXPECT_EQ(policy->parseFormula(*block, "=SUM(A1;B1)", policies.destination, at), nullptr);
 }
 
@@ -288,41 +293,37 @@ TEST(PasteTableBlocksPolicy, FormulasStayForTheDestinationUnderTheNewIdentifierO
         copied.data().formulas = {{CellIndex(1, 0), "=R[-1]C[0]*2"}};
         copied.data().arrayFormulas = {Content::ArrayFormulaData("=1", CellIndex(1, 1))};
     };
-    for (PasteTableBlocksPolicy const* policy : {static_cast<PasteTableBlocksPolicy const*>(&policies.verbatim),
-                                                 static_cast<PasteTableBlocksPolicy const*>(&policies.htmlVerbatim)})
+    for (std::size_t i = 1; i < 5; ++i)
     {
+        bool const verbatim = i == 2 || i == 4;
         CopiedTable copied;
         fill(copied);
-        policy->replaceTableBlocksIfNeeded(copied.content, *copied.table, copied.newUUID);
-        EXPECT_EQ(cellContent(*copied.table, 0, 1), "number 3");
-        // The formula cell waits for its formula.
-        EXPECT_EQ(cellContent(*copied.table, 1, 0), "text [14]");
+        policies.all()[i]->replaceTableBlocksIfNeeded(copied.content, *copied.table, copied.newUUID);
+        EXPECT_EQ(cellContent(*copied.table, 0, 1), "number 3") << policyNames[i];
         Content::VerbatimMap const& map = copied.content.getVerbatimContent();
-        ASSERT_EQ(map.size(), 1u);
-        ASSERT_EQ(map.count(copied.newUUID), 1u);
+        if (!verbatim)
+        {
+            // Values only: the formula cell shows what it last computed.
+            EXPECT_EQ(cellContent(*copied.table, 1, 0), "number 14") << policyNames[i];
+            EXPECT_TRUE(map.empty()) << policyNames[i];
+            continue;
+        }
+        // The formula cell waits for its formula.
+        EXPECT_EQ(cellContent(*copied.table, 1, 0), "text [14]") << policyNames[i];
+        ASSERT_EQ(map.size(), 1u) << policyNames[i];
+        ASSERT_EQ(map.count(copied.newUUID), 1u) << policyNames[i];
         Content::VerbatimData const& kept = map.at(copied.newUUID);
         EXPECT_TRUE(kept.valueBlocks.empty());
         EXPECT_EQ(kept.formulas, (std::vector<Content::FormulaData>{{CellIndex(1, 0), "=R[-1]C[0]*2"}}));
         EXPECT_EQ(kept.arrayFormulas.size(), 1u);
         EXPECT_EQ(kept.formulaValueBlocks.size(), 1u);
     }
-    for (PasteTableBlocksPolicy const* policy : {static_cast<PasteTableBlocksPolicy const*>(&policies.value),
-                                                 static_cast<PasteTableBlocksPolicy const*>(&policies.htmlValue)})
-    {
-        CopiedTable copied;
-        fill(copied);
-        policy->replaceTableBlocksIfNeeded(copied.content, *copied.table, copied.newUUID);
-        EXPECT_EQ(cellContent(*copied.table, 0, 1), "number 3");
-        EXPECT_EQ(cellContent(*copied.table, 1, 0), "number 14");
-        EXPECT_TRUE(copied.content.getVerbatimContent().empty());
-    }
 }
 
 TEST(PasteTableBlocksPolicy, CopiedRecordsThatNameNoCellAreSkippedAndTheRestPasted)
 {
     Policies policies;
-    for (PasteTableBlocksPolicy const* policy : {static_cast<PasteTableBlocksPolicy const*>(&policies.value),
-                                                 static_cast<PasteTableBlocksPolicy const*>(&policies.verbatim)})
+    for (PasteTableBlocksPolicy const* policy : some(policies.value, policies.verbatim))
     {
         CopiedTable copied;
         copied.table->eraseCell(1, 2);
@@ -362,8 +363,7 @@ TEST(PasteTableBlocksPolicy, CopiedFormulasAreReadInEnglishAtTheirNewPlace)
     // The value and formatted policies re-create no formula.
     CopiedTable untouched;
     untouched.data().formulas = {{CellIndex(1, 0), "=R[-1]C[0]*2"}};
-    for (PasteTableBlocksPolicy const* policy : {static_cast<PasteTableBlocksPolicy const*>(&policies.formatted),
-                                                 static_cast<PasteTableBlocksPolicy const*>(&policies.value)})
+    for (PasteTableBlocksPolicy const* policy : some(policies.formatted, policies.value))
     {
         policy->pasteFormulaBlocks(untouched.content.getVerbatimContent(), *untouched.table, policies.destination,
                                    destinationIndex);
