@@ -49,6 +49,7 @@ enum DetectionKind : std::uint32_t
     DetectDate = 8,
     DetectTime = 16,
     DetectBoolean = 32,
+    DetectAllKinds = 63,
 };
 
 // Reads typed text as a value. Only plain decimal numbers are recognised

@@ -15,8 +15,6 @@ namespace Clipboard
 {
 namespace
 {
-// Every kind of value the detector knows.
-constexpr std::uint32_t detectAllKinds = 0x3f;
 // English, portable: the conventions copied formulas are written in.
 constexpr int clipboardNotation = Formulas::NotationMode::portable;
 
@@ -79,7 +77,7 @@ PasteTableBlocksPolicyImpl::PasteTableBlocksPolicyImpl(Adapter::FormatHandler co
 PasteTableBlocksPolicyImpl::DetectedNumber PasteTableBlocksPolicyImpl::detectValue(std::string const& text) const
 {
     return FormulaModel::asFormulaNumberOpt(
-        _formatHandler.getFormatContext().getFormatDetectorMatcher().detectFormulaValue(text, detectAllKinds));
+        _formatHandler.getFormatContext().getFormatDetectorMatcher().detectFormulaValue(text, OfficeUtils::DetectAllKinds));
 }
 
 PasteTableBlocksPolicyImpl::DetectedNumber PasteTableBlocksPolicyImpl::detectValue(DOM::Paragraph const& paragraph) const
@@ -142,6 +140,11 @@ DOM::FormulaSyntaxTree::ExprPtr PasteTableBlocksPolicyImpl::parseFormulaExpressi
     std::string const& text, DOM::Table const& table, CellIndex const& cellIndex) const
 {
     return parseFormulaExpression(text, table, cellIndex, _formulaEngine);
+}
+
+void PasteTableBlocksPolicyImpl::tryRecognizeFormulaOrValue(DOM::Table const&, DOM::Cell&, CellIndex const&,
+                                                            Content::TablePtrToFormulaDatasetMap&) const
+{
 }
 
 void PasteTableBlocksPolicyImpl::replaceTableBlocksIfNeeded(Content& content, DOM::Table& table,

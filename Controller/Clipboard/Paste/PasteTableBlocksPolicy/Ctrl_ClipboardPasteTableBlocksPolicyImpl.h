@@ -38,6 +38,9 @@ public:
     PasteTableBlocksPolicyImpl(Adapter::FormatHandler const& formatHandler, Formulas::FormulaEngine const& formulaEngine);
 
     void replaceTableBlocksIfNeeded(Content& content, DOM::Table& table, UUID const& newTableUUID) const override;
+    // Cells of pasted tables are read only when they come from HTML.
+    void tryRecognizeFormulaOrValue(DOM::Table const& table, DOM::Cell& cell, CellIndex const& cellIndex,
+                                    Content::TablePtrToFormulaDatasetMap& detectedFormulas) const override;
 
     Adapter::FormatHandler const& getFormatHandler() const { return _formatHandler; }
     Formulas::FormulaEngine const& getFormulaEngine() const { return _formulaEngine; }

@@ -37,11 +37,6 @@ void PasteValueBlocksPolicy::pasteAutoDetectedFormulas(Content::TablePtrToFormul
 {
 }
 
-void PasteValueBlocksPolicy::tryRecognizeFormulaOrValue(DOM::Table const&, DOM::Cell&, CellIndex const&,
-                                                        Content::TablePtrToFormulaDatasetMap&) const
-{
-}
-
 void PasteValueBlocksPolicy::processFormulaInfo(DOM::Table& table, Content::VerbatimData& verbatimData) const
 {
     pasteValues(table, verbatimData.formulaValueBlocks);

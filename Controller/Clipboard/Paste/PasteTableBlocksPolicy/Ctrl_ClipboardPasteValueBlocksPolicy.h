@@ -23,8 +23,6 @@ public:
     void pasteAutoDetectedFormulas(Content::TablePtrToFormulaDatasetMap const& detectedFormulas,
                                    DOM::Table& pastedTable, DOM::Table const& destinationTable,
                                    CellIndex const& destinationIndex) const override;
-    void tryRecognizeFormulaOrValue(DOM::Table const& table, DOM::Cell& cell, CellIndex const& cellIndex,
-                                    Content::TablePtrToFormulaDatasetMap& detectedFormulas) const override;
     bool canPasteNotes() const override { return false; }
 
 protected:

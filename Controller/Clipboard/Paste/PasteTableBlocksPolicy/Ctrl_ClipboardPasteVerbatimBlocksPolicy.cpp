@@ -156,11 +156,6 @@ void PasteVerbatimBlocksPolicy::pasteAutoDetectedFormulas(Content::TablePtrToFor
     }
 }
 
-void PasteVerbatimBlocksPolicy::tryRecognizeFormulaOrValue(DOM::Table const&, DOM::Cell&, CellIndex const&,
-                                                           Content::TablePtrToFormulaDatasetMap&) const
-{
-}
-
 void PasteVerbatimBlocksPolicy::processFormulaInfo(DOM::Table&, Content::VerbatimData&) const
 {
     // The formulas stay for pasteFormulaBlocks, once the destination is known.
