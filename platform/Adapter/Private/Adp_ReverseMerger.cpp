@@ -12,48 +12,46 @@ namespace
 template <typename Props, typename Getter>
 std::shared_ptr<Props const> chainProps(DOM::Styles const& styles, DOM::NamedTextStyle const* style,
                                         boost::unordered_map<void const*, std::shared_ptr<Props const>>& cache,
-                                        std::recursive_mutex& mutex, Getter get)
+                                        Getter get)
 {
     if (style == nullptr)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> const lock(mutex);
     auto const found = cache.find(style);
     if (found != cache.end())
         return found->second;
     std::shared_ptr<Props> props;
-    DOM::forEachStyleInHierarchy(styles, style,
-                                 [&](DOM::NamedTextStyle const& each) { DOM::override(props, get(each.getStyle())); });
+    DOM::overrideWithParentStyles(styles, props, style, get);
     std::shared_ptr<Props const> result = props;
     cache.emplace(style, result);
     return result;
 }
 
-// The const form never changes a shared (possibly cached) object.
+// A cached record is shared: the const override makes a new one.
 template <typename Props>
-std::shared_ptr<Props const> overridden(std::shared_ptr<Props const> const& target,
-                                        std::shared_ptr<Props const> const& source)
+std::shared_ptr<Props const> overridden(std::shared_ptr<Props const> target, std::shared_ptr<Props const> const& source)
 {
-    if (!source)
-        return target;
-    if (!target)
-        return source;
-    auto copy = std::make_shared<Props>(*target);
-    DOM::override(*copy, *source);
-    return copy;
+    DOM::override(target, source);
+    return target;
 }
 
-DOM::NamedTextStyle const* findTextStyle(DOM::Styles const& styles, UUID const& uuid)
-{
-    return styles.getTextStyles().find(uuid);
-}
-
-DOM::NamedTextStyle const* parentForTrackedView(DOM::Styles const& styles, DOM::ParagraphStyle const& style)
-{
-    if (style.getTrackedParent())
-        return findTextStyle(styles, style.getTrackedParent()->getValue());
-    return DOM::getParent(styles, style);
-}
+constexpr auto trackedView = DOM::TrackChangesViewMode::Properties;
 } // namespace
+
+std::shared_ptr<DOM::ParaProps const> overrideParaPropsForNamedStyleWithParents(DOM::Styles const& styles,
+                                                                                DOM::NamedTextStyle const* style,
+                                                                                ParaPropsCache& cache)
+{
+    return chainProps<DOM::ParaProps>(styles, style, cache,
+                                      [](DOM::ParagraphStyle const& each) { return each.getParaProps(); });
+}
+
+std::shared_ptr<DOM::RunProps const> overrideRunPropsForNamedStyleWithParents(DOM::Styles const& styles,
+                                                                              DOM::NamedTextStyle const* style,
+                                                                              RunPropsCache& cache)
+{
+    return chainProps<DOM::RunProps>(styles, style, cache,
+                                     [](DOM::ParagraphStyle const& each) { return each.getRunProps(); });
+}
 
 bool hasTrackedProps(DOM::ParagraphStyle const& style)
 {
@@ -74,14 +72,14 @@ std::shared_ptr<DOM::RunProps const> getRunPropsForViewMode(DOM::RunStyle const&
 
 std::shared_ptr<DOM::RunProps const> ReverseMerger<DOM::Styles>::chainRunProps(DOM::NamedTextStyle const* style) const
 {
-    return chainProps<DOM::RunProps>(_styles, style, _runPropsCache, _runPropsMutex,
-                                     [](DOM::ParagraphStyle const& each) { return each.getRunProps(); });
+    std::lock_guard<std::recursive_mutex> const lock(_runPropsMutex);
+    return overrideRunPropsForNamedStyleWithParents(_styles, style, _runPropsCache);
 }
 
 std::shared_ptr<DOM::ParaProps const> ReverseMerger<DOM::Styles>::chainParaProps(DOM::NamedTextStyle const* style) const
 {
-    return chainProps<DOM::ParaProps>(_styles, style, _paraPropsCache, _paraPropsMutex,
-                                      [](DOM::ParagraphStyle const& each) { return each.getParaProps(); });
+    std::lock_guard<std::recursive_mutex> const lock(_paraPropsMutex);
+    return overrideParaPropsForNamedStyleWithParents(_styles, style, _paraPropsCache);
 }
 
 ReverseMerger<DOM::Styles>::ParagraphMerge
@@ -100,7 +98,7 @@ ReverseMerger<DOM::Styles>::mergeProps(DOM::ParagraphStyle const& style,
         if (style.getTrackedParent())
         {
             auto const trackedInner =
-                overridden(chainRunProps(parentForTrackedView(_styles, style)), style.getRunProps());
+                overridden(chainRunProps(DOM::getParentForViewMode(_styles, style, trackedView)), style.getRunProps());
             merge.trackedRunRemainder = std::make_shared<DOM::TrackedRunProps const>(
                 style.getTrackedParent()->getInfo(), overrideIfUnSet<DOM::RunProps>(nullptr, trackedInner, runProps));
         }
@@ -112,9 +110,9 @@ ReverseMerger<DOM::Styles>::mergeProps(DOM::ParagraphStyle const& style,
         {
             auto const& info = style.getTrackedParaProps() ? style.getTrackedParaProps()->getInfo()
                                                             : style.getTrackedParent()->getInfo();
-            auto const viewProps = DOM::getParaPropsForViewMode(style, DOM::TrackChangesViewMode::Properties);
+            auto const viewProps = DOM::getParaPropsForViewMode(style, trackedView);
             merge.style.setTrackedParaProps(std::make_shared<DOM::TrackedParaProps const>(
-                info, overrideIfUnSet(viewProps, chainParaProps(parentForTrackedView(_styles, style)), paraProps)));
+                info, overrideIfUnSet(viewProps, chainParaProps(DOM::getParentForViewMode(_styles, style, trackedView)), paraProps)));
         }
     }
     return merge;
@@ -138,16 +136,15 @@ DOM::RunStyle ReverseMerger<DOM::Styles>::mergeProps(DOM::RunStyle const& style,
         info = style.getTrackedParent()->getInfo();
     else if (trackedRunProps)
         info = trackedRunProps->getInfo();
-    DOM::NamedTextStyle const* trackedParent =
-        style.getTrackedParent() ? findTextStyle(_styles, style.getTrackedParent()->getValue()) : parent;
+    DOM::NamedTextStyle const* trackedParent = DOM::getParentForViewMode(_styles, style, trackedView);
     // The outer side as the tracked view sees it.
     DOM::RunStyle outer;
     outer.setRunProps(runProps);
     outer.setTrackedRunProps(trackedRunProps);
     merged.setTrackedRunProps(std::make_shared<DOM::TrackedRunProps const>(
-        info, overrideIfUnSet(getRunPropsForViewMode(style, DOM::TrackChangesViewMode::Properties),
+        info, overrideIfUnSet(getRunPropsForViewMode(style, trackedView),
                               chainRunProps(trackedParent),
-                              getRunPropsForViewMode(outer, DOM::TrackChangesViewMode::Properties))));
+                              getRunPropsForViewMode(outer, trackedView))));
     return merged;
 }
 

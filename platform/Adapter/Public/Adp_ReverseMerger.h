@@ -42,6 +42,19 @@ bool hasTrackedProps(DOM::RunStyle const& style);
 std::shared_ptr<DOM::RunProps const> getRunPropsForViewMode(DOM::RunStyle const& style,
                                                             DOM::TrackChangesViewMode mode);
 
+using RunPropsCache = boost::unordered_map<void const*, std::shared_ptr<DOM::RunProps const>>;
+using ParaPropsCache = boost::unordered_map<void const*, std::shared_ptr<DOM::ParaProps const>>;
+
+// The chain props of a named style, looked up in the cache by the style's
+// address or walked once and stored there; null for no style. The caller
+// guards the cache.
+std::shared_ptr<DOM::ParaProps const> overrideParaPropsForNamedStyleWithParents(DOM::Styles const& styles,
+                                                                                DOM::NamedTextStyle const* style,
+                                                                                ParaPropsCache& cache);
+std::shared_ptr<DOM::RunProps const> overrideRunPropsForNamedStyleWithParents(DOM::Styles const& styles,
+                                                                              DOM::NamedTextStyle const* style,
+                                                                              RunPropsCache& cache);
+
 template <typename StylesType>
 class ReverseMerger;
 
@@ -90,9 +103,9 @@ public:
 private:
     DOM::Styles const& _styles;
     DOM::SharedObjectFactory const& _factory;
-    mutable boost::unordered_map<void const*, std::shared_ptr<DOM::RunProps const>> _runPropsCache;
+    mutable RunPropsCache _runPropsCache;
     mutable std::recursive_mutex _runPropsMutex;
-    mutable boost::unordered_map<void const*, std::shared_ptr<DOM::ParaProps const>> _paraPropsCache;
+    mutable ParaPropsCache _paraPropsCache;
     mutable std::recursive_mutex _paraPropsMutex;
 };
 

@@ -8,8 +8,8 @@ namespace DOM
 {
 namespace
 {
-// Where the walk for a paragraph's numbering starts.
-NamedTextStyle const* getStartingStyle(Styles const& styles, ParagraphStyle const& style, TrackChangesViewMode mode)
+template <typename Style>
+NamedTextStyle const* parentForViewMode(Styles const& styles, Style const& style, TrackChangesViewMode mode)
 {
     if (hasFlag(mode, TrackChangesViewMode::Properties) && style.getTrackedParent())
     {
@@ -20,10 +20,21 @@ NamedTextStyle const* getStartingStyle(Styles const& styles, ParagraphStyle cons
 }
 } // namespace
 
+NamedTextStyle const* getParentForViewMode(Styles const& styles, ParagraphStyle const& style,
+                                           TrackChangesViewMode mode)
+{
+    return parentForViewMode(styles, style, mode);
+}
+
+NamedTextStyle const* getParentForViewMode(Styles const& styles, RunStyle const& style, TrackChangesViewMode mode)
+{
+    return parentForViewMode(styles, style, mode);
+}
+
 std::unique_ptr<NumberingRef> getOverridenNumRefWithTracked(Styles const& styles, Paragraph const& paragraph,
                                                             TrackChangesViewMode mode)
 {
-    NamedTextStyle const* start = getStartingStyle(styles, getStyleFromContainer(paragraph), mode);
+    NamedTextStyle const* start = getParentForViewMode(styles, getStyleFromContainer(paragraph), mode);
     if (start == nullptr)
         start = styles.getTextStyles().find(styles.getDefaultParagraphStyleUUID());
 

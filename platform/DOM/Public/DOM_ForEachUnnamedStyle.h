@@ -15,7 +15,9 @@
 // The visitor is called with the shared pointer (SharedStylePtr<X> const&),
 // null when the block has no style of that kind; derefSharedStyle reads a null
 // one as the empty style. A row or column style's own default cell style is
-// the visitor's to follow. A null block or run breaks the precondition
+// the visitor's to follow. A visitor that also takes (Paragraph const&,
+// SharedStylePtr<ParagraphStyle> const&) gets a paragraph's style with its
+// paragraph, for what depends on the paragraph too (its numbering). A null block or run breaks the precondition
 // "plainPtr".
 
 #include "DOM/Public/DOM_Blocks.h"
@@ -25,6 +27,8 @@
 #include "DOM/Public/DOM_Table.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 #include "Utils/Public/Visitor.h"
+
+#include <type_traits>
 
 namespace Vorn
 {
@@ -71,7 +75,10 @@ public:
 private:
     void visitParagraph(Paragraph const& paragraph)
     {
-        _visitor(paragraph.getSharedStyle());
+        if constexpr (std::is_invocable_v<StyleVisitor&, Paragraph const&, SharedStylePtr<ParagraphStyle> const&>)
+            _visitor(paragraph, paragraph.getSharedStyle());
+        else
+            _visitor(paragraph.getSharedStyle());
         _visitor(paragraph.getSharedParaMarkStyle());
         for (auto const& run : paragraph.getRuns())
             _visitor(derefPtr(run.get()).getSharedStyle());

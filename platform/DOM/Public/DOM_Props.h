@@ -593,22 +593,6 @@ inline void override(BordersProps& target, BordersProps const& source)
     PropsDetails::overrideMembers(target, source);
 }
 
-// Border sets are shared: an empty target takes the source itself, a set one
-// is replaced by a new set of its own lines with the source's laid over them.
-inline void override(std::shared_ptr<BordersProps const>& target, std::shared_ptr<BordersProps const> const& source)
-{
-    if (!source)
-        return;
-    if (!target)
-    {
-        target = source;
-        return;
-    }
-    BordersProps merged(*target);
-    override(merged, *source);
-    target = std::make_shared<BordersProps const>(std::move(merged));
-}
-
 // A source height merges into the target's height rather than replacing it.
 template <MemberTrait Trait>
 void override(RowPropsImpl<Trait>& target, RowPropsImpl<Trait> const& source)
@@ -651,6 +635,23 @@ void override(std::shared_ptr<Props>& target, std::shared_ptr<Props const> const
         return;
     }
     override(*target, *source);
+}
+
+// The same over shared immutable records: an empty target shares the source,
+// a set one is replaced by a merged copy, so the old record never changes.
+template <typename Props>
+void override(std::shared_ptr<Props const>& target, std::shared_ptr<Props const> const& source)
+{
+    if (!source)
+        return;
+    if (!target)
+    {
+        target = source;
+        return;
+    }
+    auto merged = std::make_shared<Props>(*target);
+    override(*merged, *source);
+    target = std::move(merged);
 }
 
 template <typename Props>

@@ -6,6 +6,7 @@
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOM/Public/DOM_TrackChanges.h"
 
+#include <deque>
 #include <memory>
 #include <set>
 #include <vector>
@@ -30,7 +31,7 @@ void forEachStyleInHierarchy(Styles const& styles, NamedTextStyle const* style, 
 {
     if (style == nullptr)
         return;
-    std::vector<NamedTextStyle const*> chain{style};
+    std::deque<NamedTextStyle const*> chain{style};
     std::set<UUID> met{style->getUUID()};
     while (auto const* parent = styles.getTextStyles().find(chain.back()->getParentUUID().get()))
     {
@@ -41,6 +42,23 @@ void forEachStyleInHierarchy(Styles const& styles, NamedTextStyle const* style, 
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         callback(**it);
 }
+
+// The chain props of a named style: those of its farthest ancestor, then of
+// each nearer one, then its own, laid over the props given. The getter picks
+// the para or run props of each style's ParagraphStyle.
+template <typename Props, typename Getter>
+void overrideWithParentStyles(Styles const& styles, std::shared_ptr<Props>& props, NamedTextStyle const* style,
+                              Getter&& get)
+{
+    forEachStyleInHierarchy(styles, style, [&](NamedTextStyle const& each) { override(props, get(each.getStyle())); });
+}
+
+// The named style a style inherits from in the view: with the Properties
+// flag a tracked parent change shows the parent it records (null when that
+// names no style), otherwise the current parent.
+NamedTextStyle const* getParentForViewMode(Styles const& styles, ParagraphStyle const& style,
+                                           TrackChangesViewMode mode);
+NamedTextStyle const* getParentForViewMode(Styles const& styles, RunStyle const& style, TrackChangesViewMode mode);
 
 // The look of link text in a document without a hyperlink style: blue and
 // underlined.

@@ -355,5 +355,10 @@ void setPropsTo(RowColumnStyle<Props>& style, std::shared_ptr<typename RowColumn
 {
     style.setProps(std::move(props));
 }
+template <typename Props>
+void setPropsTo(RowColumnStyle<Props>& style, SharedStylePtr<CellStyle> cellStyle)
+{
+    style.setCellStyle(std::move(cellStyle));
+}
 } // namespace DOM
 } // namespace Vorn

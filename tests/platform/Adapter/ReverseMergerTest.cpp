@@ -130,4 +130,75 @@ TEST(ReverseMerger, InPlaceMergesAlwaysInstallANewStyleAndChainsAreResolvedOnce)
     EXPECT_EQ(merger.chainRunProps(heading).get(), first.get());
     EXPECT_EQ(*merger.chainParaProps(heading), *paraProps(DOM::ParagraphAlignment::Left));
 }
+// A = alignment, B = spacing before, C = left indent.
+TEST(ReverseMerger, OuterParaPropsGoWhereNeitherTheStyleNorItsChainSetsThem)
+{
+    StyleSheet sheet;
+    DOM::ParagraphStyle chained;
+    chained.setParaProps(paraProps(boost::none, 3.f));
+    UUID const chainedUUID = UUID::generate();
+    sheet.styles.getTextStyles().insert(DOM::NamedTextStyle(chainedUUID, std::string("chained"), chained));
+    Adapter::ReverseMerger<DOM::Styles> const merger(sheet.styles, sheet.factory);
+
+    DOM::ParaProps outer = *paraProps(DOM::ParagraphAlignment::Left, 2.f);
+    outer.setLeftIndent(3.f);
+    DOM::ParagraphStyle style = sheet.under(chainedUUID);
+    style.setParaProps(paraProps(DOM::ParagraphAlignment::Right));
+    auto const merged = merger.mergeProps(style, std::make_shared<DOM::ParaProps const>(outer), nullptr);
+    DOM::ParaProps expected = *paraProps(DOM::ParagraphAlignment::Right);
+    expected.setLeftIndent(3.f);
+    EXPECT_EQ(*merged.style.getParaProps(), expected);
+    // The style's own run props never change; nothing is passed on.
+    EXPECT_EQ(merged.style.getRunProps(), nullptr);
+    EXPECT_EQ(merged.runRemainder, nullptr);
+    EXPECT_EQ(merged.trackedRunRemainder, nullptr);
+}
+
+TEST(ReverseMerger, TheTrackedRunPropsOfARunAreRecomputedFromBothSidesInTheTrackedView)
+{
+    StyleSheet sheet;
+    Adapter::ReverseMerger<DOM::Styles> const merger(sheet.styles, sheet.factory);
+    DOM::TrackChangesInfo info;
+    DOM::RunStyle run;
+    run.setRunProps(runProps(true, boost::none));
+    // Before the change the run was italic only.
+    run.setTrackedRunProps(std::make_shared<DOM::TrackedRunProps const>(info, runProps(boost::none, true)));
+    auto const outerTracked =
+        std::make_shared<DOM::TrackedRunProps const>(boost::none, runProps(false, false, 9.f));
+    auto const merged = merger.mergeProps(run, runProps(false, false, 8.f), outerTracked);
+    EXPECT_EQ(*merged.getRunProps(), *runProps(true, false, 8.f));
+    ASSERT_NE(merged.getTrackedRunProps(), nullptr);
+    EXPECT_TRUE(merged.getTrackedRunProps()->getInfo() == boost::optional<DOM::TrackChangesInfo>(info));
+    EXPECT_EQ(*merged.getTrackedRunProps()->getValue(), *runProps(false, true, 9.f));
+}
+
+TEST(ReverseMerger, TwoParagraphsUnderOneNamedStyleWalkItsChainOnce)
+{
+    StyleSheet sheet;
+    Adapter::ReverseMerger<DOM::Styles> const merger(sheet.styles, sheet.factory);
+    auto const outerPara = paraProps(DOM::ParagraphAlignment::Center, 6.f);
+    auto const outerRun = runProps(false, true, 8.f);
+    auto const first = merger.mergeProps(sheet.under(sheet.headingUUID), outerPara, outerRun);
+
+    // Were the chain walked again, the second paragraph would see the change.
+    DOM::ParagraphStyle changed;
+    changed.setRunProps(runProps(boost::none, true));
+    changed.setParaProps(paraProps(boost::none, 1.f));
+    sheet.styles.getTextStyles().find(sheet.baseUUID)->setStyle(changed);
+    auto const second = merger.mergeProps(sheet.under(sheet.headingUUID), outerPara, outerRun);
+    EXPECT_EQ(second.style, first.style);
+    EXPECT_EQ(*second.runRemainder, *first.runRemainder);
+
+    // The same cache given to the chain lookup answers without a walk; a new
+    // one walks the changed sheet.
+    Adapter::ParaPropsCache cache;
+    auto const* heading = sheet.styles.getTextStyles().find(sheet.headingUUID);
+    auto const walked = Adapter::overrideParaPropsForNamedStyleWithParents(sheet.styles, heading, cache);
+    EXPECT_EQ(*walked, *paraProps(boost::none, 1.f));
+    EXPECT_EQ(Adapter::overrideParaPropsForNamedStyleWithParents(sheet.styles, heading, cache).get(), walked.get());
+    EXPECT_EQ(Adapter::overrideParaPropsForNamedStyleWithParents(sheet.styles, nullptr, cache), nullptr);
+    Adapter::RunPropsCache runCache;
+    EXPECT_EQ(*Adapter::overrideRunPropsForNamedStyleWithParents(sheet.styles, heading, runCache),
+              *runProps(boost::none, true, 20.f));
+}
 } // namespace

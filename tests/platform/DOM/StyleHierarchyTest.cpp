@@ -111,6 +111,42 @@ TEST_F(StyleHierarchy, GetParentLooksTheParentUpAmongTheTextStyles)
     EXPECT_EQ(getParent(_styles, style), nullptr);
 }
 
+// Paragraph and run styles alike: the recorded parent counts only in a view
+// with the Properties flag, and only when the style records one.
+TEST_F(StyleHierarchy, TheParentInAViewOfTrackedPropertiesIsTheRecordedOne)
+{
+    UUID const current = addStyle("current", UUID());
+    UUID const former = addStyle("former", UUID());
+    struct Case
+    {
+        char const* what;
+        TrackChangesViewMode mode;
+        boost::optional<UUID> recorded;
+        NamedTextStyle const* expected;
+    };
+    std::vector<Case> const cases{
+        {"recorded parent, tracked view", TrackChangesViewMode::Properties, former, find(former)},
+        {"recorded parent, review view", TrackChangesViewMode::All, former, find(former)},
+        {"recorded parent, editing view", TrackChangesViewMode::InsertionsAndRemovals, former, find(current)},
+        {"no record", TrackChangesViewMode::Properties, boost::none, find(current)},
+        {"recorded nil parent", TrackChangesViewMode::Properties, UUID(), nullptr},
+        {"recorded parent missing", TrackChangesViewMode::Properties, UUID::generate(), nullptr},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto const record = c.recorded ? std::make_shared<TrackedParent const>(TrackChangesInfo(), *c.recorded) : nullptr;
+        ParagraphStyle paragraph;
+        paragraph.setParentUUID(ParentUUID(current));
+        paragraph.setTrackedParent(record);
+        EXPECT_EQ(getParentForViewMode(_styles, paragraph, c.mode), c.expected);
+        RunStyle run;
+        run.setParentUUID(ParentUUID(current));
+        run.setTrackedParent(record);
+        EXPECT_EQ(getParentForViewMode(_styles, run, c.mode), c.expected);
+    }
+}
+
 TEST_F(StyleHierarchy, NumberingNearerStylesWinAndTheParagraphsOwnWinsLast)
 {
     UUID const base = addStyle("base", UUID(), numRef(_list, 0ul));

@@ -259,4 +259,52 @@ TEST(OuterPropsOfACell, FillOnlyWhatTheParagraphAndItsRunsLeaveUnset)
     Controller::Clipboard::applyOuterParaAndRunPropsToCellBlock(*changed, centred(), italicRun(), merger);
     EXPECT_EQ(*changed, *untouched);
 }
+// X = bold, Y = font size.
+TEST(OuterPropsOfACell, RunPropsTheParagraphStyleSetsStopThereTheRestReachEachRunThatLacksThem)
+{
+    DOM::Styles const styles;
+    Adapter::ReverseMerger<DOM::Styles> const merger(styles, Docs::factory());
+    DOM::RunProps outer;
+    outer.setBold(true);
+    outer.setFontSize(2.f);
+    DOM::RunProps seven;
+    seven.setFontSize(7.f);
+    DOM::RunStyle sized;
+    sized.setRunProps(std::make_shared<DOM::RunProps const>(seven));
+    auto block = para(text("a", Docs::factory().create(sized)), text("b"));
+    auto& paragraph = castRef<DOM::Paragraph>(*block);
+    DOM::ParagraphStyle style;
+    style.setRunProps(derefSharedStyle(Docs::runStyle(false)).getRunProps());
+    paragraph.setSharedStyle(Docs::factory().create(style));
+
+    Controller::Clipboard::applyOuterParaAndRunPropsToCellBlock(
+        *block, nullptr, std::make_shared<DOM::RunProps const>(outer), merger);
+    DOM::RunProps two;
+    two.setFontSize(2.f);
+    EXPECT_EQ(*derefSharedStyle(paragraph.getRuns().at(0)->getSharedStyle()).getRunProps(), seven);
+    EXPECT_EQ(*derefSharedStyle(paragraph.getRuns().at(1)->getSharedStyle()).getRunProps(), two);
+    EXPECT_EQ(*derefSharedStyle(paragraph.getSharedParaMarkStyle()).getRunProps(), two);
+    EXPECT_EQ(derefSharedStyle(paragraph.getSharedStyle()), style);
+}
+
+TEST(OuterPropsOfACell, WithoutOuterPropsOnlyTheParagraphStyleIsRecreatedAsItWas)
+{
+    DOM::Styles const styles;
+    Adapter::ReverseMerger<DOM::Styles> const merger(styles, Docs::factory());
+    auto block = para(text("a", Docs::runStyle(true)));
+    auto& paragraph = castRef<DOM::Paragraph>(*block);
+    paragraph.setSharedParaMarkStyle(Docs::runStyle(false));
+    DOM::ParagraphStyle style;
+    style.setParaProps(centred());
+    paragraph.setSharedStyle(Docs::factory().create(style));
+    auto const before = paragraph.getSharedStyle();
+    auto const mark = paragraph.getSharedParaMarkStyle();
+    auto const run = paragraph.getRuns().at(0)->getSharedStyle();
+
+    Controller::Clipboard::applyOuterParaAndRunPropsToCellBlock(*block, nullptr, nullptr, merger);
+    EXPECT_NE(paragraph.getSharedStyle(), before);
+    EXPECT_EQ(derefSharedStyle(paragraph.getSharedStyle()), style);
+    EXPECT_EQ(paragraph.getSharedParaMarkStyle(), mark);
+    EXPECT_EQ(paragraph.getRuns().at(0)->getSharedStyle(), run);
+}
 } // namespace
