@@ -4,6 +4,8 @@
 #include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
 #include "Controller/OperationGeneratorsProcessing/WorkbookFixture.h"
 #include "DOM/Public/DOM_DataValueRules.h"
+#include "DOM/Public/DOM_NamedStyles.h"
+#include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Records.h"
 
 #include <boost/optional/optional_io.hpp>
@@ -18,6 +20,7 @@ using namespace FactoryTest;
 using Vorn::ColorA8u;
 using Vorn::UUID;
 using Vorn::Controller::StoreToVectorOperationGeneratorsSink;
+using Vorn::Controller::Clipboard::Content;
 using Vorn::Controller::Clipboard::TableStyleHelper;
 using CellStylePtr = DOM::SharedStylePtr<DOM::CellStyle>;
 
@@ -179,5 +182,39 @@ TEST(RichTextStyleHelper, SourceCellsTakeTheirWholeLookAndLookLessCellsStayAsThe
 
     EXPECT_EQ(&TableStyleHelper::getRichTextHelper(), &helper);
     EXPECT_NE(&TableStyleHelper::getPlainTextHelper(), &helper);
+}
+TEST(TableStyleHelpers, OnlyTheRichHelperFoldsTheSavedParentStylesIntoTheContent)
+{
+    UUID const heading = UUID::generate();
+    DOM::Styles source;
+    DOM::ParagraphStyle named;
+    DOM::ParaProps centred;
+    centred.setAlignment(DOM::ParagraphAlignment::Center);
+    named.setParaProps(std::make_shared<DOM::ParaProps const>(centred));
+    source.getTextStyles().insert(DOM::NamedTextStyle(heading, std::string("Heading"), named));
+    auto const contentUnderHeading = [&] {
+        auto paragraph = VornTest::Documents::paragraphOf();
+        DOM::ParagraphStyle style;
+        style.setParentUUID(DOM::ParentUUID(heading));
+        paragraph->setSharedStyle(factory.create(style));
+        Content::Blocks blocks;
+        blocks.push_back(std::move(paragraph));
+        return Content(std::move(blocks), {}, UUID::generate(), source, {}, {}, {}, Content::FieldValues(), false);
+    };
+    auto const styleOfFirst = [](Content const& content) {
+        return DOM::derefSharedStyle(dynamic_cast<DOM::Paragraph const&>(*content.getBlocks().at(0)).getSharedStyle());
+    };
+    DOM::Styles const target;
+
+    Content plain = contentUnderHeading();
+    TableStyleHelper::getPlainTextHelper().applySavedParentStyles(plain, {}, target, factory);
+    EXPECT_EQ(styleOfFirst(plain).getParentUUID(), DOM::ParentUUID(heading));
+
+    Content rich = contentUnderHeading();
+    TableStyleHelper::getRichTextHelper().applySavedParentStyles(rich, {}, target, factory);
+    auto const folded = styleOfFirst(rich);
+    EXPECT_TRUE(folded.getParentUUID().get().isNil());
+    ASSERT_TRUE(folded.getParaProps());
+    EXPECT_TRUE(folded.getParaProps()->getAlignment() == DOM::ParagraphAlignment::Center);
 }
 } // namespace
