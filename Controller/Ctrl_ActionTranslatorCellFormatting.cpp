@@ -55,8 +55,6 @@ boost::optional<StyledCell> getStyledCell(RTE::CharIterator const& position)
         return boost::none;
     return StyledCell{std::move(*address), *info};
 }
-
-constexpr std::uint32_t detectAllKinds = 63;
 } // namespace
 
 void ActionTranslator::addUpdateCellStyleOpGenerators(std::vector<RTE::CharRange> const& ranges,
@@ -197,7 +195,7 @@ void ActionTranslator::addUpdateCellFormatOpGenerators(
             OfficeUtils::DetectionResult const result = context.getFormatDetectorMatcher().detect(
                 OfficeUtils::getTextFromBlocks(*text, OfficeUtils::RunInsertionStrategy::TextRunsOnly,
                                                OfficeUtils::BlockInsertionStrategy::LineFeedBetweenParagraphs),
-                detectAllKinds);
+                OfficeUtils::DetectAllKinds);
             if (auto const* number = boost::get<OfficeUtils::DetectedNumber>(&result))
             {
                 detected = number->props.getFormatProps();

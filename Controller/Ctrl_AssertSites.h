@@ -109,6 +109,13 @@ namespace PartialCopy
 {
 inline constexpr char const* Source = "Controller/Clipboard/Ctrl_ClipboardUtils";
 } // namespace PartialCopy
+
+// The cells that formulas found in pasted text were queued for.
+namespace PasteTableBlocksPolicy
+{
+inline constexpr char const* Source = "Controller/Clipboard/Paste/PasteTableBlocksPolicy/Ctrl_ClipboardPasteTableBlocksPolicyImpl";
+inline constexpr AssertSite DetectedFormulaCell{Source, 70};
+} // namespace PasteTableBlocksPolicy
 } // namespace AssertSites
 } // namespace Controller
 } // namespace Vorn

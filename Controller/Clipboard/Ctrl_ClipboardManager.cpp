@@ -8,12 +8,6 @@ namespace Controller
 {
 namespace Clipboard
 {
-PasteManager::PasteManager(Context const& context)
-    : _context(context)
-    , _capabilities(context.getActionTranslator().getModifyingCapabilities())
-{
-}
-
 Manager::Manager(ActionTranslator& translator, OperationsHandler& operationsHandler,
                  Adapter::EditorIteratorFactory const& iteratorFactory, PageInfoProvider const& pageInfo,
                  Formulas::FormulaEngine const& formulaEngine, Hypodermic::Container& container)

@@ -3,6 +3,7 @@
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "Controller/Clipboard/Ctrl_ClipboardContext.h"
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardCopyManager.h"
+#include "Controller/Clipboard/Paste/Ctrl_ClipboardPasteManager.h"
 #include "Controller/Ctrl_ModifyingCapabilities.h"
 
 #include <boost/optional.hpp>
@@ -31,23 +32,6 @@ class PageInfoProvider;
 
 namespace Clipboard
 {
-// Pastes into the translator's document. What the document accepts is read
-// once, when the paste manager is made: the kind of a document never changes.
-class PasteManager
-{
-public:
-    explicit PasteManager(Context const& context);
-    PasteManager(PasteManager const&) = delete;
-    PasteManager& operator=(PasteManager const&) = delete;
-
-    // Whether the document accepts every capability asked for.
-    bool can(ModifyingCapabilities capabilities) const { return Controller::can(_capabilities, capabilities); }
-
-private:
-    [[maybe_unused]] Context const& _context;
-    ModifyingCapabilities const _capabilities;
-};
-
 // Copy, cut and paste for one translator, over one context.
 class Manager
 {
@@ -60,6 +44,7 @@ public:
 
     Context const& getContext() const { return _context; }
     PasteManager const& getPasteManager() const { return _pasteManager; }
+    PasteManager& getPasteManager() { return _pasteManager; }
     CopyManager const& getCopyManager() const { return _copyManager; }
 
     // Copy and cut go to the copy manager unchanged. Table ranges come with

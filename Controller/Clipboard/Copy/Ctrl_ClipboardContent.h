@@ -227,6 +227,9 @@ public:
     using Notes = DOM::UUIDContainer<DOM::Note>;
     using VerbatimMap = std::unordered_map<UUID, VerbatimData>;
     using MediaDataMap = std::unordered_map<std::string, MediaData>;
+    // Formulas found in pasted text, per pasted table, parsed once the table
+    // has its destination.
+    using TablePtrToFormulaDatasetMap = std::unordered_map<DOM::Table const*, std::vector<FormulaData>>;
     using Lists = std::vector<DOM::NumberedList>;
 
     explicit Content(Blocks blocks);

@@ -44,6 +44,29 @@ DOM::CellStyle getResolvedCellStyle(DOM::CellInfo const& cellInfo, DOM::Styles c
     return result;
 }
 
+namespace
+{
+template <typename Props>
+std::shared_ptr<Props const> overDefaults(std::shared_ptr<Props const> const& defaults,
+                                          std::shared_ptr<Props const> const& own)
+{
+    if (!defaults)
+        return own;
+    auto merged = std::make_shared<Props>(*defaults);
+    DOM::override(merged, own);
+    return merged;
+}
+} // namespace
+
+DOM::CellStyle getResolvedCellStyleWithTableAndDefaultPropsOverride(DOM::CellInfo const& cellInfo,
+                                                                   DOM::Styles const& styles, DOM::TrackChangesViewMode)
+{
+    DOM::CellStyle result = getResolvedCellStyle(cellInfo, styles);
+    result.setRunProps(overDefaults(styles.getDefaultRunProps(), result.getRunProps()));
+    result.setParaProps(overDefaults(styles.getDefaultParaProps(), result.getParaProps()));
+    return result;
+}
+
 std::shared_ptr<DOM::CellProps const> resolveCellProps(DOM::CellInfo const& cellInfo, DOM::Styles const& styles)
 {
     return getResolvedCellStyle(cellInfo, styles).getCellProps();

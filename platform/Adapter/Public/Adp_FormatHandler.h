@@ -4,6 +4,7 @@
 #include "DOM/Public/DOM_Block.h"
 #include "DOM/Public/DOM_Records.h"
 #include "DOM/Public/DOM_TableCellInfo.h"
+#include "OfficeUtils/Public/OU_FormatDetector.h"
 #include "Utils/Public/Numbers.h"
 #include "Utils/Public/TableIndices/CellIndex.h"
 #include "Utils/Public/UUID/UUID.h"
@@ -36,6 +37,9 @@ public:
     virtual ~FormatHandler() = default;
 
     virtual CachedCellValue getValue(DOM::CellInfo const& cellInfo) const;
+    // The conventions typed values are read in; the English ones unless the
+    // host's handler says otherwise.
+    virtual OfficeUtils::FormatContext const& getFormatContext() const { return OfficeUtils::FormatContext::getDefault(); }
 
     void setCalculatedValue(UUID const& table, CellIndex const& cell, CachedCellValue value);
 

@@ -19,6 +19,14 @@ namespace Adapter
 // values too. A position without any style gives an empty style.
 DOM::CellStyle getResolvedCellStyle(DOM::CellInfo const& cellInfo, DOM::Styles const& styles);
 
+// The resolved style with the document's default run and paragraph props
+// under the cell's own: everything the cell shows, for carrying its look into
+// another document. Cell styles record no tracked changes, so the view mode
+// selects nothing here.
+DOM::CellStyle getResolvedCellStyleWithTableAndDefaultPropsOverride(DOM::CellInfo const& cellInfo,
+                                                                   DOM::Styles const& styles,
+                                                                   DOM::TrackChangesViewMode viewMode);
+
 // The cell props of the resolved style; null when nothing sets any.
 std::shared_ptr<DOM::CellProps const> resolveCellProps(DOM::CellInfo const& cellInfo, DOM::Styles const& styles);
 } // namespace Adapter

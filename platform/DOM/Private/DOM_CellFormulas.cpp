@@ -1,4 +1,5 @@
 #include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Table.h"
 
 namespace Vorn
@@ -32,6 +33,15 @@ BlockVector const* Cell::getTextBlocks() const
     if (getRawBlocks().empty() || containsFormulaOrValue())
         return nullptr;
     return &getRawBlocks();
+}
+
+std::shared_ptr<Hyperlink const> Cell::getHyperlink() const
+{
+    for (auto const& block : getRawBlocks())
+        if (block)
+            if (std::shared_ptr<Hyperlink const> hyperlink = getFirstHyperlinkFromBlock(*block))
+                return hyperlink;
+    return nullptr;
 }
 
 bool Cell::containsArrayFormula() const

@@ -1,5 +1,7 @@
 #include "DOM/Public/DOM_Paragraph.h"
 
+#include "DOM/Public/DOM_Blocks.h"
+
 #include "Utils/Public/Compare/DeepCompare.h"
 #include "Utils/Public/Compare/DeepCopy.h"
 #include "Utils/Public/Text/Lines.h"
@@ -58,6 +60,23 @@ void splitTextIntoParagraphs(std::string const& text,
             runs.push_back(std::make_unique<TextRun>(text.substr(line.first, line.second)));
         onParagraph(std::make_unique<Paragraph>(std::move(runs)));
     }
+}
+
+std::shared_ptr<Hyperlink const> getFirstHyperlinkFromParagraph(Paragraph const& paragraph)
+{
+    for (auto const& run : paragraph.getRuns())
+        if (run && run->getStyle().getHyperlink())
+            return run->getStyle().getHyperlink();
+    return nullptr;
+}
+
+std::shared_ptr<Hyperlink const> getFirstHyperlinkFromBlock(Block const& block)
+{
+    if (auto const* paragraph = dynamic_cast<Paragraph const*>(&block))
+        return getFirstHyperlinkFromParagraph(*paragraph);
+    if (auto const* field = dynamic_cast<FieldBlock const*>(&block))
+        return field->getHyperlink();
+    return nullptr;
 }
 } // namespace DOM
 } // namespace Vorn

@@ -192,7 +192,9 @@ struct NumberingLevel
     friend bool operator!=(NumberingLevel const& a, NumberingLevel const& b) { return !(a == b); }
 };
 
-// The kinds of list the host offers by name; Unknown names none.
+// The kinds of list the host offers by name; Unknown names none. The host's
+// gallery names lists up to LastGallery; the values between the enumerators
+// are gallery lists this model gives no name of its own.
 enum class NumberedListName : std::uint8_t
 {
     Unknown = 0,
@@ -202,6 +204,7 @@ enum class NumberedListName : std::uint8_t
     UpperLetter = 4,
     LowerRoman = 5,
     UpperRoman = 6,
+    LastGallery = 17,
 };
 
 // A list that paragraphs join through their numbering reference.
@@ -232,6 +235,30 @@ private:
     std::vector<NumberingLevel> _levels;
     NumberedListName _name = NumberedListName::Unknown;
 };
+
+// The first list of that name; null when there is none.
+inline NumberedList const* getListByName(std::vector<NumberedList> const& lists, NumberedListName name)
+{
+    for (auto const& list : lists)
+        if (list.getName() == name)
+            return &list;
+    return nullptr;
+}
+
+namespace UUIDableUtilsDetails
+{
+// The element with that identifier; null for the nil identifier or when absent.
+template <typename T>
+T const* getByUUID(std::vector<T> const& elements, UUID const& uuid)
+{
+    if (uuid.isNil())
+        return nullptr;
+    for (auto const& element : elements)
+        if (element.getUUID() == uuid)
+            return &element;
+    return nullptr;
+}
+} // namespace UUIDableUtilsDetails
 
 // The scripts of a document: texts by name, both compared byte by byte.
 // It is the map itself, which collections of operations change directly,

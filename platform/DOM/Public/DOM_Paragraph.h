@@ -93,5 +93,9 @@ private:
 // without runs. Styles are left default for the caller to set.
 void splitTextIntoParagraphs(std::string const& text,
                              std::function<void(std::unique_ptr<Paragraph>)> const& onParagraph);
+// The hyperlink of the first run that has one; null when none has.
+std::shared_ptr<Hyperlink const> getFirstHyperlinkFromParagraph(Paragraph const& paragraph);
+// The same for a paragraph, a field block's own hyperlink, null for any other block.
+std::shared_ptr<Hyperlink const> getFirstHyperlinkFromBlock(Block const& block);
 } // namespace DOM
 } // namespace Vorn

@@ -5,6 +5,7 @@
 #include "Utils/Public/Compare/NumberEquality.h"
 #include "Utils/Public/Geometry/Geometry.h"
 #include "Utils/Public/Numbers.h"
+#include "Utils/Public/TaggedValue/TaggedValue.h"
 #include "Utils/Public/UUID/UUID.h"
 
 #include <boost/optional.hpp>
@@ -347,6 +348,17 @@ struct Hyperlink
     }
     friend bool operator!=(Hyperlink const& a, Hyperlink const& b) { return !(a == b); }
 };
+
+struct ListTagUUIDTag
+{
+};
+struct NumListUUIDTag
+{
+};
+// The sequence a numbered paragraph counts in, and the list definition whose
+// formats it shows; tagged so that the two identifiers are not mixed up.
+using ListTagUUID = TaggedValue<UUID, ListTagUUIDTag>;
+using NumListUUID = TaggedValue<UUID, NumListUUIDTag>;
 
 // Which list a paragraph belongs to and at which of its levels (0 to 8): the
 // list definition whose formats apply, and the tag of the sequence it counts

@@ -77,7 +77,7 @@ constexpr unsigned enumeratorCount(PageNumberFormat) { return 5; }
 constexpr unsigned enumeratorCount(FormulaErrorType) { return 7; }
 constexpr unsigned enumeratorCount(AnchorWrapType) { return 5; }
 constexpr unsigned enumeratorCount(NumberingFormat) { return 7; }
-constexpr unsigned enumeratorCount(NumberedListName) { return 7; }
+constexpr unsigned enumeratorCount(NumberedListName) { return 18; }
 constexpr unsigned enumeratorCount(PivotAggregation) { return 5; }
 constexpr unsigned enumeratorCount(NullaryTableFilterCondition) { return 4; }
 constexpr unsigned enumeratorCount(UnaryTableFilterCondition) { return 14; }

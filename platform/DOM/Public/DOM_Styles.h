@@ -59,6 +59,11 @@ inline void overrideValue(UUID& target, UUID const& source)
         target = source;
 }
 inline void overrideValue(TrackChangesType& target, TrackChangesType source) { target = source; }
+template <typename Props>
+bool setsNothing(std::shared_ptr<Props const> const& props)
+{
+    return !props || DOM::isEmpty(*props);
+}
 } // namespace StyleDetails
 
 // Lays one tracked record over another in place: the source's change info
@@ -180,6 +185,13 @@ public:
     void setCellFormat(std::shared_ptr<CellFormat const> const& format)
     {
         _cellProps = withCellFormat(_cellProps, format);
+    }
+
+    // Sets nothing: no props that set anything, no note and no parent.
+    bool isEmpty() const
+    {
+        return StyleDetails::setsNothing(_cellProps) && StyleDetails::setsNothing(_runProps) &&
+               StyleDetails::setsNothing(_paraProps) && _noteUUID.get().isNil() && _parentUUID.get().isNil();
     }
 
     friend bool operator==(CellStyle const& a, CellStyle const& b)

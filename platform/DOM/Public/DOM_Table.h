@@ -56,6 +56,9 @@ public:
     TextWithTombstones& getTextWithTombstones() { return _text; }
     void setTextWithTombstones(TextWithTombstones text) { _text = std::move(text); }
     BlockVector const& getRawBlocks() const { return _text.getBlocks(); }
+    // The first hyperlink of its blocks (a field block's own, else a run's);
+    // null when none has one.
+    std::shared_ptr<Hyperlink const> getHyperlink() const;
     // No live block; with tombstones, also nothing removed from its text.
     bool isContentEmpty(CollaborationUtils::WithTombstones withTombstones) const;
     // The cell holds a formula or a value (one field block) instead of text.

@@ -10,5 +10,12 @@ FormulaValueProps getPropsFromFormulaValue(FormulaValue const& value)
         return FormulaValueProps(number->format);
     return FormulaValueProps(nullptr);
 }
+
+boost::optional<std::pair<double, FormulaValueProps>> asFormulaNumberOpt(FormulaValue const& value)
+{
+    if (auto const* number = boost::get<FormulaNumber>(&value))
+        return std::make_pair(number->value, FormulaValueProps(number->format));
+    return boost::none;
+}
 } // namespace FormulaModel
 } // namespace Vorn

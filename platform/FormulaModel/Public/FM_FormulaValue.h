@@ -3,6 +3,7 @@
 #include "DOM/Public/DOM_CellFormat.h"
 #include "DOM/Public/DOM_Records.h"
 
+#include <boost/optional.hpp>
 #include <boost/variant.hpp>
 
 #include <memory>
@@ -72,5 +73,9 @@ private:
 // Only numbers imply a format; texts, booleans, errors and the empty value
 // leave the cell's own.
 FormulaValueProps getPropsFromFormulaValue(FormulaValue const& value);
+
+// The number a value holds, with the format it implies; none for every other
+// kind of value.
+boost::optional<std::pair<double, FormulaValueProps>> asFormulaNumberOpt(FormulaValue const& value);
 } // namespace FormulaModel
 } // namespace Vorn

@@ -644,8 +644,8 @@ private:
                 skipSpace();
                 if (take(")"))
                     break;
-                if (!take(","))
-                    fail("',' or ')' expected");
+                if (!take(std::string(1, _locale.argumentSeparator).c_str()))
+                    fail(std::string("'") + _locale.argumentSeparator + "' or ')' expected");
             }
         }
         return node(std::make_unique<FST::Function>(_params.keepNameCase ? name : toUpper(name), std::move(arguments)),

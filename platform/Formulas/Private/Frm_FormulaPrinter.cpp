@@ -174,7 +174,7 @@ public:
         for (auto const& argument : function.getOperands())
         {
             if (!first)
-                text += ",";
+                text += _locale.argumentSeparator;
             first = false;
             text += print(*argument).text;
         }

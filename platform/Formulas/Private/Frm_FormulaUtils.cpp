@@ -55,6 +55,11 @@ void setFormulaDataToCell(DOM::Cell& cell, FormulaData data, std::shared_ptr<DOM
     cell.setTextWithTombstones(DOM::TextWithTombstones(std::move(blocks), CollaborationUtils::TombstonesStorage(1)));
 }
 
+bool isThisStringLookingLikeFormula(std::string const& text)
+{
+    return !text.empty() && text.front() == '=';
+}
+
 std::shared_ptr<DOM::Hyperlink const> getCellHyperlink(DOM::Cell const& cell)
 {
     DOM::FieldBlock const* field = onlyFieldBlock(cell.getRawBlocks());

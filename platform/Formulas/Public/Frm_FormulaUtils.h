@@ -8,6 +8,7 @@
 #include <boost/variant.hpp>
 
 #include <memory>
+#include <string>
 
 namespace Vorn
 {
@@ -25,6 +26,9 @@ using FormulaData = boost::variant<DOM::Formula, DOM::ArrayFormulaShift>;
 // hyperlink (none for null). A cell that already holds one field block keeps
 // its run style and its text's tombstones; any other content is replaced.
 void setFormulaDataToCell(DOM::Cell& cell, FormulaData data, std::shared_ptr<DOM::Hyperlink const> hyperlink);
+
+// Whether typed text is meant as a formula: it starts with '='.
+bool isThisStringLookingLikeFormula(std::string const& text);
 
 // The hyperlink of a cell's field block; null for a cell without one.
 std::shared_ptr<DOM::Hyperlink const> getCellHyperlink(DOM::Cell const& cell);

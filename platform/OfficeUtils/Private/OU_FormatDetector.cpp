@@ -20,9 +20,13 @@ bool isDigit(char c)
 }
 } // namespace
 
-DetectionResult FormatDetectorMatcher::detect(std::string const& text, std::uint32_t mask) const
+DetectionResult FormatDetectorMatcher::detect(std::string const& typed, std::uint32_t mask) const
 {
-    if ((mask & DetectNumber) == 0 || text.empty())
+    bool const percent = !typed.empty() && typed.back() == '%';
+    if (percent ? (mask & DetectPercentage) == 0 : (mask & DetectNumber) == 0)
+        return boost::blank();
+    std::string const text = percent ? typed.substr(0, typed.size() - 1) : typed;
+    if (text.empty())
         return boost::blank();
     std::size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
     std::size_t integerDigits = 0;
@@ -45,19 +49,44 @@ DetectionResult FormatDetectorMatcher::detect(std::string const& text, std::uint
     std::string code = "0";
     if (decimals > 0)
         code += "." + std::string(decimals, '0');
+    if (percent)
+        code += "%";
     DetectedNumber number;
     // Read in the classic locale: the host's locale may use another decimal point.
     std::istringstream stream(text);
     stream.imbue(std::locale::classic());
     double value = 0;
     stream >> value;
-    number.value = FloatNumber(value);
-    number.props = FormulaValueProps(
-        std::make_shared<DOM::CellFormat const>(std::move(code), std::uint8_t(FormatType::Number)));
+    number.value = FloatNumber(percent ? value / 100 : value);
+    number.props = FormulaValueProps(std::make_shared<DOM::CellFormat const>(
+        std::move(code), std::uint8_t(percent ? FormatType::Percentage : FormatType::Number)));
     return number;
 }
 
-std::string getTextFromBlocks(DOM::BlockVector const& blocks, RunInsertionStrategy, BlockInsertionStrategy)
+FormulaModel::FormulaValue FormatDetectorMatcher::detectFormulaValue(std::string text, std::uint32_t mask) const
+{
+    DetectionResult const result = detect(text, mask);
+    if (auto const* number = boost::get<DetectedNumber>(&result))
+        return FormulaModel::FormulaNumber{number->value.getValue(), number->props.getFormatProps()};
+    return FormulaModel::FormulaEmpty();
+}
+
+std::string getTextFromPara(DOM::Paragraph const& paragraph, RunInsertionStrategy)
+{
+    std::string text;
+    for (auto const& run : paragraph.getRuns())
+        if (auto const* textRun = dynamic_cast<DOM::TextRun const*>(run.get()))
+            text += textRun->getText();
+    return text;
+}
+
+std::string getTextFromBlock(DOM::Block const& block, RunInsertionStrategy runs)
+{
+    auto const* paragraph = dynamic_cast<DOM::Paragraph const*>(&block);
+    return paragraph != nullptr ? getTextFromPara(*paragraph, runs) : std::string();
+}
+
+std::string getTextFromBlocks(DOM::BlockVector const& blocks, RunInsertionStrategy runs, BlockInsertionStrategy)
 {
     std::string text;
     bool first = true;
@@ -69,9 +98,7 @@ std::string getTextFromBlocks(DOM::BlockVector const& blocks, RunInsertionStrate
         if (!first)
             text += '\n';
         first = false;
-        for (auto const& run : paragraph->getRuns())
-            if (auto const* textRun = dynamic_cast<DOM::TextRun const*>(run.get()))
-                text += textRun->getText();
+        text += getTextFromPara(*paragraph, runs);
     }
     return text;
 }

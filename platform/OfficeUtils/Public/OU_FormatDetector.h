@@ -2,6 +2,7 @@
 
 #include "DOM/Public/DOM_Block.h"
 #include "DOM/Public/DOM_CellFormat.h"
+#include "FormulaModel/Public/FM_FormulaValue.h"
 #include "Utils/Public/Numbers.h"
 
 #include <boost/variant.hpp>
@@ -48,17 +49,23 @@ enum DetectionKind : std::uint32_t
     DetectDate = 8,
     DetectTime = 16,
     DetectBoolean = 32,
+    DetectAllKinds = 63,
 };
 
 // Reads typed text as a value. Only plain decimal numbers are recognised
 // here: an optional sign, digits, at most one decimal point with digits on
 // at least one side of it, and nothing else (no spaces, no exponent, no
 // grouping). Such a number gets a number format with as many decimals as
-// were typed ("0", "0.0", ...).
+// were typed ("0", "0.0", ...). With DetectPercentage in the mask, such a
+// number directly followed by one '%' is a hundredth of it in a percent
+// format of the same decimals ("0%", "0.0%", ...).
 class FormatDetectorMatcher
 {
 public:
     DetectionResult detect(std::string const& text, std::uint32_t mask) const;
+    // The same as a formula-model value: a number with its format, or the
+    // empty value.
+    FormulaModel::FormulaValue detectFormulaValue(std::string text, std::uint32_t mask) const;
 };
 
 // The formatting conventions a formula engine works in.
@@ -91,5 +98,8 @@ enum class BlockInsertionStrategy : std::uint8_t
 };
 std::string getTextFromBlocks(DOM::BlockVector const& blocks, RunInsertionStrategy runs,
                               BlockInsertionStrategy blocksStrategy);
+std::string getTextFromPara(DOM::Paragraph const& paragraph, RunInsertionStrategy runs);
+// A paragraph's text; nothing for any other block.
+std::string getTextFromBlock(DOM::Block const& block, RunInsertionStrategy runs);
 } // namespace OfficeUtils
 } // namespace Vorn

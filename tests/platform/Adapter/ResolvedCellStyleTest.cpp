@@ -63,4 +63,26 @@ TEST(ResolvedCellStyle, TakesTheFirstStyleFromTheCellOutAndLaysItOverTheTableSty
     // A cell without a style of its own shows the table's.
     EXPECT_TRUE(*resolvedAt(2, 2) == *runProps(boost::none, boost::none, true));
 }
+TEST(ResolvedCellStyle, WithDefaultsTheDocumentPropsLieUnderTheCellsOwn)
+{
+    DOM::Styles styles;
+    DOM::Table table(1, 2);
+    table.setCell(0, 0, std::make_unique<DOM::Cell>(DOM::TextWithTombstones(), cellStyle(runProps(true, boost::none))));
+    auto const resolvedAt = [&](unsigned long c) {
+        return Adapter::getResolvedCellStyleWithTableAndDefaultPropsOverride(table.getCellInfo(0, c), styles,
+                                                                             DOM::TrackChangesViewMode::Properties);
+    };
+    // Without document defaults it is the resolved style.
+    EXPECT_TRUE(resolvedAt(0) == Adapter::getResolvedCellStyle(table.getCellInfo(0, 0), styles));
+    EXPECT_TRUE(resolvedAt(1).isEmpty());
+
+    styles.setDefaultRunProps(runProps(false, true));
+    DOM::ParaProps paragraph;
+    paragraph.setLeftIndent(6.F);
+    styles.setDefaultParaProps(std::make_shared<DOM::ParaProps const>(paragraph));
+    EXPECT_TRUE(*resolvedAt(0).getRunProps() == *runProps(true, true));
+    EXPECT_TRUE(*resolvedAt(1).getRunProps() == *runProps(false, true));
+    EXPECT_TRUE(*resolvedAt(1).getParaProps() == paragraph);
+    EXPECT_FALSE(resolvedAt(1).isEmpty());
+}
 } // namespace

@@ -586,6 +586,7 @@ TEST(DOMSerialization, InputThatDoesNotFitTheModelIsRefused)
         {"text for a number", blocks, R"("_capturedColumns":0)", R"("_capturedColumns":"0")", blocksReader},
         {"table style areas", styles, R"("_areas":[{)", R"("_areas":[{},{)", stylesReader},
         {"note under another key", notes, R"({"key":{"uuid":")", R"({"key":{"uuid":"0)", notesReader},
+        {"list name past the gallery", list, R"("_name":3)", R"("_name":18)", listReader},
         {"list levels", list, R"("_levels":[)",
          R"("_levels":[{"format":0,"text":"","start":1,"paraProps":{"hasValue":false},"runProps":{"hasValue":false}},)"
          R"({"format":0,"text":"","start":1,"paraProps":{"hasValue":false},"runProps":{"hasValue":false}},)"

@@ -114,4 +114,28 @@ TEST(TextLine, TabsBecomeTabRunsAndTheRestTextRunsOfTheStyle)
         EXPECT_EQ(runs, c.runs) << c.text;
     }
 }
+TEST(TableCells, TheHyperlinkOfACellIsTheFirstOneItsBlocksCarry)
+{
+    auto const first = std::make_shared<Hyperlink const>("https://example.org/1");
+    auto const second = std::make_shared<Hyperlink const>("https://example.org/2");
+    RunStyle linked;
+    linked.setHyperlink(first);
+    RunStyle other;
+    other.setHyperlink(second);
+    SharedObjectFactory const factory;
+    auto paragraph = paragraphOf(VornTest::Documents::runs(VornTest::Documents::text("a"),
+                                                           VornTest::Documents::text("b", factory.create(linked)),
+                                                           VornTest::Documents::text("c", factory.create(other))));
+    EXPECT_EQ(getFirstHyperlinkFromParagraph(*paragraph), first);
+    EXPECT_EQ(getFirstHyperlinkFromBlock(*paragraph), first);
+    auto linkedField = field(BlockValue<bool>{true});
+    linkedField->setHyperlink(second);
+    EXPECT_EQ(getFirstHyperlinkFromBlock(*linkedField), second);
+    EXPECT_EQ(getFirstHyperlinkFromBlock(Table(1, 1)), nullptr);
+    EXPECT_EQ(getFirstHyperlinkFromParagraph(*paragraphOf()), nullptr);
+
+    EXPECT_EQ(cellOf(blocks(paragraphOf(), std::move(paragraph)))->getHyperlink(), first);
+    EXPECT_EQ(cellOf(blocks(std::move(linkedField)))->getHyperlink(), second);
+    EXPECT_EQ(Cell().getHyperlink(), nullptr);
+}
 } // namespace

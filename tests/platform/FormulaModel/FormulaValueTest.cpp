@@ -16,3 +16,15 @@ TEST(FormulaValueProps, OnlyNumbersImplyAFormat)
     EXPECT_EQ(getPropsFromFormulaValue(FormulaBoolean{true}).getFormatProps(), nullptr);
     EXPECT_EQ(getPropsFromFormulaValue(FormulaEmpty()).getFormatProps(), nullptr);
 }
+
+TEST(FormulaValue, OnlyANumberGivesANumberWithItsFormat)
+{
+    auto const percent = std::make_shared<DOM::CellFormat const>("0%");
+    auto const number = asFormulaNumberOpt(FormulaNumber{0.25, percent});
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->first, 0.25);
+    EXPECT_EQ(number->second.getFormatProps(), percent);
+    for (FormulaValue const& other : {FormulaValue(FormulaEmpty()), FormulaValue(FormulaString{"1"}),
+                                      FormulaValue(FormulaBoolean{true}), getFormulaRefError()})
+        EXPECT_FALSE(asFormulaNumberOpt(other)) << other.which();
+}

@@ -450,6 +450,29 @@ TEST_F(FormulaText, DerivedEnginesShareTheWorkbookAndTakeTheirLocale)
                  "mode >= 0 && mode <= NotationMode::portable");
 }
 
+TEST_F(FormulaText, FunctionArgumentsAreSeparatedAsTheLocaleSays)
+{
+    std::unique_ptr<FormulaEngine> const semicolon = engine.createDerivedEngine(
+        OfficeUtils::LocaleContext::getSemicolonLocaleContext(), OfficeUtils::FormatContext::getDefault(),
+        NotationMode::a1);
+    FST::ExprPtr const english = parse(engine, "=SUM(A1,2)");
+    ASSERT_TRUE(english);
+    FST::ExprPtr const local = parse(*semicolon, "=SUM(A1;2)");
+    ASSERT_TRUE(local);
+    EXPECT_EQ(*english, *local);
+    EXPECT_EQ("=SUM(A1;2)", print(*semicolon, *english));
+    EXPECT_EQ("=SUM(A1,2)", print(engine, *local));
+
+    // Each reads its own separator only.
+    Context const at0(engine.getContextProvider().getTableContext(sheet(0)), 0, 0);
+    EXPECT_FALSE(engine.parse("=SUM(A1;2)", ParserParams{at0, true, 0, true, false}));
+    Context const localAt0(semicolon->getContextProvider().getTableContext(sheet(0)), 0, 0);
+    Formulas::ParseResult const refused = semicolon->parse("=SUM(A1,2)", ParserParams{localAt0, true, 0, true, false});
+    EXPECT_FALSE(refused);
+    EXPECT_EQ("';' or ')' expected", refused.getError());
+    EXPECT_EQ(',', OfficeUtils::LocaleContext::getEnLocaleContext().argumentSeparator);
+}
+
 TEST_F(FormulaText, ACellContextKnowsItsTableAndCell)
 {
     Formulas::TableContext const& table = engine.getContextProvider().getTableContext(sheet(0));

@@ -66,4 +66,11 @@ TEST(FormulaUtils, TakingTheTreeOutOfAFailedParseThrowsBadGet)
     Formulas::ParseResult bad = workbook.engine.parse("=A1+", Formulas::ParserParams{context});
     EXPECT_THROW(FU::takeParsedSyntaxTree(bad), boost::bad_get);
 }
+TEST(FormulaUtils, TextLooksLikeAFormulaWhenItStartsWithEquals)
+{
+    for (char const* text : {"=", "=1", "=SUM(A1", "==x"})
+        EXPECT_TRUE(FU::isThisStringLookingLikeFormula(text)) << text;
+    for (char const* text : {"", " =1", "1=1", "'=1", "+1"})
+        EXPECT_FALSE(FU::isThisStringLookingLikeFormula(text)) << text;
+}
 } // namespace

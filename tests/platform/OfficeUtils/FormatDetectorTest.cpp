@@ -44,10 +44,48 @@ TEST(FormatDetector, PlainDecimalNumbersAreNumbersInAFormatOfTheirDecimals)
 TEST(FormatDetector, NothingElseIsDetected)
 {
     FormatDetectorMatcher const detector;
-    for (char const* text : {"", "abc", "-", ".", "1.2.3", "1e5", " 1", "1 ", "1,5", "12%", "$3", "--1", "TRUE"})
+    for (char const* text : {"", "abc", "-", ".", "1.2.3", "1e5", " 1", "1 ", "1,5", "$3", "--1", "TRUE", "%", "12%%",
+                             "12 %", "%12", "a%"})
         EXPECT_EQ(detector.detect(text, 63).which(), 0) << '"' << text << '"';
     // A mask without numbers asks for none.
     EXPECT_EQ(detector.detect("12", DetectDate).which(), 0);
+}
+
+TEST(FormatDetector, ANumberWithAPercentSignIsAHundredthOfItInAPercentFormat)
+{
+    struct Case
+    {
+        char const* text;
+        double value;
+        char const* code;
+    };
+    FormatDetectorMatcher const detector;
+    for (Case const& c : std::vector<Case>{{"12%", 0.12, "0%"}, {"-2.5%", -0.025, "0.0%"}, {"100%", 1, "0%"}})
+    {
+        DetectionResult const result = detector.detect(c.text, 63);
+        auto const* number = boost::get<DetectedNumber>(&result);
+        ASSERT_NE(number, nullptr) << c.text;
+        EXPECT_DOUBLE_EQ(number->value.getValue(), c.value) << c.text;
+        ASSERT_TRUE(number->props.getFormatProps()) << c.text;
+        EXPECT_EQ(number->props.getFormatProps()->getCode(), c.code) << c.text;
+        EXPECT_EQ(Parser::calcFormatType(number->props.getFormatProps()), std::uint8_t(FormatType::Percentage));
+    }
+    // Each kind answers to its own bit.
+    EXPECT_EQ(detector.detect("12%", DetectNumber).which(), 0);
+    EXPECT_EQ(detector.detect("12", DetectPercentage).which(), 0);
+    EXPECT_EQ(detector.detect("12%", DetectPercentage).which(), 1);
+}
+
+TEST(FormatDetector, AsAFormulaValueANumberKeepsItsFormatAndTheRestIsEmpty)
+{
+    FormatDetectorMatcher const detector;
+    FormulaModel::FormulaValue const percent = detector.detectFormulaValue("50%", 63);
+    auto const number = FormulaModel::asFormulaNumberOpt(percent);
+    ASSERT_TRUE(number);
+    EXPECT_DOUBLE_EQ(number->first, 0.5);
+    ASSERT_TRUE(number->second.getFormatProps());
+    EXPECT_EQ(number->second.getFormatProps()->getCode(), "0%");
+    EXPECT_EQ(detector.detectFormulaValue("abc", 63).which(), 0);
 }
 
 TEST(FormatType, AFormatThatStatesItsTypeIsNotReadFromItsCode)
@@ -76,5 +114,12 @@ TEST(TextFromBlocks, TextRunsOfParagraphsJoinedByLineFeeds)
     EXPECT_EQ(getTextFromBlocks(DOM::BlockVector(), RunInsertionStrategy::TextRunsOnly,
                                 BlockInsertionStrategy::LineFeedBetweenParagraphs),
               "");
+    // One block: a paragraph's text runs, nothing of any other block.
+    EXPECT_EQ(getTextFromBlock(*blocks.front(), RunInsertionStrategy::TextRunsOnly), "abc");
+    EXPECT_EQ(getTextFromBlock(*blocks[1], RunInsertionStrategy::TextRunsOnly), "");
+    DOM::Paragraph withTab;
+    withTab.getRuns().push_back(std::make_unique<DOM::TabRun>());
+    withTab.getRuns().push_back(std::make_unique<DOM::TextRun>("x"));
+    EXPECT_EQ(getTextFromPara(withTab, RunInsertionStrategy::TextRunsOnly), "x");
 }
 } // namespace
