@@ -1460,6 +1460,28 @@ TEST(Typing, AReplacementAcrossAnEmptyParagraph)
         }
 }
 
+// Typing over a range that begins in a paragraph holding one empty run
+// leaves that run in front of the typed text. A place made from an address
+// on it is the one the walk visits there: one step right passes a
+// character, and Backspace after it removes that character, as in the same
+// paragraph stored without the empty run.
+TEST(Typing, KeystrokesAfterAnEmptyRunLeftInFront)
+{
+    for (Native const& start : {A({F(5), L(0)}), mark(0, 0), at(0, 0, 0)})
+    {
+        SCOPED_TRACE(testing::PrintToString(start));
+        Road road(textDocument(blocks(para(text("")), para(text("cd")))));
+        typeText(road, at(0, 0, 0), at(1, 0, 1), "ab");
+        ASSERT_EQ(plainText(road), "abd");
+        RTE::CharIterator caret = road.at(start);
+        EXPECT_TRUE(caret == road.at(A({})));
+        ++caret;
+        backspace(road, RTE::CharRange(caret.getPrev(), caret));
+        EXPECT_EQ(plainText(road), "bd");
+        road.expectExactUndoAndRedo();
+    }
+}
+
 // Every caret and every short range a user can make in a small document of
 // the awkward places (runs' ends, empty paragraphs with and without runs,
 // a table with a cell without blocks and a position without a cell),

@@ -2,6 +2,7 @@
 
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
 #include "Utils/Public/Assert/Assert.h"
 
@@ -32,6 +33,25 @@ DOM::BlockVector const* getShapeBlocks(DOM::Shape const& shape)
 {
     auto const& text = shape.getTextWithTombstones();
     return text ? &text->getBlocks() : nullptr;
+}
+
+// The position the walk visits at indices past a text run's last byte (an
+// empty run, the end of a run), which name no position of their own: one
+// character back and forth again lands there. Other indices stay as they
+// are, a place inside a field among them.
+ParagraphIteratorImpl visitedPosition(DOM::Paragraph const& paragraph, std::uint64_t runIndex,
+                                      std::uint64_t byteIndex, EditorIteratorTraversalPolicy policy)
+{
+    ParagraphIteratorImpl result(&paragraph, runIndex, byteIndex, policy);
+    if (runIndex >= paragraph.getRuns().size())
+        return result;
+    auto const* run = dynamic_cast<DOM::TextRun const*>(paragraph.getRuns()[runIndex].get());
+    if (run == nullptr || byteIndex < run->getText().size())
+        return result;
+    if (!result.prev())
+        return ParagraphIteratorImpl::makeBegin(paragraph, policy);
+    result.next();
+    return result;
 }
 } // namespace
 
@@ -101,7 +121,7 @@ void BlocksCharIteratorImpl::normalize()
         DOM::Block const& block = list.at(index);
         if (auto const* paragraph = dynamic_cast<DOM::Paragraph const*>(&block))
         {
-            _paraIter = ParagraphIteratorImpl(paragraph, _paraIter.getRunIndex(), _paraIter.getByteIndex(), _policy);
+            _paraIter = visitedPosition(*paragraph, _paraIter.getRunIndex(), _paraIter.getByteIndex(), _policy);
             return;
         }
         setAtomic();
