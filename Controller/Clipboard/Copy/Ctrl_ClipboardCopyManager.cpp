@@ -70,13 +70,19 @@ struct Bounds
     std::size_t endByte;
 };
 
-Bounds boundsOf(DOM::NativeNodeAddress const& begin, DOM::NativeNodeAddress const& end)
+// None when an end names no block of the list (a table position without a
+// cell object).
+boost::optional<Bounds> boundsOf(DOM::NativeNodeAddress const& begin, DOM::NativeNodeAddress const& end)
 {
+    boost::optional<std::uint64_t> const firstBlock = getParaIndexOpt(begin);
+    boost::optional<std::uint64_t> const endBlock = getParaIndexOpt(end);
+    if (!firstBlock || !endBlock)
+        return boost::none;
     Bounds bounds{};
-    bounds.firstBlock = derefOpt(getParaIndexOpt(begin));
+    bounds.firstBlock = *firstBlock;
     boost::optional<std::uint64_t> const endRun = getRunIndexOpt(end);
     boost::optional<std::uint64_t> const endByte = getByteIndexOpt(end);
-    bounds.endBlock = derefOpt(getParaIndexOpt(end)) + (endRun ? 1U : 0U);
+    bounds.endBlock = *endBlock + (endRun ? 1U : 0U);
     bounds.firstRun = getRunIndexOpt(begin).value_or(0);
     if (endByte)
         bounds.endRun = derefOpt(endRun) + 1U;
@@ -268,15 +274,20 @@ boost::optional<Content> CopyManager::getContent(RTE::CharRange const& range,
         getSameLevelRange(NodeIteratorRange(adapter, range.getBegin(), range.getEnd()));
     if (!adjustedRange)
         return boost::none;
+    // A user's range whose ends the walk leaves in different lists (one in
+    // a table position without a cell object) copies nothing.
     boost::optional<ReadonlyVector<DOM::BlockVector>> const blocks = adjustedRange->begin.getLastBlocks();
-    VORN_ASSERT(blocks);
-    VORN_ASSERT(blocks == adjustedRange->end.getLastBlocks());
+    if (!blocks || blocks != adjustedRange->end.getLastBlocks())
+        return boost::none;
+    boost::optional<Bounds> const found = boundsOf(adjustedRange->begin.getAddress(), adjustedRange->end.getAddress());
+    if (!found)
+        return boost::none;
+    Bounds const& bounds = *found;
 
     DOM::Document const* document = documentOf(adapter);
     DOM::Styles const& styles = stylesOf(document);
     OuterProps const outer =
         outerPropsAt(adapter, adjustedRange->begin, styles, _context.getIteratorFactory().getTrackChangesViewMode());
-    Bounds const bounds = boundsOf(adjustedRange->begin.getAddress(), adjustedRange->end.getAddress());
     DOM::SharedObjectFactory const& factory = adapter.getSharedObjectFactory();
 
     VerbatimBlocksCollector collector(factory, formatHandlerOf(_context.getIteratorFactory()),

@@ -282,6 +282,37 @@ struct FramesOnASheet
     VornTest::TranslatorOnWorkbook book;
 };
 
+// New rows and columns of a sheet are positions without a cell object; a
+// range between a cell and such a position is one a user makes, and the
+// copy of it gives nothing rather than stopping, the sheet unchanged.
+TEST(CopyAndCut, BetweenACellAndAPositionWithoutACellObject)
+{
+    for (auto const& ends : std::vector<std::pair<TableRange, TableRange>>{
+             {TableRange(0, 0, 1, 1), TableRange(0, 1, 1, 2)},
+             {TableRange(2, 0, 3, 1), TableRange(2, 2, 3, 3)},
+             {TableRange(0, 1, 1, 2), TableRange(2, 2, 3, 3)}})
+    {
+        auto sheet = std::make_unique<DOM::Table>(3, 3, UUID::generate());
+        sheet->eraseCell(0, 1);
+        sheet->eraseCell(2, 2);
+        std::vector<std::unique_ptr<DOM::Table>> sheets;
+        sheets.push_back(std::move(sheet));
+        VornTest::TranslatorOnWorkbook book(std::move(sheets));
+        DOM::Document const before(*book.workbook.document);
+        auto const at = [&book](TableRange const& cell) {
+            return Controller::ElementPathUtils::convertPathToCharacterInRun(
+                *book.workbook.adapter, A({F(4), L(0), F(13), T(cell.getBeginRow(), cell.getBeginColumn())}),
+                book.environment.iteratorFactory, Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+        };
+        auto data = book.translator->getClipboardManager().copy(RTE::CharRange(at(ends.first), at(ends.second)));
+        if (data)
+        {
+            EXPECT_TRUE(data->hasInternalData());
+        }
+        EXPECT_TRUE(*book.workbook.document == before);
+    }
+}
+
 TEST(CopyAndCut, FramesFromTheFirstToTheEndAreCopiedWithTheirMedia)
 {
     FramesOnASheet sheet(5);
