@@ -60,27 +60,17 @@ struct Finding : std::runtime_error
 //
 // What the action being made does that meets a finding not mended yet; the
 // default run leaves such actions out (isRestricted), and each restriction
-// names its finding, so that dropping a line brings the finding back.
+// names its finding, so that dropping a line brings the finding back. None
+// is open now.
 enum class Trait
 {
-    // Among several users, a merge whose area holds a table position
-    // without a cell object.
-    SharedMergeOverPositionWithoutCell,
 };
 
 std::set<Trait> traits;
 
-void note(Trait trait) { traits.insert(trait); }
+[[maybe_unused]] void note(Trait trait) { traits.insert(trait); }
 
-bool isRestricted(std::string const& /*kind*/)
-{
-    auto const has = [](Trait trait) { return traits.count(trait) != 0; };
-    // With a peer's concurrent removal of a row the merge's area spans, the
-    // copies differ in the table after every message is delivered.
-    if (has(Trait::SharedMergeOverPositionWithoutCell))
-        return true;
-    return false;
-}
+bool isRestricted(std::string const& /*kind*/) { return !traits.empty(); }
 
 std::string printed(NativeNodeAddress const& address)
 {
@@ -1024,11 +1014,6 @@ Action tableAction(Host const& host, Random& random)
             std::vector<RTE::CharRange> const first{ranges.front()};
             return {"unmerge" + on, [first](Host& h) { h.translator->unmergeCells(first); }, unknown()};
         }
-        if (host.collaborative)
-            for (unsigned long row = range.getBeginRow(); row < range.getEndRow(); ++row)
-                for (unsigned long column = range.getBeginColumn(); column < range.getEndColumn(); ++column)
-                    if (table.content->getCell(row, column) == nullptr)
-                        note(Trait::SharedMergeOverPositionWithoutCell);
         return {"merge" + on, [ranges](Host& h) { h.translator->mergeCells(ranges); }, unknown()};
     }
     case 4:
