@@ -176,10 +176,8 @@ private:
         auto const& numRef = paragraph.getNumRef();
         if (!numRef || !numRef->getNumListUUID())
             return nullptr;
-        auto const list = std::find_if(_lists.begin(), _lists.end(), [&](DOM::NumberedList const& each) {
-            return each.getUUID() == *numRef->getNumListUUID();
-        });
-        if (list == _lists.end())
+        DOM::NumberedList const* const list = DOM::UUIDableUtilsDetails::getByUUID(_lists, *numRef->getNumListUUID());
+        if (list == nullptr)
             return nullptr;
         std::size_t const level = numRef->getLevel().value_or(0);
         if (level >= list->getLevels().size())

@@ -84,15 +84,21 @@ void PlainTextGenerator::visit(DOM::Shape const& shape)
         walk(text->getBlocks());
 }
 
+bool PlainTextGenerator::hasValueLeft(bool valueLeft, AssertSite const& site, char const* condition)
+{
+    if (valueLeft)
+        return true;
+    if (_missing == MissingValue::Fail)
+        VORN_FAIL_AT(site, condition);
+    ++_fieldsWithoutValue;
+    return false;
+}
+
 void PlainTextGenerator::visit(DOM::FieldBlock const&)
 {
-    if (_fieldBlockIt == _fieldsData.fieldBlockValues.end() && _missing == MissingValue::Count)
-    {
-        ++_fieldsWithoutValue;
+    if (!hasValueLeft(_fieldBlockIt != _fieldsData.fieldBlockValues.end(), AssertSites::PlainText::FieldBlockValue,
+                      "_fieldBlockIt != _fieldsData.fieldBlockValues.end()"))
         return;
-    }
-    if (_fieldBlockIt == _fieldsData.fieldBlockValues.end())
-        VORN_FAIL_AT(AssertSites::PlainText::FieldBlockValue, "_fieldBlockIt != _fieldsData.fieldBlockValues.end()");
     Content::Blocks const& value = *_fieldBlockIt++;
     walk(value);
 }
@@ -118,13 +124,9 @@ void PlainTextGenerator::visit(DOM::BookmarkRun const&) {}
 
 void PlainTextGenerator::visit(DOM::FieldRun const&)
 {
-    if (_fieldRunIt == _fieldsData.fieldRunValues.end() && _missing == MissingValue::Count)
-    {
-        ++_fieldsWithoutValue;
+    if (!hasValueLeft(_fieldRunIt != _fieldsData.fieldRunValues.end(), AssertSites::PlainText::FieldRunValue,
+                      "_fieldRunIt != _fieldsData.fieldRunValues.end()"))
         return;
-    }
-    if (_fieldRunIt == _fieldsData.fieldRunValues.end())
-        VORN_FAIL_AT(AssertSites::PlainText::FieldRunValue, "_fieldRunIt != _fieldsData.fieldRunValues.end()");
     _text += *_fieldRunIt++;
 }
 

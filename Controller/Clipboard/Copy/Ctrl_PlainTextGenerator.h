@@ -3,6 +3,7 @@
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "DOM/Public/DOM_Block.h"
 #include "DOM/Public/DOM_Run.h"
+#include "Utils/Public/Assert/Assert.h"
 
 #include <string>
 
@@ -44,6 +45,10 @@ public:
     std::size_t getFieldsWithoutValue() const { return _fieldsWithoutValue; }
 
 private:
+    // Whether the field met has a value left; one without is a fault of the
+    // content (Fail) or counted (Count).
+    bool hasValueLeft(bool valueLeft, AssertSite const& site, char const* condition);
+
     void visit(DOM::Paragraph const& paragraph) override;
     void visit(DOM::Table const& table) override;
     void visit(DOM::SectionTag const& tag) override;
