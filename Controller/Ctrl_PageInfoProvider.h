@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DOM/Public/DOM_NodeAddress.h"
 #include "Utils/Public/Geometry/Geometry.h"
 
 #include <boost/optional.hpp>
@@ -26,6 +27,8 @@ public:
     // The largest size a picture inserted or pasted at the range may take;
     // none means no limit.
     virtual boost::optional<Size2D<float>> getMaxPictureSize(RTE::CharRange const& range) const = 0;
+    // Where a worksheet cell lies on the page; none without a layout.
+    virtual boost::optional<Vec2f> getCellPosition(DOM::NativeNodeAddress const& cellAddress) const = 0;
     virtual boost::optional<Size2D<float>> getPageContentSize() const = 0;
 };
 

@@ -3,10 +3,15 @@
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "Controller/Clipboard/Ctrl_ClipboardContext.h"
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardCopyManager.h"
+#include "Controller/Clipboard/Paste/Ctrl_ClipboardPasteData.h"
 #include "Controller/Clipboard/Paste/Ctrl_ClipboardPasteManager.h"
 #include "Controller/Ctrl_ModifyingCapabilities.h"
 
 #include <boost/optional.hpp>
+#include <boost/utility/string_ref.hpp>
+
+#include <memory>
+#include <utility>
 
 namespace Hypodermic
 {
@@ -64,6 +69,29 @@ public:
                                             TableRange const& range, CopyManager::SelectionCallback const& onSelection)
     {
         return _copyManager.cutTableRange(position, level, range, onSelection);
+    }
+
+    // Paste goes to the paste manager unchanged.
+    void paste(RTE::CharRange const& range, MIMEData& mimeData, PastePolicy policy,
+               PasteManager::SelectionCallback const& onSelection)
+    {
+        _pasteManager.paste(range, mimeData, policy, onSelection);
+    }
+    std::unique_ptr<PasteData> preparePastingInTableRange(RTE::CharIterator const& position, unsigned long level,
+                                                          TableRange const& range, MIMEData& mimeData,
+                                                          PastePolicy policy)
+    {
+        return _pasteManager.preparePastingInTableRange(position, level, range, mimeData, policy);
+    }
+    // The paste data is destroyed when this returns, also by an exception.
+    void finishPasteTextInTableRange(std::unique_ptr<PasteData> pasteData,
+                                     PasteManager::SelectionCallback const& onSelection)
+    {
+        _pasteManager.finishPasteTextInTableRange(std::move(pasteData), onSelection);
+    }
+    bool isContentWithValidVersion(boost::string_ref text) const
+    {
+        return _pasteManager.isContentWithValidVersion(text);
     }
 
 private:

@@ -169,6 +169,7 @@ public:
     }
     std::string getPageLayoutName() const override { return {}; }
     boost::optional<Size2D<float>> getMaxPictureSize(RTE::CharRange const&) const override { return _maximum; }
+    boost::optional<Vec2f> getCellPosition(DOM::NativeNodeAddress const&) const override { return boost::none; }
     boost::optional<Size2D<float>> getPageContentSize() const override { return boost::none; }
 
 private:

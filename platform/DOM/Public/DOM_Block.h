@@ -2,6 +2,7 @@
 
 #include "DOM/Public/DOM_Fwd.h"
 #include "Utils/Public/Clonable/Clonable.h"
+#include "Utils/Public/FixedVector.h"
 
 #include <memory>
 #include <vector>
@@ -44,6 +45,8 @@ protected:
 };
 
 using BlockVector = std::vector<std::unique_ptr<Block>>;
+// Blocks changed in place by a walk that must not add or remove any.
+using BlocksFixedWrapper = FixedVector<BlockVector>;
 
 // One process-wide empty block list, for walks that start where there are
 // no blocks yet. Never modified.

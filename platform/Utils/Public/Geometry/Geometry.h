@@ -81,4 +81,6 @@ struct ColorA8u
 
 // A length in points, when one is given.
 using UnitOpt = boost::optional<float>;
+// A size limit, when there is one.
+using SizeOpt = boost::optional<Size2D<float>>;
 } // namespace Vorn
