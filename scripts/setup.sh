@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build
   libboost-dev libcereal-dev rapidjson-dev libutfcpp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  zlib1g-dev
+  zlib1g-dev libgumbo-dev
 )
 # A clang compiler asked for through VORN_CXX (clang++-14 -> clang-14).
 case "${VORN_CXX:-}" in
