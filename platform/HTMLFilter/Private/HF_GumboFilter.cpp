@@ -521,7 +521,9 @@ private:
             if (auto* last = dynamic_cast<DOM::TextRun*>(runs.back().get()))
                 if (last->getSharedStyle() == style)
                 {
-                    last->setText(last->getText() + text);
+                    std::string joined = last->takeText();
+                    joined += text;
+                    last->setText(std::move(joined));
                     return;
                 }
         runs.push_back(std::make_unique<DOM::TextRun>(text, style));
