@@ -88,11 +88,6 @@ private:
     Header _head{&_head, &_head};
 };
 
-bool isHTMLSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
 std::string attribute(GumboElement const& element, char const* name)
 {
     GumboAttribute const* const found = gumbo_get_attribute(&element.attributes, name);
@@ -692,6 +687,14 @@ private:
     bool _flattened = false;
 };
 
+// The blocks, or one empty paragraph for none.
+void setCellBlocks(DOM::Cell& cell, DOM::BlockVector blocks)
+{
+    if (blocks.empty())
+        blocks.push_back(std::make_unique<DOM::Paragraph>());
+    cell.setTextWithTombstones(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)));
+}
+
 // The rows of a table, in order, with the depth they are walked at.
 void collectRows(GumboNode const& table, std::size_t depth, std::vector<std::pair<GumboNode const*, std::size_t>>& rows,
                  std::vector<GumboNode const*>& captions)
@@ -776,9 +779,7 @@ void DocumentBuilder::walkTable(GumboNode const& node, std::size_t depth)
     for (PlacedCell& placed : cells)
     {
         DOM::Cell& cell = *table->getOrCreateCell(placed.row, placed.column).first;
-        if (placed.blocks.empty())
-            placed.blocks.push_back(std::make_unique<DOM::Paragraph>());
-        cell.setTextWithTombstones(DOMCollaboration::Utils::makeTextWithTombstones(std::move(placed.blocks)));
+        setCellBlocks(cell, std::move(placed.blocks));
         cell.setMergeProps(DOM::CellMergeProps(placed.rows - 1, placed.columns - 1));
     }
     // Every position holds a paragraph, those under a merge and those a short row leaves too.
@@ -787,11 +788,7 @@ void DocumentBuilder::walkTable(GumboNode const& node, std::size_t depth)
         {
             DOM::Cell& cell = *table->getOrCreateCell(row, column).first;
             if (cell.getRawBlocks().empty())
-            {
-                DOM::BlockVector empty;
-                empty.push_back(std::make_unique<DOM::Paragraph>());
-                cell.setTextWithTombstones(DOMCollaboration::Utils::makeTextWithTombstones(std::move(empty)));
-            }
+                setCellBlocks(cell, {});
         }
     flow().blocks.push_back(std::move(table));
 }
