@@ -11,7 +11,6 @@
 #include <gumbo.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -109,16 +108,23 @@ unsigned long countAttribute(GumboElement const& element, char const* name, unsi
     return value;
 }
 
-// A length in pixels (width, height); none for a percentage or no number.
+// A length in pixels (width, height): leading digits with an optional
+// fraction, read the same in every locale; none for a percentage, zero or
+// no number.
 boost::optional<float> lengthAttribute(GumboElement const& element, char const* name)
 {
     std::string const text = attribute(element, name);
-    char const* const begin = text.c_str();
-    char* end = nullptr;
-    float const value = std::strtof(begin, &end);
-    if (end == begin || !std::isfinite(value) || value <= 0.F || *end == '%')
+    auto it = std::find_if_not(text.begin(), text.end(), isHTMLSpace);
+    double value = 0;
+    bool digits = false;
+    for (; it != text.end() && *it >= '0' && *it <= '9'; ++it, digits = true)
+        value = std::min(value * 10 + (*it - '0'), 1e9);
+    if (it != text.end() && *it == '.')
+        for (double scale = 0.1; ++it != text.end() && *it >= '0' && *it <= '9'; scale /= 10, digits = true)
+            value += (*it - '0') * scale;
+    if (!digits || value <= 0 || (it != text.end() && *it == '%'))
         return boost::none;
-    return value;
+    return static_cast<float>(value);
 }
 
 enum class Role

@@ -183,9 +183,10 @@ TEST(GumboFilter, ReadsBlocksRunsListsTablesAndPictures)
          "<a href=\"javascript:alert(1)\">j</a><a href=\" data:text/html,x\">d</a><a href=\"file:///etc\">f</a>"
          "<a href=\"page.html\">r</a><a name=\"n\">n</a>",
          {"jdfrn"}, true},
-        {"pictures", "<p>x<img src=\"media-1\" width=\"10\" height=\"20px\">y<img src=\"m\" width=\"50%\" height=4>"
-                     "<img></p>",
-         {"x[img:media-1 10x20]y[img:m]"}, false},
+        {"pictures",
+         "<p>x<img src=\"media-1\" width=\"10\" height=\"20.5px\">y<img src=\"m\" width=\"50%\" height=4>"
+         "<img src=n width=0 height=3><img src=o width=\" 7\" height=.5><img></p>",
+         {"x[img:media-1 10x20.5]y[img:m][img:n][img:o 7x0.5]"}, false},
         {"a picture alone joins", "<img src=\"data:image/png;base64,AA==\">", {"[img:data:image/png;base64,AA==]"},
          true},
         {"tables with merges",
