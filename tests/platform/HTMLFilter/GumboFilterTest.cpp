@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -384,6 +385,85 @@ TEST(GumboFilter, HostileInputEndsWithTheTextKept)
             all += block;
         EXPECT_NE(all.find("deep"), std::string::npos);
         EXPECT_EQ(hasMessage(imported, OperationReport::Severity::Warning), c.cut);
+    }
+}
+
+// What every imported document must be, whatever the markup: valid UTF-8
+// text, list levels the lists have, merges inside their tables, a paragraph
+// in every cell, planes the tombstones count.
+void checkInvariants(DOM::BlockVector const& blocks, DOM::Document const& document)
+{
+    for (auto const& block : blocks)
+    {
+        if (auto const* paragraph = dynamic_cast<DOM::Paragraph const*>(block.get()))
+        {
+            if (auto const& numbering = paragraph->getNumRef())
+            {
+                EXPECT_LT(numbering->getLevel().value_or(99), DOM::NumberedList::MaxLevels);
+                EXPECT_NE(document.getNumberedLists().find(numbering->getNumListUUID().value_or(UUID())), nullptr);
+            }
+            for (auto const& run : paragraph->getRuns())
+                if (auto const* text = dynamic_cast<DOM::TextRun const*>(run.get()))
+                {
+                    EXPECT_FALSE(text->getText().empty());
+                    EXPECT_TRUE(isValidUTF8(text->getText()));
+                }
+        }
+        else if (auto const* table = dynamic_cast<DOM::Table const*>(block.get()))
+        {
+            unsigned long const rows = table->getLiveRowsCount().get();
+            unsigned long const columns = table->getLiveColsCount().get();
+            ASSERT_GT(rows * columns, 0U);
+            for (unsigned long row = 0; row < rows; ++row)
+                for (unsigned long column = 0; column < columns; ++column)
+                {
+                    DOM::Cell const* cell = table->getCell(row, column);
+                    ASSERT_NE(cell, nullptr);
+                    EXPECT_FALSE(cell->getRawBlocks().empty());
+                    EXPECT_LE(row + cell->getMergeProps().getRowSpan(), rows);
+                    EXPECT_LE(column + cell->getMergeProps().getColumnSpan(), columns);
+                    DOM::TextWithTombstones const& text = cell->getTextWithTombstones();
+                    EXPECT_EQ(text.getTombstones().getLiveCount(),
+                              DOMCollaboration::TextWithTombstonesPositionUtils::getPlaneSize(text.getBlocks()));
+                    checkInvariants(cell->getRawBlocks(), document);
+                }
+        }
+        else
+            ADD_FAILURE() << "a block that is neither a paragraph nor a table";
+    }
+}
+
+TEST(GumboFilter, RandomMarkupGivesSoundDocuments)
+{
+    std::vector<std::string> const pieces = {
+        "<p>", "</p>", "<div>", "</div>", "<b>", "</b>", "<i>", "</em>", "<u>", "<strong>", "<br>", "<br/>",
+        "<ul>", "</ul>", "<ol>", "<li>", "</li>", "<table>", "</table>", "<tr>", "</tr>", "<td>", "</td>",
+        "<th colspan=3>", "<td rowspan=0>", "<td colspan=\"2\" rowspan=\"9\">", "<caption>", "<tbody>",
+        "<a href=\"http://e.org\">", "<a href=\"javascript:x\">", "<a href='#n'>", "</a>", "<img src=m width=3 height=4>",
+        "<img>", "<pre>", "</pre>", "<script>", "</script>", "<style>", "<!--", "-->", "<svg>", "<g/>", "</svg>",
+        "<h1>", "<blockquote>", "<template>", "</template>", "<span>", "</span>", "<select><option>",
+        "<textarea>", "&amp;", "&nbsp;", "&#0;", "&#x110000;", " ", "\n", "\t", "text", "w\xC3\xA9", "\xFF",
+        std::string(1, '\0'), "<", ">", "\"", "'", "=", "</", "<!DOCTYPE html>", "<html>", "<body>", "<head>",
+    };
+    std::mt19937 random(20261227);
+    GumboFilter::Limits limits;
+    limits.maxNestingDepth = 12;
+    limits.maxTableCells = 64;
+    for (int round = 0; round < 400; ++round)
+    {
+        std::string html;
+        std::size_t const count = std::uniform_int_distribution<std::size_t>(0, 120)(random);
+        for (std::size_t i = 0; i < count; ++i)
+            html += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        SCOPED_TRACE(html);
+        Imported const imported = import(html, limits);
+        ASSERT_NE(imported.result.document, nullptr);
+        DOM::Document const& document = *imported.result.document;
+        checkInvariants(document.getMainText().getBlocks(), document);
+        EXPECT_EQ(document.getMainText().getTombstones().getLiveCount(),
+                  DOMCollaboration::TextWithTombstonesPositionUtils::getPlaneSize(document.getMainText().getBlocks()));
+        if (HasFailure())
+            return;
     }
 }
 
