@@ -362,7 +362,7 @@ TEST(GumboFilter, HostileInputEndsWithTheTextKept)
         {"tables", repeat("<table><tr><td>", 30000) + "deep", true},
         {"misnested blocks", repeat("<span><div></span>", 50000) + "deep", true},
         {"misnested tables", repeat("<div><table></div>", 50000) + "<td>deep", true},
-        {"reopened formatting", repeat("<p><b class=x><i></p>", 30000) + "deep", true},
+        {"identical formatting the parser reopens three times at most", repeat("<p><b class=x><i></p>", 30000) + "deep", false},
         {"distinct formatting", [] {
              std::string html;
              for (int i = 0; i < 30000; ++i)
