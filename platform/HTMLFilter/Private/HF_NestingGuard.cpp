@@ -299,6 +299,12 @@ public:
             return true;
         // In a frameset every element counts: the builder ignores them, or,
         // when it did not take the frameset, may read them as foreign ones.
+        // A select in a select closes it and opens nothing.
+        if (!foreign && name == "select" && isInSelect())
+        {
+            closeSelect();
+            return true;
+        }
         bool const opens = isInFrameset() || (foreign ? !tag.selfClosing : (kind & Void) == 0);
         // Decided before anything closes: a tag left out closes nothing.
         if (opens && _open.size() + _formatting + 1 > _maxDepth)
@@ -479,16 +485,7 @@ private:
         else if (name == "input" || name == "keygen" || name == "textarea")
         {
             // In a select these close it.
-            for (auto it = _open.rbegin(); it != _open.rend(); ++it)
-            {
-                if (it->foreign || (it->name != "select" && it->name != "option" && it->name != "optgroup"))
-                    break;
-                if (it->name == "select")
-                {
-                    popThrough(it);
-                    break;
-                }
-            }
+            closeSelect();
         }
         else if ((kind & ClosesInScope) != 0 || name == "hr" || name == "xmp" || name == "plaintext")
         {
@@ -534,6 +531,20 @@ private:
         while (!_open.empty() && !_open.back().foreign && _open.back().name != except &&
                isOneOf(_open.back().name, {"dd", "dt", "li", "option", "optgroup", "p", "rb", "rp", "rt", "rtc"}))
             popBack();
+    }
+
+    void closeSelect()
+    {
+        for (auto it = _open.rbegin(); it != _open.rend(); ++it)
+        {
+            if (it->foreign || (it->name != "select" && it->name != "option" && it->name != "optgroup"))
+                return;
+            if (it->name == "select")
+            {
+                popThrough(it);
+                return;
+            }
+        }
     }
 
     bool isInTemplate() const { return _templates > 0; }

@@ -353,6 +353,8 @@ TEST(GumboFilter, HostileInputEndsWithTheTextKept)
         std::string html;
         // Deep enough for the guard to leave tags out.
         bool cut;
+        // Its last text lies in no element the filter drops (a button, SVG, a script).
+        bool textShows = true;
     };
     std::vector<Hostile> const deep = {
         {"divs", repeat("<div>", 100000) + "deep", true},
@@ -371,6 +373,12 @@ TEST(GumboFilter, HostileInputEndsWithTheTextKept)
          }(),
          true},
         {"links", repeat("<a href=\"http://e.org\">", 50000) + "deep", false},
+        {"buttons reopening formatting", repeat("<font><strong><button><b id=2><input>", 20000) + "deep", true, false},
+        {"nobr leaving MathML", repeat("<ruby><math><nobr><b id=2></caption>", 20000) + "deep", true, false},
+        {"HTML in SVG", repeat("<listing><center><svg></object><object>", 20000) + "deep", true, false},
+        {"forms", repeat("<p><form><p></form><u><g>", 20000) + "deep", true},
+        {"ruby", repeat("<rt><ruby><dd>", 20000) + "deep", true},
+        {"framesets", repeat("<frameset><textarea><script>", 20000) + "deep", true, false},
         {"self-closed", repeat("<div/>", 100000) + "deep", true},
         {"svg", "<svg>" + repeat("<g>", 100000) + "</svg>deep", true},
     };
@@ -383,7 +391,7 @@ TEST(GumboFilter, HostileInputEndsWithTheTextKept)
         std::string all;
         for (std::string const& block : blocks)
             all += block;
-        EXPECT_NE(all.find("deep"), std::string::npos);
+        EXPECT_EQ(all.find("deep") != std::string::npos, c.textShows);
         EXPECT_EQ(hasMessage(imported, OperationReport::Severity::Warning), c.cut);
     }
 }
@@ -464,6 +472,25 @@ TEST(GumboFilter, RandomMarkupGivesSoundDocuments)
                   DOMCollaboration::TextWithTombstonesPositionUtils::getPlaneSize(document.getMainText().getBlocks()));
         if (HasFailure())
             return;
+    }
+}
+
+// Unclosed paragraphs, items and cells and common misnesting build shallow
+// trees: the guard must leave them whole.
+TEST(GumboFilter, OrdinaryMarkupIsNeverCut)
+{
+    std::vector<std::string> const pieces = {
+        "<p>text", "<li>item", "<table><tr><td>a<td>b</table>", "<dt>t<dd>d", "<div><p>text</div>",
+        "<h2>a<h3>b", "<b>x<p>y</b>z</p>", "<p><font size=2>a</p>", "<i>a<div>b</i>c</div>", "<tr><td>a<td>b",
+        "<option>a", "<span><p>a</span>", "<p><b>a<p>b</b>", "<nobr>a<nobr>b", "<li><p>a</li>", "<select><option>a",
+        "<svg><path d=x/><g><rect/></g></svg>", "<ruby>a<rt>b<rp>c</ruby>",
+    };
+    for (std::string const& piece : pieces)
+    {
+        SCOPED_TRACE(piece);
+        Imported const imported = import(repeat(piece, 1000));
+        ASSERT_NE(imported.result.document, nullptr);
+        EXPECT_FALSE(hasMessage(imported, OperationReport::Severity::Warning));
     }
 }
 
