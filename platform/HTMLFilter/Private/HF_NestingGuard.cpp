@@ -328,7 +328,7 @@ public:
             _formPointer = true;
         bool const formatting = !foreign && (kind & Formatting) != 0;
         // A foreign element takes the namespace of the one it is in.
-        bool const mathML = inForeign ? _open.back().mathML : name == "math";
+        bool const mathML = foreign && isInForeignContent() ? _open.back().mathML : name == "math";
         push(Open{name, kind, foreign, foreign && mathML, formatting ? ++_lastId : 0});
         if (foreign)
             return true;
