@@ -237,6 +237,13 @@ std::size_t findRawTextEnd(std::string const& html, std::size_t begin, std::stri
     return html.size();
 }
 
+// A font with these attributes leaves SVG and MathML like the HTML tags that do.
+bool isFontBreakout(Tag const& tag)
+{
+    return tag.name == "font" && std::any_of(tag.attributeNames.begin(), tag.attributeNames.end(),
+                                             [](std::string const& a) { return a == "color" || a == "face" || a == "size"; });
+}
+
 class DepthModel
 {
 public:
@@ -277,13 +284,7 @@ public:
         // Inside foreign content every element but a few HTML ones is foreign
         // too, and none of the HTML rules apply to it.
         bool const inForeign = isInForeignContent();
-        bool const breakout = (kind & Breakout) != 0 || (name == "font" && std::any_of(tag.attributeNames.begin(),
-                                                                                       tag.attributeNames.end(),
-                                                                                       [](std::string const& a) {
-                                                                                           return a == "color" ||
-                                                                                                  a == "face" ||
-                                                                                                  a == "size";
-                                                                                       }));
+        bool const breakout = (kind & Breakout) != 0 || isFontBreakout(tag);
         // In a frameset the builder ignores svg and math as it ignores nearly everything.
         bool const foreign = ((kind & Foreign) != 0 && !isInFrameset()) || (inForeign && !breakout);
         if (!foreign && (name == "html" || name == "body" || name == "head"))
@@ -294,17 +295,18 @@ public:
         }
         // Outside a table the builder ignores the parts of one, and a form
         // inside a form.
-        if (!foreign && !isInFrameset() &&
-            (((kind & TablePart) != 0 && name != "table" && !isInTable()) || (name == "form" && _formPointer && !isInTemplate())))
+        bool const ignoredTablePart = (kind & TablePart) != 0 && name != "table" && !isInTable();
+        bool const ignoredForm = name == "form" && _formPointer && !isInTemplate();
+        if (!foreign && !isInFrameset() && (ignoredTablePart || ignoredForm))
             return true;
-        // In a frameset every element counts: the builder ignores them, or,
-        // when it did not take the frameset, may read them as foreign ones.
         // A select in a select closes it and opens nothing.
         if (!foreign && name == "select" && isInSelect())
         {
             closeSelect();
             return true;
         }
+        // In a frameset every element counts: the builder ignores them, or,
+        // when it did not take the frameset, may read them as foreign ones.
         bool const opens = isInFrameset() || (foreign ? !tag.selfClosing : (kind & Void) == 0);
         // Decided before anything closes: a tag left out closes nothing.
         if (opens && _open.size() + _formatting + 1 > _maxDepth)
