@@ -67,17 +67,6 @@ void OneBlockProvider::extractBlock(ExtractedBlockAccessorRef const& blockAccess
         return;
     }
     PasteBlockInfo& info = getBlocks().front();
-    if (boost::get<std::string>(&info.getBlockProps()) != nullptr)
-    {
-        // The formula is read anew at every cell and the source stays text:
-        // a cell where it does not parse gets the text, the others still
-        // get the formula.
-        if (std::unique_ptr<DOM::Block> parsed = parseFormulaAtDestination(info))
-            blockAccessor(std::move(parsed), nullptr);
-        else
-            blockAccessor(info.getBlock().cloneUnique(), nullptr);
-        return;
-    }
     auto onBlock = [&](DOM::Block& block, std::shared_ptr<DOM::CellFormat const> cellFormat)
     { blockAccessor(block.cloneUnique(), std::move(cellFormat)); };
     auto onTable = [&](DOM::Table& table)

@@ -198,23 +198,30 @@ bool PastingBlockProvider::extractBlockInfoAndVisitBlock(PasteBlockInfo& info,
                                                          TableAccessorRef const& tableAccessor)
 {
     std::shared_ptr<DOM::CellFormat const> cellFormat;
-    if (boost::get<std::string>(&info.getBlockProps()) != nullptr)
-    {
-        if (getDestinationIndex())
-        {
-            if (std::unique_ptr<DOM::Block> parsed = parseFormulaAtDestination(info))
-                info.setBlock(std::move(parsed));
-            else
-                info.resetProps();
-        }
-    }
-    else if (auto const* const format = boost::get<std::shared_ptr<DOM::CellFormat const>>(&info.getBlockProps()))
+    if (auto const* const format = boost::get<std::shared_ptr<DOM::CellFormat const>>(&info.getBlockProps()))
         cellFormat = *format;
 
     auto onBlock = [&](DOM::Block& block) { blockAccessor(block, cellFormat); };
     auto onTable = [&](DOM::Table& table) { tableAccessor(table); };
-    return visitBlock(info.getBlock(), makeCallableRef<void(DOM::Block&)>(onBlock),
-               makeCallableRef<void(DOM::Table&)>(onTable));
+    auto visit = [&]
+    {
+        return visitBlock(info.getBlock(), makeCallableRef<void(DOM::Block&)>(onBlock),
+                          makeCallableRef<void(DOM::Table&)>(onTable));
+    };
+
+    // A formula is read anew for every cell from the text it came as, and
+    // that text stays in the info: a cell where it does not parse gets the
+    // text while the others still get the formula, and no cell gets a
+    // formula read at another cell.
+    std::unique_ptr<DOM::Block> parsed = parseFormulaAtDestination(info);
+    if (!parsed)
+        return visit();
+    std::unique_ptr<DOM::Block> source = std::exchange(info.getBlockUPtrRef(), std::move(parsed));
+    bool const visited = visit();
+    // A provider that moved the formula out empties its source as it goes.
+    if (info.getBlockUPtrRef())
+        info.setBlock(std::move(source));
+    return visited;
 }
 
 void PastingBlockProvider::updateNoteUUIDIfNeeded(DOM::Cell& cell)

@@ -120,9 +120,9 @@ protected:
     // False for a section tag or a shape.
     static bool visitBlock(DOM::Block& block, SingleBlockRefAccessorRef const& blockAccessor,
                            TableAccessorRef const& tableAccessor);
-    // Resolves what the policy recognised in info (a formula read at the
-    // current destination replaces the block, a cell format is passed on)
-    // and visits the block; false when neither accessor was called.
+    // Resolves what the policy recognised in info (its formula read at the
+    // current destination, its cell format passed on) and visits the block;
+    // false when neither accessor was called.
     bool extractBlockInfoAndVisitBlock(PasteBlockInfo& info,
                                        SingleBlockRefWithCellFormatAccessorRef const& blockAccessor,
                                        TableAccessorRef const& tableAccessor);
