@@ -48,7 +48,9 @@ std::unique_ptr<PastingBlockProvider> PastingBlockProvider::makeNewAccessor(Past
         return std::make_unique<OneBlockProvider>(factory, std::move(blocks), std::move(verbatim), std::move(formulas),
                                                   std::move(notes), std::move(lists), data.policy, destinationRows,
                                                   destinationColumns, destinationTable, leftTopDestinationIndex);
-    bool const isMultiple = sourceRows != 0 && sourceColumns != 0 && destinationRows % sourceRows == 0 &&
+    // A multiple of no rows or columns would tile cells outside the destination.
+    bool const isMultiple = sourceRows != 0 && sourceColumns != 0 && destinationRows >= sourceRows &&
+                            destinationColumns >= sourceColumns && destinationRows % sourceRows == 0 &&
                             destinationColumns % sourceColumns == 0;
     bool const isLarger = destinationRows > sourceRows || destinationColumns > sourceColumns;
     if (isMultiple && isLarger)

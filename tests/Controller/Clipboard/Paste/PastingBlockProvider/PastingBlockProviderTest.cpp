@@ -206,22 +206,25 @@ TEST(ProviderLists, TheFirstTileKeepsItsListTagsAndFurtherTilesGetFreshOnes)
     EXPECT_EQ(steps[2].listTags, steps[3].listTags);
 }
 
-// A formula parsed at the first tile replaces the numbered block the list
-// references pointed into; the next tile's copy still gets a fresh tag.
-TEST(ProviderLists, RenewalReachesABlockAParsedFormulaReplaced)
+// The policy replaces the numbered blocks of a source table each time the
+// table is placed; the renewal between tiles still reaches the blocks the
+// next tile copies.
+TEST(ProviderLists, RenewalReachesBlocksThePolicyReplaced)
 {
     RecordingPolicy policy;
+    policy.renewsCellBlocks = true;
     DOM::Table destination(10, 10, UUID::generate());
     UUID const tag = UUID::generate();
-    auto blockInfos = infos(numbered("first", tag), numbered("sum", tag));
-    blockInfos.back().setFormulaString("SUM(A1)");
+    auto source = std::make_unique<DOM::Table>(2, 1, UUID::generate());
+    source->setCell(0, 0, cellOf(blocks(numbered("one", tag))));
+    source->setCell(1, 0, cellOf(blocks(numbered("two", tag))));
+    auto blockInfos = infos(std::move(source));
     auto lists = usedLists(blockInfos);
     RangeFillingBlocksProvider provider(factory(), std::move(blockInfos), {}, {}, {}, std::move(lists), policy, 2,
                                         1, 6, 1, destination, CellIndex());
     std::vector<Step> const steps = walk(provider);
     ASSERT_EQ(steps.size(), 6U);
-    EXPECT_EQ(texts(steps), (std::vector<std::string>{"=SUM(A1)@(5, 0)", "first", "=SUM(A1)@(3, 0)", "first",
-                                                      "=SUM(A1)@(1, 0)", "first"}));
+    EXPECT_EQ(texts(steps), (std::vector<std::string>{"two", "one", "two", "one", "two", "one"}));
     std::set<UUID> tileTags;
     for (std::size_t tile = 0; tile < 3; ++tile)
     {
@@ -231,6 +234,7 @@ TEST(ProviderLists, RenewalReachesABlockAParsedFormulaReplaced)
         EXPECT_EQ(steps[2 * tile].listTags, steps[2 * tile + 1].listTags) << "tile " << tile;
         tileTags.insert(steps[2 * tile].listTags.front());
     }
+    EXPECT_EQ(steps.front().listTags.front(), tag);
     EXPECT_EQ(tileTags.size(), 3U);
 }
 

@@ -63,6 +63,9 @@ class RecordingPolicy final : public PasteTableBlocksPolicy
 {
 public:
     std::set<CellIndex> failingAt;
+    // Pasting a table's formulas writes new blocks into its cells, as
+    // copied formulas and values do.
+    bool renewsCellBlocks = false;
     mutable std::vector<CellIndex> parsedAt;
     mutable std::vector<FormulaPaste> verbatimPastes;
     mutable std::vector<FormulaPaste> detectedPastes;
@@ -92,6 +95,10 @@ public:
                             DOM::Table const&, CellIndex const& destinationIndex) const override
     {
         verbatimPastes.push_back({&pastedTable, destinationIndex});
+        if (renewsCellBlocks)
+            for (auto const& position : pastedTable.getTableIterators())
+                for (auto& block : position.cell->getTextWithTombstones().getBlocks())
+                    block = block->cloneUnique();
         verbatimSizes.push_back(verbatimContent.size());
     }
     void pasteAutoDetectedFormulas(Content::TablePtrToFormulaDatasetMap const& detectedFormulas,
@@ -228,7 +235,10 @@ inline std::unique_ptr<DOM::Table> sourceTable(unsigned long rows, unsigned long
         for (unsigned long column = 0; column < columns; ++column)
         {
             if (absent.count(CellIndex(row, column)) != 0)
+            {
+                table->eraseCell(row, column);
                 continue;
+            }
             table->setCell(row, column,
                            cellOf(blocks(para("c" + std::to_string(row) + std::to_string(column)))));
         }
