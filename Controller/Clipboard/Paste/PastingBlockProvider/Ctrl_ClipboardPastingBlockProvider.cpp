@@ -240,8 +240,9 @@ void PastingBlockProvider::regenerateListsUUIDs()
 {
     if (_usedListsInfo.empty())
         return;
-    // The references are found again in the blocks as they stand: a parsed
-    // formula or a moved-out block may have replaced what they pointed into.
+    // The references are found again in the blocks as they stand: pasting a
+    // source table's formulas and values replaces blocks of its cells, and
+    // a moved-out block is no longer the provider's.
     boost::unordered_set<DOM::ListTagUUID> tags;
     for (auto const& entry : _usedListsInfo)
         tags.insert(entry.first);
