@@ -116,6 +116,16 @@ namespace PasteTableBlocksPolicy
 inline constexpr char const* Source = "Controller/Clipboard/Paste/PasteTableBlocksPolicy/Ctrl_ClipboardPasteTableBlocksPolicyImpl";
 inline constexpr AssertSite DetectedFormulaCell{Source, 70};
 } // namespace PasteTableBlocksPolicy
+
+// The walks of the pasting block providers, and the notes they file.
+namespace PastingBlockProvider
+{
+inline constexpr AssertSite RangeCurrentBlock{
+    "Controller/Clipboard/Paste/PastingBlockProvider/Ctrl_ClipboardRangeBlocksProvider", 137};
+inline constexpr AssertSite RangeFillingTopRow{
+    "Controller/Clipboard/Paste/PastingBlockProvider/Ctrl_ClipboardRangeFillingBlocksProvider", 97};
+inline constexpr AssertSite NewNoteUUID{"DOM/DOM_UUIDContainer", 67};
+} // namespace PastingBlockProvider
 } // namespace AssertSites
 } // namespace Controller
 } // namespace Vorn
