@@ -31,7 +31,7 @@ class DocumentAdapterWithNodeAdapter;
 namespace DOM
 {
 class Frame;
-class NumberingRef;
+struct NumberingRef;
 class ParaProps;
 class RunProps;
 class Styles;
