@@ -30,7 +30,7 @@ std::shared_ptr<DOM::Document> numberSheet(unsigned long cells, bool merged)
             sheet->setCell(row, column, VornBench::numberCell(static_cast<double>(row * columns + column)));
     if (merged)
         for (unsigned long area = 0; area < 100; ++area)
-            sheet->getCell((rows - 2) * area / 100, 0)->setMergeProps(DOM::CellMergeProps(1, 1));
+            sheet->setMergeProps((rows - 2) * area / 100, 0, DOM::CellMergeProps(1, 1));
     return VornBench::workbookOf(std::move(sheet));
 }
 
