@@ -175,4 +175,46 @@ void tableSortRatio(benchmark::State& state)
         state, [&session] { return session.sort(); }, [&session] { return plainSort(session.sheet(), session.keys); });
 }
 BENCHMARK(tableSortRatio)->Apply(sortedRows);
+
+// Seconds of the same reading and ordering, then every row's cells written
+// in their new order into the table directly (no operations, no history).
+double directWrite(DOM::Table const& sheet, DOM::Table& target, std::vector<Controller::SortCondition> const& keys)
+{
+    auto const start = Clock::now();
+    unsigned long const n = sheet.getLiveRowsCount().get();
+    std::vector<std::vector<DOM::CellInfo>> rows;
+    rows.reserve(n);
+    for (unsigned long row = 0; row < n; ++row)
+    {
+        std::vector<DOM::CellInfo> cells;
+        cells.reserve(keyColumns);
+        for (unsigned long column = 0; column < keyColumns; ++column)
+            cells.emplace_back(sheet, row, column, sheet.getCell(row, column), boost::none);
+        rows.push_back(std::move(cells));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&keys](auto const& a, auto const& b) {
+        for (auto const& key : keys)
+        {
+            if (key.comparison(a[key.column], b[key.column]))
+                return true;
+            if (key.comparison(b[key.column], a[key.column]))
+                return false;
+        }
+        return false;
+    });
+    for (unsigned long row = 0; row < n; ++row)
+        for (unsigned long column = 0; column < keyColumns; ++column)
+            target.setCell(row, column, std::make_unique<DOM::Cell>(*rows[row][column].getCell()));
+    return VornBench::secondsSince(start);
+}
+
+void tableSortDirectRatio(benchmark::State& state)
+{
+    Session session(static_cast<unsigned long>(state.range(0)));
+    DOM::Table target(session.sheet());
+    VornBench::runSideBySide(
+        state, [&session] { return session.sort(); },
+        [&] { return directWrite(session.sheet(), target, session.keys); });
+}
+BENCHMARK(tableSortDirectRatio)->Apply(sortedRows);
 } // namespace
