@@ -5,7 +5,7 @@
 // 100 cursors over none, side by side: cursors the keystroke cannot reach
 // keep their place without being placed again.
 
-#include "bench/BenchHost.h"
+#include "bench/WorkbookSession.h"
 
 #include "CollaborationEngine/Public/CE_ActionInfo.h"
 #include "CollaborationEngine/Public/CE_ClientBase.h"
@@ -139,17 +139,8 @@ void peerCursorsRatio(benchmark::State& state)
 {
     CursorsSession none(0);
     CursorsSession many(100);
-    double noneTotal = 0;
-    double manyTotal = 0;
-    for (auto _ : state)
-    {
-        double const a = many.type();
-        double const b = none.type();
-        manyTotal += a;
-        noneTotal += b;
-        state.SetIterationTime(a + b);
-    }
-    state.counters["ratio"] = noneTotal > 0 ? manyTotal / noneTotal : 0;
+    VornBench::runSideBySide(
+        state, [&] { return many.type(); }, [&] { return none.type(); });
 }
 BENCHMARK(peerCursorsRatio)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace

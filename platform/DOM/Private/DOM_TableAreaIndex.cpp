@@ -17,11 +17,31 @@ bool rootBefore(TableAreaIndex::Area const& area, unsigned long row, unsigned lo
 // Moving the lines at or past one point keeps the root order, so the areas
 // need no sorting again. Ends move with the roots in modular arithmetic, as
 // a root plus its span does.
-template <typename Shift>
-void moveRoots(std::vector<TableAreaIndex::Area>& areas, Shift&& shift)
+template <unsigned long TableAreaIndex::Area::*Root, unsigned long TableAreaIndex::Area::*Last>
+void insertLines(std::vector<TableAreaIndex::Area>& areas, unsigned long from, unsigned long count)
 {
-    for (auto& area : areas)
-        shift(area);
+    for (TableAreaIndex::Area& area : areas)
+        if (area.*Root >= from)
+        {
+            area.*Root += count;
+            area.*Last += count;
+        }
+}
+
+template <unsigned long TableAreaIndex::Area::*Root, unsigned long TableAreaIndex::Area::*Last>
+void removeLines(std::vector<TableAreaIndex::Area>& areas, unsigned long from, unsigned long count)
+{
+    areas.erase(std::remove_if(areas.begin(), areas.end(),
+                               [&](TableAreaIndex::Area const& area) {
+                                   return area.*Root >= from && area.*Root - from < count;
+                               }),
+                areas.end());
+    for (TableAreaIndex::Area& area : areas)
+        if (area.*Root >= from)
+        {
+            area.*Root -= count;
+            area.*Last -= count;
+        }
 }
 } // namespace
 
@@ -128,55 +148,25 @@ void TableAreaIndex::set(unsigned long row, unsigned long column, boost::optiona
 
 void TableAreaIndex::insertRows(unsigned long from, unsigned long count)
 {
-    moveRoots(_areas, [&](Area& area) {
-        if (area.row >= from)
-        {
-            area.row += count;
-            area.lastRow += count;
-        }
-    });
+    insertLines<&Area::row, &Area::lastRow>(_areas, from, count);
     rebuildTree();
 }
 
 void TableAreaIndex::removeRows(unsigned long from, unsigned long count)
 {
-    _areas.erase(std::remove_if(_areas.begin(), _areas.end(),
-                                [&](Area const& area) { return area.row >= from && area.row - from < count; }),
-                 _areas.end());
-    moveRoots(_areas, [&](Area& area) {
-        if (area.row >= from)
-        {
-            area.row -= count;
-            area.lastRow -= count;
-        }
-    });
+    removeLines<&Area::row, &Area::lastRow>(_areas, from, count);
     rebuildTree();
 }
 
 void TableAreaIndex::insertColumns(unsigned long from, unsigned long count)
 {
-    moveRoots(_areas, [&](Area& area) {
-        if (area.column >= from)
-        {
-            area.column += count;
-            area.lastColumn += count;
-        }
-    });
+    insertLines<&Area::column, &Area::lastColumn>(_areas, from, count);
     rebuildTree();
 }
 
 void TableAreaIndex::removeColumns(unsigned long from, unsigned long count)
 {
-    _areas.erase(std::remove_if(_areas.begin(), _areas.end(),
-                                [&](Area const& area) { return area.column >= from && area.column - from < count; }),
-                 _areas.end());
-    moveRoots(_areas, [&](Area& area) {
-        if (area.column >= from)
-        {
-            area.column -= count;
-            area.lastColumn -= count;
-        }
-    });
+    removeLines<&Area::column, &Area::lastColumn>(_areas, from, count);
     rebuildTree();
 }
 } // namespace DOM
