@@ -153,8 +153,14 @@ void SelectionPositionUpdater::placeSelectionToValidPosition()
 {
     EditingState& state = derefOpt(_selectionPosition);
     bool const toEnd = state.getSelectionMode() != DOMCollaboration::SelectionMode::Cursor;
+    // Both ends of a cursor go to the one place its address has.
+    bool const same = state.getSelectionBegin().getAddress() == state.getSelectionEnd().getAddress();
     placeToValidPosition(state.getSelectionBegin(), toEnd);
-    placeToValidPosition(state.getSelectionEnd(), toEnd);
+    if (same)
+        state.getSelectionEnd().setPosition(
+            CollaborationEngine::NodeAddressWithTransformationData(state.getSelectionBegin().getAddress()));
+    else
+        placeToValidPosition(state.getSelectionEnd(), toEnd);
 }
 
 void SelectionPositionUpdater::beginSetSelectionSession()
