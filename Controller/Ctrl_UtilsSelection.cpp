@@ -183,17 +183,23 @@ UserSelection makeValidSelection(ActionTranslator const& translator, DC::DOMEdit
     OperationNodeAddress const begin =
         getValidCursorPosition(translator, state.getSelectionBegin().getAddress(), false);
     SelectionMode mode = state.getSelectionMode();
-    OperationNodeAddress const end =
-        getValidCursorPosition(translator, state.getSelectionEnd().getAddress(), mode != SelectionMode::Cursor);
-
     DC::DocumentAdapterWithNodeAdapter const& adapter = derefPtr(translator.getAdapter().get());
     AddressTransformer const& transformer = translator.getAddressTransformer();
     NativeNodeAddress nativeBegin = transformer.convertNodeAddress(adapter, begin);
+    using ElementPathUtils::WorkbookIteratorIteratorType;
+    // A cursor shows its begin only; an end at the same address places as
+    // the begin does, so it need not be placed.
+    if (mode == SelectionMode::Cursor &&
+        state.getSelectionBegin().getAddress() == state.getSelectionEnd().getAddress())
+        return cursorAt(ElementPathUtils::convertPathToCharacterInRun(adapter, nativeBegin, factory,
+                                                                      WorkbookIteratorIteratorType::Worksheet),
+                        state.getSelectionBegin().getFlag());
+    OperationNodeAddress const end =
+        getValidCursorPosition(translator, state.getSelectionEnd().getAddress(), mode != SelectionMode::Cursor);
     NativeNodeAddress nativeEnd = transformer.convertNodeAddress(adapter, end);
     if (mode == SelectionMode::Characters)
         applyFrameRule(nativeBegin, nativeEnd, mode);
 
-    using ElementPathUtils::WorkbookIteratorIteratorType;
     RTE::CharIterator beginIt = ElementPathUtils::convertPathToCharacterInRun(adapter, nativeBegin, factory,
                                                                               WorkbookIteratorIteratorType::Worksheet);
     RTE::CharIterator endIt = ElementPathUtils::convertPathToCharacterInRun(adapter, nativeEnd, factory,

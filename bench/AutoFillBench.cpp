@@ -2,7 +2,9 @@
 // check on plain doubles; and a whole drag of the fill handle (apply through
 // the translator on a local server) of a 2-cell number source over n cells,
 // against a plain loop computing the same n values into a std::vector<double>.
-// autoFillApplyRatio reports the drag over the loop, measured side by side.
+// autoFillApplyRatio reports the drag over the loop, measured side by side;
+// autoFillApplyDirectRatio the drag over writing the same n cells into a copy
+// of the sheet's table directly (no operations, no history).
 
 #include "bench/WorkbookSession.h"
 
@@ -175,4 +177,22 @@ void autoFillApplyRatio(benchmark::State& state)
         state, [&] { return session.drag(); }, [&] { return continuedValues(session.rows); });
 }
 BENCHMARK(autoFillApplyRatio)->Apply(VornBench::thousandToHundredThousand);
+
+// Seconds of writing the drag's n number cells into the table directly.
+double directWrite(DOM::Table& sheet, unsigned long n)
+{
+    auto const start = Clock::now();
+    for (unsigned long i = 0; i < n; ++i)
+        sheet.setCell(i + 2, 0, numberCell(static_cast<double>(i + 3)));
+    return VornBench::secondsSince(start);
+}
+
+void autoFillApplyDirectRatio(benchmark::State& state)
+{
+    FillSession session(static_cast<unsigned long>(state.range(0)));
+    DOM::Table target(session.sheet());
+    VornBench::runSideBySide(
+        state, [&] { return session.drag(); }, [&] { return directWrite(target, session.rows); });
+}
+BENCHMARK(autoFillApplyDirectRatio)->Apply(VornBench::thousandToHundredThousand);
 } // namespace

@@ -3,12 +3,16 @@
 // the same cells in a plain loop into a std::vector<bool>. The predicate
 // rejects every other row, so half the rows are hidden by each application
 // (undone, untimed, before the next). Both grow linearly; tableFilterRatio
-// reports ours over the floor, measured side by side.
+// reports ours over the floor, measured side by side; tableFilterDirectRatio
+// ours over the same predicate writing each row's hidden flag into a copy of
+// the sheet's table directly (no operations, no history).
 
 #include "bench/WorkbookSession.h"
 
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "DOM/Public/DOM_Blocks.h"
+#include "DOM/Public/DOM_Props.h"
+#include "DOM/Public/DOM_SharedStyle.h"
 #include "DOM/Public/DOM_Table.h"
 #include "DOM/Public/DOM_TableFilterInfo.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
@@ -142,4 +146,43 @@ void tableFilterRatio(benchmark::State& state)
         [&session] { return plainLoop(session.sheet(), session.predicate); });
 }
 BENCHMARK(tableFilterRatio)->Apply(dataRows);
+
+// A row style whose props set the hidden flag.
+DOM::SharedStylePtr<DOM::RowStyle> rowStyleHiding(bool hidden)
+{
+    static DOM::SharedObjectFactory const factory;
+    auto props = std::make_shared<DOM::RowProps>();
+    props->setHidden(hidden);
+    DOM::RowStyle style;
+    style.setProps(std::move(props));
+    return factory.create(style);
+}
+
+// Seconds of the same predicate writing each data row's flag directly.
+double directWrite(DOM::Table& sheet, Controller::TableFilterPredicate const& predicate)
+{
+    static DOM::SharedStylePtr<DOM::RowStyle> const shown = rowStyleHiding(false);
+    static DOM::SharedStylePtr<DOM::RowStyle> const hidden = rowStyleHiding(true);
+    TableRange const range = sheet.getFilterInfo()->getFilterRange();
+    DOM::ValuesTableFilter const filter(0, {});
+    auto const start = Clock::now();
+    std::vector<DOM::CellInfo> row;
+    for (unsigned long r = range.getBeginRow() + 1; r < range.getEndRow(); ++r)
+    {
+        row.clear();
+        for (unsigned long c = range.getBeginColumn(); c < range.getEndColumn(); ++c)
+            row.emplace_back(sheet, r, c, sheet.getCell(r, c), boost::none);
+        sheet.setSharedStyle(RowIndex(r), predicate(row, range, filter) ? shown : hidden);
+    }
+    return VornBench::secondsSince(start);
+}
+
+void tableFilterDirectRatio(benchmark::State& state)
+{
+    Session session(static_cast<unsigned long>(state.range(0)));
+    DOM::Table target(session.sheet());
+    VornBench::runSideBySide(
+        state, [&session] { return session.apply(); }, [&] { return directWrite(target, session.predicate); });
+}
+BENCHMARK(tableFilterDirectRatio)->Apply(dataRows);
 } // namespace

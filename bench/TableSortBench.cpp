@@ -102,13 +102,14 @@ struct Session : VornBench::WorkbookSession
     std::vector<Controller::SortCondition> const keys = conditions();
 };
 
-// Seconds of reading the same key rows and sorting them with the same
-// comparisons, the first key that tells two rows apart deciding.
-double plainSort(DOM::Table const& sheet, std::vector<Controller::SortCondition> const& keys)
+using KeyRows = std::vector<std::vector<DOM::CellInfo>>;
+
+// The same key rows read and sorted with the same comparisons, the first key
+// that tells two rows apart deciding.
+KeyRows sortedKeyRows(DOM::Table const& sheet, std::vector<Controller::SortCondition> const& keys)
 {
-    auto const start = Clock::now();
     unsigned long const n = sheet.getLiveRowsCount().get();
-    std::vector<std::vector<DOM::CellInfo>> rows;
+    KeyRows rows;
     rows.reserve(n);
     for (unsigned long row = 0; row < n; ++row)
     {
@@ -128,6 +129,14 @@ double plainSort(DOM::Table const& sheet, std::vector<Controller::SortCondition>
         }
         return false;
     });
+    return rows;
+}
+
+// Seconds of that reading and sorting.
+double plainSort(DOM::Table const& sheet, std::vector<Controller::SortCondition> const& keys)
+{
+    auto const start = Clock::now();
+    KeyRows const rows = sortedKeyRows(sheet, keys);
     double const seconds = VornBench::secondsSince(start);
     benchmark::DoNotOptimize(rows);
     return seconds;
@@ -175,4 +184,26 @@ void tableSortRatio(benchmark::State& state)
         state, [&session] { return session.sort(); }, [&session] { return plainSort(session.sheet(), session.keys); });
 }
 BENCHMARK(tableSortRatio)->Apply(sortedRows);
+
+// Seconds of the same reading and sorting, then every row's cells written in
+// their new order into the table directly (no operations, no history).
+double directWrite(DOM::Table const& sheet, DOM::Table& target, std::vector<Controller::SortCondition> const& keys)
+{
+    auto const start = Clock::now();
+    KeyRows const rows = sortedKeyRows(sheet, keys);
+    for (unsigned long row = 0; row < rows.size(); ++row)
+        for (unsigned long column = 0; column < keyColumns; ++column)
+            target.setCell(row, column, std::make_unique<DOM::Cell>(*rows[row][column].getCell()));
+    return VornBench::secondsSince(start);
+}
+
+void tableSortDirectRatio(benchmark::State& state)
+{
+    Session session(static_cast<unsigned long>(state.range(0)));
+    DOM::Table target(session.sheet());
+    VornBench::runSideBySide(
+        state, [&session] { return session.sort(); },
+        [&] { return directWrite(session.sheet(), target, session.keys); });
+}
+BENCHMARK(tableSortDirectRatio)->Apply(sortedRows);
 } // namespace

@@ -26,7 +26,9 @@ class ActionTranslator;
 // the local user's in one document scope, or one collaborator's. The
 // selection is an editing state of operation addresses; every operation the
 // client applies or takes back is carried into both ends, and after each
-// change the ends are snapped to valid cursor places and the signal fires.
+// change the ends are snapped to valid cursor places and the signal fires;
+// a collaborator's cursor that no operation of the change could reach (one
+// in another paragraph, text body or sheet) keeps its place silently.
 // Lives in a shared pointer made by create; the translator holds it weakly,
 // so releasing the last owner ends the tracking.
 class SelectionPositionUpdater : public DocumentChangedObserver,
@@ -90,6 +92,7 @@ private:
 
     void checkTranslator(ActionTranslator const& actionTranslator) const;
     void placeToValidPosition(EditingState::SelectionPosition& position, bool toEnd);
+    void keepSelectionPosition();
 
     boost::optional<EditingState> _selectionPosition;
     mutable boost::optional<CachedUserSelection> _cachedUserSelection;
@@ -98,6 +101,9 @@ private:
     ActionTranslator& _actionTranslator;
     PositionChangedSignal _positionChangedSignal;
     bool _isSetSelectionSessionActive = false;
+    // Whether a change since the last placement may have reached the
+    // selection; only then is a collaborator's cursor placed and told again.
+    bool _touched = false;
 };
 } // namespace Controller
 } // namespace Vorn

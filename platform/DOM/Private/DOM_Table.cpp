@@ -8,6 +8,7 @@
 #include "Utils/Public/Compare/DeepCopy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <random>
 
@@ -56,6 +57,34 @@ std::vector<std::size_t> numberedIds(unsigned long count)
     return ids;
 }
 
+// Changes of merges and pivot tables made on cells themselves, which no table
+// sees: a table whose indexes were made at another count makes them again.
+std::atomic<std::uint64_t> unseenCellAreaChanges{0};
+
+void noteUnseenCellAreaChange()
+{
+    unseenCellAreaChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+boost::optional<TableAreaIndex::Area> mergedAreaOf(unsigned long row, unsigned long column, Cell const* cell)
+{
+    if (cell == nullptr || !cell->getMergeProps().isMerged())
+        return boost::none;
+    CellMergeProps const& merge = cell->getMergeProps();
+    return TableAreaIndex::Area{row, column, row + merge.getCapturedRowsCount(),
+                                column + merge.getCapturedColsCount()};
+}
+
+// The anchor belongs to the pivot table even while its result is empty.
+boost::optional<TableAreaIndex::Area> pivotAreaOf(unsigned long row, unsigned long column, Cell const* cell)
+{
+    if (cell == nullptr || !cell->getPivotTable())
+        return boost::none;
+    Size2D<unsigned int> const& size = cell->getPivotTable()->getSize();
+    return TableAreaIndex::Area{row, column, row + std::max(size.height, 1u) - 1,
+                                column + std::max(size.width, 1u) - 1};
+}
+
 boost::optional<unsigned long> findUniqueId(std::vector<std::size_t> const& ids, std::size_t id)
 {
     auto const first = std::find(ids.begin(), ids.end(), id);
@@ -64,6 +93,45 @@ boost::optional<unsigned long> findUniqueId(std::vector<std::size_t> const& ids,
     return static_cast<unsigned long>(first - ids.begin());
 }
 } // namespace
+
+Cell& Cell::operator=(Cell const& other)
+{
+    if (this != &other)
+    {
+        bool const areas = holdsArea() || other.holdsArea();
+        _text = other._text;
+        _mergeProps = other._mergeProps;
+        _style = other._style;
+        _pivotTable = other._pivotTable;
+        if (areas)
+            noteUnseenCellAreaChange();
+    }
+    return *this;
+}
+
+Cell& Cell::operator=(Cell&& other) noexcept
+{
+    bool const areas = holdsArea() || other.holdsArea();
+    _text = std::move(other._text);
+    _mergeProps = other._mergeProps;
+    _style = std::move(other._style);
+    _pivotTable = std::move(other._pivotTable);
+    if (areas)
+        noteUnseenCellAreaChange();
+    return *this;
+}
+
+void Cell::setMergeProps(CellMergeProps mergeProps)
+{
+    _mergeProps = mergeProps;
+    noteUnseenCellAreaChange();
+}
+
+void Cell::setPivotTable(boost::optional<PivotTable> pivotTable)
+{
+    _pivotTable = std::move(pivotTable);
+    noteUnseenCellAreaChange();
+}
 
 bool Cell::isContentEmpty(CollaborationUtils::WithTombstones withTombstones) const
 {
@@ -150,6 +218,7 @@ Table::Table(Table const& other)
     , _headerRowsCols(other._headerRowsCols)
     , _worksheet(other._worksheet)
     , _filterInfo(other._filterInfo)
+    , _areaIndexes(other._areaIndexes)
 {
     _rows.reserve(other._rows.size());
     for (auto const& row : other._rows)
@@ -202,10 +271,15 @@ void Table::setCell(unsigned long row, unsigned long column, std::unique_ptr<Cel
     VORN_ASSERT(column < _columnTombstones.getLiveCount());
     CellsRow& cells = _rows[row];
     auto const it = findColumn(cells, column);
+    Cell const* const added = cell.get();
+    bool const areas = (added != nullptr && added->holdsArea()) ||
+                       (it != cells.end() && it->first == column && it->second && it->second->holdsArea());
     if (it != cells.end() && it->first == column)
         it->second = std::move(cell);
     else
         cells.insert(it, CellEntry(column, std::move(cell)));
+    if (areas)
+        indexCellAreas(row, column, added);
 }
 
 std::pair<Cell*, bool> Table::getOrCreateCell(unsigned long row, unsigned long column)
@@ -224,30 +298,72 @@ void Table::eraseCell(unsigned long row, unsigned long column)
     CellsRow& cells = _rows[row];
     auto const it = findColumn(cells, column);
     if (it != cells.end() && it->first == column)
+    {
+        bool const areas = it->second && it->second->holdsArea();
         cells.erase(it);
+        if (areas)
+            indexCellAreas(row, column, nullptr);
+    }
+}
+
+void Table::setMergeProps(unsigned long row, unsigned long column, CellMergeProps mergeProps)
+{
+    Cell* const cell = getOrCreateCell(row, column).first;
+    cell->_mergeProps = mergeProps;
+    changeAreaIndexes([&](AreaIndexes& indexes) { indexes.merges.set(row, column, mergedAreaOf(row, column, cell)); });
+}
+
+void Table::setPivotTable(unsigned long row, unsigned long column, boost::optional<PivotTable> pivotTable)
+{
+    Cell* const cell = getOrCreateCell(row, column).first;
+    cell->_pivotTable = std::move(pivotTable);
+    changeAreaIndexes([&](AreaIndexes& indexes) { indexes.pivots.set(row, column, pivotAreaOf(row, column, cell)); });
+}
+
+void Table::indexCellAreas(unsigned long row, unsigned long column, Cell const* cell)
+{
+    changeAreaIndexes([&](AreaIndexes& indexes) {
+        indexes.merges.set(row, column, mergedAreaOf(row, column, cell));
+        indexes.pivots.set(row, column, pivotAreaOf(row, column, cell));
+    });
+}
+
+std::uint64_t Table::cellAreaEpoch()
+{
+    return unseenCellAreaChanges.load(std::memory_order_relaxed);
+}
+
+Table::AreaIndexes const& Table::currentAreaIndexes() const
+{
+    std::uint64_t const epoch = cellAreaEpoch();
+    if (_areaIndexes.built && _areaIndexes.epoch == epoch)
+        return _areaIndexes;
+    std::vector<TableAreaIndex::Area> merges;
+    std::vector<TableAreaIndex::Area> pivots;
+    for (unsigned long row = 0; row < _rows.size(); ++row)
+        for (auto const& entry : _rows[row])
+        {
+            if (!entry.second || !entry.second->holdsArea())
+                continue;
+            if (auto const area = mergedAreaOf(row, entry.first, entry.second.get()))
+                merges.push_back(*area);
+            if (auto const area = pivotAreaOf(row, entry.first, entry.second.get()))
+                pivots.push_back(*area);
+        }
+    _areaIndexes.merges.assign(std::move(merges));
+    _areaIndexes.pivots.assign(std::move(pivots));
+    _areaIndexes.epoch = epoch;
+    _areaIndexes.built = true;
+    return _areaIndexes;
 }
 
 boost::optional<CellIndex> Table::getMergedCellRoot(unsigned long row, unsigned long column) const
 {
-    for (unsigned long r = 0; r <= row && r < _rows.size(); ++r)
-    {
-        for (auto const& entry : _rows[r])
-        {
-            if (entry.first > column)
-                break;
-            if (!entry.second || !entry.second->getMergeProps().isMerged())
-                continue;
-            CellMergeProps const& merge = entry.second->getMergeProps();
-            if (row <= r + merge.getCapturedRowsCount() && column <= entry.first + merge.getCapturedColsCount())
-            {
-                // The root is a cell of its own, not covered by its merge.
-                if (r == row && entry.first == column)
-                    return boost::none;
-                return CellIndex(r, entry.first);
-            }
-        }
-    }
-    return boost::none;
+    TableAreaIndex::Area const* const area = currentAreaIndexes().merges.findContaining(row, column);
+    // The root is a cell of its own, not covered by its merge.
+    if (area == nullptr || (area->row == row && area->column == column))
+        return boost::none;
+    return CellIndex(area->row, area->column);
 }
 
 void Table::insertRows(FullIndex at, unsigned long count)
@@ -264,6 +380,10 @@ void Table::insertRows(FullIndex at, unsigned long count)
                  std::make_move_iterator(inserted.end()));
     _rowIds.insert(_rowIds.begin() + static_cast<std::ptrdiff_t>(liveAt), count, 0);
     _rowStyles.insert(liveAt, count);
+    changeAreaIndexes([&](AreaIndexes& indexes) {
+        indexes.merges.insertRows(liveAt, count);
+        indexes.pivots.insertRows(liveAt, count);
+    });
 }
 
 void Table::markRowsAsRemoved(IndexRange const& range)
@@ -276,6 +396,10 @@ void Table::markRowsAsRemoved(IndexRange const& range)
     _rowIds.erase(_rowIds.begin() + static_cast<std::ptrdiff_t>(liveBegin),
                   _rowIds.begin() + static_cast<std::ptrdiff_t>(liveEnd));
     _rowStyles.erase(liveBegin, liveEnd);
+    changeAreaIndexes([&](AreaIndexes& indexes) {
+        indexes.merges.removeRows(liveBegin, liveEnd - liveBegin);
+        indexes.pivots.removeRows(liveBegin, liveEnd - liveBegin);
+    });
 }
 
 void Table::insertColumns(FullIndex at, unsigned long count)
@@ -297,6 +421,10 @@ void Table::insertColumns(FullIndex at, unsigned long count)
     }
     _columnIds.insert(_columnIds.begin() + static_cast<std::ptrdiff_t>(liveAt), count, 0);
     _columnStyles.insert(liveAt, count);
+    changeAreaIndexes([&](AreaIndexes& indexes) {
+        indexes.merges.insertColumns(liveAt, count);
+        indexes.pivots.insertColumns(liveAt, count);
+    });
 }
 
 void Table::markColumnsAsRemoved(IndexRange const& range)
@@ -315,6 +443,10 @@ void Table::markColumnsAsRemoved(IndexRange const& range)
     _columnIds.erase(_columnIds.begin() + static_cast<std::ptrdiff_t>(liveBegin),
                      _columnIds.begin() + static_cast<std::ptrdiff_t>(liveEnd));
     _columnStyles.erase(liveBegin, liveEnd);
+    changeAreaIndexes([&](AreaIndexes& indexes) {
+        indexes.merges.removeColumns(liveBegin, liveEnd - liveBegin);
+        indexes.pivots.removeColumns(liveBegin, liveEnd - liveBegin);
+    });
 }
 
 void Table::insertRow(FullIndex at, RowData row)
@@ -331,6 +463,13 @@ void Table::insertRow(FullIndex at, RowData row)
     _rowIds.insert(_rowIds.begin() + static_cast<std::ptrdiff_t>(liveAt), row.getId());
     _rowStyles.insert(liveAt, 1);
     _rowStyles.set(liveAt, row.getSharedStyle());
+    changeAreaIndexes([&](AreaIndexes& indexes) {
+        indexes.merges.insertRows(liveAt, 1);
+        indexes.pivots.insertRows(liveAt, 1);
+    });
+    for (auto const& entry : _rows[liveAt])
+        if (entry.second && entry.second->holdsArea())
+            indexCellAreas(liveAt, entry.first, entry.second.get());
 }
 
 RowData Table::removeRow(FullIndex at)
@@ -343,6 +482,10 @@ RowData Table::removeRow(FullIndex at)
     _rows.erase(_rows.begin() + position);
     _rowIds.erase(_rowIds.begin() + position);
     _rowStyles.erase(liveAt, liveAt + 1);
+    changeAreaIndexes([&](AreaIndexes& indexes) {
+        indexes.merges.removeRows(liveAt, 1);
+        indexes.pivots.removeRows(liveAt, 1);
+    });
     return removed;
 }
 
@@ -371,6 +514,13 @@ void Table::insertColumn(FullIndex at, ColumnData column)
     _columnIds.insert(_columnIds.begin() + static_cast<std::ptrdiff_t>(liveAt), column.getId());
     _columnStyles.insert(liveAt, 1);
     _columnStyles.set(liveAt, column.getSharedStyle());
+    changeAreaIndexes([&](AreaIndexes& indexes) {
+        indexes.merges.insertColumns(liveAt, 1);
+        indexes.pivots.insertColumns(liveAt, 1);
+    });
+    for (unsigned long r = 0; r < _rows.size(); ++r)
+        if (Cell const* const cell = getCell(r, liveAt); cell != nullptr && cell->holdsArea())
+            indexCellAreas(r, liveAt, cell);
 }
 
 ColumnData Table::removeColumn(FullIndex at)
@@ -394,6 +544,10 @@ ColumnData Table::removeColumn(FullIndex at)
     _columnTombstones.markAsRemoved(IndexRange(at.get(), 1));
     _columnIds.erase(_columnIds.begin() + static_cast<std::ptrdiff_t>(liveAt));
     _columnStyles.erase(liveAt, liveAt + 1);
+    changeAreaIndexes([&](AreaIndexes& indexes) {
+        indexes.merges.removeColumns(liveAt, 1);
+        indexes.pivots.removeColumns(liveAt, 1);
+    });
     return removed;
 }
 

@@ -16,18 +16,15 @@ std::vector<PivotArea> collectPivotAreas(Table const& table)
     std::vector<PivotArea> areas;
     unsigned long const rows = table.getLiveRowsCount().get();
     unsigned long const columns = table.getLiveColsCount().get();
-    for (unsigned long row = 0; row < table.getRows().size() && row < rows; ++row)
+    for (TableAreaIndex::Area const& pivot : table.getPivotAreaIndex().getAreas())
     {
-        for (auto const& entry : table.getRows()[row])
-        {
-            if (!entry.second || !entry.second->getPivotTable() || entry.first >= columns)
-                continue;
-            Size2D<unsigned int> const& size = entry.second->getPivotTable()->getSize();
-            // Cut to the table, as merged areas are; the anchor always counts.
-            unsigned long const endRow = std::min(row + std::max(size.height, 1u), rows);
-            unsigned long const endColumn = std::min(entry.first + std::max(size.width, 1u), columns);
-            areas.push_back(PivotArea{CellIndex(row, entry.first), TableRange(row, entry.first, endRow, endColumn)});
-        }
+        if (pivot.row >= rows || pivot.column >= columns)
+            continue;
+        // Cut to the table, as merged areas are; the anchor always counts.
+        unsigned long const endRow = std::min(pivot.lastRow + 1, rows);
+        unsigned long const endColumn = std::min(pivot.lastColumn + 1, columns);
+        areas.push_back(
+            PivotArea{CellIndex(pivot.row, pivot.column), TableRange(pivot.row, pivot.column, endRow, endColumn)});
     }
     return areas;
 }
@@ -103,7 +100,11 @@ CellInfo Table::getCellInfo(unsigned long row, unsigned long column) const
 
 boost::optional<CellIndex> Table::getPivotRoot(unsigned long row, unsigned long column) const
 {
-    return TableCellInfoDetails::findPivotRoot(TableCellInfoDetails::collectPivotAreas(*this), row, column);
+    // Results are cut to the table, so no position outside it is covered.
+    if (row >= getLiveRowsCount().get() || column >= getLiveColsCount().get())
+        return boost::none;
+    TableAreaIndex::Area const* const pivot = currentAreaIndexes().pivots.findContaining(row, column);
+    return pivot == nullptr ? boost::none : boost::make_optional(CellIndex(pivot->row, pivot->column));
 }
 
 boost::optional<std::size_t> findTableIndex(BlockVector const& blocks, UUID const& uuid)

@@ -42,19 +42,19 @@ Table Table::getRangeCustomCopy(Table const& table, unsigned long beginRow, unsi
             continue;
         unsigned long const row = info.getRowIndex() - beginRow;
         unsigned long const column = info.getColIndex() - beginColumn;
-        auto cell = std::make_unique<Cell>(makeCellText(info));
-        if (source != nullptr)
+        if (source == nullptr)
         {
-            cell->setSharedStyle(source->getSharedStyle());
-            cell->setPivotTable(source->getPivotTable());
-            // A merge the rectangle cuts keeps the part inside it.
-            CellMergeProps merge = source->getMergeProps();
-            if (merge.isMerged())
-                merge = CellMergeProps(std::min(merge.getCapturedRowsCount(), rows - 1 - row),
-                                       std::min(merge.getCapturedColsCount(), columns - 1 - column));
-            cell->setMergeProps(merge);
+            copy.setCell(row, column, std::make_unique<Cell>(makeCellText(info)));
+            continue;
         }
-        copy.setCell(row, column, std::move(cell));
+        // A merge the rectangle cuts keeps the part inside it.
+        CellMergeProps merge = source->getMergeProps();
+        if (merge.isMerged())
+            merge = CellMergeProps(std::min(merge.getCapturedRowsCount(), rows - 1 - row),
+                                   std::min(merge.getCapturedColsCount(), columns - 1 - column));
+        copy.setCell(row, column, std::make_unique<Cell>(makeCellText(info), source->getSharedStyle(), merge));
+        if (source->getPivotTable())
+            copy.setPivotTable(row, column, source->getPivotTable());
     }
     return copy;
 }

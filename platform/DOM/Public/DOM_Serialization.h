@@ -1472,6 +1472,7 @@ void TableSerialization::serialize(Archive& archive, Table& table)
     member(archive, "_filterInfo", table._filterInfo);
     if constexpr (SerializationDetails::isLoading<Archive>())
         validate(table);
+    table.forgetAreaIndexes();
 }
 
 template <typename Archive>

@@ -10,6 +10,7 @@
 #include "DOM/Public/DOM_Records.h"
 #include "DOM/Public/DOM_SharedStyle.h"
 #include "DOM/Public/DOM_Styles.h"
+#include "DOM/Public/DOM_TableAreaIndex.h"
 #include "DOM/Public/DOM_TableFilterInfo.h"
 #include "DOM/Public/DOM_TextWithTombstones.h"
 #include "Utils/Public/TableIndices/CellIndex.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include <memory>
@@ -40,7 +42,11 @@ using CellData = boost::variant<boost::blank, Formula, ArrayFormulaShift, BlockV
                                 BlockValue<FormulaErrorType>, BlockValue<bool>>;
 
 // One cell of a table: its text, how far it is merged over its neighbours,
-// and its style.
+// and its style. Tables index the merges and pivot tables of their cells:
+// change those of a cell in a table through Table::setMergeProps and
+// Table::setPivotTable. Changing them on the cell itself (or assigning over
+// a cell that has one) stays correct, but has every table index its cells
+// again on its next question.
 class Cell
 {
 public:
@@ -51,6 +57,11 @@ public:
         , _style(std::move(style))
     {
     }
+    Cell(Cell const&) = default;
+    Cell(Cell&&) noexcept = default;
+    Cell& operator=(Cell const& other);
+    Cell& operator=(Cell&& other) noexcept;
+    ~Cell() = default;
 
     TextWithTombstones const& getTextWithTombstones() const { return _text; }
     TextWithTombstones& getTextWithTombstones() { return _text; }
@@ -69,7 +80,7 @@ public:
     BlockValue<FloatNumber> const* getNumberValue() const;
 
     CellMergeProps const& getMergeProps() const { return _mergeProps; }
-    void setMergeProps(CellMergeProps mergeProps) { _mergeProps = mergeProps; }
+    void setMergeProps(CellMergeProps mergeProps);
 
     SharedStylePtr<CellStyle> const& getSharedStyle() const { return _style; }
     CellStyle const& getStyle() const { return derefSharedStyle(_style); }
@@ -77,7 +88,9 @@ public:
 
     // The pivot table whose top-left corner this cell is; none for most cells.
     boost::optional<PivotTable> const& getPivotTable() const { return _pivotTable; }
-    void setPivotTable(boost::optional<PivotTable> pivotTable) { _pivotTable = std::move(pivotTable); }
+    void setPivotTable(boost::optional<PivotTable> pivotTable);
+    // Whether the cell roots a merged area or a pivot table.
+    bool holdsArea() const { return _mergeProps.isMerged() || _pivotTable.has_value(); }
 
     // The formula of a cell whose one block is a formula field; null otherwise.
     Formula const* getFormula() const;
@@ -102,6 +115,8 @@ public:
     friend bool operator!=(Cell const& a, Cell const& b) { return !(a == b); }
 
 private:
+    friend class Table;
+
     TextWithTombstones _text;
     CellMergeProps _mergeProps;
     SharedStylePtr<CellStyle> _style;
@@ -337,6 +352,14 @@ public:
     boost::optional<TableRange> getMergedRange(unsigned long row, unsigned long column) const;
     // Whether the result of any pivot table of the table meets the range.
     bool isPivotTablesInRange(TableRange const& range) const;
+    // The merge or pivot table of the cell at a live position, the cell made
+    // when the position held none.
+    void setMergeProps(unsigned long row, unsigned long column, CellMergeProps mergeProps);
+    void setPivotTable(unsigned long row, unsigned long column, boost::optional<PivotTable> pivotTable);
+    // The merged areas and the pivot tables' results by their root cell, as
+    // far as their spans reach (not cut to the table).
+    TableAreaIndex const& getMergedAreaIndex() const { return currentAreaIndexes().merges; }
+    TableAreaIndex const& getPivotAreaIndex() const { return currentAreaIndexes().pivots; }
 
     // Every position of a range of live rows and columns, row by row, covered
     // cells included (DOM_TableCellInfo.h); the second iterator is the end.
@@ -456,6 +479,33 @@ private:
     static boost::optional<LiveIndex> toLive(CollaborationUtils::TombstonesStorage const& tombstones, FullIndex index);
     CellsRow makeEmptyRow() const;
 
+    // The merged areas and pivot tables of the cells, made from the cells on
+    // the first question after they may have changed unseen, and kept in
+    // step by the table's own changes meanwhile.
+    struct AreaIndexes
+    {
+        TableAreaIndex merges;
+        TableAreaIndex pivots;
+        // The count of unseen cell changes the indexes were made at.
+        std::uint64_t epoch = 0;
+        bool built = false;
+    };
+    AreaIndexes const& currentAreaIndexes() const;
+    // Runs the change on the indexes when they are current; otherwise they
+    // are made again when next asked.
+    template <typename Change>
+    void changeAreaIndexes(Change&& change)
+    {
+        if (_areaIndexes.built && _areaIndexes.epoch == cellAreaEpoch())
+            change(_areaIndexes);
+        else
+            _areaIndexes.built = false;
+    }
+    // The cell's own areas become those of the index at its position.
+    void indexCellAreas(unsigned long row, unsigned long column, Cell const* cell);
+    void forgetAreaIndexes() { _areaIndexes.built = false; }
+    static std::uint64_t cellAreaEpoch();
+
     template <typename C, typename Rows>
     static std::vector<CellItOf<C>> cellIterators(Rows& rows)
     {
@@ -491,6 +541,8 @@ private:
     boost::optional<HeaderRowsCols> _headerRowsCols;
     boost::optional<Worksheet> _worksheet;
     boost::optional<TableFilterInfo> _filterInfo;
+
+    mutable AreaIndexes _areaIndexes;
 
     // Writing cells in place.
 public:

@@ -142,11 +142,13 @@ boost::optional<MissingCell> findMissingCell(Context const& context, CE::SetProp
     return MissingCell{position->table, position->row, position->column, nullEntry};
 }
 
-// A merge spreads over live cells of the table only.
+// A merge spreads over live cells of the table only. The table sets it, so
+// that its index of merged areas follows.
 std::unique_ptr<CE::Operation> setMerge(Setting<DOM::Cell> const& setting)
 {
+    auto const position = findCellPosition(setting.context, setting.operation);
     if (auto const* merge = CE::getSimpleDataValue<DOM::CellMergeProps>(setting.operation.getNewValue()))
-        if (auto const position = findCellPosition(setting.context, setting.operation))
+        if (position)
         {
             DOM::Table const& table = *position->table;
             if (merge->getRowSpan() > table.getLiveRowsCount().get() - position->row ||
@@ -156,7 +158,29 @@ std::unique_ptr<CE::Operation> setMerge(Setting<DOM::Cell> const& setting)
     DOM::Cell& cell = setting.node;
     return setProperty<P::CellMergeProps>(
         setting.context.observer, setting.operation, [&] { return cell.getMergeProps(); },
-        [&](DOM::CellMergeProps merge) { cell.setMergeProps(merge); },
+        [&](DOM::CellMergeProps merge) {
+            if (position)
+                position->table->setMergeProps(position->row, position->column, merge);
+            else
+                cell.setMergeProps(merge);
+        },
+        [&](Observer& observer, Value const& before, Value const& after)
+        { setting.reportTo(observer, before, after); });
+}
+
+// The table sets a pivot table, so that its index of pivot tables follows.
+std::unique_ptr<CE::Operation> setPivot(Setting<DOM::Cell> const& setting)
+{
+    auto const position = findCellPosition(setting.context, setting.operation);
+    DOM::Cell& cell = setting.node;
+    return setProperty<P::PivotTable>(
+        setting.context.observer, setting.operation, [&] { return cell.getPivotTable(); },
+        [&](boost::optional<DOM::PivotTable> pivot) {
+            if (position)
+                position->table->setPivotTable(position->row, position->column, std::move(pivot));
+            else
+                cell.setPivotTable(std::move(pivot));
+        },
         [&](Observer& observer, Value const& before, Value const& after)
         { setting.reportTo(observer, before, after); });
 }
@@ -180,9 +204,7 @@ BoundProperties<DOM::Cell> const& cellKind()
                 [](Node const& cell) { return cell.getSharedStyle(); },
                 [](Node& cell, DOM::SharedStylePtr<DOM::CellStyle> style) { cell.setSharedStyle(std::move(style)); }),
             custom<P::CellMergeProps, Node, &setMerge>(),
-            field<P::PivotTable, Node>(
-                [](Node const& cell) { return cell.getPivotTable(); },
-                [](Node& cell, boost::optional<DOM::PivotTable> pivot) { cell.setPivotTable(std::move(pivot)); }),
+            custom<P::PivotTable, Node, &setPivot>(),
         },
         NotCarried);
     return kind;

@@ -1,0 +1,186 @@
+// Collaborators' cursors are placed again only when a change may reach
+// them. Over random remote edits of paragraphs, runs and a table, every
+// cursor after every edit is where placing it again would put it (so the
+// places equal those of placing every cursor after every change), a cursor
+// left out of the notification has not moved, and some are left out.
+
+#include "Controller/Collaboration/AddressLiterals.h"
+#include "Support/DocumentBuilders.h"
+#include "Support/TranslatorEnvironment.h"
+#include "platform/DOMCollaboration/RandomEdits.h"
+
+#include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_UtilsSelection.h"
+#include "Controller/Selection/Ctrl_SelectionStatesHolder.h"
+#include "DOMCollaboration/Public/DC_DOMEditingState.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_ElementPathUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Vorn;
+using namespace Vorn::TestAddresses;
+namespace CE = Vorn::CollaborationEngine;
+namespace DC = Vorn::DOMCollaboration;
+using State = DC::DOMEditingStateWithTS;
+using DCTest::Random;
+
+// Six paragraphs of two runs, then a 2 x 2 table of one paragraph a cell.
+std::shared_ptr<DOM::Document> startingDocument()
+{
+    using namespace VornTest::Documents;
+    DOM::BlockVector body;
+    for (int p = 0; p < 6; ++p)
+        body.push_back(paragraphOf(runs(text("first" + std::to_string(p)), text("second"))));
+    auto grid = std::make_unique<DOM::Table>(2, 2, UUID::generate());
+    for (unsigned long r = 0; r < 2; ++r)
+        for (unsigned long c = 0; c < 2; ++c)
+            grid->setCell(r, c, cellOf(blocks(paragraphOf(runs(text("cell"))))));
+    body.push_back(std::move(grid));
+    return documentOf(DOM::DocumentType::Text, std::move(body));
+}
+
+std::vector<DCTest::Make> const& edits()
+{
+    using namespace DCTest;
+    static std::vector<Make> const all{typing,
+                                       typing,
+                                       typing,
+                                       removing,
+                                       removingARun,
+                                       removingAcross,
+                                       splitting,
+                                       joining,
+                                       paragraphProperty,
+                                       runProperty,
+                                       typingInACell,
+                                       lineInsertIn<CE::RowAxisTag, DOM::RowData>,
+                                       lineWithCellsIn<CE::ColumnAxisTag, DOM::ColumnData>,
+                                       lineRemoveIn<CE::RowAxisTag>};
+    return all;
+}
+
+std::string describe(State const& state)
+{
+    std::ostringstream out;
+    out << state.getSelectionBegin().getAddress() << " - " << state.getSelectionEnd().getAddress();
+    return out.str();
+}
+
+struct Session
+{
+    explicit Session(std::shared_ptr<DOM::Document> const& start)
+        : adapter(std::make_shared<DC::TextDocumentAdapter>(std::make_shared<DOM::Document>(*start)))
+        , translator(environment.makeTranslator(adapter))
+        , holder(*translator)
+        , peer(std::make_shared<DOM::Document>(*start))
+    {
+        holder.getSelectionChangedSignal().connect(
+            [this](CE::ClientID const& id, Controller::UserSelection const&, CE::EditingStateChangeSource) {
+                told.push_back(id);
+            });
+    }
+
+    // A collaborator's cursor somewhere in a paragraph or a cell.
+    void addCursor(CE::ClientID const& id, Random& random)
+    {
+        Native at = random() % 3 == 0
+                        ? A({F(5), L(6), F(13), T(random() % 2, random() % 2), F(5), L(0), F(17), L(0), F(19),
+                             L(random() % 5)})
+                        : A({F(5), L(random() % 6), F(17), L(random() % 2), F(19), L(random() % 6)});
+        State::SelectionPosition const position(
+            CE::NodeAddressWithTransformationData(DC::ElementPathUtils::convertNodeAddress(*adapter, at)), 0);
+        State const state(DC::SelectionMode::Cursor, position, position);
+        holder.addClient(id, state);
+        cursors.push_back(id);
+    }
+
+    State const& cursorOf(CE::ClientID const& id) const
+    {
+        return *holder.getCollaboratorSelectionUpdater(id).lock()->getSelectionPosition();
+    }
+
+    // Where placing the cursor again would put each end.
+    std::string placedAgain(State const& state) const
+    {
+        bool const toEnd = state.getSelectionMode() != DC::SelectionMode::Cursor;
+        State placed(state);
+        placed.getSelectionBegin().setPosition(CE::NodeAddressWithTransformationData(
+            Controller::getValidCursorPosition(*translator, state.getSelectionBegin().getAddress(), toEnd)));
+        placed.getSelectionEnd().setPosition(CE::NodeAddressWithTransformationData(
+            Controller::getValidCursorPosition(*translator, state.getSelectionEnd().getAddress(), toEnd)));
+        return describe(placed);
+    }
+
+    VornTest::TranslatorEnvironment environment;
+    std::shared_ptr<DC::TextDocumentAdapter> adapter;
+    std::unique_ptr<Controller::ActionTranslator> translator;
+    Controller::SelectionStatesHolder holder;
+    DCTest::Replica peer;
+    std::vector<CE::ClientID> cursors;
+    std::vector<CE::ClientID> told;
+};
+
+TEST(TouchedCursorsTest, CursorsStayWherePlacingEveryCursorAgainPutsThem)
+{
+    unsigned long skipped = 0;
+    unsigned long placed = 0;
+    for (unsigned seed = 1, last = DCTest::randomSeedCount(30); seed <= last; ++seed)
+    {
+        Random random(seed);
+        auto const start = startingDocument();
+        Session session(start);
+        for (int i = 0; i < 12; ++i)
+            session.addCursor(CE::ClientID("peer " + std::to_string(i)), random);
+        CE::ClientID const typist(std::string("typist"));
+        for (int step = 0; step < 40; ++step)
+        {
+            // An edit the document does not offer just now is passed over.
+            std::unique_ptr<CE::Operation> operation;
+            std::unique_ptr<CE::Operation> changed;
+            try
+            {
+                operation = edits()[DCTest::pick(random, edits().size())](session.peer, random);
+                session.peer.executor->execute(*operation, changed);
+            }
+            catch (std::exception const&)
+            {
+                continue;
+            }
+            std::map<std::string, std::string> before;
+            for (auto const& id : session.cursors)
+                before[id.get()] = describe(session.cursorOf(id));
+            session.told.clear();
+            session.environment.client().applyCollaboratorOperation(typist, (changed ? *changed : *operation).cloneUnique());
+            std::string const where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + " after " +
+                                      [&] {
+                                          std::ostringstream out;
+                                          out << *operation;
+                                          return out.str();
+                                      }();
+            for (auto const& id : session.cursors)
+            {
+                State const& cursor = session.cursorOf(id);
+                ASSERT_EQ(describe(cursor), session.placedAgain(cursor)) << id.get() << ", " << where;
+                bool const wasTold = std::find(session.told.begin(), session.told.end(), id) != session.told.end();
+                if (!wasTold)
+                {
+                    ASSERT_EQ(describe(cursor), before[id.get()]) << id.get() << " moved untold, " << where;
+                }
+                ++(wasTold ? placed : skipped);
+            }
+        }
+    }
+    // Both kinds occur, so neither half of the check is empty.
+    EXPECT_GT(skipped, 0u);
+    EXPECT_GT(placed, 0u);
+}
+} // namespace
