@@ -1667,7 +1667,8 @@ void ActionTranslator::replaceText(RTE::CharRange const& range, std::string cons
                                    std::shared_ptr<DOM::RunProps const> props, SelectionCallback const& callback)
 {
     OperationsWithSelectionRange ops;
-    addReplaceTextOpGenerators(range, std::string(text), std::move(props), ops);
+    if (props || !addTypingOpGenerators(range, text, ops))
+        addReplaceTextOpGenerators(range, std::string(text), std::move(props), ops);
     executeOperationsAndSetSelection(_operationsHandler, ops, callback);
 }
 
@@ -1682,6 +1683,10 @@ void ActionTranslator::replaceText(RTE::CharRange const& range, DOM::BlockVector
 void ActionTranslator::deleteBackward(RTE::CharRange const& range, SelectionCallback const& callback)
 {
     auto const erase = [&] { replaceText(range, std::string(), nullptr, callback); };
+    // Within a run, nothing below refuses or changes the removal.
+    OperationsWithSelectionRange typed;
+    if (addTypingOpGenerators(range, std::string(), typed))
+        return executeOperationsAndSetSelection(_operationsHandler, typed, callback);
     if (range.isEmpty() || range.getBegin().getNext() != range.getEnd())
         return erase();
     auto const b = getVirtualCharAddress(range.getBegin());
