@@ -951,11 +951,6 @@ namespace
 using RTE::CharRange;
 using RTE::CharType;
 
-bool hasTrackedInfo(DOM::RunStyle const& style)
-{
-    return style.getTrackedAction() || style.getTrackedRunProps() || style.getTrackedParent();
-}
-
 std::size_t textSizeOf(DOM::Run const* run)
 {
     auto const* textRun = cast<DOM::TextRun>(run);

@@ -30,6 +30,7 @@ namespace
 using DOM::NativeDOMNodeType;
 using DOM::NativeNodeAddress;
 using NodeAddressing::AddressInList;
+using RangeReplacement::hasTrackedInfo;
 
 std::atomic<bool> directTypingRoad{true};
 
@@ -76,11 +77,6 @@ DOM::TextRun const* textRunAt(BodyPosition const& at, std::uint64_t run)
 {
     auto const& runs = at.paragraph->getRuns();
     return run < runs.size() ? cast<DOM::TextRun>(runs[run].get()) : nullptr;
-}
-
-bool hasTrackedInfo(DOM::RunStyle const& style)
-{
-    return style.getTrackedAction() || style.getTrackedRunProps() || style.getTrackedParent();
 }
 
 void selectAt(OperationsWithSelectionRange& ops, NativeNodeAddress const& address)
