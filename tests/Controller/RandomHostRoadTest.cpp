@@ -224,31 +224,27 @@ Outcome compareRoads(DocumentKind kind, Recipe const& recipe)
     for (auto const& action : general.actions)
         record(outcome, action);
     outcome.steps = general.actions.size();
-    // Where those identities choose the next action, the roads are compared
-    // up to it.
-    std::size_t steps = general.documents.size();
-    if (general.actions != again.actions || steps != again.documents.size())
-        for (steps = 0; steps < std::min(general.actions.size(), again.actions.size()) &&
-                        general.actions[steps] == again.actions[steps];
-             ++steps)
-        {
-        }
+    // Where those identities have chosen the next action differently, the
+    // roads are compared up to there: a fault of a road shows before, in a
+    // document or a report.
+    bool randomIdentities = false;
+    std::size_t const steps = general.documents.size();
     for (std::size_t i = 0; i < steps; ++i)
-        if (i < general.actions.size() && (i >= direct.actions.size() || general.actions[i] != direct.actions[i]))
+    {
+        if (i >= again.documents.size() || (i < general.actions.size() && (i >= again.actions.size() ||
+                                                                             general.actions[i] != again.actions[i])))
+            return outcome;
+        if (i >= direct.documents.size() || (i < general.actions.size() && (i >= direct.actions.size() ||
+                                                                              general.actions[i] != direct.actions[i])))
         {
-            outcome.failure = "the two roads took different actions";
+            if (!randomIdentities)
+                outcome.failure = "the two roads took different actions or undo steps";
             return outcome;
         }
-    if (steps == general.documents.size() && direct.documents.size() != steps)
-    {
-        outcome.failure = "the two roads took different undo steps";
-        return outcome;
-    }
-    for (std::size_t i = 0; i < steps; ++i)
-    {
         std::string const where = i < general.actions.size() ? "after " + general.actions[i]
                                                              : "after undo " + std::to_string(i - general.actions.size() + 1);
         bool const identical = general.documents[i] == again.documents[i];
+        randomIdentities = randomIdentities || !identical;
         if (identical && !(general.documents[i] == direct.documents[i]))
             outcome.failure = "the roads' documents differ " + where;
         else if (!identical)
@@ -264,6 +260,8 @@ Outcome compareRoads(DocumentKind kind, Recipe const& recipe)
         if (!outcome.failure.empty())
             return outcome;
     }
+    if (direct.documents.size() != steps && !randomIdentities)
+        outcome.failure = "the two roads took different undo steps";
     return outcome;
 }
 
