@@ -1,4 +1,5 @@
 #include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_ActionTranslatorTextTyping.h"
 
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
@@ -1809,6 +1810,9 @@ void ActionTranslator::addInsertSectionBreakOpGenerators(RTE::CharRange const& r
 void ActionTranslator::insertBreak(RTE::CharRange const& range, DOM::BreakType type,
                                    SelectionCallback const& callback)
 {
+    OperationsWithSelectionRange ops;
+    if (addTypedBreakOpGenerators(*this, range, type, ops))
+        return executeOperationsAndSetSelection(_operationsHandler, ops, callback);
     auto run = std::make_unique<DOM::BreakRun>(type);
     RTE::CharRange target = range;
     auto const editor = Vorn::Adapter::makeEditorCharIterator(range.getBegin());
@@ -1823,7 +1827,6 @@ void ActionTranslator::insertBreak(RTE::CharRange const& range, DOM::BreakType t
         before -= 1;
         target = RTE::CharRange(before);
     }
-    OperationsWithSelectionRange ops;
     addReplaceTextOpGenerators(target, makeBlocksFromRun(std::move(run)), true, ops);
     executeOperationsAndSetSelection(_operationsHandler, ops, callback);
 }

@@ -3,7 +3,7 @@
 // case mirrors what the general road (Ctrl_ActionTranslatorText.cpp) makes
 // of it, operations and selection alike; anything it does not recognise is
 // left to that road.
-#include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_ActionTranslatorTextTyping.h"
 
 #include "Adapter/Public/Adp_CharIterator.h"
 #include "Adapter/Public/Adp_EditorIteratorImpl.h"
@@ -19,7 +19,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace Vorn
 {
@@ -153,6 +155,37 @@ bool addRemovedTextOpGenerators(BodyPosition const& from, BodyPosition const& to
     return true;
 }
 } // namespace
+
+bool addTypedBreakOpGenerators(ActionTranslator& translator, RTE::CharRange const& range, DOM::BreakType type,
+                               OperationsWithSelectionRange& ops)
+{
+    if (!ActionTranslator::hasDirectTypingRoad() || !range.isEmpty() || tracksChanges(*translator.getAdapter()))
+        return false;
+    BodyPosition at;
+    if (!readBodyPosition(range.getBegin(), at) || (at.run == 0 && at.byte == 0))
+        return false;
+    if (at.byte != 0)
+    {
+        if (textRunAt(at, at.run) == nullptr || at.charType != RTE::CharType::Text)
+            return false;
+    }
+    else if (at.run < at.paragraph->getRuns().size())
+    {
+        DOM::TextRun const* next = textRunAt(at, at.run);
+        if (next == nullptr || next->getText().empty())
+            return false;
+    }
+    NativeNodeAddress const paragraph = DOM::NodeAddressUtils::makeAddress(
+        NativeDOMNodeType::BlockCollection, AddressInList(at.paragraphIndex));
+    if (at.byte != 0)
+        OperationsFactory::addSplitRunOpGenerators(runAddress(at, at.run), at.byte, ops.sink);
+    selectAt(ops, paragraph);
+    DOM::RunVector runs;
+    runs.push_back(std::make_unique<DOM::BreakRun>(type));
+    DOM::Paragraph source(std::move(runs));
+    translator.addInsertParagraphRunsOpGenerators(paragraph, at.run + (at.byte != 0 ? 1 : 0), source, ops);
+    return true;
+}
 
 void ActionTranslator::setDirectTypingRoad(bool enabled)
 {

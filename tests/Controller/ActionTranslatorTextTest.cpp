@@ -12,6 +12,7 @@
 #include "Support/RecordingDOMObserver.h"
 
 #include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_ActionTranslatorTextTyping.h"
 #include "Controller/Ctrl_OperationsWithSelectionRange.h"
 #include "Controller/Ctrl_RangeReplacement.h"
 #include "DOM/Public/DOM_Document.h"
@@ -1594,22 +1595,33 @@ TEST(Typing, TheKeystrokeRoadGivesWhatTheGeneralRoadGives)
         boost::optional<NativeAddressPair> selection;
         std::vector<std::string> notifications;
     };
-    auto keystroke = [&](std::size_t from, std::size_t length, std::string const* key, bool direct) {
-        Controller::ActionTranslator::setDirectTypingRoad(direct);
+    std::vector<std::string> const keys{"x", "", " ", "ab"};
+    // A key, then Backspace, a line break and a page break.
+    std::size_t const backspaceKey = keys.size();
+    std::size_t const lineBreakKey = keys.size() + 1;
+    std::size_t const pageBreakKey = keys.size() + 2;
+    auto rangeOf = [&](std::size_t from, std::size_t length, std::size_t key) {
         RTE::CharIterator begin = road.at(A({}));
         begin += static_cast<long>(from);
         RTE::CharIterator end = begin;
         end += static_cast<long>(length);
+        return key == backspaceKey && length == 0 ? RTE::CharRange(begin.getPrev(), begin)
+                                                  : RTE::CharRange(begin, end);
+    };
+    auto keystroke = [&](std::size_t from, std::size_t length, std::size_t key, bool direct) {
+        Controller::ActionTranslator::setDirectTypingRoad(direct);
+        RTE::CharRange const range = rangeOf(from, length, key);
         boost::optional<NativeAddressPair> selection;
-        auto callback = [&selection](NativeAddressPair& s) { selection = s; };
+        auto recorded = [&selection](NativeAddressPair& s) { selection = s; };
+        auto const callback = makeCallableRef<void(NativeAddressPair&)>(recorded);
         unsigned long const revision = road.translator->getLocalRevision();
-        if (key == nullptr)
-            road.translator->deleteBackward(length == 0 ? RTE::CharRange(begin.getPrev(), begin)
-                                                        : RTE::CharRange(begin, end),
-                                            makeCallableRef<void(NativeAddressPair&)>(callback));
+        if (key == backspaceKey)
+            road.translator->deleteBackward(range, callback);
+        else if (key == lineBreakKey || key == pageBreakKey)
+            road.translator->insertBreak(range, key == lineBreakKey ? DOM::BreakType::Line : DOM::BreakType::Page,
+                                         callback);
         else
-            road.translator->replaceText(RTE::CharRange(begin, end), *key,
-                                         makeCallableRef<void(NativeAddressPair&)>(callback));
+            road.translator->replaceText(range, keys[key], callback);
         Outcome outcome{*road.document, selection, {}};
         for (auto const& call : observer->calls)
             outcome.notifications.push_back(call.operation + "/" + std::to_string(call.objects.size()) + "/" +
@@ -1625,32 +1637,26 @@ TEST(Typing, TheKeystrokeRoadGivesWhatTheGeneralRoadGives)
         return outcome;
     };
 
-    std::vector<std::string> const keys{"x", "", " ", "ab"};
     int direct = 0;
     for (std::size_t from = 0; from < places; ++from)
         for (std::size_t length = 0; length <= 2 && from + length <= places; ++length)
-            for (std::size_t key = 0; key <= keys.size(); ++key)
+            for (std::size_t key = 0; key <= pageBreakKey; ++key)
             {
-                bool const backspace = key == keys.size();
-                if (backspace && length == 0 && from == 0)
+                if (key == backspaceKey && length == 0 && from == 0)
                     continue;
-                std::string const* text = backspace ? nullptr : &keys[key];
-                SCOPED_TRACE(std::to_string(from) + " +" + std::to_string(length) +
-                             (backspace ? " Backspace" : " " + ::testing::PrintToString(keys[key])));
+                SCOPED_TRACE(std::to_string(from) + " +" + std::to_string(length) + " key " + std::to_string(key));
                 {
-                    RTE::CharIterator begin = road.at(A({}));
-                    begin += static_cast<long>(from);
-                    RTE::CharIterator end = begin;
-                    end += static_cast<long>(length);
-                    RTE::CharRange const range = backspace && length == 0 ? RTE::CharRange(begin.getPrev(), begin)
-                                                                          : RTE::CharRange(begin, end);
+                    RTE::CharRange const range = rangeOf(from, length, key);
                     OperationsWithSelectionRange probe;
                     Controller::ActionTranslator::setDirectTypingRoad(true);
-                    if (road.translator->addTypingOpGenerators(range, backspace ? std::string() : *text, probe))
-                        ++direct;
+                    bool const taken =
+                        key >= lineBreakKey
+                            ? Controller::addTypedBreakOpGenerators(*road.translator, range, DOM::BreakType::Line, probe)
+                            : road.translator->addTypingOpGenerators(range, key < keys.size() ? keys[key] : "", probe);
+                    direct += taken ? 1 : 0;
                 }
-                Outcome const general = keystroke(from, length, text, false);
-                Outcome const typed = keystroke(from, length, text, true);
+                Outcome const general = keystroke(from, length, key, false);
+                Outcome const typed = keystroke(from, length, key, true);
                 EXPECT_TRUE(general.document == typed.document);
                 EXPECT_EQ(general.selection.is_initialized(), typed.selection.is_initialized());
                 if (general.selection && typed.selection)
@@ -1660,7 +1666,7 @@ TEST(Typing, TheKeystrokeRoadGivesWhatTheGeneralRoadGives)
                 }
                 EXPECT_EQ(general.notifications, typed.notifications);
             }
-    EXPECT_GT(direct, 30);
+    EXPECT_GT(direct, 40);
 }
 } // namespace
 
