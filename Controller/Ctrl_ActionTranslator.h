@@ -449,6 +449,17 @@ public:
     // One paragraph holding only the run ("Run cannot be null here").
     static DOM::BlockVector makeBlocksFromRun(std::unique_ptr<DOM::Run> run);
 
+    // The common keystroke, untracked and without props: text typed inside
+    // or right after a text run of a body paragraph, or removed from inside
+    // one run. Generates what the general road below would, read from the
+    // two positions alone; false, with nothing generated, for anything else.
+    bool addTypingOpGenerators(RTE::CharRange const& range, std::string const& text,
+                               OperationsWithSelectionRange& ops);
+    // Whether typing takes that road (on by default); process-wide, so that
+    // tests can run the general road alone and compare.
+    static void setDirectTypingRoad(bool enabled);
+    static bool hasDirectTypingRoad();
+
     // Replacing a range by text: nothing on a frame or inside a field;
     // tracked when the document tracks changes.
     void addReplaceTextOpGenerators(RTE::CharRange const& range, std::string text,

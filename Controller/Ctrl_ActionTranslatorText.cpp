@@ -1,4 +1,5 @@
 #include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_ActionTranslatorTextTyping.h"
 
 #include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
@@ -951,11 +952,6 @@ namespace
 using RTE::CharRange;
 using RTE::CharType;
 
-bool hasTrackedInfo(DOM::RunStyle const& style)
-{
-    return style.getTrackedAction() || style.getTrackedRunProps() || style.getTrackedParent();
-}
-
 std::size_t textSizeOf(DOM::Run const* run)
 {
     auto const* textRun = cast<DOM::TextRun>(run);
@@ -1667,7 +1663,8 @@ void ActionTranslator::replaceText(RTE::CharRange const& range, std::string cons
                                    std::shared_ptr<DOM::RunProps const> props, SelectionCallback const& callback)
 {
     OperationsWithSelectionRange ops;
-    addReplaceTextOpGenerators(range, std::string(text), std::move(props), ops);
+    if (props || !addTypingOpGenerators(range, text, ops))
+        addReplaceTextOpGenerators(range, std::string(text), std::move(props), ops);
     executeOperationsAndSetSelection(_operationsHandler, ops, callback);
 }
 
@@ -1682,6 +1679,10 @@ void ActionTranslator::replaceText(RTE::CharRange const& range, DOM::BlockVector
 void ActionTranslator::deleteBackward(RTE::CharRange const& range, SelectionCallback const& callback)
 {
     auto const erase = [&] { replaceText(range, std::string(), nullptr, callback); };
+    // Within a run, nothing below refuses or changes the removal.
+    OperationsWithSelectionRange typed;
+    if (addTypingOpGenerators(range, std::string(), typed))
+        return executeOperationsAndSetSelection(_operationsHandler, typed, callback);
     if (range.isEmpty() || range.getBegin().getNext() != range.getEnd())
         return erase();
     auto const b = getVirtualCharAddress(range.getBegin());
@@ -1809,6 +1810,9 @@ void ActionTranslator::addInsertSectionBreakOpGenerators(RTE::CharRange const& r
 void ActionTranslator::insertBreak(RTE::CharRange const& range, DOM::BreakType type,
                                    SelectionCallback const& callback)
 {
+    OperationsWithSelectionRange ops;
+    if (addTypedBreakOpGenerators(*this, range, type, ops))
+        return executeOperationsAndSetSelection(_operationsHandler, ops, callback);
     auto run = std::make_unique<DOM::BreakRun>(type);
     RTE::CharRange target = range;
     auto const editor = Vorn::Adapter::makeEditorCharIterator(range.getBegin());
@@ -1823,7 +1827,6 @@ void ActionTranslator::insertBreak(RTE::CharRange const& range, DOM::BreakType t
         before -= 1;
         target = RTE::CharRange(before);
     }
-    OperationsWithSelectionRange ops;
     addReplaceTextOpGenerators(target, makeBlocksFromRun(std::move(run)), true, ops);
     executeOperationsAndSetSelection(_operationsHandler, ops, callback);
 }

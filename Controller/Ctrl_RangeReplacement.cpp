@@ -117,6 +117,11 @@ void cutAfterBlockUnlessRunLevel(DOM::NativeNodeAddress& address, std::size_t po
         address.cutToPosition(position + 1);
 }
 
+bool hasTrackedInfo(DOM::RunStyle const& style)
+{
+    return style.getTrackedAction() || style.getTrackedRunProps() || style.getTrackedParent();
+}
+
 bool hasNoHyperlinkDelimiter(std::string const& text, std::size_t size)
 {
     std::size_t const end = std::min(size, text.size());

@@ -41,6 +41,10 @@ bool isAtBeginFrom(DOM::NativeNodeAddress const& address, std::size_t position);
 // collection or a character collection (the address is at run level there).
 void cutAfterBlockUnlessRunLevel(DOM::NativeNodeAddress& address, std::size_t position);
 
+// The style carries a tracked change of any kind: such a run is not one
+// that typed text simply continues.
+bool hasTrackedInfo(DOM::RunStyle const& style);
+
 // No code point of the first size bytes of the UTF-8 text is a hyperlink
 // delimiter.
 bool hasNoHyperlinkDelimiter(std::string const& text, std::size_t size);

@@ -5,8 +5,12 @@
 // short run each; the keystroke goes into the middle paragraph. After each
 // keystroke, untimed, the server undoes it, so every keystroke meets the
 // same document. The AfterTombstones cases leave 10,000 removed stretches
-// spread over the text in front of the keystroke.
+// spread over the text in front of the keystroke. ThroughReplaceText types
+// the byte as a host does, through the translator (keystroke road on or off),
+// and undoes it through the translator.
 
+#include "BenchHost.h"
+#include "Adapter/Public/Adp_EditorIteratorImpl.h"
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
 #include "CollaborationEngine/Public/CE_Executable.h"
 #include "CollaborationEngine/Public/CE_ListOperations.h"
@@ -159,4 +163,36 @@ void removeOneCharacterAfterTombstones(benchmark::State& state)
     keystroke(state, true, 10000);
 }
 BENCHMARK(removeOneCharacterAfterTombstones)->Arg(100000);
+
+void typeOneCharacterThroughReplaceText(benchmark::State& state)
+{
+    unsigned long const paragraphs = static_cast<unsigned long>(state.range(0));
+    bool const direct = state.range(1) != 0;
+    auto const document = makeDocument(paragraphs, 0);
+    auto const adapter = std::make_shared<DC::TextDocumentAdapter>(document);
+    VornBench::Host host(adapter);
+    Vorn::Controller::ActionTranslator::setDirectTypingRoad(direct);
+    DOM::BlockVector const& body = document->getMainText().getBlocks();
+    auto ignore = [](Vorn::Controller::NativeAddressPair&) {};
+    auto const onSelection = Vorn::makeCallableRef<void(Vorn::Controller::NativeAddressPair&)>(ignore);
+    unsigned long const target = paragraphs / 2;
+    std::string const text("x");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        namespace Adp = Vorn::Adapter;
+        Vorn::RTE::CharIterator const at(std::make_shared<Adp::BodyBlocksEditorIteratorImpl const>(
+            Adp::BlocksCharIteratorImpl(target, Adp::BlockList(body), {}, 0, 1, {})));
+        state.ResumeTiming();
+        host.translator->replaceText(Vorn::RTE::CharRange(at), text, onSelection);
+        state.PauseTiming();
+        host.translator->undo();
+        state.ResumeTiming();
+    }
+    Vorn::Controller::ActionTranslator::setDirectTypingRoad(true);
+    state.SetLabel(std::to_string(paragraphs) + " paragraphs, keystroke road " + (direct ? "on" : "off"));
+}
+BENCHMARK(typeOneCharacterThroughReplaceText)
+    ->ArgsProduct({{10, 1000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 } // namespace

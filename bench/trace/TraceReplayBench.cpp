@@ -17,7 +17,9 @@
 // a DOM-change observer subscribed, the plain string timed in the same run.
 // The host maps a position to a paragraph and offset with its own model of
 // paragraph lengths and reads the run there from the document; that mapping
-// is timed apart.
+// is timed apart. It runs with the keystroke road of the translator on
+// (argument 1) and off (0). Both replays count the allocations per patch
+// (trace/AllocationCounter.h) and weigh the history a patch leaves.
 
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "Adapter/Public/Adp_EditorIteratorImpl.h"
@@ -38,6 +40,7 @@
 #include "Formulas/Public/Frm_FormulaEngine.h"
 #include "Hypodermic/Public/Hyp_Container.h"
 #include "Utils/Public/Cast/Cast.h"
+#include "trace/AllocationCounter.h"
 #include "trace/EditingTrace.h"
 
 #include <benchmark/benchmark.h>
@@ -395,6 +398,7 @@ void replayTrace(benchmark::State& state)
         auto handler = std::make_unique<Ctrl::OperationsHandler>(
             Vorn::SharedPtr<DC::DocumentAdapterWithNodeAdapter>(adapter), *container, observer);
 
+        std::size_t const allocationsBefore = VornTrace::allocationCount();
         Clock::time_point const start = Clock::now();
         Clock::time_point firstWindowEnd = start;
         Clock::time_point lastWindowStart = start;
@@ -410,6 +414,7 @@ void replayTrace(benchmark::State& state)
                 firstWindowEnd = Clock::now();
         }
         Clock::time_point const end = Clock::now();
+        double const allocations = static_cast<double>(VornTrace::allocationCount() - allocationsBefore);
         double const replayMs = milliseconds(end - start);
 
         state.PauseTiming();
@@ -435,6 +440,7 @@ void replayTrace(benchmark::State& state)
         state.counters["last_over_first"] =
             milliseconds(end - lastWindowStart) / milliseconds(firstWindowEnd - start);
         state.counters["history_B_per_unit"] = historyBytes / static_cast<double>(count);
+        state.counters["allocs_per_patch"] = allocations / static_cast<double>(count);
         state.counters["document_B"] = documentBytes;
         state.counters["host_mapping_ms"] = mappingMs;
         state.counters["undoable"] = undoes ? 1 : 0;
@@ -453,6 +459,8 @@ void replayTraceThroughReplaceText(benchmark::State& state)
     std::size_t const count = trace.patches.size();
     std::size_t const window = std::min<std::size_t>(10000, count);
 
+    bool const direct = state.range(0) != 0;
+    Ctrl::ActionTranslator::setDirectTypingRoad(direct);
     for (auto _ : state)
     {
         double stringMs = 0;
@@ -464,12 +472,12 @@ void replayTraceThroughReplaceText(benchmark::State& state)
         Vorn::Adapter::EditorIteratorFactory const iteratorFactory;
         Vorn::Formulas::FormulaEngine const formulaEngine;
         Vorn::CalculationEngine::CellValueProvider const cellValueProvider;
-        auto const container = Ctrl::prepareClientServerContainer(nullptr, 1, nullptr, true);
-        Ctrl::ActionTranslator translator(adapter, Ctrl::getEmptyPageInfoProvider(), Vorn::UUID::generate(),
-                                          boost::none, iteratorFactory, *container, formulaEngine,
-                                          [] { return boost::optional<DOM::DateTime>(); }, cellValueProvider);
+        auto container = Ctrl::prepareClientServerContainer(nullptr, 1, nullptr, true);
+        auto translator = std::make_unique<Ctrl::ActionTranslator>(
+            adapter, Ctrl::getEmptyPageInfoProvider(), Vorn::UUID::generate(), boost::none, iteratorFactory, *container,
+            formulaEngine, [] { return boost::optional<DOM::DateTime>(); }, cellValueProvider);
         auto const observer = std::make_shared<Ctrl::DOMChangedObserverBase>();
-        translator.subscribe(std::static_pointer_cast<Ctrl::DOMChangedObserver>(observer), nullptr);
+        translator->subscribe(std::static_pointer_cast<Ctrl::DOMChangedObserver>(observer), nullptr);
         auto ignore = [](Ctrl::NativeAddressPair&) {};
         auto const onSelection = Vorn::makeCallableRef<void(Ctrl::NativeAddressPair&)>(ignore);
 
@@ -483,6 +491,7 @@ void replayTraceThroughReplaceText(benchmark::State& state)
         Steady::duration first{};
         Steady::duration last{};
         DOM::BlockVector const& body = document->getMainText().getBlocks();
+        std::size_t allocations = 0;
         Clock::time_point const loopStart = Clock::now();
         for (std::size_t i = 0; i < count; ++i)
         {
@@ -491,9 +500,11 @@ void replayTraceThroughReplaceText(benchmark::State& state)
             Vorn::RTE::CharRange range(positionAt(body, host.locate(patch.position)),
                                        positionAt(body, host.locate(patch.position + patch.removed)));
             host.apply(patch);
+            std::size_t const allocationsBefore = VornTrace::allocationCount();
             Steady::time_point const replaceStart = Steady::now();
-            translator.replaceText(range, patch.inserted, onSelection);
+            translator->replaceText(range, patch.inserted, onSelection);
             Steady::time_point const replaceEnd = Steady::now();
+            allocations += VornTrace::allocationCount() - allocationsBefore;
             mapping += replaceStart - mapStart;
             replace += replaceEnd - replaceStart;
             if (i < window)
@@ -511,6 +522,11 @@ void replayTraceThroughReplaceText(benchmark::State& state)
             state.SkipWithError("the replaceText replay does not reproduce endContent");
             return;
         }
+        bool const undoes = translator->canUndo();
+        long long const heapWithHistory = liveHeapBytes();
+        translator.reset();
+        container.reset();
+        double const historyBytes = static_cast<double>(heapWithHistory - liveHeapBytes());
         state.ResumeTiming();
         double const replayMs = loopMs * replaceShare;
         state.counters["string_ms"] = stringMs;
@@ -520,9 +536,12 @@ void replayTraceThroughReplaceText(benchmark::State& state)
         state.counters["last10k_us_per_patch"] = wallMs(last) * 1000 / static_cast<double>(window);
         state.counters["last_over_first"] = wallMs(last) / wallMs(first);
         state.counters["host_mapping_ms"] = loopMs - replayMs;
-        state.counters["undoable"] = translator.canUndo() ? 1 : 0;
+        state.counters["allocs_per_patch"] = static_cast<double>(allocations) / static_cast<double>(count);
+        state.counters["history_B_per_unit"] = historyBytes / static_cast<double>(count);
+        state.counters["undoable"] = undoes ? 1 : 0;
     }
-    state.SetLabel(std::to_string(count) + " patches");
+    Ctrl::ActionTranslator::setDirectTypingRoad(true);
+    state.SetLabel(std::to_string(count) + " patches, keystroke road " + (direct ? "on" : "off"));
 }
-BENCHMARK(replayTraceThroughReplaceText)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(replayTraceThroughReplaceText)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -9,8 +9,10 @@
 #include "Controller/TranslatorDocumentFixture.h"
 #include "Controller/TranslatorWorkbookFixture.h"
 #include "platform/Adapter/TestDocuments.h"
+#include "Support/RecordingDOMObserver.h"
 
 #include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Ctrl_ActionTranslatorTextTyping.h"
 #include "Controller/Ctrl_OperationsWithSelectionRange.h"
 #include "Controller/Ctrl_RangeReplacement.h"
 #include "DOM/Public/DOM_Document.h"
@@ -25,6 +27,7 @@
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +35,15 @@
 
 namespace
 {
+// VORN_TYPING_ROAD=general runs the family with the keystroke road off, as
+// one ctest entry does.
+[[maybe_unused]] bool const typingRoadChosen = [] {
+    char const* road = std::getenv("VORN_TYPING_ROAD");
+    if (road != nullptr && std::string(road) == "general")
+        Vorn::Controller::ActionTranslator::setDirectTypingRoad(false);
+    return true;
+}();
+
 using namespace Vorn;
 using namespace Vorn::TestDocuments;
 using namespace Vorn::TestAddresses;
@@ -1556,6 +1568,105 @@ TEST(Typing, EveryKeystrokeAtEveryPlaceAppliesOrChangesNothing)
                 ASSERT_TRUE(road.translator->undo());
             }
     EXPECT_GT(applied, 0);
+}
+
+// The keystroke road against the general one, at every caret and short
+// range of a document of plain, linked and tracked runs, empty runs and a
+// table: the same document, selection, notifications and undo, and the
+// keystroke road taken often enough to matter.
+TEST(Typing, TheKeystrokeRoadGivesWhatTheGeneralRoadGives)
+{
+    RunLook linked;
+    linked.link = link();
+    Road road(textDocument(blocks(para(text("ab"), run("cd", linked), text("ef")),
+                                  para(text("g"), text(""), text("hi")), para(),
+                                  table(1, 1, cell(0, 0, blocks(para(text("x"))))), para(text("yz")))));
+    auto const observer = std::make_shared<VornTest::RecordingDOMObserver>();
+    road.translator->subscribe(std::static_pointer_cast<Controller::DOMChangedObserver>(observer), nullptr);
+    DOM::Document const start(*road.document);
+    bool const chosenRoad = Controller::ActionTranslator::hasDirectTypingRoad();
+    std::size_t places = 0;
+    for (RTE::CharIterator it = road.at(A({})); !it.isEnd(); ++it)
+        ++places;
+
+    struct Outcome
+    {
+        DOM::Document document;
+        boost::optional<NativeAddressPair> selection;
+        std::vector<std::string> notifications;
+    };
+    std::vector<std::string> const keys{"x", "", " ", "ab"};
+    // A key, then Backspace, a line break and a page break.
+    std::size_t const backspaceKey = keys.size();
+    std::size_t const lineBreakKey = keys.size() + 1;
+    std::size_t const pageBreakKey = keys.size() + 2;
+    auto rangeOf = [&](std::size_t from, std::size_t length, std::size_t key) {
+        RTE::CharIterator begin = road.at(A({}));
+        begin += static_cast<long>(from);
+        RTE::CharIterator end = begin;
+        end += static_cast<long>(length);
+        return key == backspaceKey && length == 0 ? RTE::CharRange(begin.getPrev(), begin)
+                                                  : RTE::CharRange(begin, end);
+    };
+    auto keystroke = [&](std::size_t from, std::size_t length, std::size_t key, bool direct) {
+        Controller::ActionTranslator::setDirectTypingRoad(direct);
+        RTE::CharRange const range = rangeOf(from, length, key);
+        boost::optional<NativeAddressPair> selection;
+        auto recorded = [&selection](NativeAddressPair& s) { selection = s; };
+        auto const callback = makeCallableRef<void(NativeAddressPair&)>(recorded);
+        unsigned long const revision = road.translator->getLocalRevision();
+        if (key == backspaceKey)
+            road.translator->deleteBackward(range, callback);
+        else if (key == lineBreakKey || key == pageBreakKey)
+            road.translator->insertBreak(range, key == lineBreakKey ? DOM::BreakType::Line : DOM::BreakType::Page,
+                                         callback);
+        else
+            road.translator->replaceText(range, keys[key], callback);
+        Outcome outcome{*road.document, selection, {}};
+        for (auto const& call : observer->calls)
+            outcome.notifications.push_back(call.operation + "/" + std::to_string(call.objects.size()) + "/" +
+                                            ::testing::PrintToString(call.values));
+        observer->calls.clear();
+        if (road.translator->getLocalRevision() != revision)
+        {
+            EXPECT_TRUE(road.translator->undo());
+            EXPECT_TRUE(*road.document == start) << "undo";
+        }
+        observer->calls.clear();
+        Controller::ActionTranslator::setDirectTypingRoad(chosenRoad);
+        return outcome;
+    };
+
+    int direct = 0;
+    for (std::size_t from = 0; from < places; ++from)
+        for (std::size_t length = 0; length <= 2 && from + length <= places; ++length)
+            for (std::size_t key = 0; key <= pageBreakKey; ++key)
+            {
+                if (key == backspaceKey && length == 0 && from == 0)
+                    continue;
+                SCOPED_TRACE(std::to_string(from) + " +" + std::to_string(length) + " key " + std::to_string(key));
+                {
+                    RTE::CharRange const range = rangeOf(from, length, key);
+                    OperationsWithSelectionRange probe;
+                    Controller::ActionTranslator::setDirectTypingRoad(true);
+                    bool const taken =
+                        key >= lineBreakKey
+                            ? Controller::addTypedBreakOpGenerators(*road.translator, range, DOM::BreakType::Line, probe)
+                            : road.translator->addTypingOpGenerators(range, key < keys.size() ? keys[key] : "", probe);
+                    direct += taken ? 1 : 0;
+                }
+                Outcome const general = keystroke(from, length, key, false);
+                Outcome const typed = keystroke(from, length, key, true);
+                EXPECT_TRUE(general.document == typed.document);
+                EXPECT_EQ(general.selection.is_initialized(), typed.selection.is_initialized());
+                if (general.selection && typed.selection)
+                {
+                    EXPECT_EQ(general.selection->first, typed.selection->first);
+                    EXPECT_EQ(general.selection->second, typed.selection->second);
+                }
+                EXPECT_EQ(general.notifications, typed.notifications);
+            }
+    EXPECT_GT(direct, 40);
 }
 } // namespace
 
