@@ -32,8 +32,8 @@ namespace DOM
 {
 class Frame;
 struct NumberingRef;
-class ParaProps;
-class RunProps;
+struct ParaProps;
+struct RunProps;
 class Styles;
 } // namespace DOM
 namespace Adapter
@@ -49,7 +49,7 @@ class CharRange;
 
 namespace Controller
 {
-class OperationsWithSelectionRange;
+struct OperationsWithSelectionRange;
 
 namespace Clipboard
 {
