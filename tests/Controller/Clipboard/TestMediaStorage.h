@@ -1,7 +1,7 @@
 #pragma once
 
 // A media storage of the test's own: media by identifier, each with an
-// address and bytes, and a count of the questions asked.
+// address and bytes, and a count of the questions asked and the uploads.
 
 #include "FilterUtils/Public/FU_MediaStorage.h"
 
@@ -23,6 +23,7 @@ public:
 
     std::string getMediaIDByExternalFullURL(std::string const& url) const override
     {
+        ++urlLookups;
         for (auto const& entry : _media)
             if (entry.second.url == url)
                 return entry.first;
@@ -40,14 +41,23 @@ public:
         auto const found = _media.find(mediaID);
         return found != _media.end() ? found->second.bytes : nullptr;
     }
-    std::string addMedia(BytesPtr bytes, std::string const&) override
+    std::string addMedia(BytesPtr bytes, std::string const& mediaInfo) override
     {
+        ++uploads;
+        lastMediaInfo = mediaInfo;
+        if (refuseUploads)
+            return {};
         std::string const mediaID = "added" + std::to_string(_media.size());
         _media[mediaID] = Medium{"url:" + mediaID, std::move(bytes)};
         return mediaID;
     }
 
     mutable int questions = 0;
+    mutable int urlLookups = 0;
+    int uploads = 0;
+    std::string lastMediaInfo;
+    // Storing fails: addMedia gives no identifier.
+    bool refuseUploads = false;
 
 private:
     struct Medium

@@ -132,4 +132,18 @@ TEST(PasteManager, ContentIsFromTheCurrentDocumentWhenItsSessionIsTheTranslators
     // A producer that named no session is another document.
     EXPECT_FALSE(road.paste().isFromCurrentDocument(Content(Content::Blocks())));
 }
+
+TEST(PasteManager, ANullSessionIsNeverTheCurrentOneEvenForATranslatorWithout)
+{
+    VornTest::TranslatorEnvironment environment;
+    environment.containers.push_back(Controller::prepareClientServerContainer(nullptr, 1, nullptr, true));
+    Controller::ActionTranslator translator(environment.document, Controller::getEmptyPageInfoProvider(), UUID(),
+                                            environment.userInfo, environment.iteratorFactory,
+                                            *environment.containers.back(), environment.formulaEngine,
+                                            environment.dateTimeGenerator, environment.cellValueProvider);
+    PasteManager const& paste = translator.getClipboardManager().getPasteManager();
+    EXPECT_FALSE(paste.isFromCurrentDocument(Content(Content::Blocks())));
+    EXPECT_FALSE(paste.isFromCurrentDocument(Content(Content::Blocks(), UUID(), true)));
+    EXPECT_FALSE(paste.isFromCurrentDocument(Content(Content::Blocks(), UUID::generate(), false)));
+}
 } // namespace
