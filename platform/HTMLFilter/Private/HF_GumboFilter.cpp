@@ -11,7 +11,6 @@
 #include <gumbo.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -88,11 +87,6 @@ private:
     Header _head{&_head, &_head};
 };
 
-bool isHTMLSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
 std::string attribute(GumboElement const& element, char const* name)
 {
     GumboAttribute const* const found = gumbo_get_attribute(&element.attributes, name);
@@ -114,16 +108,23 @@ unsigned long countAttribute(GumboElement const& element, char const* name, unsi
     return value;
 }
 
-// A length in pixels (width, height); none for a percentage or no number.
+// A length in pixels (width, height): leading digits with an optional
+// fraction, read the same in every locale; none for a percentage, zero or
+// no number.
 boost::optional<float> lengthAttribute(GumboElement const& element, char const* name)
 {
     std::string const text = attribute(element, name);
-    char const* const begin = text.c_str();
-    char* end = nullptr;
-    float const value = std::strtof(begin, &end);
-    if (end == begin || !std::isfinite(value) || value <= 0.F || *end == '%')
+    auto it = std::find_if_not(text.begin(), text.end(), isHTMLSpace);
+    double value = 0;
+    bool digits = false;
+    for (; it != text.end() && *it >= '0' && *it <= '9'; ++it, digits = true)
+        value = std::min(value * 10 + (*it - '0'), 1e9);
+    if (it != text.end() && *it == '.')
+        for (double scale = 0.1; ++it != text.end() && *it >= '0' && *it <= '9'; scale /= 10, digits = true)
+            value += (*it - '0') * scale;
+    if (!digits || value <= 0 || (it != text.end() && *it == '%'))
         return boost::none;
-    return value;
+    return static_cast<float>(value);
 }
 
 enum class Role
@@ -521,7 +522,9 @@ private:
             if (auto* last = dynamic_cast<DOM::TextRun*>(runs.back().get()))
                 if (last->getSharedStyle() == style)
                 {
-                    last->setText(last->getText() + text);
+                    std::string joined = last->takeText();
+                    joined += text;
+                    last->setText(std::move(joined));
                     return;
                 }
         runs.push_back(std::make_unique<DOM::TextRun>(text, style));
@@ -690,6 +693,14 @@ private:
     bool _flattened = false;
 };
 
+// The blocks, or one empty paragraph for none.
+void setCellBlocks(DOM::Cell& cell, DOM::BlockVector blocks)
+{
+    if (blocks.empty())
+        blocks.push_back(std::make_unique<DOM::Paragraph>());
+    cell.setTextWithTombstones(DOMCollaboration::Utils::makeTextWithTombstones(std::move(blocks)));
+}
+
 // The rows of a table, in order, with the depth they are walked at.
 void collectRows(GumboNode const& table, std::size_t depth, std::vector<std::pair<GumboNode const*, std::size_t>>& rows,
                  std::vector<GumboNode const*>& captions)
@@ -774,9 +785,7 @@ void DocumentBuilder::walkTable(GumboNode const& node, std::size_t depth)
     for (PlacedCell& placed : cells)
     {
         DOM::Cell& cell = *table->getOrCreateCell(placed.row, placed.column).first;
-        if (placed.blocks.empty())
-            placed.blocks.push_back(std::make_unique<DOM::Paragraph>());
-        cell.setTextWithTombstones(DOMCollaboration::Utils::makeTextWithTombstones(std::move(placed.blocks)));
+        setCellBlocks(cell, std::move(placed.blocks));
         cell.setMergeProps(DOM::CellMergeProps(placed.rows - 1, placed.columns - 1));
     }
     // Every position holds a paragraph, those under a merge and those a short row leaves too.
@@ -785,11 +794,7 @@ void DocumentBuilder::walkTable(GumboNode const& node, std::size_t depth)
         {
             DOM::Cell& cell = *table->getOrCreateCell(row, column).first;
             if (cell.getRawBlocks().empty())
-            {
-                DOM::BlockVector empty;
-                empty.push_back(std::make_unique<DOM::Paragraph>());
-                cell.setTextWithTombstones(DOMCollaboration::Utils::makeTextWithTombstones(std::move(empty)));
-            }
+                setCellBlocks(cell, {});
         }
     flow().blocks.push_back(std::move(table));
 }

@@ -82,11 +82,6 @@ unsigned kindOf(std::string const& name)
     return it == kinds.end() ? 0U : it->second;
 }
 
-bool isHTMLSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
 bool isASCIIAlpha(char c)
 {
     return std::isalpha(static_cast<unsigned char>(c)) != 0;

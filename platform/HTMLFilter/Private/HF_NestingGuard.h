@@ -29,5 +29,11 @@ struct NestingGuardResult
 };
 
 NestingGuardResult limitNesting(std::string const& html, std::size_t maxDepth);
+
+// The white space of the HTML tokenizer.
+inline bool isHTMLSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
 } // namespace HTMLFilter
 } // namespace Vorn

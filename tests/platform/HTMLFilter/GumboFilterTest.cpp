@@ -183,9 +183,10 @@ TEST(GumboFilter, ReadsBlocksRunsListsTablesAndPictures)
          "<a href=\"javascript:alert(1)\">j</a><a href=\" data:text/html,x\">d</a><a href=\"file:///etc\">f</a>"
          "<a href=\"page.html\">r</a><a name=\"n\">n</a>",
          {"jdfrn"}, true},
-        {"pictures", "<p>x<img src=\"media-1\" width=\"10\" height=\"20px\">y<img src=\"m\" width=\"50%\" height=4>"
-                     "<img></p>",
-         {"x[img:media-1 10x20]y[img:m]"}, false},
+        {"pictures",
+         "<p>x<img src=\"media-1\" width=\"10\" height=\"20.5px\">y<img src=\"m\" width=\"50%\" height=4>"
+         "<img src=n width=0 height=3><img src=o width=\" 7\" height=.5><img></p>",
+         {"x[img:media-1 10x20.5]y[img:m][img:n][img:o 7x0.5]"}, false},
         {"a picture alone joins", "<img src=\"data:image/png;base64,AA==\">", {"[img:data:image/png;base64,AA==]"},
          true},
         {"tables with merges",
@@ -198,6 +199,10 @@ TEST(GumboFilter, ReadsBlocksRunsListsTablesAndPictures)
          "<table><caption>cap</caption><tr><td><b>o</b><table><tr><td>i</td></tr></table></td></tr></table>after",
          {"cap", "[table 1x1: {b:o};[table 1x1: i]]", "after"}, true},
         {"unclosed tags close at the end", "<p><b>abc", {"{b:abc}"}, false},
+        {"a browser's clipboard fragment",
+         "<html>\r\n<body>\r\n<!--StartFragment--><meta charset=\"utf-8\"><span style=\"color: red\">ab</span>"
+         "<strong>c</strong><!--EndFragment-->\r\n</body>\r\n</html>",
+         {"ab{b:c}"}, true},
     };
     for (Case const& c : cases)
     {
@@ -408,6 +413,20 @@ TEST(GumboFilter, LimitsAreHonoured)
         Imported const within = import("<div><div><b>x</b></div></div>", small);
         EXPECT_EQ(describe(*within.result.document), (std::vector<std::string>{"{b:x}"}));
         EXPECT_FALSE(hasMessage(within, OperationReport::Severity::Warning));
+    }
+    {
+        SCOPED_TRACE("tags in comments, scripts and attribute values open nothing");
+        Imported const imported = import("<div><div><!-- <div><div> --><script><div><div></script>"
+                                         "<b title=\"><div><div>\">x</b></div></div>",
+                                         small);
+        EXPECT_EQ(describe(*imported.result.document), (std::vector<std::string>{"{b:x}"}));
+        EXPECT_FALSE(hasMessage(imported, OperationReport::Severity::Warning));
+    }
+    {
+        SCOPED_TRACE("a left-out element takes its end tag and a style's text with it");
+        Imported const imported =
+            import("<div><div><div><div>a</div>b</div>c</div>d</div><div><div><div><style>p{}</style>e", small);
+        EXPECT_EQ(describe(*imported.result.document), (std::vector<std::string>{"ab", "c", "d", "e"}));
     }
     {
         // The parser adds a row group and a row the markup leaves out, so
