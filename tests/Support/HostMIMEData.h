@@ -35,7 +35,7 @@ public:
         ++taken;
         return internal;
     }
-    bool hasInternalData() const override { return !internal.empty(); }
+    bool hasInternalData() const override { return claimsInternalData || !internal.empty(); }
     std::size_t getMediaDataCount() const override { return media.size(); }
     MediaBytes getMediaDataByIndex(std::size_t index) override
     {
@@ -63,6 +63,8 @@ public:
     }
 
     std::string internal;
+    // Some clipboards say they hold the internal form and then give nothing.
+    bool claimsInternalData = false;
     std::string html;
     std::string plain;
     PictureBytes picture;

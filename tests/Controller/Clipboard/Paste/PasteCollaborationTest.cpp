@@ -116,10 +116,17 @@ protected:
             EXPECT_EQ(*author->document, *serverSide.document);
     }
 
+    // A new server over a new copy of the start, with no one on it.
+    void restart()
+    {
+        authors.clear();
+        serverSide = DCTest::Replica(DCTest::textDocument(start));
+        server = CE::LocalServer::makeServer(serverSide.executor, serverSide.transformer, serverSide.stateTransformer,
+                                             CE::HistoryStorage<CE::OperationInfo>::createMemoryOnlyStorage());
+    }
+
     DCTest::Replica serverSide{DCTest::textDocument(start)};
-    std::shared_ptr<CE::LocalServer> server =
-        CE::LocalServer::makeServer(serverSide.executor, serverSide.transformer, serverSide.stateTransformer,
-                                    CE::HistoryStorage<CE::OperationInfo>::createMemoryOnlyStorage());
+    std::shared_ptr<CE::LocalServer> server;
     VornTest::TranslatorEnvironment environment;
     std::vector<std::unique_ptr<Author>> authors;
 };
@@ -144,11 +151,7 @@ TEST_F(PasteAmongCollaborators, TypingBesideAPasteConvergesInBothOrdersAndTheUnd
         for (bool pasteFirst : {true, false})
         {
             SCOPED_TRACE(std::string(c.name) + (pasteFirst ? ", the paste first" : ", the typing first"));
-            authors.clear();
-            serverSide = DCTest::Replica(DCTest::textDocument(start));
-            server = CE::LocalServer::makeServer(serverSide.executor, serverSide.transformer,
-                                                 serverSide.stateTransformer,
-                                                 CE::HistoryStorage<CE::OperationInfo>::createMemoryOnlyStorage());
+            restart();
             Author& paster = join("paster");
             Author& typist = join("typist");
             paste(paster, 0, 2, "X\nY");

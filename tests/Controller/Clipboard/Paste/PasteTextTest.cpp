@@ -306,6 +306,7 @@ TEST(PasteText, EmptyOrGarbledInternalDataCountsAsAbsent)
         PasteRoad road(twoParagraphs());
         VornTest::HostMIMEData data;
         data.internal = internal;
+        data.claimsInternalData = true;
         data.plain = "P";
         road.paste(road.range(at(0, 0, 0), at(0, 0, 0)), data);
         EXPECT_EQ(road.body(), (Texts{"Pabcd", "ef"})) << internal;
