@@ -7,6 +7,7 @@
 
 #include "Fuzz_Harness.h"
 
+#include "Adapter/Public/Adp_FormatHandler.h"
 #include "Controller/Clipboard/TestMediaStorage.h"
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
 #include "Controller/Collaboration/AddressLiterals.h"
@@ -40,6 +41,8 @@ inline void pasteAndUndo(std::function<void(VornTest::HostMIMEData&)> const& fil
         DOM::Document const original(*document);
         auto const adapter = adapterOf(document);
         VornTest::TranslatorEnvironment environment;
+        // The verbatim policy reads values through the host's format handler.
+        environment.iteratorFactory.setFormatHandler(std::make_shared<Vorn::Adapter::FormatHandler const>());
         auto const translator = environment.makeTranslator(adapter);
         Hypodermic::ContainerBuilder builder;
         builder.registerInstance<Vorn::FilterUtils::MediaStorage>(std::make_shared<VornTest::TestMediaStorage>());
