@@ -89,19 +89,44 @@ DOM::Styles const& stylesOf(DOM::Document const* document)
     return document != nullptr ? document->getStyles() : none;
 }
 
+// The most positions a pasted table grows to for its merges: a clipboard
+// string is anyone's, and a merge may name any size.
+constexpr unsigned long MaxGrownTablePositions = 1ul << 20;
+
 // A pasted table kept as a table must hold every merged area its cells
-// name, or the merges would reach past its last row or column.
+// name, or the merges would reach past its last row or column. A merge that
+// would make the table larger than the bound (or overflow) is cut to the
+// table instead.
 void growToMerges(DOM::Table& table)
 {
     unsigned long rows = table.getLiveRowsCount().get();
     unsigned long columns = table.getLiveColsCount().get();
+    // Past the bound every reach counts as just past it.
+    auto const reach = [](unsigned long index, unsigned long captured)
+    {
+        bool const fits = index < MaxGrownTablePositions && captured < MaxGrownTablePositions - index;
+        return fits ? index + captured + 1 : MaxGrownTablePositions + 1;
+    };
     for (auto const& position : table.getTableIterators())
     {
         DOM::CellMergeProps const& merge = position.cell->getMergeProps();
-        rows = std::max(rows, position.row + merge.getCapturedRowsCount() + 1);
-        columns = std::max(columns, position.column + merge.getCapturedColsCount() + 1);
+        rows = std::max(rows, reach(position.row, merge.getCapturedRowsCount()));
+        columns = std::max(columns, reach(position.column, merge.getCapturedColsCount()));
     }
-    table.ensureSize(rows, columns);
+    if (rows == 0 || columns == 0)
+        return;
+    if (rows <= MaxGrownTablePositions && columns <= MaxGrownTablePositions / rows)
+        table.ensureSize(rows, columns);
+    unsigned long const liveRows = table.getLiveRowsCount().get();
+    unsigned long const liveColumns = table.getLiveColsCount().get();
+    for (auto const& position : table.getTableIterators())
+    {
+        DOM::CellMergeProps const& merge = position.cell->getMergeProps();
+        unsigned long const capturedRows = std::min(merge.getCapturedRowsCount(), liveRows - position.row - 1);
+        unsigned long const capturedColumns = std::min(merge.getCapturedColsCount(), liveColumns - position.column - 1);
+        if (capturedRows != merge.getCapturedRowsCount() || capturedColumns != merge.getCapturedColsCount())
+            position.cell->setMergeProps(DOM::CellMergeProps(capturedRows, capturedColumns));
+    }
 }
 } // namespace
 

@@ -408,6 +408,22 @@ TEST(PasteText, AKeptTableGrowsToItsMergesAndAFlattenedLastTableEndsTheJoin)
     }
 }
 
+TEST(PasteText, AMergeNoTableCouldHoldIsCutToTheTable)
+{
+    // As a clipboard string may carry it: a merge of about a trillion rows.
+    auto pasted = std::make_unique<DOM::Table>(2, 2, UUID::generate());
+    auto merged = VornTest::Documents::cellOf(blocks(para(text("m"))));
+    merged->setMergeProps(DOM::CellMergeProps(1ul << 40, 1));
+    pasted->setCell(0, 0, std::move(merged));
+    PasteRoad road(twoParagraphs());
+    road.paste(road.range(at(1, 0, 1), at(1, 0, 1)), Content(blocks(std::move(pasted)), UUID::generate(), false));
+    EXPECT_EQ(road.body(), (Texts{"abcd", "e", "<table 2x2>", "f"}));
+    auto const& table = dynamic_cast<DOM::Table const&>(*road.document->getMainText().getBlocks()[2]);
+    EXPECT_EQ(table.getCell(0, 0)->getMergeProps().getCapturedRowsCount(), 1u);
+    EXPECT_EQ(table.getCell(0, 0)->getMergeProps().getCapturedColsCount(), 1u);
+    road.expectOneExactStep();
+}
+
 // ---- workbooks
 
 TEST(PasteText, PlainTextGoesIntoACellAndMakesAMissingOne)
