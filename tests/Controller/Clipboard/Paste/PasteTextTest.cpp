@@ -476,6 +476,30 @@ TEST(PasteText, APictureBecomesAnInlineDrawingInTextAndNothingInAWorkbook)
     }
 }
 
+TEST(PasteText, WithoutEitherKindOfPictureThePlainTextIsPasted)
+{
+    auto text = std::make_shared<DOM::TextWithTombstones>(
+        DOMCollaboration::Utils::makeTextWithTombstones(blocks(para(Vorn::TestDocuments::text("abcd")))));
+    auto const adapter = std::make_shared<DOMCollaboration::BlocksAdapterWithNodeAdapter>(text);
+    VornTest::TranslatorEnvironment environment;
+    auto const translator = environment.makeTranslator(adapter);
+    Hypodermic::ContainerBuilder builder;
+    builder.registerInstance<FilterUtils::MediaStorage>(std::make_shared<VornTest::TestMediaStorage>());
+    builder.addRegistrations(*environment.containers.back());
+    VornTest::HostMIMEData data;
+    data.setPicture("png", 40.f, 30.f);
+    data.plain = "alt";
+    RTE::CharIterator const position = Controller::ElementPathUtils::convertPathToCharacterInRun(
+        *adapter, at(0, 0, 2), environment.iteratorFactory,
+        Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+    int calls = 0;
+    std::function<void(NativeAddressPair&)> onSelection = [&calls](NativeAddressPair&) { ++calls; };
+    translator->getClipboardManager().paste(RTE::CharRange(position), data, PastePolicy::Formatted,
+                                            makeCallableRef<void(NativeAddressPair&)>(onSelection));
+    EXPECT_EQ(textsOf(text->getBlocks()), (Texts{"abaltcd"}));
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(PasteText, FramesOfAnotherSessionJoinTheTextAfterTheRange)
 {
     PasteRoad road(twoParagraphs());
