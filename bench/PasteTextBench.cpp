@@ -124,7 +124,7 @@ BENCHMARK(pastePlainTextIntoAnEmptyDocument)->Arg(1000)->Arg(10000)->Complexity(
 void insertTheParagraphsDirectly(benchmark::State& state)
 {
     auto const n = static_cast<unsigned long>(state.range(0));
-    DOM::NativeNodeAddress const body(DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::BlockCollection));
+    DOM::NativeNodeAddress const body{DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::BlockCollection)};
     for (auto _ : state)
     {
         state.PauseTiming();

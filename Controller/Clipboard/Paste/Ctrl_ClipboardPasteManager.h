@@ -31,9 +31,9 @@ class DocumentAdapterWithNodeAdapter;
 namespace DOM
 {
 class Frame;
-class NumberingRef;
-class ParaProps;
-class RunProps;
+struct NumberingRef;
+struct ParaProps;
+struct RunProps;
 class Styles;
 } // namespace DOM
 namespace Adapter
@@ -49,7 +49,7 @@ class CharRange;
 
 namespace Controller
 {
-class OperationsWithSelectionRange;
+struct OperationsWithSelectionRange;
 
 namespace Clipboard
 {
