@@ -33,6 +33,11 @@ enum Kind : unsigned
     ListItemScope = 1U << 10,
     ButtonScope = 1U << 11,
     TableScope = 1U << 12,
+    // Leaves foreign content: the builder reads it as HTML.
+    Breakout = 1U << 13,
+    // Inside SVG or MathML, an element whose content is HTML again.
+    SVGIntegrationPoint = 1U << 14,
+    MathMLIntegrationPoint = 1U << 15,
 };
 
 using KindTable = std::unordered_map<std::string, unsigned>;
@@ -72,6 +77,14 @@ KindTable makeKinds()
     add(t, ListItemScope, {"ol", "ul"});
     add(t, ButtonScope, {"button"});
     add(t, TableScope, {"html", "table", "template"});
+    // Inside a frameset the builder ignores nearly every tag, so nothing closes it but its own end tag.
+    add(t, ScopeBoundary | TableScope, {"frameset"});
+    add(t, Breakout, {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt", "em", "embed",
+                      "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "i", "img", "li", "listing", "menu", "meta",
+                      "nobr", "ol", "p", "pre", "ruby", "s", "small", "span", "strong", "strike", "sub", "sup",
+                      "table", "tt", "u", "ul", "var"});
+    add(t, SVGIntegrationPoint, {"foreignobject", "desc", "title"});
+    add(t, MathMLIntegrationPoint, {"mi", "mo", "mn", "ms", "mtext", "annotation-xml"});
     return t;
 }
 
@@ -87,6 +100,11 @@ bool isASCIIAlpha(char c)
     return std::isalpha(static_cast<unsigned char>(c)) != 0;
 }
 
+bool isOneOf(std::string const& name, std::initializer_list<char const*> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](char const* n) { return name == n; });
+}
+
 char lower(char c)
 {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -95,6 +113,10 @@ char lower(char c)
 struct Tag
 {
     std::string name;
+    // The attributes as written, which tell identical formatting elements apart.
+    std::string attributes;
+    // Their names in lower case.
+    std::vector<std::string> attributeNames;
     bool isEnd = false;
     bool selfClosing = false;
     // One past the closing '>'; npos when the input ends inside the tag.
@@ -114,6 +136,7 @@ Tag readTag(std::string const& html, std::size_t begin)
     std::size_t const size = html.size();
     while (i < size && !isHTMLSpace(html[i]) && html[i] != '/' && html[i] != '>')
         tag.name.push_back(lower(html[i++]));
+    std::size_t const attributesBegin = i;
     while (i < size)
     {
         char const c = html[i];
@@ -125,6 +148,7 @@ Tag readTag(std::string const& html, std::size_t begin)
         if (c == '>')
         {
             tag.end = i + 1;
+            tag.attributes = html.substr(attributesBegin, i - attributesBegin);
             return tag;
         }
         if (c == '/')
@@ -133,6 +157,7 @@ Tag readTag(std::string const& html, std::size_t begin)
             {
                 tag.selfClosing = true;
                 tag.end = i + 2;
+                tag.attributes = html.substr(attributesBegin, i - attributesBegin);
                 return tag;
             }
             ++i;
@@ -140,9 +165,10 @@ Tag readTag(std::string const& html, std::size_t begin)
         }
         // An attribute: its name (the first character may be '='), then an
         // optional value.
-        ++i;
+        std::string attributeName(1, lower(html[i++]));
         while (i < size && !isHTMLSpace(html[i]) && html[i] != '/' && html[i] != '>' && html[i] != '=')
-            ++i;
+            attributeName.push_back(lower(html[i++]));
+        tag.attributeNames.push_back(std::move(attributeName));
         while (i < size && isHTMLSpace(html[i]))
             ++i;
         if (i < size && html[i] == '=')
@@ -211,6 +237,13 @@ std::size_t findRawTextEnd(std::string const& html, std::size_t begin, std::stri
     return html.size();
 }
 
+// A font with these attributes leaves SVG and MathML like the HTML tags that do.
+bool isFontBreakout(Tag const& tag)
+{
+    return tag.name == "font" && std::any_of(tag.attributeNames.begin(), tag.attributeNames.end(),
+                                             [](std::string const& a) { return a == "color" || a == "face" || a == "size"; });
+}
+
 class DepthModel
 {
 public:
@@ -219,34 +252,100 @@ public:
     {
     }
 
-    bool isInForeignContent() const { return _foreign != 0; }
+    // The current element is an SVG or MathML one whose content is not HTML.
+    bool isInForeignContent() const
+    {
+        if (_open.empty() || !_open.back().foreign)
+            return false;
+        Open const& current = _open.back();
+        return (current.kind & (current.mathML ? MathMLIntegrationPoint : SVGIntegrationPoint)) == 0;
+    }
+
+    // Whether the builder, meeting this start tag now, has the tokenizer read
+    // what follows as text: not in foreign content, and in a frameset or a
+    // select only for the few tags it does not ignore there. (A frameset the
+    // builder did not take may be counted: then tags inside a script count too.)
+    bool readsAsText(std::string const& name) const
+    {
+        if (isInForeignContent() || ((kindOf(name) & RawText) == 0 && name != "plaintext"))
+            return false;
+        if (isInFrameset())
+            return name == "noframes";
+        if (isInSelect())
+            return name == "script" || name == "textarea";
+        return true;
+    }
 
     // False when the element would open too deep: its tag is to be left out.
     bool start(Tag const& tag)
     {
         std::string const& name = tag.name;
-        if (name == "html" || name == "body" || name == "head")
-            return true;
         unsigned const kind = kindOf(name);
-        closeBefore(name, kind);
-        if ((kind & Void) != 0 || (tag.selfClosing && isInForeignContent()))
+        // Inside foreign content every element but a few HTML ones is foreign
+        // too, and none of the HTML rules apply to it.
+        bool const inForeign = isInForeignContent();
+        bool const breakout = (kind & Breakout) != 0 || isFontBreakout(tag);
+        // In a frameset the builder ignores svg and math as it ignores nearly everything.
+        bool const foreign = ((kind & Foreign) != 0 && !isInFrameset()) || (inForeign && !breakout);
+        if (!foreign && (name == "html" || name == "body" || name == "head"))
+        {
+            if (inForeign)
+                leaveForeignContent();
             return true;
-        if (_open.size() + _formatting + 1 > _maxDepth)
+        }
+        // Outside a table the builder ignores the parts of one, and a form
+        // inside a form.
+        bool const ignoredTablePart = (kind & TablePart) != 0 && name != "table" && !isInTable();
+        bool const ignoredForm = name == "form" && _formPointer && !isInTemplate();
+        if (!foreign && !isInFrameset() && (ignoredTablePart || ignoredForm))
+            return true;
+        // A select in a select closes it and opens nothing.
+        if (!foreign && name == "select" && isInSelect())
+        {
+            closeSelect();
+            return true;
+        }
+        // In a frameset every element counts: the builder ignores them, or,
+        // when it did not take the frameset, may read them as foreign ones.
+        bool const opens = isInFrameset() || (foreign ? !tag.selfClosing : (kind & Void) == 0);
+        // Decided before anything closes: a tag left out closes nothing.
+        if (opens && _open.size() + _formatting + 1 > _maxDepth)
         {
             ++_dropped[name];
             return false;
         }
-        _open.push_back(Open{name, kind});
-        if ((kind & Foreign) != 0)
-            ++_foreign;
-        if ((kind & Formatting) != 0)
-        {
-            _activeFormatting.push_back(name);
-            ++_formatting;
-        }
+        if (inForeign && !foreign)
+            leaveForeignContent();
+        if (!foreign)
+            closeBefore(name, kind);
+        // Everything but blocks, list items and table parts sits in the reopened formatting.
+        bool const isBlock = ((kind & (ClosesInScope | Heading | TablePart)) != 0 && (kind & Marker) == 0 &&
+                              name != "button" && name != "select") ||
+                             name == "hr";
+        if (!isInForeignContent() && !isBlock)
+            reconstructFormatting();
+        if (!opens)
+            return true;
+        if (name == "form" && !foreign && !isInTemplate())
+            _formPointer = true;
+        bool const formatting = !foreign && (kind & Formatting) != 0;
+        // A foreign element takes the namespace of the one it is in.
+        bool const mathML = foreign && isInForeignContent() ? _open.back().mathML : name == "math";
+        push(Open{name, kind, foreign, foreign && mathML, formatting ? ++_lastId : 0});
+        if (foreign)
+            return true;
+        if (formatting)
+            addFormatting(name, tag.attributes, _lastId);
         else if ((kind & Marker) != 0)
             _activeFormatting.emplace_back();
         return true;
+    }
+
+    // Text makes the builder reopen the formatting elements closed around it.
+    void text()
+    {
+        if (!isInForeignContent())
+            reconstructFormatting();
     }
 
     // False when the end tag belongs to a start tag that was left out.
@@ -258,7 +357,17 @@ public:
             --dropped->second;
             return false;
         }
+        if (isInForeignContent())
+            for (auto it = _open.rbegin(); it != _open.rend() && it->foreign; ++it)
+                if (it->name == name)
+                {
+                    popThrough(it);
+                    return true;
+                }
         unsigned const kind = kindOf(name);
+        // The builder reads </br> as <br>.
+        if (name == "br")
+            text();
         if (name == "html" || name == "body" || name == "br")
             return true;
         if (name == "p")
@@ -266,10 +375,26 @@ public:
         else if ((kind & Formatting) != 0)
         {
             forgetFormatting(name);
-            closeUnlessSpecial(name);
+            closeFormatting(name);
         }
         else if (name == "li")
             closeInScope(ScopeBoundary | ListItemScope, [](Open const& o) { return o.name == "li"; });
+        else if (name == "form")
+        {
+            // The form alone leaves the stack; what was opened in it stays open.
+            // Until then the builder ignores other forms, even once the first
+            // is closed by something else.
+            if (!_formPointer || isInTemplate())
+                return true;
+            _formPointer = false;
+            generateImpliedEndTags("");
+            for (auto it = _open.rbegin(); it != _open.rend() && (it->kind & ScopeBoundary) == 0; ++it)
+                if (it->name == "form" && !it->foreign)
+                {
+                    erase(it);
+                    break;
+                }
+        }
         else if ((kind & Heading) != 0)
             closeInScope(ScopeBoundary, [](Open const& o) { return (o.kind & Heading) != 0; });
         else if ((kind & ClosesInScope) != 0)
@@ -286,8 +411,21 @@ private:
     {
         std::string name;
         unsigned kind;
+        // An SVG or MathML element.
+        bool foreign;
+        bool mathML;
+        // Of a formatting element, the entry that may reopen it; 0 for others.
+        std::size_t id;
     };
     using OpenIt = std::vector<Open>::reverse_iterator;
+    // An entry of the formatting the builder may reopen; a marker has no name.
+    struct Reopenable
+    {
+        std::string name;
+        std::string attributes;
+        // The open element it stands for; 0 while it is closed.
+        std::size_t openId;
+    };
 
     // What a start tag closes before it opens: the paragraph around a block,
     // an open sibling item, cell, row or option, a link inside a link.
@@ -295,7 +433,7 @@ private:
     {
         if (name == "a" || name == "nobr")
         {
-            if (std::find(lastMarker(), _activeFormatting.end(), name) != _activeFormatting.end())
+            if (std::any_of(lastMarker(), _activeFormatting.end(), [&](Reopenable const& f) { return f.name == name; }))
                 end(name);
         }
         else if (name == "li" || name == "dd" || name == "dt")
@@ -303,7 +441,7 @@ private:
             bool const isItem = name == "li";
             for (auto it = _open.rbegin(); it != _open.rend(); ++it)
             {
-                if (isItem ? it->name == "li" : (it->name == "dd" || it->name == "dt"))
+                if (!it->foreign && (isItem ? it->name == "li" : (it->name == "dd" || it->name == "dt")))
                 {
                     popThrough(it);
                     break;
@@ -316,26 +454,45 @@ private:
         else if (name == "td" || name == "th" || name == "tr" || name == "tbody" || name == "thead" ||
                  name == "tfoot")
         {
+            // A cell closes the open cell, a row the open row, a row group the open group.
             bool const isCell = name == "td" || name == "th";
             bool const isRow = name == "tr";
             closeInScope(TableScope, [&](Open const& o) {
-                return o.name == "td" || o.name == "th" || (!isCell && o.name == "tr") ||
-                       (!isCell && !isRow && (o.name == "tbody" || o.name == "thead" || o.name == "tfoot"));
+                if (isCell)
+                    return o.name == "td" || o.name == "th";
+                if (isRow)
+                    return o.name == "tr";
+                return o.name == "tbody" || o.name == "thead" || o.name == "tfoot";
             });
         }
         else if (name == "option" || name == "optgroup")
         {
-            if (!_open.empty() && _open.back().name == "option")
+            if (!_open.empty() && _open.back().name == "option" && !_open.back().foreign)
                 popBack();
-            if (name == "optgroup" && !_open.empty() && _open.back().name == "optgroup")
+            // Only a select's groups close each other.
+            if (name == "optgroup" && !_open.empty() && _open.back().name == "optgroup" && isInSelect())
                 popBack();
         }
-        else if (name == "button" || name == "select")
+        else if (name == "button")
             closeInScope(ScopeBoundary, [&](Open const& o) { return o.name == name; });
+        else if (isOneOf(name, {"rb", "rp", "rt", "rtc"}))
+        {
+            // Ruby annotations end the open items, paragraphs and annotations in their ruby.
+            bool const inRuby = std::any_of(_open.rbegin(), _open.rend(), [](Open const& o) {
+                return o.name == "ruby" && !o.foreign;
+            });
+            if (inRuby)
+                generateImpliedEndTags(name == "rp" || name == "rt" ? "rtc" : "");
+        }
+        else if (name == "input" || name == "keygen" || name == "textarea")
+        {
+            // In a select these close it.
+            closeSelect();
+        }
         else if ((kind & ClosesInScope) != 0 || name == "hr" || name == "xmp" || name == "plaintext")
         {
             closeParagraph();
-            if ((kind & Heading) != 0 && !_open.empty() && (_open.back().kind & Heading) != 0)
+            if ((kind & Heading) != 0 && !_open.empty() && (_open.back().kind & Heading) != 0 && !_open.back().foreign)
                 popBack();
         }
     }
@@ -352,7 +509,7 @@ private:
     {
         for (auto it = _open.rbegin(); it != _open.rend(); ++it)
         {
-            if (matches(*it))
+            if (!it->foreign && matches(*it))
             {
                 popThrough(it);
                 return;
@@ -362,11 +519,96 @@ private:
         }
     }
 
+    // An HTML element met in foreign content closes the foreign elements
+    // up to the nearest HTML one or integration point.
+    void leaveForeignContent()
+    {
+        while (isInForeignContent())
+            popBack();
+    }
+
+    // Closes the elements whose end tags may be left out, but the one named.
+    void generateImpliedEndTags(char const* except)
+    {
+        while (!_open.empty() && !_open.back().foreign && _open.back().name != except &&
+               isOneOf(_open.back().name, {"dd", "dt", "li", "option", "optgroup", "p", "rb", "rp", "rt", "rtc"}))
+            popBack();
+    }
+
+    void closeSelect()
+    {
+        for (auto it = _open.rbegin(); it != _open.rend(); ++it)
+        {
+            if (it->foreign || (it->name != "select" && it->name != "option" && it->name != "optgroup"))
+                return;
+            if (it->name == "select")
+            {
+                popThrough(it);
+                return;
+            }
+        }
+    }
+
+    bool isInTemplate() const { return _templates > 0; }
+    bool isInFrameset() const { return _framesets > 0; }
+
+    bool isInSelect() const
+    {
+        for (auto it = _open.rbegin(); it != _open.rend(); ++it)
+        {
+            if (it->foreign)
+                return false;
+            if (it->name == "select")
+                return true;
+            if (it->name != "option" && it->name != "optgroup")
+                return false;
+        }
+        return false;
+    }
+
+    bool isInTable() const
+    {
+        for (auto it = _open.rbegin(); it != _open.rend(); ++it)
+        {
+            if (it->name == "table" && !it->foreign)
+                return true;
+            if (it->name == "template")
+                return false;
+        }
+        return false;
+    }
+
+    // A formatting element closes with what was opened inside it; with a
+    // block opened inside it, the builder takes it out of the stack and
+    // leaves the block open.
+    void closeFormatting(std::string const& name)
+    {
+        for (auto it = _open.rbegin(); it != _open.rend(); ++it)
+        {
+            if (it->name == name && !it->foreign)
+            {
+                bool const blockInside = std::any_of(_open.rbegin(), it, [](Open const& o) {
+                    return (o.kind & Special) != 0;
+                });
+                if (blockInside)
+                {
+                    markClosed(it->id);
+                    erase(it);
+                }
+                else
+                    popThrough(it);
+                return;
+            }
+            if ((it->kind & ScopeBoundary) != 0)
+                return;
+        }
+    }
+
     void closeUnlessSpecial(std::string const& name)
     {
         for (auto it = _open.rbegin(); it != _open.rend(); ++it)
         {
-            if (it->name == name)
+            if (it->name == name && !it->foreign)
             {
                 popThrough(it);
                 return;
@@ -388,24 +630,82 @@ private:
     {
         Open const& last = _open.back();
         // A closed cell, caption or object forgets the formatting opened in it.
-        if ((last.kind & Marker) != 0)
+        if ((last.kind & Marker) != 0 && !last.foreign)
             clearToLastMarker();
-        if ((last.kind & Foreign) != 0)
-            --_foreign;
-        _open.pop_back();
+        markClosed(last.id);
+        erase(_open.rbegin());
     }
 
-    std::vector<std::string>::iterator lastMarker()
+    void push(Open open)
     {
-        auto const marker = std::find(_activeFormatting.rbegin(), _activeFormatting.rend(), std::string());
+        countIn(open, 1);
+        _open.push_back(std::move(open));
+    }
+
+    void erase(OpenIt it)
+    {
+        countIn(*it, -1);
+        _open.erase(std::next(it).base());
+    }
+
+    // Framesets and templates are asked after for every tag: they are counted.
+    void countIn(Open const& open, int step)
+    {
+        if (open.foreign)
+            return;
+        if (open.name == "frameset")
+            _framesets += step;
+        else if (open.name == "template")
+            _templates += step;
+    }
+
+    void markClosed(std::size_t id)
+    {
+        if (id == 0)
+            return;
+        for (auto& entry : _activeFormatting)
+            if (entry.openId == id)
+                entry.openId = 0;
+    }
+
+    // The builder opens again, inside the current element, every formatting
+    // element since the last marker that is not open.
+    void reconstructFormatting()
+    {
+        for (auto it = lastMarker(); it != _activeFormatting.end(); ++it)
+            if (it->openId == 0)
+            {
+                it->openId = ++_lastId;
+                push(Open{it->name, kindOf(it->name), false, false, it->openId});
+            }
+    }
+
+    std::vector<Reopenable>::iterator lastMarker()
+    {
+        auto const marker = std::find_if(_activeFormatting.rbegin(), _activeFormatting.rend(),
+                                         [](Reopenable const& f) { return f.name.empty(); });
         return marker.base();
+    }
+
+    // The builder keeps at most three identical formatting elements to reopen.
+    void addFormatting(std::string const& name, std::string const& attributes, std::size_t openId)
+    {
+        auto const first = lastMarker();
+        auto const same = [&](Reopenable const& f) { return f.name == name && f.attributes == attributes; };
+        if (std::count_if(first, _activeFormatting.end(), same) >= 3)
+        {
+            _activeFormatting.erase(std::find_if(first, _activeFormatting.end(), same));
+            --_formatting;
+        }
+        _activeFormatting.push_back(Reopenable{name, attributes, openId});
+        ++_formatting;
     }
 
     void clearToLastMarker()
     {
         while (!_activeFormatting.empty())
         {
-            bool const isMarkerEntry = _activeFormatting.back().empty();
+            bool const isMarkerEntry = _activeFormatting.back().name.empty();
             if (!isMarkerEntry)
                 --_formatting;
             _activeFormatting.pop_back();
@@ -420,7 +720,7 @@ private:
         for (auto it = _activeFormatting.end(); it != first;)
         {
             --it;
-            if (*it == name)
+            if (it->name == name)
             {
                 _activeFormatting.erase(it);
                 --_formatting;
@@ -431,10 +731,13 @@ private:
 
     std::size_t _maxDepth;
     std::vector<Open> _open;
-    std::size_t _foreign = 0;
-    // The formatting elements the builder may reopen, and empty names for
-    // the markers that bound them.
-    std::vector<std::string> _activeFormatting;
+    // The formatting elements the builder may reopen, and entries without a
+    // name for the markers that bound them.
+    std::vector<Reopenable> _activeFormatting;
+    std::size_t _lastId = 0;
+    bool _formPointer = false;
+    int _framesets = 0;
+    int _templates = 0;
     std::size_t _formatting = 0;
     std::map<std::string, std::size_t> _dropped;
 };
@@ -453,16 +756,23 @@ NestingGuardResult limitNesting(std::string const& html, std::size_t maxDepth)
         copied = to;
         result.cut = true;
     };
-    while ((i = html.find('<', i)) != std::string::npos)
+    while (i < size)
     {
-        if (i + 1 >= size)
+        std::size_t const text = i;
+        i = html.find('<', i);
+        if (i != text)
+            model.text();
+        if (i == std::string::npos || i + 1 >= size)
             break;
         char const next = html[i + 1];
         bool const startTag = isASCIIAlpha(next);
         bool const endTag = next == '/' && i + 2 < size && isASCIIAlpha(html[i + 2]);
         if (!startTag && !endTag)
         {
-            i = next == '!' || next == '?' || next == '/' ? skipMarkupDeclaration(html, i) : i + 1;
+            bool const markup = next == '!' || next == '?' || next == '/';
+            if (!markup)
+                model.text();
+            i = markup ? skipMarkupDeclaration(html, i) : i + 1;
             continue;
         }
         Tag const tag = readTag(html, i);
@@ -475,12 +785,12 @@ NestingGuardResult limitNesting(std::string const& html, std::size_t maxDepth)
             i = tag.end;
             continue;
         }
-        bool const foreign = model.isInForeignContent();
+        bool const asText = model.readsAsText(tag.name);
         bool const kept = model.start(tag);
-        if (tag.name == "plaintext" && !foreign && kept)
+        if (tag.name == "plaintext" && asText && kept)
             break;
         std::size_t next_position = tag.end;
-        if ((kindOf(tag.name) & RawText) != 0 && !foreign)
+        if (asText && tag.name != "plaintext")
         {
             std::size_t const textEnd = findRawTextEnd(html, tag.end, tag.name);
             if (!kept)

@@ -14,13 +14,18 @@ namespace HTMLFilter
 // deeper than maxDepth; the text inside them stays, as does everything else,
 // byte for byte.
 //
-// Its count follows the tree builder where depth is decided: void and
-// self-closed foreign elements open nothing, end tags close what the builder
-// closes within the same scope, paragraphs, list items, cells and rows close
-// their open sibling, and formatting elements count until their end tag (the
-// builder reopens them). Misnested markup that the builder keeps open longer
-// than the guard counts may still go deeper; the walk over the tree stops at
-// the same limit, so depth never turns into recursion.
+// Its count follows the tree builder where depth is decided, so that it
+// leaves tags out only where the tree would grow deep: void and self-closed
+// foreign elements open nothing; end tags close what the builder closes within
+// its scopes; paragraphs, items, cells, rows, options and ruby annotations
+// close their open siblings; formatting elements count while the builder may
+// reopen them (three identical ones at most) and are reopened where it
+// reopens them; HTML tags leave SVG and MathML as they do in the builder;
+// table parts outside a table, a form in a form, and raw text the builder
+// would ignore are ignored too. A tag left out closes nothing. Where the
+// builder still goes deeper (implied table rows, template contents: a few
+// times the limit at most in random markup), the walk over the tree stops
+// at the same limit, so depth never turns into recursion.
 struct NestingGuardResult
 {
     std::string html;

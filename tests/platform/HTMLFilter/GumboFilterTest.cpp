@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -352,6 +353,8 @@ TEST(GumboFilter, HostileInputEndsWithTheTextKept)
         std::string html;
         // Deep enough for the guard to leave tags out.
         bool cut;
+        // Its last text lies in no element the filter drops (a button, SVG, a script).
+        bool textShows = true;
     };
     std::vector<Hostile> const deep = {
         {"divs", repeat("<div>", 100000) + "deep", true},
@@ -361,7 +364,7 @@ TEST(GumboFilter, HostileInputEndsWithTheTextKept)
         {"tables", repeat("<table><tr><td>", 30000) + "deep", true},
         {"misnested blocks", repeat("<span><div></span>", 50000) + "deep", true},
         {"misnested tables", repeat("<div><table></div>", 50000) + "<td>deep", true},
-        {"reopened formatting", repeat("<p><b class=x><i></p>", 30000) + "deep", true},
+        {"identical formatting the parser reopens three times at most", repeat("<p><b class=x><i></p>", 30000) + "deep", false},
         {"distinct formatting", [] {
              std::string html;
              for (int i = 0; i < 30000; ++i)
@@ -370,6 +373,12 @@ TEST(GumboFilter, HostileInputEndsWithTheTextKept)
          }(),
          true},
         {"links", repeat("<a href=\"http://e.org\">", 50000) + "deep", false},
+        {"buttons reopening formatting", repeat("<font><strong><button><b id=2><input>", 20000) + "deep", true, false},
+        {"nobr leaving MathML", repeat("<ruby><math><nobr><b id=2></caption>", 20000) + "deep", true, false},
+        {"HTML in SVG", repeat("<listing><center><svg></object><object>", 20000) + "deep", true, false},
+        {"forms", repeat("<p><form><p></form><u><g>", 20000) + "deep", true},
+        {"ruby", repeat("<rt><ruby><dd>", 20000) + "deep", true},
+        {"framesets", repeat("<frameset><textarea><script>", 20000) + "deep", true, false},
         {"self-closed", repeat("<div/>", 100000) + "deep", true},
         {"svg", "<svg>" + repeat("<g>", 100000) + "</svg>deep", true},
     };
@@ -382,8 +391,106 @@ TEST(GumboFilter, HostileInputEndsWithTheTextKept)
         std::string all;
         for (std::string const& block : blocks)
             all += block;
-        EXPECT_NE(all.find("deep"), std::string::npos);
+        EXPECT_EQ(all.find("deep") != std::string::npos, c.textShows);
         EXPECT_EQ(hasMessage(imported, OperationReport::Severity::Warning), c.cut);
+    }
+}
+
+// What every imported document must be, whatever the markup: valid UTF-8
+// text, list levels the lists have, merges inside their tables, a paragraph
+// in every cell, planes the tombstones count.
+void checkInvariants(DOM::BlockVector const& blocks, DOM::Document const& document)
+{
+    for (auto const& block : blocks)
+    {
+        if (auto const* paragraph = dynamic_cast<DOM::Paragraph const*>(block.get()))
+        {
+            if (auto const& numbering = paragraph->getNumRef())
+            {
+                EXPECT_LT(numbering->getLevel().value_or(99), DOM::NumberedList::MaxLevels);
+                EXPECT_NE(document.getNumberedLists().find(numbering->getNumListUUID().value_or(UUID())), nullptr);
+            }
+            for (auto const& run : paragraph->getRuns())
+                if (auto const* text = dynamic_cast<DOM::TextRun const*>(run.get()))
+                {
+                    EXPECT_FALSE(text->getText().empty());
+                    EXPECT_TRUE(isValidUTF8(text->getText()));
+                }
+        }
+        else if (auto const* table = dynamic_cast<DOM::Table const*>(block.get()))
+        {
+            unsigned long const rows = table->getLiveRowsCount().get();
+            unsigned long const columns = table->getLiveColsCount().get();
+            ASSERT_GT(rows * columns, 0U);
+            for (unsigned long row = 0; row < rows; ++row)
+                for (unsigned long column = 0; column < columns; ++column)
+                {
+                    DOM::Cell const* cell = table->getCell(row, column);
+                    ASSERT_NE(cell, nullptr);
+                    EXPECT_FALSE(cell->getRawBlocks().empty());
+                    EXPECT_LE(row + cell->getMergeProps().getRowSpan(), rows);
+                    EXPECT_LE(column + cell->getMergeProps().getColumnSpan(), columns);
+                    DOM::TextWithTombstones const& text = cell->getTextWithTombstones();
+                    EXPECT_EQ(text.getTombstones().getLiveCount(),
+                              DOMCollaboration::TextWithTombstonesPositionUtils::getPlaneSize(text.getBlocks()));
+                    checkInvariants(cell->getRawBlocks(), document);
+                }
+        }
+        else
+            ADD_FAILURE() << "a block that is neither a paragraph nor a table";
+    }
+}
+
+TEST(GumboFilter, RandomMarkupGivesSoundDocuments)
+{
+    std::vector<std::string> const pieces = {
+        "<p>", "</p>", "<div>", "</div>", "<b>", "</b>", "<i>", "</em>", "<u>", "<strong>", "<br>", "<br/>",
+        "<ul>", "</ul>", "<ol>", "<li>", "</li>", "<table>", "</table>", "<tr>", "</tr>", "<td>", "</td>",
+        "<th colspan=3>", "<td rowspan=0>", "<td colspan=\"2\" rowspan=\"9\">", "<caption>", "<tbody>",
+        "<a href=\"http://e.org\">", "<a href=\"javascript:x\">", "<a href='#n'>", "</a>", "<img src=m width=3 height=4>",
+        "<img>", "<pre>", "</pre>", "<script>", "</script>", "<style>", "<!--", "-->", "<svg>", "<g/>", "</svg>",
+        "<h1>", "<blockquote>", "<template>", "</template>", "<span>", "</span>", "<select><option>",
+        "<textarea>", "&amp;", "&nbsp;", "&#0;", "&#x110000;", " ", "\n", "\t", "text", "w\xC3\xA9", "\xFF",
+        std::string(1, '\0'), "<", ">", "\"", "'", "=", "</", "<!DOCTYPE html>", "<html>", "<body>", "<head>",
+    };
+    std::mt19937 random(20261227);
+    GumboFilter::Limits limits;
+    limits.maxNestingDepth = 12;
+    limits.maxTableCells = 64;
+    for (int round = 0; round < 400; ++round)
+    {
+        std::string html;
+        std::size_t const count = std::uniform_int_distribution<std::size_t>(0, 120)(random);
+        for (std::size_t i = 0; i < count; ++i)
+            html += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        SCOPED_TRACE(html);
+        Imported const imported = import(html, limits);
+        ASSERT_NE(imported.result.document, nullptr);
+        DOM::Document const& document = *imported.result.document;
+        checkInvariants(document.getMainText().getBlocks(), document);
+        EXPECT_EQ(document.getMainText().getTombstones().getLiveCount(),
+                  DOMCollaboration::TextWithTombstonesPositionUtils::getPlaneSize(document.getMainText().getBlocks()));
+        if (HasFailure())
+            return;
+    }
+}
+
+// Unclosed paragraphs, items and cells and common misnesting build shallow
+// trees: the guard must leave them whole.
+TEST(GumboFilter, OrdinaryMarkupIsNeverCut)
+{
+    std::vector<std::string> const pieces = {
+        "<p>text", "<li>item", "<table><tr><td>a<td>b</table>", "<dt>t<dd>d", "<div><p>text</div>",
+        "<h2>a<h3>b", "<b>x<p>y</b>z</p>", "<p><font size=2>a</p>", "<i>a<div>b</i>c</div>", "<tr><td>a<td>b",
+        "<option>a", "<span><p>a</span>", "<p><b>a<p>b</b>", "<nobr>a<nobr>b", "<li><p>a</li>", "<select><option>a",
+        "<svg><path d=x/><g><rect/></g></svg>", "<ruby>a<rt>b<rp>c</ruby>",
+    };
+    for (std::string const& piece : pieces)
+    {
+        SCOPED_TRACE(piece);
+        Imported const imported = import(repeat(piece, 1000));
+        ASSERT_NE(imported.result.document, nullptr);
+        EXPECT_FALSE(hasMessage(imported, OperationReport::Severity::Warning));
     }
 }
 
