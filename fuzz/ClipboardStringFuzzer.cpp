@@ -1,8 +1,10 @@
 // Clipboard strings as any program may leave them on the clipboard: reading
 // never crashes, hangs or raises (a refusal is none), and what reads writes a
 // string that reads again to an equal content, which writes the same string.
+// What reads is pasted too, and the paste undone (Fuzz_Paste.h).
 
 #include "Fuzz_Harness.h"
+#include "Fuzz_Paste.h"
 
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "Support/ClipboardSamples.h"
@@ -45,5 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         VornFuzz::finding("a written string reads to another content: " + written);
     if (second->toString() != written)
         VornFuzz::finding("a content read back writes another string: " + written);
+    std::string const input(reinterpret_cast<char const*>(data), size);
+    VornFuzz::pasteAndUndo([&input](VornTest::HostMIMEData& clipboard) { clipboard.internal = input; });
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "Controller/Ctrl_ActionTranslator.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "FilterUtils/Public/FU_MediaStorage.h"
 #include "HTMLFilter/Public/HF_Filter.h"
 #include "Hypodermic/Public/Hyp_Container.h"
@@ -13,6 +14,26 @@ namespace Controller
 {
 namespace Clipboard
 {
+namespace
+{
+struct DocumentOf final : DOMCollaboration::DocumentAdapterVisitor
+{
+    void visit(DOMCollaboration::PresentationDocumentAdapter const& adapter) override { take(adapter); }
+    void visit(DOMCollaboration::TextDocumentAdapter const& adapter) override { take(adapter); }
+    void visit(DOMCollaboration::WorkbookDocumentAdapter const& adapter) override { take(adapter); }
+    void visit(DOMCollaboration::BlocksAdapterWithNodeAdapter const&) override { visited = true; }
+
+    void take(DOMCollaboration::DocumentAdapter const& adapter)
+    {
+        document = &adapter.getDocument();
+        visited = true;
+    }
+
+    DOM::Document const* document = nullptr;
+    bool visited = false;
+};
+} // namespace
+
 Context::Context(ActionTranslator& translator, OperationsHandler& operationsHandler,
                  Adapter::EditorIteratorFactory const& iteratorFactory, PageInfoProvider const& pageInfoProvider,
                  Formulas::FormulaEngine const& formulaEngine, Hypodermic::Container& container)
@@ -34,6 +55,15 @@ UUID const& Context::getEditingSessionID() const { return getActionTranslator().
 DOMCollaboration::DocumentAdapterWithNodeAdapter& Context::getAdapter() const
 {
     return derefPtr(getActionTranslator().getAdapter().get());
+}
+
+DOM::Document const* Context::getDocument() const
+{
+    DocumentOf visitor;
+    getAdapter().accept(visitor);
+    bool const result = visitor.visited;
+    VORN_ASSERT(result);
+    return visitor.document;
 }
 
 Adapter::FormatHandler const& Context::getFormatHandler() const

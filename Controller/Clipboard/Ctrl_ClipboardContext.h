@@ -17,6 +17,10 @@ namespace Adapter
 class EditorIteratorFactory;
 class FormatHandler;
 } // namespace Adapter
+namespace DOM
+{
+class Document;
+} // namespace DOM
 namespace DOMCollaboration
 {
 class DocumentAdapterWithNodeAdapter;
@@ -68,6 +72,8 @@ public:
     UUID const& getEditingSessionID() const;
     // The translator's document ("_ptr" without one).
     DOMCollaboration::DocumentAdapterWithNodeAdapter& getAdapter() const;
+    // The document behind the adapter; null for a bare block list.
+    DOM::Document const* getDocument() const;
     // The iterator factory's ("plainPtr" without one).
     Adapter::FormatHandler const& getFormatHandler() const;
     // The host's storage, asked of the container on every call (the host may

@@ -9,7 +9,8 @@
 // at the caret and types into its first cell. Last, on a small workbook, it
 // duplicates a sheet that holds a chart, shows that the copy's chart refers
 // to the copy, and undoes. Then it copies a range of text, reads its
-// clipboard string back, cuts it and undoes the cut.
+// clipboard string back, cuts it and undoes the cut, and pastes a copied
+// passage and a piece of HTML, undoing both.
 
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "CalculationEngine/Public/CalcE_CellValueProvider.h"
@@ -39,7 +40,9 @@
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
 #include "Formulas/Public/Frm_FormulaEngine.h"
+#include "HTMLFilter/Public/HF_GumboFilter.h"
 #include "Hypodermic/Public/Hyp_Container.h"
+#include "Hypodermic/Public/Hyp_ContainerBuilder.h"
 
 #include <exception>
 #include <iostream>
@@ -578,6 +581,73 @@ void copyCutAndUndo()
     printDocument("After undoing the cut", document);
 }
 
+// The host's side of a clipboard that another program filled with HTML (a
+// web page's selection, say) and its plain text.
+class HTMLClipboard final : public Controller::Clipboard::MIMEData
+{
+public:
+    HTMLClipboard(std::string html, std::string text)
+        : _html(std::move(html))
+        , _text(std::move(text))
+    {
+    }
+    std::string takeInternalData() override { return {}; }
+    bool hasInternalData() const override { return false; }
+    std::size_t getMediaDataCount() const override { return 0; }
+    Controller::Clipboard::MediaBytes getMediaDataByIndex(std::size_t) override { return {}; }
+    std::string takePlainText() override { return _text; }
+    bool hasPlainText() const override { return !_text.empty(); }
+    std::string takeHTML() override { return std::move(_html); }
+    bool hasHTML() const override { return !_html.empty(); }
+    Controller::Clipboard::PictureBytes getPictureData() override { return {}; }
+
+private:
+    std::string _html;
+    std::string _text;
+};
+
+// Paste the way a host does it: a copied passage at the end of the text,
+// then a piece of a web page, read through the HTML filter the host
+// registers; each is one undoable step.
+void pasteAndUndo()
+{
+    HostSession session(oneParagraphDocument("Dear kind reader"));
+    Document const& document = *session.document;
+    Document const original = document;
+    Controller::ActionTranslator& translator = session.translator;
+    Hypodermic::ContainerBuilder builder;
+    builder.registerInstance<HTMLFilter::Filter>(std::make_shared<HTMLFilter::GumboFilter>());
+    builder.addRegistrations(*session.container);
+    auto byte = [](unsigned long index) {
+        return NodeAddressUtils::makeAddress(paragraphAddress(0), NativeDOMNodeType::RunCollection, AddressInList(0),
+                                             NativeDOMNodeType::CharacterCollection, AddressInList(index));
+    };
+    auto setSelection = [](Controller::NativeAddressPair& selection) {
+        std::cout << "  selection set to " << selection.first << " .. " << selection.second << '\n';
+    };
+    auto& clipboard = translator.getClipboardManager();
+
+    std::cout << "\nCopying \"kind \" and pasting it before \"reader\"\n";
+    std::unique_ptr<Controller::Clipboard::MIMEData> copied = clipboard.copy(RTE::CharRange(session.at(byte(5)), session.at(byte(10))));
+    if (copied)
+        clipboard.paste(RTE::CharRange(session.at(byte(10))), *copied, Controller::Clipboard::PastePolicy::Formatted,
+                        makeCallableRef<void(Controller::NativeAddressPair&)>(setSelection));
+    printDocument("After pasting the passage", document);
+
+    std::cout << "\nPasting a piece of a web page at the start\n";
+    HTMLClipboard web("<p>From the <b>web</b>:</p><ul><li>one</li><li>two</li></ul><script>ignored()</script>",
+                      "From the web:\none\ntwo");
+    clipboard.paste(RTE::CharRange(session.at(byte(0))), web, Controller::Clipboard::PastePolicy::Formatted,
+                    makeCallableRef<void(Controller::NativeAddressPair&)>(setSelection));
+    printDocument("After pasting the HTML", document);
+
+    std::cout << "\nUndo, twice\n";
+    translator.undo();
+    translator.undo();
+    printDocument("After undoing both pastes", document);
+    std::cout << "the document is " << (document == original ? "" : "NOT ") << "as it was\n";
+}
+
 // The fill handle the way a host drives it: the user selects 10 and 20 in a
 // column, drags the handle three rows down and lets go; the series goes on
 // as one undoable step.
@@ -684,6 +754,7 @@ int run()
     makeATable();
     duplicateSheetWithChart();
     copyCutAndUndo();
+    pasteAndUndo();
     fillByDragAndUndo();
     return 0;
 }

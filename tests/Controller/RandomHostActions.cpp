@@ -13,7 +13,10 @@
 #include "DOM/Public/DOM_Table.h"
 #include "DOM/Public/DOM_TableFilterInfo.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
+#include "HTMLFilter/Public/HF_GumboFilter.h"
+#include "Hypodermic/Public/Hyp_ContainerBuilder.h"
 #include "Support/DocumentBuilders.h"
+#include "Support/HostMIMEData.h"
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/NodeAddressing/SimpleValueMapKey.h"
 
@@ -42,6 +45,7 @@ using DOM::NativeNodeAddress;
 using DOM::NodeAddressUtils::makeAddress;
 using N = DOM::NativeDOMNodeType;
 using Vorn::cast;
+using Vorn::Controller::Clipboard::PastePolicy;
 using Vorn::TableRange;
 using Vorn::UUID;
 using Vorn::NodeAddressing::AddressInList;
@@ -819,6 +823,107 @@ Action copyAction(Host const& host, Random& random)
             expected};
 }
 
+// The model's text of a selection in one body of paragraphs as a paste of
+// its copy gives it back; none where the copy may carry more than text (a
+// block, an inline object, a break that a cell or a workbook drops).
+boost::optional<std::string> pastedPiece(Selection const& source, Selection const& target, bool targetInBody,
+                                         PlainText const& before)
+{
+    // A cell without blocks has no paragraph for a copied paragraph mark to
+    // end in front of, though the model reads it as one empty paragraph.
+    if (!source.inOneBody || !target.inOneBody || target.atWholeCell)
+        return boost::none;
+    auto const body = before.find(source.key);
+    std::string const text = body != before.end() ? body->second : std::string();
+    if (source.end > text.size() || source.begin > source.end)
+        return boost::none;
+    std::string const piece = text.substr(source.begin, source.end - source.begin);
+    // An empty selection copies nothing, so nothing is pasted.
+    if (piece.empty())
+        return boost::none;
+    if (piece.find_first_of(std::string("\x01\x02", 2)) != std::string::npos)
+        return boost::none;
+    if (piece.find('\v') != std::string::npos && !targetInBody)
+        return boost::none;
+    return piece;
+}
+
+// The verbatim and value policies read values through the host's format
+// handler, which a host must lend for them.
+PastePolicy somePastePolicy(Host const& host, Random& random)
+{
+    static unsigned const values[] = {1, 7, 0, 2};
+    return static_cast<PastePolicy>(values[pick(random, host.factory->getFormatHandler() != nullptr ? 4 : 2)]);
+}
+
+// Paste at a selection: a copy of another selection made just before (the
+// editor's own clipboard), a host's plain text, or a piece of HTML. Typed
+// text reads as the model has it; a copy gives back the text it copied where
+// that is text only; HTML is left to the model to read again.
+Action pasteAction(Host const& host, Random& random)
+{
+    Selection const target = someSelection(host, random);
+    PastePolicy const policy = somePastePolicy(host, random);
+    if (pick(random, 3) == 0)
+    {
+        std::string const text = typed(random);
+        return {"paste the text " + shown(text) + " over " + target.description,
+                [target, text, policy](Host& h)
+                {
+                    VornTest::HostMIMEData data;
+                    data.plain = text;
+                    h.translator->getClipboardManager().paste(target.range, data, policy, callbackOf(h));
+                },
+                replaced(target, asTyped(text))};
+    }
+    if (pick(random, 4) == 0)
+    {
+        std::string const html = pick(random, 2) == 0
+                                     ? "<p>" + word(random) + "</p><p><b>" + word(random) + "</b></p>"
+                                     : "<ul><li>" + word(random) + "</li></ul><table><tr><td>" + word(random) +
+                                           "</td><td colspan=\"2\">" + word(random) + "</td></tr></table>";
+        return {"paste the HTML " + shown(html) + " over " + target.description,
+                [target, html, policy](Host& h)
+                {
+                    auto& clipboard = h.translator->getClipboardManager();
+                    if (!clipboard.getContext().getHTMLFilter())
+                    {
+                        Hypodermic::ContainerBuilder builder;
+                        builder.registerInstance<Vorn::HTMLFilter::Filter>(
+                            std::make_shared<Vorn::HTMLFilter::GumboFilter>());
+                        builder.addRegistrations(clipboard.getContext().getContainer());
+                    }
+                    VornTest::HostMIMEData data;
+                    data.html = html;
+                    clipboard.paste(target.range, data, policy, callbackOf(h));
+                },
+                unknown()};
+    }
+    Selection const source = someSelection(host, random);
+    // Breaks stay only in a text document's body.
+    bool const targetInBody = host.document->getType() != DOM::DocumentType::Workbook &&
+                              target.key == printed(mainBlocksOf(*host.document));
+    Expected expected = [source, target, targetInBody](PlainText const& before) -> boost::optional<PlainText>
+    {
+        if (source.inOneBody && source.begin == source.end)
+            return before;
+        boost::optional<std::string> const piece = pastedPiece(source, target, targetInBody, before);
+        if (!piece)
+            return boost::none;
+        return replaced(target, *piece)(before);
+    };
+    return {"paste a copy of " + source.description + " over " + target.description,
+            [source, target, policy](Host& h)
+            {
+                auto copied = h.translator->getClipboardManager().copy(source.range);
+                if (!copied)
+                    return;
+                VornTest::HostMIMEData data(*copied);
+                h.translator->getClipboardManager().paste(target.range, data, policy, callbackOf(h));
+            },
+            expected};
+}
+
 Action formattingAction(Host const& host, Random& random)
 {
     Selection const selection = someSelection(host, random);
@@ -1236,7 +1341,7 @@ Action makeAction(Host const& host, Random& random)
     try
     {
         bool const isWorkbook = host.document->getType() == DOM::DocumentType::Workbook;
-        unsigned long const family = pick(random, 11);
+        unsigned long const family = pick(random, 12);
         Action action;
         if (family < (isWorkbook ? 3u : 5u))
             action = typingAction(host, random);
@@ -1244,8 +1349,10 @@ Action makeAction(Host const& host, Random& random)
             action = formattingAction(host, random);
         else if (family < 10)
             action = tableAction(host, random);
-        else
+        else if (family < 11)
             action = copyAction(host, random);
+        else
+            action = pasteAction(host, random);
         if (std::getenv("VORN_RANDOM_ALL") == nullptr &&
             isRestricted(action.description.substr(0, action.description.find(' '))))
             throw NoSuchAction();

@@ -93,33 +93,6 @@ boost::optional<Bounds> boundsOf(DOM::NativeNodeAddress const& begin, DOM::Nativ
     return bounds;
 }
 
-// The document behind an adapter; null for a bare block list.
-struct DocumentOf final : DOMCollaboration::DocumentAdapterVisitor
-{
-    void visit(DOMCollaboration::PresentationDocumentAdapter const& adapter) override { take(adapter); }
-    void visit(DOMCollaboration::TextDocumentAdapter const& adapter) override { take(adapter); }
-    void visit(DOMCollaboration::WorkbookDocumentAdapter const& adapter) override { take(adapter); }
-    void visit(DOMCollaboration::BlocksAdapterWithNodeAdapter const&) override { visited = true; }
-
-    void take(DOMCollaboration::DocumentAdapter const& adapter)
-    {
-        document = &adapter.getDocument();
-        visited = true;
-    }
-
-    DOM::Document const* document = nullptr;
-    bool visited = false;
-};
-
-DOM::Document const* documentOf(DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter)
-{
-    DocumentOf visitor;
-    adapter.accept(visitor);
-    bool const result = visitor.visited;
-    VORN_ASSERT(result);
-    return visitor.document;
-}
-
 DOM::Styles const& stylesOf(DOM::Document const* document)
 {
     static DOM::Styles const none;
@@ -284,7 +257,7 @@ boost::optional<Content> CopyManager::getContent(RTE::CharRange const& range,
         return boost::none;
     Bounds const& bounds = *found;
 
-    DOM::Document const* document = documentOf(adapter);
+    DOM::Document const* document = _context.getDocument();
     DOM::Styles const& styles = stylesOf(document);
     OuterProps const outer =
         outerPropsAt(adapter, adjustedRange->begin, styles, _context.getIteratorFactory().getTrackChangesViewMode());
@@ -314,7 +287,7 @@ boost::optional<Content> CopyManager::getContent(RTE::CharRange const& range,
 Content CopyManager::makeContent(std::vector<std::unique_ptr<DOM::Block>> blocks, VerbatimBlocksCollector& collector,
                                  bool joinLastParaOnPaste) const
 {
-    DOM::Document const* document = documentOf(_context.getAdapter());
+    DOM::Document const* document = _context.getDocument();
     Content::FieldValues fieldValues = collector.takeFieldValues();
     static DOM::UUIDContainer<DOM::NumberedList> const noLists;
     Content::Lists lists = collector.takeUsedNumberedLists(document != nullptr ? document->getNumberedLists() : noLists);
@@ -395,7 +368,7 @@ Content CopyManager::copyTableRangeWithCustomProcessingOfEachCell(RTE::CharItera
 {
     DOMCollaboration::DocumentAdapterWithNodeAdapter& adapter = _context.getAdapter();
     TableAt const source = tableAt(adapter, position, level);
-    DOM::Document const* document = documentOf(adapter);
+    DOM::Document const* document = _context.getDocument();
     VerbatimBlocksCollector collector(adapter.getSharedObjectFactory(), _context.getFormatHandler(),
                                       _context.getFormulaEngine(), mediaCollector,
                                       document != nullptr ? &document->getNotes() : nullptr);
@@ -433,7 +406,7 @@ void CopyManager::updateCopiedTableBorders(DOM::Table& copied, DOM::Table const&
                                            TableRange const& range) const
 {
     DOMCollaboration::DocumentAdapterWithNodeAdapter const& adapter = _context.getAdapter();
-    DOM::Styles const& styles = stylesOf(documentOf(adapter));
+    DOM::Styles const& styles = stylesOf(_context.getDocument());
     DOM::SharedObjectFactory const& factory = adapter.getSharedObjectFactory();
     std::shared_ptr<DOM::CellProps const> const& outer = adapter.getOuterCellProps();
     Adapter::CellBordersResolver const resolver(styles, source, true,

@@ -680,6 +680,14 @@ bool operator==(Table const& a, Table const& b)
            a._headerRowsCols == b._headerRowsCols && a._worksheet == b._worksheet &&
            a._filterInfo == b._filterInfo;
 }
+void Table::ensureSize(unsigned long rows, unsigned long columns)
+{
+    // Columns first: the rows appended next are made as wide as the table.
+    if (columns > getLiveColsCount().get())
+        insertColumns(getAllColsCount(), columns - getLiveColsCount().get());
+    if (rows > getLiveRowsCount().get())
+        insertRows(getAllRowsCount(), rows - getLiveRowsCount().get());
+}
 } // namespace DOM
 
 std::vector<std::pair<unsigned long, std::unique_ptr<DOM::Cell>>>

@@ -591,6 +591,13 @@ public:
     std::size_t generateID() const;
     template <typename Data>
     std::size_t generateID(std::function<std::size_t()> const& draw) const;
+
+    // Growing a table that is not yet in a document (a pasted one, to cover
+    // its merged areas).
+public:
+    // Appends empty rows and columns until the live counts reach the given
+    // ones; never shrinks.
+    void ensureSize(unsigned long rows, unsigned long columns);
 };
 // A bidirectional walk over a range of a table, row by row from its top-left
 // position; the end is the position after the bottom-right one. Without

@@ -127,6 +127,27 @@ TEST(TableLines, CopiedLineDataOwnsItsCells)
     EXPECT_EQ(copy.getSharedStyle(), data.getSharedStyle());
 }
 
+TEST(TableLines, EnsureSizeAppendsEmptyLinesAfterTombstonesAndNeverShrinks)
+{
+    Table table(2, 2);
+    table.setCell(0, 0, cellWithText("a"));
+    table.setCell(1, 1, cellWithText("d"));
+    table.markColumnsAsRemoved(SlotRange(1, 1));
+    table.ensureSize(3, 2);
+    EXPECT_EQ(table.getLiveRowsCount().get(), 3u);
+    EXPECT_EQ(table.getLiveColsCount().get(), 2u);
+    // The new column goes after the tombstone, so the old column keeps its slot.
+    EXPECT_EQ(table.getAllColsCount().get(), 3u);
+    EXPECT_EQ(cellText(table, 0, 0), "a");
+    for (unsigned long row = 0; row < 3; ++row)
+        EXPECT_NE(table.getCell(row, 1), nullptr) << row;
+    EXPECT_NE(table.getCell(2, 0), nullptr);
+
+    table.ensureSize(1, 1);
+    EXPECT_EQ(table.getLiveRowsCount().get(), 3u);
+    EXPECT_EQ(table.getLiveColsCount().get(), 2u);
+}
+
 TEST(TableLinesDeathTest, RowCellsBeyondTheLiveColumnsAreRefused)
 {
     Table table = makeTable();
