@@ -1,5 +1,6 @@
 #include "Controller/RandomHostActions.h"
 
+#include "Adapter/Public/Adp_FormatHandler.h"
 #include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
 #include "Controller/Clipboard/Ctrl_MIMEData.h"
@@ -1231,6 +1232,11 @@ std::string differences(PlainText const& expected, PlainText const& actual)
     return result;
 }
 
+void lendHostServices(Vorn::Adapter::EditorIteratorFactory& factory)
+{
+    factory.setFormatHandler(std::make_shared<Vorn::Adapter::FormatHandler>());
+}
+
 // ---- preparing a paste into cells
 
 // Plain text as any program puts it on the clipboard.
@@ -1264,10 +1270,25 @@ Action preparePasteAction(Host const& host, Random& random)
     SomeTable const table = someTable(host, random);
     TableRange const range = someRange(*table.content, random);
     TableRange const copied = someRange(*table.content, random);
-    NativeNodeAddress const cell = makeAddress(makeAddress(table.table, N::CellCollection),
-                                               AddressInTable(range.getBeginRow(), range.getBeginColumn()));
+    // Any position in the table names it, as long as no table nested in a
+    // cell lies between: the first cell that is not covered and holds none.
+    std::vector<AddressInTable> named;
+    for (unsigned long row = 0; row < table.content->getLiveRowsCount().get() && named.empty(); ++row)
+        for (unsigned long column = 0; column < table.content->getLiveColsCount().get() && named.empty(); ++column)
+        {
+            DOM::Cell const* cell = table.content->getCell(row, column);
+            bool const nests = cell != nullptr && std::any_of(cell->getRawBlocks().begin(), cell->getRawBlocks().end(),
+                                                              [](auto const& block)
+                                                              { return cast<DOM::Table>(block.get()) != nullptr; });
+            if (!isCovered(*table.content, row, column) && !nests)
+                named.emplace_back(row, column);
+        }
+    if (named.empty())
+        throw NoSuchAction();
+    AddressInTable const at = named.front();
     RTE::CharIterator const position =
-        cellPosition(host, cell, table.content->getCell(range.getBeginRow(), range.getBeginColumn()) != nullptr);
+        cellPosition(host, makeAddress(makeAddress(table.table, N::CellCollection), at),
+                     table.content->getCell(at.getRow().get(), at.getColumn().get()) != nullptr);
     static char const* const pieces[] = {"1", "ab", "=1+2", "12%", "\t", "\n", "\r\n", "\r", "\xC3", "\xE2\x82\xAC"};
     std::string text;
     for (unsigned long i = 0, n = pick(random, 8); i < n; ++i)

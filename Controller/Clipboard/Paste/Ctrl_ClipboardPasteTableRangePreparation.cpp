@@ -49,6 +49,22 @@ bool holdsTable(DOM::BlockVector const& blocks)
                        [](std::unique_ptr<DOM::Block> const& block) { return cast<DOM::Table>(block.get()); });
 }
 
+// New rows and columns hold no cell objects, and an iterator at such a
+// position stops on the table's cells; the user selected a cell all the same.
+bool isLiveCellWithoutObject(DOMCollaboration::DocumentAdapterWithNodeAdapter& adapter,
+                             DOM::NativeNodeAddress const& cells, std::size_t tableLevel, NodeIterator const& topLeft,
+                             TableRange const& range)
+{
+    if (topLeft.isLeafInTable() || cells.isEmpty() || !(topLeft.getAddress() == cells))
+        return false;
+    auto const* last = cells.getItemFromEndAs<DOM::NativeFixedNodeAddress>(0);
+    if (last == nullptr || last->getNodeType() != DOM::NativeDOMNodeType::CellCollection)
+        return false;
+    DOM::Table const* table = getTable(adapter, cells, tableLevel);
+    return table != nullptr && range.getBeginRow() < table->getLiveRowsCount().get() &&
+           range.getBeginColumn() < table->getLiveColsCount().get();
+}
+
 // Rows and columns of pasted content, and the blocks on their way to cells.
 struct Measured
 {
@@ -179,8 +195,11 @@ std::unique_ptr<PasteData> PasteManager::preparePastingInTableRangeWithCustomSty
     bottomRightCellAddr.appendItems(NodeAddressing::AddressInTable(range.getEndRow() - 1, range.getEndColumn() - 1));
 
     NodeIterator topLeftNodeIt(adapter, std::move(topLeftCellAddr));
-    VORN_ASSERT(topLeftNodeIt.isLeafInTable());
-    std::pair<unsigned long, unsigned long> const topLeft = topLeftNodeIt.getLeafIndices();
+    bool const withoutCellObject = isLiveCellWithoutObject(adapter, base, tableLevel, topLeftNodeIt, range);
+    if (!withoutCellObject)
+        VORN_ASSERT(topLeftNodeIt.isLeafInTable());
+    std::pair<unsigned long, unsigned long> const topLeft =
+        withoutCellObject ? std::make_pair(range.getBeginRow(), range.getBeginColumn()) : topLeftNodeIt.getLeafIndices();
     VORN_ASSERT(bottomRightCellAddr.getItemsCount() > 0);
     NodeAddressing::AddressInTable const& bottomRight =
         derefPtr(bottomRightCellAddr.getItemFromEndAs<NodeAddressing::AddressInTable>(0));

@@ -290,13 +290,7 @@ TEST(PlainTextTable, TheStandInsOfTheDecoder)
 
 std::unique_ptr<DOM::Table> textTable(unsigned long rows, unsigned long columns)
 {
-    auto table = std::make_unique<DOM::Table>(rows, columns, UUID::generate());
-    for (unsigned long row = 0; row < rows; ++row)
-        for (unsigned long column = 0; column < columns; ++column)
-            table->setCell(row, column,
-                           Docs::cellOf(Docs::blocks(
-                               Docs::paragraphOf(Docs::runs(Docs::text(std::to_string(row) + std::to_string(column)))))));
-    return table;
+    return Docs::positionsTable(rows, columns, UUID::generate());
 }
 
 PasteDataImpl::Data& recordOf(std::unique_ptr<PasteData> const& data)
@@ -657,6 +651,10 @@ struct SheetRoad
             Controller::ElementPathUtils::WorkbookIteratorIteratorType::Worksheet);
     }
     Manager& clipboard() { return book.translator->getClipboardManager(); }
+    std::unique_ptr<PasteData> prepare(TableRange const& range, MIMEData& data, PastePolicy policy)
+    {
+        return clipboard().preparePastingInTableRange(firstCell(), 0, range, data, policy);
+    }
 
     void expectUntouched()
     {
@@ -672,8 +670,7 @@ TEST(PrepareTableRangePasteInAWorkbook, PlainTextAndTheSheetsOwnCopyArePreparedW
     SheetRoad sheet;
     HostClipboard plain;
     plain.plain = "1\t2\t3\n4\t5\t6\n";
-    auto data = sheet.clipboard().preparePastingInTableRange(sheet.firstCell(), 0, TableRange(2, 1, 6, 4), plain,
-                                                             PastePolicy::Values);
+    auto data = sheet.prepare(TableRange(2, 1, 6, 4), plain, PastePolicy::Values);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(sizesOf(data), (Sizes{2, 3, 4, 3, false}));
     EXPECT_EQ(recordOf(data).topLeftNodeIt.getAddress(), A({F(4), L(0), F(13), T(2, 1)}));
@@ -681,8 +678,7 @@ TEST(PrepareTableRangePasteInAWorkbook, PlainTextAndTheSheetsOwnCopyArePreparedW
 
     std::unique_ptr<MIMEData> copied = sheet.clipboard().copyTableRange(sheet.firstCell(), 0, TableRange(0, 0, 3, 2));
     ASSERT_NE(copied, nullptr);
-    data = sheet.clipboard().preparePastingInTableRange(sheet.firstCell(), 0, TableRange(4, 4, 5, 5), *copied,
-                                                        PastePolicy::Verbatim);
+    data = sheet.prepare(TableRange(4, 4, 5, 5), *copied, PastePolicy::Verbatim);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(sizesOf(data), (Sizes{3, 2, 1, 1, true}));
     auto const& table = castRef<DOM::Table>(recordOf(data).blockInfos.at(0).getBlock());
@@ -698,21 +694,34 @@ TEST(PrepareTableRangePasteInAWorkbook, HTMLAndAPictureArePreparedWithoutAChange
     });
     HostClipboard html;
     html.html = "<table>...</table>";
-    auto data = sheet.clipboard().preparePastingInTableRange(sheet.firstCell(), 0, TableRange(0, 0, 2, 4), html,
-                                                             PastePolicy::Verbatim);
+    auto data = sheet.prepare(TableRange(0, 0, 2, 4), html, PastePolicy::Verbatim);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(sizesOf(data), (Sizes{2, 4, 2, 4, false}));
 
     // A sheet takes a picture as a frame of its own: nothing for the cells.
     HostClipboard picture;
     picture.picture = true;
-    data = sheet.clipboard().preparePastingInTableRange(sheet.firstCell(), 0, TableRange(3, 2, 4, 3), picture,
-                                                        PastePolicy::Verbatim);
+    data = sheet.prepare(TableRange(3, 2, 4, 3), picture, PastePolicy::Verbatim);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(sizesOf(data), (Sizes{0, 0, 1, 1, false}));
     EXPECT_TRUE(recordOf(data).blockInfos.empty());
     EXPECT_EQ(recordOf(data).frames.size(), 1u);
     sheet.expectUntouched();
+}
+
+TEST(PrepareTableRangePaste, ASelectionMayBeginAtAPositionWithoutACellObject)
+{
+    // New rows and columns are made without cell objects.
+    TextRoad text;
+    castRef<DOM::Table>(*text.road.document->getMainText().getBlocks().at(1)).eraseCell(1, 2);
+    text.road.keepDocumentBeforeAction();
+    HostClipboard host;
+    host.plain = "a\tb";
+    auto const data = text.prepare(TableRange(1, 2, 3, 4), host);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(sizesOf(data), (Sizes{1, 2, 2, 2, false}));
+    EXPECT_TRUE(*text.road.document == *text.road.before);
+    EXPECT_FALSE(text.road.translator->canUndo());
 }
 
 TEST(PrepareTableRangePasteDeathTest, APositionWithoutATableCellIsTheHostsError)
