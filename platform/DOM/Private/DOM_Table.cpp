@@ -526,13 +526,13 @@ bool operator==(Table const& a, Table const& b)
            a._headerRowsCols == b._headerRowsCols && a._worksheet == b._worksheet &&
            a._filterInfo == b._filterInfo;
 }
-
 void Table::ensureSize(unsigned long rows, unsigned long columns)
 {
-    if (rows > getLiveRowsCount().get())
-        insertRows(getAllRowsCount(), rows - getLiveRowsCount().get());
+    // Columns first: the rows appended next are made as wide as the table.
     if (columns > getLiveColsCount().get())
         insertColumns(getAllColsCount(), columns - getLiveColsCount().get());
+    if (rows > getLiveRowsCount().get())
+        insertRows(getAllRowsCount(), rows - getLiveRowsCount().get());
 }
 
 void Table::dropRowAndColumnTombstones()
