@@ -105,6 +105,10 @@ Vorn::RTE::CharIterator positionOf(Host const& host, Vorn::DOM::NativeNodeAddres
 // Whether the address passes a table position that holds no cell object.
 bool passesPositionWithoutCell(Host const& host, Vorn::DOM::NativeNodeAddress const& address);
 
+// What the host lends the translators of a run besides the document: a
+// format handler, which pasting into cells reads values with.
+void lendHostServices(Vorn::Adapter::EditorIteratorFactory& factory);
+
 // One action the document offers, at a random selection.
 Action makeAction(Host const& host, Random& random);
 

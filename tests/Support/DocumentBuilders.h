@@ -12,6 +12,7 @@
 #include "DOM/Public/DOM_Styles.h"
 #include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
+#include "Utils/Public/UUID/UUID.h"
 
 #include <memory>
 #include <string>
@@ -106,6 +107,18 @@ std::unique_ptr<DOM::Table> oneRowTable(std::unique_ptr<DOM::Table> table, std::
 {
     for (unsigned long column = 0; column < cells.size(); ++column)
         table->setCell(0, column, cellOf(blocks(makeParagraph(cells[column]))));
+    return table;
+}
+
+// A rows x columns table whose cell (r, c) holds one paragraph "rc", so that
+// a test sees where each cell went.
+inline std::unique_ptr<DOM::Table> positionsTable(unsigned long rows, unsigned long columns, Vorn::UUID uuid = Vorn::UUID())
+{
+    auto table = std::make_unique<DOM::Table>(rows, columns, uuid);
+    for (unsigned long row = 0; row < rows; ++row)
+        for (unsigned long column = 0; column < columns; ++column)
+            table->setCell(row, column,
+                           cellOf(blocks(paragraphOf(runs(text(std::to_string(row) + std::to_string(column)))))));
     return table;
 }
 

@@ -688,6 +688,13 @@ void Table::ensureSize(unsigned long rows, unsigned long columns)
     if (rows > getLiveRowsCount().get())
         insertRows(getAllRowsCount(), rows - getLiveRowsCount().get());
 }
+
+void Table::dropRowAndColumnTombstones()
+{
+    // Cells, line styles and identifiers are all held by live index already.
+    _rowTombstones = CollaborationUtils::TombstonesStorage(_rowTombstones.getLiveCount());
+    _columnTombstones = CollaborationUtils::TombstonesStorage(_columnTombstones.getLiveCount());
+}
 } // namespace DOM
 
 std::vector<std::pair<unsigned long, std::unique_ptr<DOM::Cell>>>

@@ -51,13 +51,7 @@ Line line(float width)
 // A rows x columns table whose cell (r, c) holds "rc".
 std::unique_ptr<DOM::Table> textTable(unsigned long rows, unsigned long columns)
 {
-    auto table = std::make_unique<DOM::Table>(rows, columns);
-    for (unsigned long row = 0; row < rows; ++row)
-        for (unsigned long column = 0; column < columns; ++column)
-            table->setCell(row, column,
-                           Docs::cellOf(Docs::blocks(
-                               Docs::paragraphOf(Docs::runs(Docs::text(std::to_string(row) + std::to_string(column)))))));
-    return table;
+    return Docs::positionsTable(rows, columns);
 }
 
 // "before", the table, "after".
