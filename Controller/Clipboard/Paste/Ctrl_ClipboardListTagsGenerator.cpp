@@ -166,20 +166,39 @@ ListTagsGenerator::UsedListsInfo ListTagsGenerator::takeUsedListsInfo(std::vecto
 
 ListTagsGenerator::UsedListsInfo ListTagsGenerator::takeUsedListsInfo(std::vector<PasteBlockInfo>& blockInfos)
 {
+    return gatherUsedListsInfo(getRoots(blockInfos));
+}
+
+std::vector<DOM::Block*> ListTagsGenerator::getRoots(std::vector<PasteBlockInfo>& blockInfos)
+{
     std::vector<DOM::Block*> roots;
     roots.reserve(blockInfos.size());
     for (auto& info : blockInfos)
         roots.push_back(info.getBlockUPtrRef().get());
-    return gatherUsedListsInfo(roots);
+    return roots;
+}
+
+ListTagsGenerator::UsedListsInfo ListTagsGenerator::findNumberingRefs(
+    std::vector<PasteBlockInfo>& blockInfos, boost::unordered_set<DOM::ListTagUUID> const& tags)
+{
+    return findNumberingRefs(getRoots(blockInfos), tags);
 }
 
 ListTagsGenerator::UsedListsInfo ListTagsGenerator::gatherUsedListsInfo(std::vector<DOM::Block*> const& roots)
 {
-    UsedListsInfo info;
     if (_usedListTags.empty())
-        return info;
+        return UsedListsInfo();
     boost::unordered_set<DOM::ListTagUUID> const tags(_usedListTags.begin(), _usedListTags.end());
     _usedListTags.clear();
+    return findNumberingRefs(roots, tags);
+}
+
+ListTagsGenerator::UsedListsInfo ListTagsGenerator::findNumberingRefs(
+    std::vector<DOM::Block*> const& roots, boost::unordered_set<DOM::ListTagUUID> const& tags)
+{
+    UsedListsInfo info;
+    if (tags.empty())
+        return info;
     auto const gather = [&](DOM::Paragraph& paragraph)
     {
         DOM::NumberingRef* const numRef = paragraph.getNumRef().get();

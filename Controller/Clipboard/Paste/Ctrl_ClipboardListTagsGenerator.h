@@ -9,6 +9,7 @@
 
 #include <boost/optional.hpp>
 #include <boost/unordered_map.hpp>
+#include <boost/unordered_set.hpp>
 
 #include <map>
 #include <memory>
@@ -61,8 +62,17 @@ public:
     // The same over the blocks of a paste into cells; taken blocks are skipped.
     UsedListsInfo takeUsedListsInfo(std::vector<PasteBlockInfo>& blockInfos);
 
+    // The references in the blocks as they stand (tables and shapes descended
+    // into) that carry one of tags, per tag in document order; taken blocks
+    // are skipped and a tag none carries has no entry.
+    static UsedListsInfo findNumberingRefs(std::vector<PasteBlockInfo>& blockInfos,
+                                           boost::unordered_set<DOM::ListTagUUID> const& tags);
+
 private:
     UsedListsInfo gatherUsedListsInfo(std::vector<DOM::Block*> const& roots);
+    static UsedListsInfo findNumberingRefs(std::vector<DOM::Block*> const& roots,
+                                           boost::unordered_set<DOM::ListTagUUID> const& tags);
+    static std::vector<DOM::Block*> getRoots(std::vector<PasteBlockInfo>& blockInfos);
     // The document list that paragraphs of pasted list S go to; null when
     // they lose their numbering.
     DOM::NumberedList const* findTargetList(DOM::NumberedList const& pasted);

@@ -93,6 +93,7 @@ public:
     virtual UUID getNewNoteUUID(UUID const& noteUUID);
 
     Blocks& getBlocks() { return _blocks; }
+    Blocks const& getBlocks() const { return _blocks; }
     Notes& getOriginalNotes() { return _originalNotes; }
     Notes& getNotesToPaste() { return _notesToPaste; }
     CellIndex const& getLeftTopDestinationIndex() const { return _leftTopDestinationIndex; }
@@ -116,17 +117,21 @@ protected:
 
     // A paragraph or field block to the first callback, a table to the
     // second; section tags and shapes are not pasted into cells.
-    static void visitBlock(DOM::Block& block, SingleBlockRefAccessorRef const& blockAccessor,
+    // False for a section tag or a shape.
+    static bool visitBlock(DOM::Block& block, SingleBlockRefAccessorRef const& blockAccessor,
                            TableAccessorRef const& tableAccessor);
     // Resolves what the policy recognised in info (a formula read at the
     // current destination replaces the block, a cell format is passed on)
-    // and visits the block.
-    void extractBlockInfoAndVisitBlock(PasteBlockInfo& info,
+    // and visits the block; false when neither accessor was called.
+    bool extractBlockInfoAndVisitBlock(PasteBlockInfo& info,
                                        SingleBlockRefWithCellFormatAccessorRef const& blockAccessor,
                                        TableAccessorRef const& tableAccessor);
     // The block that info's formula gives at the current destination; null
     // when info has no formula, the walk is over or the formula does not parse.
     std::unique_ptr<DOM::Block> parseFormulaAtDestination(PasteBlockInfo const& info);
+
+    // Clones in the same order; a null entry stays null.
+    static std::vector<std::unique_ptr<DOM::Block>> cloneBlocks(std::vector<std::unique_ptr<DOM::Block>> const& blocks);
 
     // Points cell's style at a note of its own (getNewNoteUUID).
     void updateNoteUUIDIfNeeded(DOM::Cell& cell);
