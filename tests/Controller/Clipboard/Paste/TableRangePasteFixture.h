@@ -75,15 +75,15 @@ public:
                                         std::pair<std::size_t, std::size_t> source,
                                         std::vector<PasteBlockInfo> infos,
                                         std::vector<std::unique_ptr<DOM::Frame>> frames = {},
-                                        DOM::UUIDContainer<DOM::Note> notes = {})
+                                        DOM::UUIDContainer<DOM::Note> notes = {},
+                                        TableStyleHelper const& styleHelper = TableStyleHelper::getRichTextHelper())
     {
         bool const tooSmall = source.first > destination.first || source.second > destination.second;
         PasteDataImpl::Data data(std::move(infos), std::move(frames), std::move(notes), {}, {}, {},
                                  PasteDestination(*translator, cellAt(sheet, row, column)),
                                  RowsCount(destination.first), ColumnsCount(destination.second),
                                  RowsCount(source.first), ColumnsCount(source.second), tooSmall,
-                                 TableStyleHelper::getRichTextHelper(),
-                                 paste().getPasteTableBlocksPolicy(PastePolicy::Formatted));
+                                 styleHelper, paste().getPasteTableBlocksPolicy(PastePolicy::Formatted));
         return std::make_unique<PasteDataImpl>(std::move(data));
     }
 
