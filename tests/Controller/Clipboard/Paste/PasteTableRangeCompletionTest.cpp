@@ -112,6 +112,28 @@ TEST_F(PasteInSheet, OneBlockGoesToEveryCellOfALargerDestination)
     expectExactUndoAndRedo();
 }
 
+// One block copied everywhere keeps merged areas: the root takes the block,
+// the cells under it are passed over. A range of cells unmerges them first.
+TEST_F(PasteInSheet, MergedAreasStayForOneBlockAndAreUnmergedForARange)
+{
+    sheet().getOrCreateCell(1, 1).first->setMergeProps(DOM::CellMergeProps(1, 1));
+    keep();
+    ASSERT_TRUE(road.finish(road.prepared(0, 0, 0, {3, 3}, {1, 1}, infosOf(para("x")))));
+    EXPECT_TRUE(sheet().getCell(1, 1)->getMergeProps().isMerged());
+    EXPECT_EQ(textAt(sheet(), 1, 1), "x");
+    EXPECT_EQ(textAt(sheet(), 2, 2), "");
+    EXPECT_EQ(textAt(sheet(), 1, 2), "");
+    EXPECT_EQ(textAt(sheet(), 0, 2), "x");
+    EXPECT_EQ(textAt(sheet(), 2, 0), "x");
+    expectExactUndoAndRedo();
+    ASSERT_TRUE(road.translator->undo());
+
+    ASSERT_TRUE(road.finish(road.prepared(0, 1, 1, {2, 2}, {2, 2}, infosOf(sourceTable(2, 2)))));
+    EXPECT_FALSE(sheet().getCell(1, 1)->getMergeProps().isMerged());
+    EXPECT_EQ(textAt(sheet(), 2, 2), "d");
+    expectExactUndoAndRedo();
+}
+
 // The rich helper, keeping the old styles the block callback hands it.
 class RecordingStyleHelper final : public TableStyleHelper
 {
@@ -224,6 +246,14 @@ TEST_F(PasteInSheet, NothingIsPastedWhenThePasteCannotLand)
              test.sheet().getOrCreateCell(2, 2).first->setPivotTable(pivot);
              test.keep();
              return test.road.prepared(0, 1, 1, {2, 2}, {1, 1}, infosOf(para("x")));
+         }},
+        {"a merged cell crossing the filter's edge",
+         [](SheetPaste& test) {
+             test.sheet().setFilterInfo(DOM::TableFilterInfo(TableRange(0, 0, 3, 3)));
+             test.keep();
+             auto source = sourceTable(2, 2);
+             source->getCell(1, 1)->setMergeProps(DOM::CellMergeProps(2, 2));
+             return test.road.prepared(0, 1, 1, {2, 2}, {2, 2}, infosOf(std::move(source)));
          }},
         {"a growth past the sheet's rows",
          [](SheetPaste& test) {
