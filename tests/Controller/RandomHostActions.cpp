@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -1230,6 +1231,76 @@ std::string differences(PlainText const& expected, PlainText const& actual)
     return result;
 }
 
+// ---- preparing a paste into cells
+
+// Plain text as any program puts it on the clipboard.
+class PlainTextClipboard final : public Ctrl::Clipboard::MIMEData
+{
+public:
+    explicit PlainTextClipboard(std::string text)
+        : _text(std::move(text))
+    {
+    }
+    std::string takeInternalData() override { return {}; }
+    bool hasInternalData() const override { return false; }
+    std::size_t getMediaDataCount() const override { return 0; }
+    Ctrl::Clipboard::MediaBytes getMediaDataByIndex(std::size_t) override { return {}; }
+    std::string takePlainText() override { return std::move(_text); }
+    bool hasPlainText() const override { return true; }
+    std::string takeHTML() override { return {}; }
+    bool hasHTML() const override { return false; }
+    Ctrl::Clipboard::PictureBytes getPictureData() override { return {}; }
+
+private:
+    std::string _text;
+};
+
+// The first host call of a paste into cells, from a copy of cells of the
+// same table or from plain text with tabs, every kind of line end and bytes
+// that are not UTF-8: the document stays as it is and nothing is left to
+// undo. The prepared paste is dropped unfinished, as a host that cancels.
+Action preparePasteAction(Host const& host, Random& random)
+{
+    SomeTable const table = someTable(host, random);
+    TableRange const range = someRange(*table.content, random);
+    TableRange const copied = someRange(*table.content, random);
+    NativeNodeAddress const cell = makeAddress(makeAddress(table.table, N::CellCollection),
+                                               AddressInTable(range.getBeginRow(), range.getBeginColumn()));
+    RTE::CharIterator const position =
+        cellPosition(host, cell, table.content->getCell(range.getBeginRow(), range.getBeginColumn()) != nullptr);
+    static char const* const pieces[] = {"1", "ab", "=1+2", "12%", "\t", "\n", "\r\n", "\r", "\xC3", "\xE2\x82\xAC"};
+    std::string text;
+    for (unsigned long i = 0, n = pick(random, 8); i < n; ++i)
+        text += pieces[pick(random, std::size(pieces))];
+    bool const fromCopy = pick(random, 2) == 0;
+    auto const policy = static_cast<Ctrl::Clipboard::PastePolicy>(pick(random, 3));
+    auto const changed = std::make_shared<bool>(false);
+    return {"prepare a paste of " + (fromCopy ? "the cells " + describe(copied) : shown(text)) + " into " +
+                describe(range) + " of " + printed(table.table),
+            [=](Host& h)
+            {
+                DOM::Document const before(*h.document);
+                bool const couldUndo = h.translator->canUndo();
+                Ctrl::Clipboard::Manager& clipboard = h.translator->getClipboardManager();
+                std::unique_ptr<Ctrl::Clipboard::MIMEData> data;
+                if (fromCopy)
+                    data = clipboard.copyTableRange(position, 0, copied);
+                else
+                    data = std::make_unique<PlainTextClipboard>(text);
+                if (data)
+                    clipboard.preparePastingInTableRange(position, 0, range, *data, policy);
+                *changed = !(*h.document == before) || h.translator->canUndo() != couldUndo;
+            },
+            [changed](PlainText const& before) -> boost::optional<PlainText>
+            {
+                if (!*changed)
+                    return before;
+                PlainText departs = before;
+                departs["the preparation"] = "changed the document";
+                return departs;
+            }};
+}
+
 Action makeAction(Host const& host, Random& random)
 {
     traits.clear();
@@ -1243,7 +1314,7 @@ Action makeAction(Host const& host, Random& random)
         else if (family < 7)
             action = formattingAction(host, random);
         else if (family < 10)
-            action = tableAction(host, random);
+            action = pick(random, 6) == 0 ? preparePasteAction(host, random) : tableAction(host, random);
         else
             action = copyAction(host, random);
         if (std::getenv("VORN_RANDOM_ALL") == nullptr &&

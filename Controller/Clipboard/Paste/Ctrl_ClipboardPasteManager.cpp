@@ -45,7 +45,10 @@ DOMCollaboration::DocumentAdapterWithNodeAdapter const& PasteManager::getAdapter
 
 bool PasteManager::isFromCurrentDocument(Content const& content) const
 {
-    return content.getEditingSessionID() == _context.get().getEditingSessionID();
+    // Anyone can write a session into a clipboard string; a null one is no
+    // session at all, also when the translator was given none.
+    UUID const& session = content.getEditingSessionID();
+    return !session.isNil() && session == _context.get().getEditingSessionID();
 }
 
 PasteTableBlocksPolicy const& PasteManager::getFormattedPolicy()

@@ -526,6 +526,21 @@ bool operator==(Table const& a, Table const& b)
            a._headerRowsCols == b._headerRowsCols && a._worksheet == b._worksheet &&
            a._filterInfo == b._filterInfo;
 }
+
+void Table::ensureSize(unsigned long rows, unsigned long columns)
+{
+    if (rows > getLiveRowsCount().get())
+        insertRows(getAllRowsCount(), rows - getLiveRowsCount().get());
+    if (columns > getLiveColsCount().get())
+        insertColumns(getAllColsCount(), columns - getLiveColsCount().get());
+}
+
+void Table::dropRowAndColumnTombstones()
+{
+    // Cells, line styles and identifiers are all held by live index already.
+    _rowTombstones = CollaborationUtils::TombstonesStorage(_rowTombstones.getLiveCount());
+    _columnTombstones = CollaborationUtils::TombstonesStorage(_columnTombstones.getLiveCount());
+}
 } // namespace DOM
 
 std::vector<std::pair<unsigned long, std::unique_ptr<DOM::Cell>>>

@@ -278,10 +278,25 @@ struct AbsoluteAnchor
     friend bool operator!=(AbsoluteAnchor const& a, AbsoluteAnchor const& b) { return !(a == b); }
 };
 
+// A point of a worksheet: a cell and the offset into it, x along the
+// columns and y along the rows.
+struct TableOffset
+{
+    CellIndex cell;
+    Vec2f offset;
+
+    CellIndex const& getCell() const { return cell; }
+    float getColumnOffset() const { return offset.x; }
+    float getRowOffset() const { return offset.y; }
+};
+
 struct OneCellAnchor
 {
     CellIndex cell;
     Vec2f offset;
+
+    // Where the frame starts.
+    TableOffset getFrom() const { return {cell, offset}; }
 
     friend bool operator==(OneCellAnchor const& a, OneCellAnchor const& b)
     {
@@ -296,6 +311,9 @@ struct TwoCellAnchor
     Vec2f fromOffset;
     CellIndex to;
     Vec2f toOffset;
+
+    TableOffset getFrom() const { return {from, fromOffset}; }
+    TableOffset getTo() const { return {to, toOffset}; }
 
     friend bool operator==(TwoCellAnchor const& a, TwoCellAnchor const& b)
     {

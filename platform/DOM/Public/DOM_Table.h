@@ -539,6 +539,15 @@ public:
     std::size_t generateID() const;
     template <typename Data>
     std::size_t generateID(std::function<std::size_t()> const& draw) const;
+
+    // Tables built or read for a paste.
+public:
+    // Grows the table to at least that many live rows and columns, adding
+    // empty lines at the end.
+    void ensureSize(unsigned long rows, unsigned long columns);
+    // Forgets the removed rows and columns: a table off the document, read
+    // back from elsewhere, counts only the lines it shows.
+    void dropRowAndColumnTombstones();
 };
 // A bidirectional walk over a range of a table, row by row from its top-left
 // position; the end is the position after the bottom-right one. Without

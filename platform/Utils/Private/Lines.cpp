@@ -7,11 +7,10 @@ namespace
 // The size of the break at the offset, 0 when none starts there.
 std::size_t breakSizeAt(std::string const& text, std::size_t offset)
 {
-    if (text[offset] == '\n')
-        return 1;
-    if (text[offset] == '\r')
-        return offset + 1 < text.size() && text[offset + 1] == '\n' ? 2 : 1;
-    return 0;
+    char32_t const byte = static_cast<unsigned char>(text[offset]);
+    if (!isEOL(byte))
+        return 0;
+    return byte == U'\r' && offset + 1 < text.size() && text[offset + 1] == '\n' ? 2 : 1;
 }
 } // namespace
 

@@ -185,6 +185,36 @@ TEST(ListWithTombstones, MoveTakesTheSlotOutAndPutsItBackInTheShortenedList)
     }
 }
 
+// Tables made or read for a paste: growing adds empty lines after the live
+// ones, and forgetting the removed lines keeps every cell, style and
+// identifier where it shows.
+TEST(TableLines, GrowingAddsLinesAtTheEndAndForgettingRemovedLinesKeepsWhatShows)
+{
+    Table table(3, 3);
+    table.setCell(2, 2, cellWithText("corner"));
+    table.markRowsAsRemoved(SlotRange(0, 1));
+    table.markColumnsAsRemoved(SlotRange(1, 1));
+    std::size_t const lastRowId = table.getRowId(RowIndex(1));
+    table.ensureSize(1, 1);
+    EXPECT_EQ(table.getLiveRowsCount().get(), 2u);
+    table.ensureSize(4, 3);
+    EXPECT_EQ(table.getLiveRowsCount().get(), 4u);
+    EXPECT_EQ(table.getLiveColsCount().get(), 3u);
+    EXPECT_EQ(table.getAllRowsCount().get(), 5u);
+    EXPECT_EQ(cellText(table, 1, 1), "corner");
+    EXPECT_EQ(cellText(table, 3, 2), "-");
+
+    Table forgotten(table);
+    forgotten.dropRowAndColumnTombstones();
+    EXPECT_EQ(forgotten.getAllRowsCount().get(), 4u);
+    EXPECT_EQ(forgotten.getAllColsCount().get(), 3u);
+    EXPECT_EQ(cellText(forgotten, 1, 1), "corner");
+    EXPECT_EQ(forgotten.getRowId(RowIndex(1)), lastRowId);
+    EXPECT_FALSE(forgotten == table);
+    // Operations now name the live lines themselves.
+    EXPECT_EQ(forgotten.convertRowIndex(Table::LiveIndex(1)).get(), 1u);
+}
+
 TEST(ListWithTombstones, RemovalHandsBackOnlyTheLiveElementsOfTheRange)
 {
     Items items;
