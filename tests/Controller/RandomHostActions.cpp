@@ -1301,13 +1301,51 @@ Action preparePasteAction(Host const& host, Random& random)
             }};
 }
 
+// A range of a table copied and pasted at a range of a table (the same one
+// or another) in the host's two calls, a too-small destination answered by
+// growing it, under a random paste policy; the model is read again.
+Action tableRangePasteAction(Host const& host, Random& random)
+{
+    SomeTable const source = someTable(host, random);
+    TableRange const from = someRange(*source.content, random);
+    SomeTable const target = someTable(host, random);
+    TableRange const to = someRange(*target.content, random);
+    auto const topLeft = [&host](SomeTable const& table, TableRange const& range)
+    {
+        NativeNodeAddress const cell = makeAddress(makeAddress(table.table, N::CellCollection),
+                                                   AddressInTable(range.getBeginRow(), range.getBeginColumn()));
+        return cellPosition(host, cell,
+                            table.content->getCell(range.getBeginRow(), range.getBeginColumn()) != nullptr);
+    };
+    RTE::CharIterator const copyAt = topLeft(source, from);
+    RTE::CharIterator const pasteAt = topLeft(target, to);
+    auto const policy = static_cast<Vorn::Controller::Clipboard::PastePolicy>(pick(random, 4));
+    return {"table-paste " + describe(from) + " of " + printed(source.table) + " at " + describe(to) + " of " +
+                printed(target.table) + " with policy " + std::to_string(static_cast<int>(policy)),
+            [copyAt, pasteAt, from, to, policy](Host& h)
+            {
+                auto& clipboard = h.translator->getClipboardManager();
+                auto data = clipboard.copyTableRange(copyAt, 0, from);
+                if (!data)
+                    return;
+                auto pasteData = clipboard.preparePastingInTableRange(pasteAt, 0, to, *data, policy);
+                if (!pasteData)
+                    return;
+                if (pasteData->isSelectionTooSmall())
+                    pasteData->resolveSelectionTooSmall(
+                        Vorn::Controller::Clipboard::PasteData::SelectionsTooSmallResolution::IncreaseSelection);
+                clipboard.finishPasteTextInTableRange(std::move(pasteData), callbackOf(h));
+            },
+            unknown()};
+}
+
 Action makeAction(Host const& host, Random& random)
 {
     traits.clear();
     try
     {
         bool const isWorkbook = host.document->getType() == DOM::DocumentType::Workbook;
-        unsigned long const family = pick(random, 11);
+        unsigned long const family = pick(random, 12);
         Action action;
         if (family < (isWorkbook ? 3u : 5u))
             action = typingAction(host, random);
@@ -1315,8 +1353,10 @@ Action makeAction(Host const& host, Random& random)
             action = formattingAction(host, random);
         else if (family < 10)
             action = pick(random, 6) == 0 ? preparePasteAction(host, random) : tableAction(host, random);
-        else
+        else if (family == 10)
             action = copyAction(host, random);
+        else
+            action = tableRangePasteAction(host, random);
         if (std::getenv("VORN_RANDOM_ALL") == nullptr &&
             isRestricted(action.description.substr(0, action.description.find(' '))))
             throw NoSuchAction();

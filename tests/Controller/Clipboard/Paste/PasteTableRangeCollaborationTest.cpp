@@ -12,7 +12,6 @@
 #include "CollaborationEngine/Public/CE_LocalServer.h"
 #include "Controller/Ctrl_OperationsWithSelectionRange.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
-#include "Utils/Public/Cast/Cast.h"
 
 #include <gtest/gtest.h>
 
@@ -35,23 +34,10 @@ std::shared_ptr<DOM::Document> twoSheets()
         Docs::documentOf(DOM::DocumentType::Workbook, FactoryTest::Workbook::blocksOf(FactoryTest::sheets(2, 5, 5))));
 }
 
-std::unique_ptr<DOM::Block> para(std::string text)
+std::string textAt(DOM::Document const& document, std::size_t sheet, unsigned long row, unsigned long column)
 {
-    return Docs::paragraphOf(Docs::runs(Docs::text(std::move(text))));
-}
-
-std::string textAt(DOM::Document& document, std::size_t sheet, unsigned long row, unsigned long column)
-{
-    auto& table = dynamic_cast<DOM::Table&>(*document.getMainText().getBlocks().at(sheet));
-    DOM::Cell const* cell = table.getCell(row, column);
-    std::string text;
-    if (cell != nullptr)
-        for (auto const& block : cell->getRawBlocks())
-            if (auto const* paragraph = cast<DOM::Paragraph>(block.get()))
-                for (auto const& run : paragraph->getRuns())
-                    if (auto const* asText = cast<DOM::TextRun>(run.get()))
-                        text += asText->getText();
-    return text;
+    return TableRangePasteTest::textAt(dynamic_cast<DOM::Table const&>(*document.getMainText().getBlocks().at(sheet)),
+                                       row, column);
 }
 
 class PasteWithCollaborator : public ::testing::Test
@@ -104,13 +90,7 @@ protected:
                 source->setCell(r, c, Docs::cellOf(Docs::blocks(para(std::string(1, name++)))));
         std::vector<PasteBlockInfo> infos;
         infos.emplace_back(std::move(source));
-        auto& paste = paster().translator->getClipboardManager().getPasteManager();
-        PasteDataImpl::Data data(std::move(infos), {}, {}, {}, {}, {},
-                                 PasteDestination(*paster().translator, cellAt(0, 1, 1)), RowsCount(2),
-                                 ColumnsCount(2), RowsCount(2), ColumnsCount(2), false,
-                                 TableStyleHelper::getRichTextHelper(),
-                                 paste.getPasteTableBlocksPolicy(PastePolicy::Formatted));
-        return std::make_unique<PasteDataImpl>(std::move(data));
+        return preparedBy(*paster().translator, cellAt(0, 1, 1), {2, 2}, {2, 2}, std::move(infos));
     }
 
     bool finish(std::unique_ptr<PasteData> pasteData)

@@ -23,11 +23,6 @@ using namespace TableRangePasteTest;
 namespace Docs = VornTest::Documents;
 using Resolution = PasteData::SelectionsTooSmallResolution;
 
-std::unique_ptr<DOM::Block> para(std::string text)
-{
-    return Docs::paragraphOf(Docs::runs(Docs::text(std::move(text))));
-}
-
 // rows x columns cells named "a", "b", ... in row order.
 std::unique_ptr<DOM::Table> sourceTable(unsigned long rows, unsigned long columns)
 {
@@ -44,21 +39,6 @@ std::vector<PasteBlockInfo> infosOf(std::unique_ptr<DOM::Block> block)
     std::vector<PasteBlockInfo> infos;
     infos.emplace_back(std::move(block));
     return infos;
-}
-
-// The text of a cell's paragraphs; "" for no cell.
-std::string textAt(DOM::Table const& table, unsigned long row, unsigned long column)
-{
-    DOM::Cell const* cell = const_cast<DOM::Table&>(table).getCell(row, column);
-    std::string text;
-    if (cell == nullptr)
-        return text;
-    for (auto const& block : cell->getRawBlocks())
-        if (auto const* paragraph = cast<DOM::Paragraph>(block.get()))
-            for (auto const& run : paragraph->getRuns())
-                if (auto const* asText = cast<DOM::TextRun>(run.get()))
-                    text += asText->getText();
-    return text;
 }
 
 // A 5 x 5 sheet, and the document a paste must leave or undo to.
@@ -131,6 +111,30 @@ TEST_F(PasteInSheet, MergedAreasStayForOneBlockAndAreUnmergedForARange)
     ASSERT_TRUE(road.finish(road.prepared(0, 1, 1, {2, 2}, {2, 2}, infosOf(sourceTable(2, 2)))));
     EXPECT_FALSE(sheet().getCell(1, 1)->getMergeProps().isMerged());
     EXPECT_EQ(textAt(sheet(), 2, 2), "d");
+    expectExactUndoAndRedo();
+}
+
+// A workbook keeps notes (0x20): every pasted cell naming a note gets a copy
+// of its own, inserted with the paste and taken back with it.
+TEST_F(PasteInSheet, EachPastedCellGetsANoteOfItsOwn)
+{
+    keep();
+    UUID const noteUUID = UUID::generate();
+    auto source = sourceTable(1, 1);
+    DOM::CellStyle style;
+    style.setNoteUUID(DOM::NoteUUID(noteUUID));
+    source->getCell(0, 0)->setSharedStyle(Docs::factory().create(style));
+    DOM::UUIDContainer<DOM::Note> notes;
+    notes.insert(DOM::Note(noteUUID, Docs::blocks(para("note"))));
+    ASSERT_TRUE(road.finish(road.prepared(0, 0, 0, {1, 2}, {1, 1}, infosOf(std::move(source)), {}, std::move(notes))));
+    auto const& inserted = road.workbook.document->getNotes();
+    ASSERT_EQ(std::distance(inserted.begin(), inserted.end()), 2);
+    EXPECT_FALSE(inserted.contains(noteUUID));
+    for (unsigned long column = 0; column < 2; ++column)
+    {
+        auto const& named = sheet().getCell(0, column)->getSharedStyle()->get().getNoteUUID();
+        EXPECT_TRUE(inserted.contains(named.get())) << column;
+    }
     expectExactUndoAndRedo();
 }
 
@@ -373,24 +377,56 @@ TEST(PasteInTextTable, ACellRangeOfATextTableIsPastedAndUndoneExactly)
 {
     auto table = sourceTable(2, 2);
     VornTest::TranslatorOnDocument road(Docs::documentOf(DOM::DocumentType::Text, Docs::blocks(std::move(table))));
-    auto& paste = road.translator->getClipboardManager().getPasteManager();
     DOM::NativeNodeAddress topLeft(DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::BlockCollection),
                                    NodeAddressing::AddressInList(0),
                                    DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::CellCollection),
                                    NodeAddressing::AddressInTable(RowIndex(1), ColumnIndex(0)));
-    PasteDataImpl::Data data(infosOf(sourceTable(1, 2)), {}, {}, {}, {}, {},
-                             PasteDestination(*road.translator, topLeft), RowsCount(1), ColumnsCount(2), RowsCount(1),
-                             ColumnsCount(2), false, TableStyleHelper::getRichTextHelper(),
-                             paste.getPasteTableBlocksPolicy(PastePolicy::Formatted));
     bool selected = false;
     auto const onSelection = [&selected](Selection&) { selected = true; };
     road.translator->getClipboardManager().finishPasteTextInTableRange(
-        std::make_unique<PasteDataImpl>(std::move(data)), makeCallableRef<void(Selection&)>(onSelection));
+        preparedBy(*road.translator, topLeft, {1, 2}, {1, 2}, infosOf(sourceTable(1, 2))),
+        makeCallableRef<void(Selection&)>(onSelection));
     EXPECT_TRUE(selected);
     auto const& pasted = dynamic_cast<DOM::Table const&>(*road.document->getMainText().getBlocks().at(0));
     EXPECT_EQ(textAt(pasted, 1, 0), "a");
     EXPECT_EQ(textAt(pasted, 1, 1), "b");
     EXPECT_EQ(textAt(pasted, 0, 0), "a");
     road.expectExactUndoAndRedo();
+}
+} // namespace
+
+namespace
+{
+// The host's whole road through the clipboard manager: a range copied,
+// prepared at a smaller destination elsewhere, answered, finished, undone.
+TEST(TableRangePasteRoad, ACopiedRangeIsPastedElsewhereInTheSheetAndUndoneExactly)
+{
+    auto sheets = FactoryTest::sheets(1, 4, 4);
+    sheets[0]->setCell(0, 0, Docs::cellOf(Docs::blocks(para("a"))));
+    sheets[0]->setCell(0, 1, Docs::cellOf(Docs::blocks(para("b"))));
+    sheets[0]->setCell(1, 0, Docs::cellOf(Docs::blocks(para("c"))));
+    sheets[0]->setCell(1, 1, Docs::cellOf(Docs::blocks(para("d"))));
+    SheetsRoad road(std::move(sheets));
+    DOM::Document const before(*road.workbook.document);
+    auto const at = [&road](unsigned long row, unsigned long column) {
+        return Controller::ElementPathUtils::convertPathToCharacterInRun(
+            *road.workbook.adapter, cellAt(0, row, column), road.environment.iteratorFactory,
+            Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+    };
+    auto copied = road.clipboard().copyTableRange(at(0, 0), 0, TableRange(0, 0, 2, 2));
+    ASSERT_NE(copied, nullptr);
+    auto prepared = road.clipboard().preparePastingInTableRange(at(3, 3), 0, TableRange(3, 3, 4, 4), *copied,
+                                                                PastePolicy::Verbatim);
+    ASSERT_NE(prepared, nullptr);
+    ASSERT_TRUE(prepared->isSelectionTooSmall());
+    prepared->resolveSelectionTooSmall(Resolution::IncreaseSelection);
+    auto const selection = road.finish(std::move(prepared));
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->first, cellAt(0, 3, 3));
+    EXPECT_EQ(selection->second, cellAt(0, 4, 4));
+    EXPECT_EQ(road.sheet(0).getLiveRowsCount().get(), 5u);
+    EXPECT_EQ(textAt(road.sheet(0), 3, 3), "a");
+    EXPECT_EQ(textAt(road.sheet(0), 4, 4), "d");
+    road.expectExactUndoAndRedo(before);
 }
 } // namespace

@@ -4,6 +4,7 @@
 // that places every cell, and prepared table-range pastes made by hand.
 
 #include "Controller/OperationGeneratorsProcessing/WorkbookFixture.h"
+#include "Adapter/Public/Adp_FormatHandler.h"
 #include "Support/TranslatorEnvironment.h"
 
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
@@ -12,12 +13,16 @@
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "Controller/Ctrl_PageInfoProvider.h"
 #include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_Paragraph.h"
+#include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
+#include "Utils/Public/Cast/Cast.h"
 
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,6 +58,47 @@ inline DOM::NativeNodeAddress cellAt(std::size_t sheet, unsigned long row, unsig
     return address;
 }
 
+inline std::unique_ptr<DOM::Block> para(std::string text)
+{
+    return VornTest::Documents::paragraphOf(VornTest::Documents::runs(VornTest::Documents::text(std::move(text))));
+}
+
+// The text of a cell's paragraphs; "" for no cell.
+inline std::string textAt(DOM::Table const& table, unsigned long row, unsigned long column)
+{
+    DOM::Cell const* cell = const_cast<DOM::Table&>(table).getCell(row, column);
+    std::string text;
+    if (cell == nullptr)
+        return text;
+    for (auto const& block : cell->getRawBlocks())
+        if (auto const* paragraph = Vorn::cast<DOM::Paragraph>(block.get()))
+            for (auto const& run : paragraph->getRuns())
+                if (auto const* asText = Vorn::cast<DOM::TextRun>(run.get()))
+                    text += asText->getText();
+    return text;
+}
+
+// A paste prepared by hand for the translator: the blocks or frames to the
+// destination rectangle (rows x columns) whose top-left cell is at the
+// address, for a content of the source size, under the formatted policy.
+inline std::unique_ptr<PasteData> preparedBy(Controller::ActionTranslator& translator,
+                                             DOM::NativeNodeAddress const& topLeft,
+                                             std::pair<std::size_t, std::size_t> destination,
+                                             std::pair<std::size_t, std::size_t> source,
+                                             std::vector<PasteBlockInfo> infos,
+                                             std::vector<std::unique_ptr<DOM::Frame>> frames = {},
+                                             DOM::UUIDContainer<DOM::Note> notes = {},
+                                             TableStyleHelper const& styleHelper = TableStyleHelper::getRichTextHelper())
+{
+    bool const tooSmall = source.first > destination.first || source.second > destination.second;
+    PasteManager& paste = translator.getClipboardManager().getPasteManager();
+    PasteDataImpl::Data data(std::move(infos), std::move(frames), std::move(notes), {}, {}, {},
+                             PasteDestination(translator, topLeft), RowsCount(destination.first),
+                             ColumnsCount(destination.second), RowsCount(source.first), ColumnsCount(source.second),
+                             tooSmall, styleHelper, paste.getPasteTableBlocksPolicy(PastePolicy::Formatted));
+    return std::make_unique<PasteDataImpl>(std::move(data));
+}
+
 class SheetsRoad
 {
 public:
@@ -60,6 +106,7 @@ public:
         : workbook(std::move(sheets))
     {
         environment.pageInfo = &pageInfo;
+        environment.iteratorFactory.setFormatHandler(std::make_shared<Adapter::FormatHandler const>());
         translator = environment.makeTranslator(workbook.adapter);
     }
 
@@ -67,9 +114,7 @@ public:
     Manager& clipboard() { return translator->getClipboardManager(); }
     PasteManager& paste() { return clipboard().getPasteManager(); }
 
-    // A prepared paste of the blocks or frames to the destination rectangle
-    // (rows x columns) at (row, column) of the sheet, for a content of the
-    // source size.
+    // A prepared paste at (row, column) of the sheet (see preparedBy).
     std::unique_ptr<PasteData> prepared(std::size_t sheet, unsigned long row, unsigned long column,
                                         std::pair<std::size_t, std::size_t> destination,
                                         std::pair<std::size_t, std::size_t> source,
@@ -78,13 +123,8 @@ public:
                                         DOM::UUIDContainer<DOM::Note> notes = {},
                                         TableStyleHelper const& styleHelper = TableStyleHelper::getRichTextHelper())
     {
-        bool const tooSmall = source.first > destination.first || source.second > destination.second;
-        PasteDataImpl::Data data(std::move(infos), std::move(frames), std::move(notes), {}, {}, {},
-                                 PasteDestination(*translator, cellAt(sheet, row, column)),
-                                 RowsCount(destination.first), ColumnsCount(destination.second),
-                                 RowsCount(source.first), ColumnsCount(source.second), tooSmall,
-                                 styleHelper, paste().getPasteTableBlocksPolicy(PastePolicy::Formatted));
-        return std::make_unique<PasteDataImpl>(std::move(data));
+        return preparedBy(*translator, cellAt(sheet, row, column), destination, source, std::move(infos),
+                          std::move(frames), std::move(notes), styleHelper);
     }
 
     // Finishes the paste and gives the selection it ended with, if any.
