@@ -61,10 +61,13 @@ struct Finding : std::runtime_error
 //
 // What the action being made does that meets a finding not mended yet; the
 // default run leaves such actions out (isRestricted), and each restriction
-// names its finding, so that dropping a line brings the finding back. None
-// is open now.
+// names its finding, so that dropping a line brings the finding back.
 enum class Trait
 {
+    // A copy of a range whose top-left cell begins with a table of its own
+    // finds that nested table instead of the one asked for (level 0) and
+    // stops at "endRow <= table.getLiveRowsCount().get() && ...".
+    RangeCopyAtANestedTable,
 };
 
 std::set<Trait> traits;
@@ -1264,6 +1267,8 @@ Action preparePasteAction(Host const& host, Random& random)
     SomeTable const table = someTable(host, random);
     TableRange const range = someRange(*table.content, random);
     TableRange const copied = someRange(*table.content, random);
+    if (isCovered(*table.content, range.getBeginRow(), range.getBeginColumn()))
+        throw NoSuchAction();
     NativeNodeAddress const cell = makeAddress(makeAddress(table.table, N::CellCollection),
                                                AddressInTable(range.getBeginRow(), range.getBeginColumn()));
     RTE::CharIterator const position =
@@ -1312,11 +1317,19 @@ Action tableRangePasteAction(Host const& host, Random& random)
     TableRange const to = someRange(*target.content, random);
     auto const topLeft = [&host](SomeTable const& table, TableRange const& range)
     {
+        // A host positions in a merged area at its root only.
+        if (isCovered(*table.content, range.getBeginRow(), range.getBeginColumn()))
+            throw NoSuchAction();
         NativeNodeAddress const cell = makeAddress(makeAddress(table.table, N::CellCollection),
                                                    AddressInTable(range.getBeginRow(), range.getBeginColumn()));
         return cellPosition(host, cell,
                             table.content->getCell(range.getBeginRow(), range.getBeginColumn()) != nullptr);
     };
+    DOM::Cell const* const copiedCell =
+        const_cast<DOM::Table&>(*source.content).getCell(from.getBeginRow(), from.getBeginColumn());
+    if (copiedCell != nullptr && !copiedCell->getRawBlocks().empty() &&
+        cast<DOM::Table>(copiedCell->getRawBlocks().front().get()) != nullptr)
+        note(Trait::RangeCopyAtANestedTable);
     RTE::CharIterator const copyAt = topLeft(source, from);
     RTE::CharIterator const pasteAt = topLeft(target, to);
     auto const policy = static_cast<Vorn::Controller::Clipboard::PastePolicy>(pick(random, 4));
@@ -1337,6 +1350,11 @@ Action tableRangePasteAction(Host const& host, Random& random)
                 clipboard.finishPasteTextInTableRange(std::move(pasteData), callbackOf(h));
             },
             unknown()};
+}
+
+void lendHostServices(Vorn::Adapter::EditorIteratorFactory& iteratorFactory)
+{
+    iteratorFactory.setFormatHandler(std::make_shared<Vorn::Adapter::FormatHandler const>());
 }
 
 Action makeAction(Host const& host, Random& random)

@@ -106,6 +106,10 @@ Vorn::RTE::CharIterator positionOf(Host const& host, Vorn::DOM::NativeNodeAddres
 // Whether the address passes a table position that holds no cell object.
 bool passesPositionWithoutCell(Host const& host, Vorn::DOM::NativeNodeAddress const& address);
 
+// What a host lends the translators of a run beside the test environment's
+// own: the format handler that copies and pastes of cells read numbers with.
+void lendHostServices(Vorn::Adapter::EditorIteratorFactory& iteratorFactory);
+
 // One action the document offers, at a random selection.
 Action makeAction(Host const& host, Random& random);
 

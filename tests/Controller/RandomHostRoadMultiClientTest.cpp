@@ -70,6 +70,7 @@ public:
                                               _serverSide.stateTransformer,
                                               CE::HistoryStorage<CE::OperationInfo>::createMemoryOnlyStorage()))
     {
+        lendHostServices(_environment.iteratorFactory);
         for (unsigned i = 0; i < users; ++i)
             join("user" + std::to_string(i));
     }

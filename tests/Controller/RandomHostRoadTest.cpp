@@ -38,6 +38,7 @@ Outcome run(DocumentKind kind, Recipe const& recipe)
     std::shared_ptr<DOM::Document> document = startingDocument(kind);
     DOM::Document const original(*document);
     VornTest::TranslatorEnvironment environment;
+    lendHostServices(environment.iteratorFactory);
     auto const adapter = adapterOf(document);
     auto const translator = environment.makeTranslator(adapter);
     Host host{document, adapter, translator.get(), &environment.iteratorFactory};

@@ -4,7 +4,8 @@
 #include "Controller/Clipboard/Paste/Ctrl_ClipboardPasteData.h"
 #include "Controller/Clipboard/Paste/Ctrl_ClipboardTableStyleHelper.h"
 #include "Controller/Clipboard/Paste/PastingBlockProvider/Ctrl_ClipboardPastingBlockProvider.h"
-#include "Controller/Collaboration/Ctrl_NodeIterator.h"
+#include "Controller/Collaboration/Ctrl_ElementPathUtils.h"
+#include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "Controller/Ctrl_AssertSites.h"
 #include "Controller/Ctrl_OperationsWithSelectionRange.h"
@@ -75,21 +76,25 @@ void PasteManager::finishPasteTextInTableRange(std::unique_ptr<PasteData> ownedP
     boost::optional<DOM::NativeNodeAddress> const topLeftAddress = pasteData.topLeftCell.resolve();
     if (!topLeftAddress)
         return;
-    NodeIterator iterator(adapter, *topLeftAddress);
-    if (!iterator.isLeafInTable() || iterator.getLastTable() == nullptr)
+    // The cell is named by its address alone: an empty cell of a sheet has
+    // no cell object for an iterator to stand on.
+    std::size_t const level = getParaLevel(*topLeftAddress);
+    DOM::Table* const destinationTable = level > 0 ? getTable(adapter, *topLeftAddress, level - 1) : nullptr;
+    if (destinationTable == nullptr)
         return;
+    NodeAddressing::AddressInTable const& topLeftItem =
+        derefPtr(topLeftAddress->getItemFromEndAs<NodeAddressing::AddressInTable>(0));
+    std::pair<unsigned long, unsigned long> const destTopLeftCellIndices(topLeftItem.getRow().get(),
+                                                                         topLeftItem.getColumn().get());
 
     if (!pasteData.frames.empty())
     {
-        DOM::NativeNodeAddress const& address = iterator.getAddress();
-        auto const collection = DOM::NodeAddressUtils::getLastFixedAddrIndex(address, 0,
+        auto const collection = DOM::NodeAddressUtils::getLastFixedAddrIndex(*topLeftAddress, 0,
                                                                             DOM::NativeDOMNodeType::CellCollection);
         if (collection)
-        {
-            auto const indices = iterator.getLeafIndices();
-            fillPasteFrameOperations(address.getSubAddr(0, *collection), RowIndex(indices.first),
-                                     ColumnIndex(indices.second), std::move(pasteData.frames), operations);
-        }
+            fillPasteFrameOperations(topLeftAddress->getSubAddr(0, *collection),
+                                     RowIndex(destTopLeftCellIndices.first), ColumnIndex(destTopLeftCellIndices.second),
+                                     std::move(pasteData.frames), operations);
         executeOperationsAndSetSelection(context.getOperationsHandler(), operations, onSelection);
         return;
     }
@@ -98,7 +103,7 @@ void PasteManager::finishPasteTextInTableRange(std::unique_ptr<PasteData> ownedP
     // has no cell to land in.
     if (pasteData.blockInfos.empty())
         return;
-    DOM::Table& table = derefPtr(iterator.getLastTable());
+    DOM::Table& table = *destinationTable;
     std::size_t const liveRows = table.getLiveRowsCount().get();
     std::size_t const liveColumns = table.getLiveColsCount().get();
     std::size_t const sourceRows = pasteData.sourceRowsCount.get();
@@ -111,7 +116,6 @@ void PasteManager::finishPasteTextInTableRange(std::unique_ptr<PasteData> ownedP
                                                     PasteData::SelectionsTooSmallResolution::IncreaseSelection);
     }
 
-    auto const destTopLeftCellIndices = iterator.getLeafIndices();
     std::size_t const destTableHeight = liveRows;
     std::size_t const destTableWidth = liveColumns;
     VORN_ASSERT_AT(Sites::TopLeftRow, destTopLeftCellIndices.first < destTableHeight);
@@ -126,7 +130,7 @@ void PasteManager::finishPasteTextInTableRange(std::unique_ptr<PasteData> ownedP
     if (table.isPivotTablesInRange(TableRange(top, left, top + pastedRows, left + pastedColumns)))
         return;
 
-    DOM::NativeNodeAddress cellCollection = iterator.getAddress();
+    DOM::NativeNodeAddress cellCollection = *topLeftAddress;
     DOM::NodeAddressUtils::cutAfterLastCollection(cellCollection, DOM::NativeDOMNodeType::CellCollection);
 
     ActionTranslator& translator = context.getActionTranslator();
@@ -237,8 +241,7 @@ void PasteManager::finishPasteTextInTableRange(std::unique_ptr<PasteData> ownedP
                     continue;
                 }
             }
-            iterator.goToSibling(destination.row, destination.column);
-            destinationCell = iterator.getLastCell();
+            destinationCell = table.getCell(destination.row, destination.column);
         }
         setCellAddress(cellAddress, destination);
         provider->extractBlock(blockRef, cellRef);

@@ -178,9 +178,18 @@ std::unique_ptr<PasteData> PasteManager::preparePastingInTableRangeWithCustomSty
     DOM::NativeNodeAddress bottomRightCellAddr = base;
     bottomRightCellAddr.appendItems(NodeAddressing::AddressInTable(range.getEndRow() - 1, range.getEndColumn() - 1));
 
-    NodeIterator topLeftNodeIt(adapter, std::move(topLeftCellAddr));
-    VORN_ASSERT(topLeftNodeIt.isLeafInTable());
-    std::pair<unsigned long, unsigned long> const topLeft = topLeftNodeIt.getLeafIndices();
+    // A cell position without a cell object (an empty cell of a sheet) is a
+    // cell all the same: the iterator then stands on the cell collection.
+    NodeIterator const topLeftNodeIt(adapter, topLeftCellAddr);
+    auto const* lastOfBase = base.isEmpty() ? nullptr : base.getItemFromEndAs<DOM::NativeFixedNodeAddress>(0);
+    bool const onCell = topLeftNodeIt.isLeafInTable() ||
+                        (lastOfBase != nullptr && lastOfBase->getNodeType() == DOM::NativeDOMNodeType::CellCollection &&
+                         topLeftNodeIt.getAddress() == base);
+    if (!onCell)
+        doFailAssert(__FILE__, __LINE__, "topLeftNodeIt.isLeafInTable()");
+    NodeAddressing::AddressInTable const& topLeftItem =
+        derefPtr(topLeftCellAddr.getItemFromEndAs<NodeAddressing::AddressInTable>(0));
+    std::pair<unsigned long, unsigned long> const topLeft(topLeftItem.getRow().get(), topLeftItem.getColumn().get());
     VORN_ASSERT(bottomRightCellAddr.getItemsCount() > 0);
     NodeAddressing::AddressInTable const& bottomRight =
         derefPtr(bottomRightCellAddr.getItemFromEndAs<NodeAddressing::AddressInTable>(0));
@@ -197,7 +206,7 @@ std::unique_ptr<PasteData> PasteManager::preparePastingInTableRangeWithCustomSty
     return std::make_unique<PasteDataImpl>(PasteDataImpl::Data(
         std::move(measured.blockInfos), std::move(frames), std::move(notes), std::move(usedLists),
         std::move(verbatim), std::move(detectedFormulas),
-        PasteDestination(_context.get().getActionTranslator(), topLeftNodeIt.getAddress()), destRows, destColumns,
+        PasteDestination(_context.get().getActionTranslator(), topLeftCellAddr), destRows, destColumns,
         sourceRows, sourceColumns, tooSmall, styleHelper, policy));
 }
 
