@@ -126,6 +126,16 @@ inline constexpr AssertSite RangeFillingTopRow{
     "Controller/Clipboard/Paste/PastingBlockProvider/Ctrl_ClipboardRangeFillingBlocksProvider", 97};
 inline constexpr AssertSite NewNoteUUID{"DOM/DOM_UUIDContainer", 67};
 } // namespace PastingBlockProvider
+
+// The host's side of finishing a table-range paste.
+namespace TableRangeCompletion
+{
+inline constexpr char const* Source = "Controller/Clipboard/Paste/Ctrl_ClipboardPasteManager";
+inline constexpr AssertSite Answered{Source, 1089};
+inline constexpr AssertSite AnsweredIncrease{Source, 1092};
+inline constexpr AssertSite TopLeftRow{Source, 1097};
+inline constexpr AssertSite TopLeftColumn{Source, 1098};
+} // namespace TableRangeCompletion
 } // namespace AssertSites
 } // namespace Controller
 } // namespace Vorn

@@ -10,7 +10,8 @@
 // duplicates a sheet that holds a chart, shows that the copy's chart refers
 // to the copy, and undoes. Then it copies a range of text, reads its
 // clipboard string back, cuts it and undoes the cut, and pastes a copied
-// passage and a piece of HTML, undoing both.
+// passage and a piece of HTML, undoing both; it copies a range of a sheet,
+// pastes it elsewhere in the sheet, which grows, and undoes.
 
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "CalculationEngine/Public/CalcE_CellValueProvider.h"
@@ -328,7 +329,13 @@ struct HostSession
 
     std::shared_ptr<Document> const document;
     std::shared_ptr<Controller::ActionTranslator::DocumentAdapter> const adapter;
-    Adapter::EditorIteratorFactory const iteratorFactory;
+    // Number formats are read and written through the format handler, as a
+    // copy of cells does.
+    Adapter::EditorIteratorFactory const iteratorFactory = [] {
+        Adapter::EditorIteratorFactory factory;
+        factory.setFormatHandler(std::make_shared<Adapter::FormatHandler const>());
+        return factory;
+    }();
     Formulas::FormulaEngine formulaEngine;
     CalculationEngine::CellValueProvider const cellValueProvider;
     std::shared_ptr<Hypodermic::Container> const container =
@@ -646,6 +653,75 @@ void pasteAndUndo()
     translator.undo();
     printDocument("After undoing both pastes", document);
     std::cout << "the document is " << (document == original ? "" : "NOT ") << "as it was\n";
+
+// A range of a sheet copied and pasted elsewhere in the sheet the way a
+// host does it, in two calls: the second only after the host has answered
+// a destination too small for the content (here: let it grow); then undone.
+void copyRangeAndPasteInSheet()
+{
+    auto sheet = std::make_unique<Table>(2, 2, UUID::generate());
+    char const* const texts[] = {"a", "b", "c", "d"};
+    for (unsigned long row = 0; row < 2; ++row)
+        for (unsigned long column = 0; column < 2; ++column)
+        {
+            BlockVector text;
+            text.push_back(makeParagraph(makeRuns(std::make_unique<TextRun>(texts[row * 2 + column]))));
+            sheet->setCell(row, column, std::make_unique<Cell>(makeText(std::move(text))));
+        }
+    auto const workbook = workbookOf(std::move(sheet));
+    HostSession session(workbook);
+    Controller::Clipboard::Manager& clipboard = session.translator.getClipboardManager();
+    auto const cellAt = [&session](unsigned long row, unsigned long column) {
+        return session.at(NativeNodeAddress(NativeFixedNodeAddress(NativeDOMNodeType::WorksheetCollection),
+                                            AddressInList(0), NativeFixedNodeAddress(NativeDOMNodeType::CellCollection),
+                                            AddressInTable(RowIndex(row), ColumnIndex(column))));
+    };
+    auto const printSheet = [&workbook](char const* title) {
+        auto const& table = dynamic_cast<Table&>(*workbook->getMainText().getBlocks().at(0));
+        std::cout << '\n' << title << " (" << table.getLiveRowsCount().get() << " x "
+                  << table.getLiveColsCount().get() << ")\n";
+        for (unsigned long row = 0; row < table.getLiveRowsCount().get(); ++row)
+        {
+            std::cout << "  ";
+            for (unsigned long column = 0; column < table.getLiveColsCount().get(); ++column)
+            {
+                Cell const* cell = const_cast<Table&>(table).getCell(row, column);
+                std::string text;
+                if (cell != nullptr)
+                    for (auto const& block : cell->getRawBlocks())
+                        if (auto const* paragraph = dynamic_cast<Paragraph const*>(block.get()))
+                            for (auto const& run : paragraph->getRuns())
+                                if (auto const* textRun = dynamic_cast<TextRun const*>(run.get()))
+                                    text += textRun->getText();
+                std::cout << '[' << (text.empty() ? " " : text) << ']';
+            }
+            std::cout << '\n';
+        }
+    };
+    printSheet("A sheet before copying its range (0,0)-(1,1)");
+
+    std::unique_ptr<Controller::Clipboard::MIMEData> copied =
+        clipboard.copyTableRange(cellAt(0, 0), 0, TableRange(0, 0, 2, 2));
+    // The user selected one cell, (1, 1): the content needs two by two.
+    std::unique_ptr<Controller::Clipboard::PasteData> prepared = clipboard.preparePastingInTableRange(
+        cellAt(1, 1), 0, TableRange(1, 1, 2, 2), *copied, Controller::Clipboard::PastePolicy::Verbatim);
+    if (!prepared)
+    {
+        std::cout << "nothing to paste\n";
+        return;
+    }
+    std::cout << "the selection is " << (prepared->isSelectionTooSmall() ? "too small: the sheet grows" : "large enough")
+              << '\n';
+    if (prepared->isSelectionTooSmall())
+        prepared->resolveSelectionTooSmall(Controller::Clipboard::PasteData::SelectionsTooSmallResolution::IncreaseSelection);
+    auto selected = [](Controller::NativeAddressPair& range) {
+        std::cout << "selected " << range.first << " .. " << range.second << '\n';
+    };
+    clipboard.finishPasteTextInTableRange(std::move(prepared),
+                                          makeCallableRef<void(Controller::NativeAddressPair&)>(selected));
+    printSheet("After pasting at (1,1)");
+    session.translator.undo();
+    printSheet("After undoing the paste");
 }
 
 // The fill handle the way a host drives it: the user selects 10 and 20 in a
@@ -755,6 +831,7 @@ int run()
     duplicateSheetWithChart();
     copyCutAndUndo();
     pasteAndUndo();
+    copyRangeAndPasteInSheet();
     fillByDragAndUndo();
     return 0;
 }

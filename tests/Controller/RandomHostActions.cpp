@@ -66,10 +66,13 @@ struct Finding : std::runtime_error
 //
 // What the action being made does that meets a finding not mended yet; the
 // default run leaves such actions out (isRestricted), and each restriction
-// names its finding, so that dropping a line brings the finding back. None
-// is open now.
+// names its finding, so that dropping a line brings the finding back.
 enum class Trait
 {
+    // A copy of a range whose top-left cell begins with a table of its own
+    // finds that nested table instead of the one asked for (level 0) and
+    // stops at "endRow <= table.getLiveRowsCount().get() && ...".
+    RangeCopyAtANestedTable,
 };
 
 std::set<Trait> traits;
@@ -1427,13 +1430,64 @@ Action preparePasteAction(Host const& host, Random& random)
             }};
 }
 
+// A range of a table copied and pasted at a range of a table (the same one
+// or another) in the host's two calls, a too-small destination answered by
+// growing it, under a random paste policy; the model is read again.
+Action tableRangePasteAction(Host const& host, Random& random)
+{
+    SomeTable const source = someTable(host, random);
+    TableRange const from = someRange(*source.content, random);
+    SomeTable const target = someTable(host, random);
+    TableRange const to = someRange(*target.content, random);
+    auto const topLeft = [&host](SomeTable const& table, TableRange const& range)
+    {
+        // A host positions in a merged area at its root only.
+        if (isCovered(*table.content, range.getBeginRow(), range.getBeginColumn()))
+            throw NoSuchAction();
+        NativeNodeAddress const cell = makeAddress(makeAddress(table.table, N::CellCollection),
+                                                   AddressInTable(range.getBeginRow(), range.getBeginColumn()));
+        return cellPosition(host, cell,
+                            table.content->getCell(range.getBeginRow(), range.getBeginColumn()) != nullptr);
+    };
+    DOM::Cell const* const copiedCell =
+        const_cast<DOM::Table&>(*source.content).getCell(from.getBeginRow(), from.getBeginColumn());
+    if (copiedCell != nullptr && !copiedCell->getRawBlocks().empty() &&
+        cast<DOM::Table>(copiedCell->getRawBlocks().front().get()) != nullptr)
+        note(Trait::RangeCopyAtANestedTable);
+    RTE::CharIterator const copyAt = topLeft(source, from);
+    RTE::CharIterator const pasteAt = topLeft(target, to);
+    auto const policy = static_cast<Vorn::Controller::Clipboard::PastePolicy>(pick(random, 4));
+    return {"table-paste " + describe(from) + " of " + printed(source.table) + " at " + describe(to) + " of " +
+                printed(target.table) + " with policy " + std::to_string(static_cast<int>(policy)),
+            [copyAt, pasteAt, from, to, policy](Host& h)
+            {
+                auto& clipboard = h.translator->getClipboardManager();
+                auto data = clipboard.copyTableRange(copyAt, 0, from);
+                if (!data)
+                    return;
+                auto pasteData = clipboard.preparePastingInTableRange(pasteAt, 0, to, *data, policy);
+                if (!pasteData)
+                    return;
+                if (pasteData->isSelectionTooSmall())
+                    pasteData->resolveSelectionTooSmall(
+                        Vorn::Controller::Clipboard::PasteData::SelectionsTooSmallResolution::IncreaseSelection);
+                clipboard.finishPasteTextInTableRange(std::move(pasteData), callbackOf(h));
+            },
+            unknown()};
+}
+
+void lendHostServices(Vorn::Adapter::EditorIteratorFactory& iteratorFactory)
+{
+    iteratorFactory.setFormatHandler(std::make_shared<Vorn::Adapter::FormatHandler const>());
+}
+
 Action makeAction(Host const& host, Random& random)
 {
     traits.clear();
     try
     {
         bool const isWorkbook = host.document->getType() == DOM::DocumentType::Workbook;
-        unsigned long const family = pick(random, 12);
+        unsigned long const family = pick(random, 13);
         Action action;
         if (family < (isWorkbook ? 3u : 5u))
             action = typingAction(host, random);
@@ -1441,10 +1495,12 @@ Action makeAction(Host const& host, Random& random)
             action = formattingAction(host, random);
         else if (family < 10)
             action = pick(random, 6) == 0 ? preparePasteAction(host, random) : tableAction(host, random);
-        else if (family < 11)
+        else if (family == 10)
             action = copyAction(host, random);
-        else
+        else if (family == 11)
             action = pasteAction(host, random);
+        else
+            action = tableRangePasteAction(host, random);
         if (std::getenv("VORN_RANDOM_ALL") == nullptr &&
             isRestricted(action.description.substr(0, action.description.find(' '))))
             throw NoSuchAction();

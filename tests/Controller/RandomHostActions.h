@@ -4,8 +4,9 @@
 // and of several: what a user does (typing with line breaks and tabs,
 // Backspace, breaks, multi-replacements, run and paragraph formatting,
 // lists, hyperlinks, comments, tables and their rows, columns and merges,
-// cell writes, sort, filters, autofill, copy and paste) at the selections
-// a user makes (the body, a text table's cells, new ones included, a worksheet's cells,
+// cell writes, sort, filters, autofill, copy and paste, also of cell ranges)
+// at the selections a user makes (the body, a text table's cells, new ones
+// included, a worksheet's cells,
 // headers and footers, a shape's text, carets at either end of a run or
 // paragraph, empty paragraphs with or without runs), in a text document and
 // in a workbook. Beside the document runs a plain-text model: one string per

@@ -45,7 +45,7 @@ struct TranslatorEnvironment
     {
         containers.push_back(std::move(container));
         return std::make_unique<Vorn::Controller::ActionTranslator>(
-            adapter, Vorn::Controller::getEmptyPageInfoProvider(), Vorn::UUID::generate(), userInfo, iteratorFactory,
+            adapter, *pageInfo, Vorn::UUID::generate(), userInfo, iteratorFactory,
             *containers.back(), formulaEngine, dateTimeGenerator, cellValueProvider);
     }
 
@@ -56,6 +56,8 @@ struct TranslatorEnvironment
     }
 
     std::shared_ptr<CountingDocument> document = std::make_shared<CountingDocument>();
+    // Set before making a translator that needs a layout; it must outlive it.
+    Vorn::Controller::PageInfoProvider const* pageInfo = &Vorn::Controller::getEmptyPageInfoProvider();
     boost::optional<Vorn::DOM::UserInfo> userInfo;
     Vorn::Controller::ActionTranslator::DateTimeGenerator dateTimeGenerator = [] {
         return boost::optional<Vorn::DOM::DateTime>();

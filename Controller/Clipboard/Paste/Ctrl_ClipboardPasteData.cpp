@@ -1,5 +1,11 @@
 #include "Controller/Clipboard/Paste/Ctrl_ClipboardPasteData.h"
 
+#include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/Selection/Ctrl_NodeAddressUpdater.h"
+#include "DOMCollaboration/Public/DC_DocumentAdapter.h"
+#include "DOMCollaboration/Public/DC_ElementPathUtils.h"
+#include "Utils/Public/Ptr/PtrUtils.h"
+
 #include <utility>
 
 namespace Vorn
@@ -8,12 +14,41 @@ namespace Controller
 {
 namespace Clipboard
 {
+PasteDestination::PasteDestination(ActionTranslator& translator, DOM::NativeNodeAddress const& topLeftCell)
+    : _translator(translator)
+    , _updater(NodeAddressUpdater::create(translator))
+{
+    auto const& adapter = derefPtr(translator.getAdapter().get());
+    _updater->setOperationNodeAddress(CollaborationEngine::NodeAddressWithTransformationData(
+        DOMCollaboration::ElementPathUtils::convertNodeAddress(adapter, topLeftCell)));
+}
+
+PasteDestination::PasteDestination(PasteDestination&&) noexcept = default;
+PasteDestination& PasteDestination::operator=(PasteDestination&&) noexcept = default;
+PasteDestination::~PasteDestination() = default;
+
+boost::optional<DOM::NativeNodeAddress> PasteDestination::resolve() const
+{
+    if (!_updater || !_updater->getNodeAddress())
+        return boost::none;
+    auto const& adapter = derefPtr(_translator.get().getAdapter().get());
+    CollaborationEngine::OperationNodeAddress const& tracked = _updater->getNodeAddress()->getAddress();
+    CollaborationEngine::OperationNodeAddress live = tracked;
+    DOMCollaboration::ElementPathUtils::trimAddressToLive(adapter, live);
+    if (live.getItemsCount() != tracked.getItemsCount())
+        return boost::none;
+    DOM::NativeNodeAddress native = DOMCollaboration::ElementPathUtils::convertNodeAddress(adapter, live);
+    if (native.getItemsCount() == 0 || !native.getItemFromEndAs<NodeAddressing::AddressInTable>(0))
+        return boost::none;
+    return native;
+}
+
 PasteData::~PasteData() = default;
 
 PasteDataImpl::Data::Data(std::vector<PasteBlockInfo> blockInfos_, std::vector<std::unique_ptr<DOM::Frame>> frames_,
                           DOM::UUIDContainer<DOM::Note> notes_, ListTagsGenerator::UsedListsInfo usedListsInfo_,
                           Content::VerbatimMap verbatimContent_,
-                          Content::TablePtrToFormulaDatasetMap detectedFormulas_, NodeIterator topLeftNodeIt_,
+                          Content::TablePtrToFormulaDatasetMap detectedFormulas_, PasteDestination topLeftCell_,
                           RowsCount destRowsCount_, ColumnsCount destColumnsCount_, RowsCount sourceRowsCount_,
                           ColumnsCount sourceColumnsCount_, bool isSelectionTooSmall_,
                           TableStyleHelper const& styleHelper_, PasteTableBlocksPolicy const& policy_)
@@ -23,7 +58,7 @@ PasteDataImpl::Data::Data(std::vector<PasteBlockInfo> blockInfos_, std::vector<s
     , usedListsInfo(std::move(usedListsInfo_))
     , verbatimContent(std::move(verbatimContent_))
     , detectedFormulas(std::move(detectedFormulas_))
-    , topLeftNodeIt(std::move(topLeftNodeIt_))
+    , topLeftCell(std::move(topLeftCell_))
     , destRowsCount(destRowsCount_)
     , destColumnsCount(destColumnsCount_)
     , sourceRowsCount(sourceRowsCount_)

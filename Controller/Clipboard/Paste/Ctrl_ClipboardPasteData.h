@@ -3,9 +3,9 @@
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "Controller/Clipboard/Paste/Ctrl_ClipboardListTagsGenerator.h"
 #include "Controller/Clipboard/Paste/Ctrl_ClipboardPasteBlockInfo.h"
-#include "Controller/Collaboration/Ctrl_NodeIterator.h"
 #include "DOM/Public/DOM_Block.h"
 #include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_NodeAddress.h"
 #include "DOM/Public/DOM_UUIDContainer.h"
 #include "Utils/Public/TaggedValue/TaggedValue.h"
 
@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace Vorn
 {
 namespace Controller
 {
+class ActionTranslator;
+class NodeAddressUpdater;
+
 namespace Clipboard
 {
 class PasteTableBlocksPolicy;
@@ -33,6 +37,28 @@ struct ColumnsCountTag
 };
 using RowsCount = TaggedValue<std::size_t, RowsCountTag>;
 using ColumnsCount = TaggedValue<std::size_t, ColumnsCountTag>;
+
+// The top-left destination cell of a prepared paste. The host may wait for
+// the user while the document changes, locally and through collaborators,
+// so the cell is followed by address through every operation the client
+// applies or takes back, never held as a pointer into the tree.
+class PasteDestination
+{
+public:
+    // The native address must name a table cell ([.., F13, T(r, c)]).
+    PasteDestination(ActionTranslator& translator, DOM::NativeNodeAddress const& topLeftCell);
+    PasteDestination(PasteDestination&&) noexcept;
+    PasteDestination& operator=(PasteDestination&&) noexcept;
+    ~PasteDestination();
+
+    // The cell's native address now; none when the cell, its row, its column
+    // or its table has been removed meanwhile.
+    boost::optional<DOM::NativeNodeAddress> resolve() const;
+
+private:
+    std::reference_wrapper<ActionTranslator const> _translator;
+    std::shared_ptr<NodeAddressUpdater> _updater;
+};
 
 // A paste into a table range, prepared and waiting for the host to settle a
 // destination smaller than the content before it is finished.
@@ -66,8 +92,7 @@ public:
         ListTagsGenerator::UsedListsInfo usedListsInfo;
         Content::VerbatimMap verbatimContent;
         Content::TablePtrToFormulaDatasetMap detectedFormulas;
-        // On the top-left destination cell.
-        NodeIterator topLeftNodeIt;
+        PasteDestination topLeftCell;
         RowsCount destRowsCount;
         ColumnsCount destColumnsCount;
         RowsCount sourceRowsCount;
@@ -81,7 +106,7 @@ public:
         Data(std::vector<PasteBlockInfo> blockInfos_, std::vector<std::unique_ptr<DOM::Frame>> frames_,
              DOM::UUIDContainer<DOM::Note> notes_, ListTagsGenerator::UsedListsInfo usedListsInfo_,
              Content::VerbatimMap verbatimContent_, Content::TablePtrToFormulaDatasetMap detectedFormulas_,
-             NodeIterator topLeftNodeIt_, RowsCount destRowsCount_, ColumnsCount destColumnsCount_,
+             PasteDestination topLeftCell_, RowsCount destRowsCount_, ColumnsCount destColumnsCount_,
              RowsCount sourceRowsCount_, ColumnsCount sourceColumnsCount_, bool isSelectionTooSmall_,
              TableStyleHelper const& styleHelper_, PasteTableBlocksPolicy const& policy_);
         Data(Data&&);

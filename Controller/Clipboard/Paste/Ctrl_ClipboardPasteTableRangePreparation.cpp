@@ -194,7 +194,7 @@ std::unique_ptr<PasteData> PasteManager::preparePastingInTableRangeWithCustomSty
     DOM::NativeNodeAddress bottomRightCellAddr = base;
     bottomRightCellAddr.appendItems(NodeAddressing::AddressInTable(range.getEndRow() - 1, range.getEndColumn() - 1));
 
-    NodeIterator topLeftNodeIt(adapter, std::move(topLeftCellAddr));
+    NodeIterator const topLeftNodeIt(adapter, topLeftCellAddr);
     bool const withoutCellObject = isLiveCellWithoutObject(adapter, base, tableLevel, topLeftNodeIt, range);
     if (!withoutCellObject)
         VORN_ASSERT(topLeftNodeIt.isLeafInTable());
@@ -215,7 +215,8 @@ std::unique_ptr<PasteData> PasteManager::preparePastingInTableRangeWithCustomSty
     Content::VerbatimMap verbatim = content.takeVerbatimContent();
     return std::make_unique<PasteDataImpl>(PasteDataImpl::Data(
         std::move(measured.blockInfos), std::move(frames), std::move(notes), std::move(usedLists),
-        std::move(verbatim), std::move(detectedFormulas), std::move(topLeftNodeIt), destRows, destColumns,
+        std::move(verbatim), std::move(detectedFormulas),
+        PasteDestination(_context.get().getActionTranslator(), topLeftCellAddr), destRows, destColumns,
         sourceRows, sourceColumns, tooSmall, styleHelper, policy));
 }
 

@@ -2,7 +2,7 @@
 
 #include "Controller/Clipboard/Paste/Ctrl_ClipboardTableStyleHelper.h"
 #include "Controller/Clipboard/Paste/PasteTableBlocksPolicy/Ctrl_ClipboardPasteTableBlocksPolicy.h"
-#include "Controller/OperationGeneratorsProcessing/WorkbookFixture.h"
+#include "Controller/Clipboard/Paste/TableRangePasteFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using namespace FactoryTest;
 using namespace Vorn::Controller::Clipboard;
 using Vorn::UUID;
 using Vorn::CellIndex;
-using Vorn::Controller::NodeIterator;
+using TableRangePasteTest::cellAt;
 using Resolution = PasteData::SelectionsTooSmallResolution;
 
 // A policy that recognises nothing; the record only refers to it.
@@ -52,22 +52,15 @@ public:
 class PasteDataRecord : public ::testing::Test
 {
 protected:
-    Workbook workbook{sheets(1, 4, 4)};
+    TableRangePasteTest::SheetsRoad road{sheets(1, 4, 4)};
     InertPolicy const policy;
-
-    NodeIterator topLeft(unsigned long row, unsigned long column) const
-    {
-        auto address = sheetCollection(0, DOM::NativeDOMNodeType::CellCollection);
-        address.appendItems(Vorn::NodeAddressing::AddressInTable(Vorn::RowIndex(row), Vorn::ColumnIndex(column)));
-        return NodeIterator(*workbook.adapter, std::move(address));
-    }
 
     // Destination and source as rows x columns.
     std::unique_ptr<PasteData> make(std::pair<std::size_t, std::size_t> destination,
                                     std::pair<std::size_t, std::size_t> source, bool tooSmall,
                                     std::vector<PasteBlockInfo> infos = {})
     {
-        PasteDataImpl::Data data(std::move(infos), {}, {}, {}, {}, {}, topLeft(1, 2),
+        PasteDataImpl::Data data(std::move(infos), {}, {}, {}, {}, {}, Vorn::Controller::Clipboard::PasteDestination(*road.translator, cellAt(0, 1, 2)),
                                  RowsCount(destination.first), ColumnsCount(destination.second),
                                  RowsCount(source.first), ColumnsCount(source.second), tooSmall,
                                  TableStyleHelper::getPlainTextHelper(), policy);
@@ -87,8 +80,7 @@ TEST_F(PasteDataRecord, TheRecordKeepsWhatThePreparationGave)
     ASSERT_EQ(data.blockInfos.size(), 1u);
     EXPECT_EQ(&data.blockInfos[0].getBlock(), block);
     EXPECT_EQ(boost::get<std::string>(data.blockInfos[0].getBlockProps()), "=A1");
-    EXPECT_TRUE(data.topLeftNodeIt.isLeafInTable());
-    EXPECT_EQ(data.topLeftNodeIt.getLeafIndices(), std::make_pair(1ul, 2ul));
+    EXPECT_EQ(data.topLeftCell.resolve(), cellAt(0, 1, 2));
     EXPECT_EQ(data.destRowsCount.get(), 3u);
     EXPECT_EQ(data.destColumnsCount.get(), 2u);
     EXPECT_EQ(data.sourceRowsCount.get(), 2u);
@@ -96,6 +88,38 @@ TEST_F(PasteDataRecord, TheRecordKeepsWhatThePreparationGave)
     EXPECT_EQ(&data.styleHelper, &TableStyleHelper::getPlainTextHelper());
     EXPECT_EQ(&data.policy, &policy);
     EXPECT_FALSE(data.selectionTooSmallResolution);
+}
+
+// The host waits for the user between the two calls while the document
+// changes; the destination is followed by address, never held by pointer.
+TEST_F(PasteDataRecord, TheDestinationFollowsTheDocumentAndIsGoneWithItsCellOrSheet)
+{
+    auto const ignore = [](TableRangePasteTest::Selection&) {};
+    auto const onSelection = Vorn::makeCallableRef<void(TableRangePasteTest::Selection&)>(ignore);
+    auto const collection = sheetCollection(0, DOM::NativeDOMNodeType::CellCollection);
+    Vorn::Controller::Clipboard::PasteDestination const destination(*road.translator, cellAt(0, 1, 2));
+
+    road.translator->insertTableRows(DOM::NativeNodeAddress(collection), Vorn::TableRange(0, 0, 1, 4), 2, false,
+                                     onSelection, boost::none);
+    EXPECT_EQ(destination.resolve(), cellAt(0, 3, 2));
+    ASSERT_TRUE(road.translator->undo());
+    EXPECT_EQ(destination.resolve(), cellAt(0, 1, 2));
+
+    auto const ignoreSheet = [](boost::optional<Vorn::UUID> const&) {};
+    auto const onSheet = Vorn::makeCallableRef<void(boost::optional<Vorn::UUID> const&)>(ignoreSheet);
+    road.translator->insertWorksheet(0, "S", onSheet);
+    EXPECT_EQ(destination.resolve(), cellAt(1, 1, 2));
+    road.translator->removeWorksheet(1, onSheet);
+    EXPECT_FALSE(destination.resolve());
+    ASSERT_TRUE(road.translator->undo());
+    EXPECT_EQ(destination.resolve(), cellAt(1, 1, 2));
+
+    // Its row removed.
+    road.translator->removeTableRowsCols<Vorn::RowOrColumnTag<Vorn::RowOrColumn::Row>>(
+        sheetCollection(1, DOM::NativeDOMNodeType::CellCollection), Vorn::TableRange(1, 0, 2, 4), onSelection);
+    EXPECT_FALSE(destination.resolve());
+    ASSERT_TRUE(road.translator->undo());
+    EXPECT_EQ(destination.resolve(), cellAt(1, 1, 2));
 }
 
 TEST_F(PasteDataRecord, TheFlagIsTheOneGivenAndTheLastAnswerStays)

@@ -30,6 +30,7 @@
 #include "Utils/Public/Text/UTF8.h"
 #include "Versioning/Public/Ver_CoreVersion.h"
 
+#include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
 #include <boost/optional.hpp>
@@ -395,7 +396,7 @@ TEST(PrepareTableRangePaste, PlainTextBecomesOneTableMeasuredAgainstTheSelection
         auto const* table = cast<DOM::Table>(&record.blockInfos[0].getBlock());
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->getLiveRowsCount().get(), c.sizes.sourceRows);
-        EXPECT_EQ(record.topLeftNodeIt.getAddress(), A({F(5), L(1), F(13), T(c.range.getBeginRow(), c.range.getBeginColumn())}));
+        EXPECT_EQ(record.topLeftCell.resolve(), A({F(5), L(1), F(13), T(c.range.getBeginRow(), c.range.getBeginColumn())}));
         EXPECT_EQ(&record.styleHelper, &TableStyleHelper::getPlainTextHelper());
         EXPECT_EQ(&record.policy, &text.paste().getPasteTableBlocksPolicy(PastePolicy::Formatted));
         EXPECT_EQ(host.plainTakes, 1);
@@ -673,7 +674,7 @@ TEST(PrepareTableRangePasteInAWorkbook, PlainTextAndTheSheetsOwnCopyArePreparedW
     auto data = sheet.prepare(TableRange(2, 1, 6, 4), plain, PastePolicy::Values);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(sizesOf(data), (Sizes{2, 3, 4, 3, false}));
-    EXPECT_EQ(recordOf(data).topLeftNodeIt.getAddress(), A({F(4), L(0), F(13), T(2, 1)}));
+    EXPECT_EQ(recordOf(data).topLeftCell.resolve(), A({F(4), L(0), F(13), T(2, 1)}));
     EXPECT_EQ(gridOf(castRef<DOM::Table>(recordOf(data).blockInfos.at(0).getBlock())).size(), 2u);
 
     std::unique_ptr<MIMEData> copied = sheet.clipboard().copyTableRange(sheet.firstCell(), 0, TableRange(0, 0, 3, 2));
