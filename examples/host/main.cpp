@@ -653,6 +653,7 @@ void pasteAndUndo()
     translator.undo();
     printDocument("After undoing both pastes", document);
     std::cout << "the document is " << (document == original ? "" : "NOT ") << "as it was\n";
+}
 
 // A range of a sheet copied and pasted elsewhere in the sheet the way a
 // host does it, in two calls: the second only after the host has answered

@@ -1476,11 +1476,6 @@ Action tableRangePasteAction(Host const& host, Random& random)
             unknown()};
 }
 
-void lendHostServices(Vorn::Adapter::EditorIteratorFactory& iteratorFactory)
-{
-    iteratorFactory.setFormatHandler(std::make_shared<Vorn::Adapter::FormatHandler const>());
-}
-
 Action makeAction(Host const& host, Random& random)
 {
     traits.clear();

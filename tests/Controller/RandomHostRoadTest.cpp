@@ -158,6 +158,7 @@ RoadTrace traceRoad(DOM::Document const& start, Recipe const& recipe, bool direc
     RoadTrace trace;
     auto const document = std::make_shared<DOM::Document>(start);
     VornTest::TranslatorEnvironment environment;
+    lendHostServices(environment.iteratorFactory);
     auto const adapter = adapterOf(document);
     auto const translator = environment.makeTranslator(adapter);
     auto const observer = std::make_shared<VornTest::RecordingDOMObserver>();

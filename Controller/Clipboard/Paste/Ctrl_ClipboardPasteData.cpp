@@ -1,9 +1,11 @@
 #include "Controller/Clipboard/Paste/Ctrl_ClipboardPasteData.h"
 
+#include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "Controller/Selection/Ctrl_NodeAddressUpdater.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
+#include "DOM/Public/DOM_Table.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
 #include <utility>
@@ -19,8 +21,21 @@ PasteDestination::PasteDestination(ActionTranslator& translator, DOM::NativeNode
     , _updater(NodeAddressUpdater::create(translator))
 {
     auto const& adapter = derefPtr(translator.getAdapter().get());
-    _updater->setOperationNodeAddress(CollaborationEngine::NodeAddressWithTransformationData(
-        DOMCollaboration::ElementPathUtils::convertNodeAddress(adapter, topLeftCell)));
+    CollaborationEngine::OperationNodeAddress tracked;
+    try
+    {
+        tracked = DOMCollaboration::ElementPathUtils::convertNodeAddress(adapter, topLeftCell);
+    }
+    catch (DOMCollaboration::InvalidAddressError const&)
+    {
+        auto const* cell = topLeftCell.getItemFromEndAs<NodeAddressing::AddressInTable>(0);
+        if (cell == nullptr)
+            throw;
+        _cellInCollection = *cell;
+        tracked = DOMCollaboration::ElementPathUtils::convertNodeAddress(
+            adapter, topLeftCell.getSubAddr(0, topLeftCell.getItemsCount() - 1));
+    }
+    _updater->setOperationNodeAddress(CollaborationEngine::NodeAddressWithTransformationData(std::move(tracked)));
 }
 
 PasteDestination::PasteDestination(PasteDestination&&) noexcept = default;
@@ -38,6 +53,14 @@ boost::optional<DOM::NativeNodeAddress> PasteDestination::resolve() const
     if (live.getItemsCount() != tracked.getItemsCount())
         return boost::none;
     DOM::NativeNodeAddress native = DOMCollaboration::ElementPathUtils::convertNodeAddress(adapter, live);
+    if (_cellInCollection)
+    {
+        DOM::Table const* table = getTable(adapter, native);
+        if (table == nullptr || !(_cellInCollection->getRow().get() < table->getLiveRowsCount().get()) ||
+            !(_cellInCollection->getColumn().get() < table->getLiveColsCount().get()))
+            return boost::none;
+        native.appendItems(*_cellInCollection);
+    }
     if (native.getItemsCount() == 0 || !native.getItemFromEndAs<NodeAddressing::AddressInTable>(0))
         return boost::none;
     return native;

@@ -58,6 +58,10 @@ public:
 private:
     std::reference_wrapper<ActionTranslator const> _translator;
     std::shared_ptr<NodeAddressUpdater> _updater;
+    // A position of a text table that holds no cell object has no operation
+    // address: then the table's cells are followed and this is the cell's
+    // live row and column in them.
+    boost::optional<NodeAddressing::AddressInTable> _cellInCollection;
 };
 
 // A paste into a table range, prepared and waiting for the host to settle a

@@ -7,7 +7,7 @@
 #include "Controller/Clipboard/Paste/Ctrl_ClipboardTableStyleHelper.h"
 #include "Controller/Clipboard/Paste/PastingBlockProvider/Ctrl_ClipboardOneBlockProvider.h"
 #include "Controller/Clipboard/Paste/PastingBlockProvider/Ctrl_ClipboardRangeFillingBlocksProvider.h"
-#include "Controller/OperationGeneratorsProcessing/WorkbookFixture.h"
+#include "Controller/Clipboard/Paste/TableRangePasteFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,6 @@
 namespace
 {
 using namespace ProviderTest;
-using FactoryTest::Workbook;
-using Vorn::Controller::NodeIterator;
 
 struct ChoiceCase
 {
@@ -29,16 +27,11 @@ struct ChoiceCase
 class ProviderChoice : public ::testing::Test
 {
 protected:
-    Workbook workbook{FactoryTest::sheets(1, 20, 20)};
+    TableRangePasteTest::SheetsRoad road{FactoryTest::sheets(1, 20, 20)};
     RecordingPolicy policy;
     DOM::Table destination{20, 20, UUID::generate()};
 
-    NodeIterator topLeft() const
-    {
-        auto address = FactoryTest::sheetCollection(0, DOM::NativeDOMNodeType::CellCollection);
-        address.appendItems(NodeAddressing::AddressInTable(RowIndex(0), ColumnIndex(0)));
-        return NodeIterator(*workbook.adapter, std::move(address));
-    }
+    PasteDestination topLeft() const { return PasteDestination(*road.translator, TableRangePasteTest::cellAt(0, 0, 0)); }
 
     // A record whose source is one table of the source size (one paragraph
     // for 1 x 1) with a note, verbatim data, a detected formula and a list,
