@@ -188,6 +188,7 @@ void ActionTranslator::updateRowColumnProps(NativeAddress const& cellCollection,
     auto const& defaultStyle = Of::defaultStyle(table);
     // Compared with the count: a table without lines has no largest index.
     unsigned long const liveCount = Of::liveCount(table);
+    std::vector<OperationsFactory::LineStyleChange<Of::property>> changes;
     for (std::size_t const index : indices)
     {
         if (index >= liveCount)
@@ -199,9 +200,9 @@ void ActionTranslator::updateRowColumnProps(NativeAddress const& cellCollection,
         if (!props)
             continue;
         style.setProps(std::move(props));
-        OperationsFactory::addUpdateColumnRowStyleOpGenerators<Of::property>(cellCollection, index, own,
-                                                                             createSharedStyle(std::move(style)), sink);
+        changes.push_back({index, own, createSharedStyle(std::move(style))});
     }
+    OperationsFactory::addUpdateColumnRowStylesOpGenerators<Of::property>(cellCollection, std::move(changes), sink);
 }
 
 void ActionTranslator::updateRowColumnProps(NativeAddress const& cellCollection,

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Vorn
 {
@@ -197,6 +198,21 @@ public:
                                                     DOMCollaboration::PropertyType<P> oldStyle,
                                                     DOMCollaboration::PropertyType<P> newStyle,
                                                     OperationGeneratorsSink& sink);
+
+    // The same for several lines of one table, in their order, as one
+    // generator: the table is looked up once rather than once a line, which
+    // is most of a line's cost when a filter or an outline changes thousands.
+    template <DOMCollaboration::PropertyId P>
+    struct LineStyleChange
+    {
+        unsigned long index;
+        DOMCollaboration::PropertyType<P> oldStyle;
+        DOMCollaboration::PropertyType<P> newStyle;
+    };
+    template <DOMCollaboration::PropertyId P>
+    static void addUpdateColumnRowStylesOpGenerators(DOM::NativeNodeAddress const& cellCollection,
+                                                     std::vector<LineStyleChange<P>> changes,
+                                                     OperationGeneratorsSink& sink);
 
     // ---- Frames and conditional formats
     //

@@ -108,29 +108,27 @@ struct StyleAxis<DC::PropertyId::ColumnStyle>
 // the operation as its original pair, new holders sharing the same styles
 // as its current pair.
 template <DC::PropertyId P>
-class LineStyleGenerator
+class PendingLineStyle
 {
 public:
     using Value = CE::SimpleDataValue<DC::PropertyType<P>>;
     using AxisTag = typename StyleAxis<P>::Tag;
 
-    LineStyleGenerator(DOM::NativeNodeAddress cellCollection, unsigned long index, std::unique_ptr<Value> oldStyle,
-                       std::unique_ptr<Value> newStyle)
-        : _cellCollection(std::move(cellCollection))
-        , _index(index)
-        , _oldStyle(std::move(oldStyle))
-        , _newStyle(std::move(newStyle))
+    PendingLineStyle(unsigned long index, DC::PropertyType<P> oldStyle, DC::PropertyType<P> newStyle)
+        : _index(index)
+        , _oldStyle(std::make_unique<Value>(std::move(oldStyle)))
+        , _newStyle(std::make_unique<Value>(std::move(newStyle)))
     {
     }
 
-    void operator()(Document const& document, OperationExecutor& executor)
+    // The index is converted now: the lines changed before may have moved it.
+    void execute(DOM::Table const& table, CE::OperationNodeAddress address, OperationExecutor& executor)
     {
-        Slot const slot = Axis<AxisTag>::convert(tableOfCells(document, _cellCollection), _index);
+        Slot const slot = Axis<AxisTag>::convert(table, _index);
         auto oldShared = share(_oldStyle);
         auto newShared = share(_newStyle);
         CE::SetRowOrColumnPropertyOperation change(slot.get(), static_cast<unsigned long>(P), std::move(oldShared),
                                                    std::move(newShared), std::move(_oldStyle), std::move(_newStyle));
-        auto address = DC::ElementPathUtils::convertNodeAddress(document, _cellCollection);
         executor.execute(std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
             std::move(address), cellCollectionType, std::move(change)));
     }
@@ -141,10 +139,34 @@ private:
         return holder ? std::make_unique<Value>(holder->getValue()) : nullptr;
     }
 
-    DOM::NativeNodeAddress _cellCollection;
     unsigned long _index;
     std::unique_ptr<Value> _oldStyle;
     std::unique_ptr<Value> _newStyle;
+};
+
+// Style changes of lines of one table, in their order. They change no more
+// than line styles, so the table and its address stay what they were found.
+template <DC::PropertyId P>
+class LineStylesGenerator
+{
+public:
+    LineStylesGenerator(DOM::NativeNodeAddress cellCollection, std::vector<PendingLineStyle<P>> changes)
+        : _cellCollection(std::move(cellCollection))
+        , _changes(std::move(changes))
+    {
+    }
+
+    void operator()(Document const& document, OperationExecutor& executor)
+    {
+        DOM::Table const& table = tableOfCells(document, _cellCollection);
+        auto const address = DC::ElementPathUtils::convertNodeAddress(document, _cellCollection);
+        for (auto& change : _changes)
+            change.execute(table, address, executor);
+    }
+
+private:
+    DOM::NativeNodeAddress _cellCollection;
+    std::vector<PendingLineStyle<P>> _changes;
 };
 
 // One element of an atom list, inserted at a live index of the collection
@@ -275,13 +297,23 @@ void OperationsFactory::addUpdateColumnRowStyleOpGenerators(DOM::NativeNodeAddre
                                                             unsigned long index, DC::PropertyType<P> oldStyle,
                                                             DC::PropertyType<P> newStyle, OperationGeneratorsSink& sink)
 {
-    if (ComparisonDetails::arePointersDeeplyEqual(oldStyle, newStyle))
-        return;
-    using Value = typename LineStyleGenerator<P>::Value;
-    auto oldHolder = std::make_unique<Value>(std::move(oldStyle));
-    auto newHolder = std::make_unique<Value>(std::move(newStyle));
-    sink.add(makeFuncOperationGenerator(
-        LineStyleGenerator<P>(cellCollection, index, std::move(oldHolder), std::move(newHolder))));
+    std::vector<LineStyleChange<P>> changes;
+    changes.push_back({index, std::move(oldStyle), std::move(newStyle)});
+    addUpdateColumnRowStylesOpGenerators<P>(cellCollection, std::move(changes), sink);
+}
+
+template <DC::PropertyId P>
+void OperationsFactory::addUpdateColumnRowStylesOpGenerators(DOM::NativeNodeAddress const& cellCollection,
+                                                             std::vector<LineStyleChange<P>> changes,
+                                                             OperationGeneratorsSink& sink)
+{
+    std::vector<PendingLineStyle<P>> kept;
+    kept.reserve(changes.size());
+    for (auto& change : changes)
+        if (!ComparisonDetails::arePointersDeeplyEqual(change.oldStyle, change.newStyle))
+            kept.emplace_back(change.index, std::move(change.oldStyle), std::move(change.newStyle));
+    if (!kept.empty())
+        sink.add(makeFuncOperationGenerator(LineStylesGenerator<P>(cellCollection, std::move(kept))));
 }
 
 template void OperationsFactory::addUpdateColumnRowStyleOpGenerators<DC::PropertyId::RowStyle>(
@@ -290,6 +322,10 @@ template void OperationsFactory::addUpdateColumnRowStyleOpGenerators<DC::Propert
 template void OperationsFactory::addUpdateColumnRowStyleOpGenerators<DC::PropertyId::ColumnStyle>(
     DOM::NativeNodeAddress const&, unsigned long, DC::PropertyType<DC::PropertyId::ColumnStyle>,
     DC::PropertyType<DC::PropertyId::ColumnStyle>, OperationGeneratorsSink&);
+template void OperationsFactory::addUpdateColumnRowStylesOpGenerators<DC::PropertyId::RowStyle>(
+    DOM::NativeNodeAddress const&, std::vector<LineStyleChange<DC::PropertyId::RowStyle>>, OperationGeneratorsSink&);
+template void OperationsFactory::addUpdateColumnRowStylesOpGenerators<DC::PropertyId::ColumnStyle>(
+    DOM::NativeNodeAddress const&, std::vector<LineStyleChange<DC::PropertyId::ColumnStyle>>, OperationGeneratorsSink&);
 
 // ---- Frames and conditional formats
 

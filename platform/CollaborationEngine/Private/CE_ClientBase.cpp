@@ -206,7 +206,9 @@ void ClientBase::execute(std::unique_ptr<Executable>&& executable)
         }
         history.redoSteps = std::move(_redoSteps);
         _redoSteps.clear();
-        recordStep(applied, reverting->cloneUnique(), std::move(stateBefore));
+        // The step shares the reverting operation: neither changes it, and a
+        // copy of a large unit costs as much as the unit.
+        recordStep(applied, reverting, std::move(stateBefore));
     }
 
     // Takes the unit back after an observer refused it: the document, the
@@ -298,7 +300,7 @@ void ClientBase::rollBack(Recorder& recorder) noexcept
     }
 }
 
-void ClientBase::recordStep(std::shared_ptr<Operation const> applied, std::unique_ptr<Operation> reverting,
+void ClientBase::recordStep(std::shared_ptr<Operation const> applied, std::shared_ptr<Operation const> reverting,
                             std::unique_ptr<ClientEditingState> stateBefore)
 {
     _redoSteps.clear();
@@ -309,7 +311,7 @@ void ClientBase::recordStep(std::shared_ptr<Operation const> applied, std::uniqu
         appliedParts.push_back(step.applied->cloneUnique());
         appliedParts.push_back(applied->cloneUnique());
         std::vector<std::unique_ptr<Operation>> revertingParts;
-        revertingParts.push_back(std::move(reverting));
+        revertingParts.push_back(reverting->cloneUnique());
         revertingParts.push_back(step.reverting->cloneUnique());
         step.applied = std::make_shared<CompositeOperation>(std::move(appliedParts));
         step.reverting = std::make_shared<CompositeOperation>(std::move(revertingParts));

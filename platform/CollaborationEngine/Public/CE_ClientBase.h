@@ -153,7 +153,7 @@ private:
 
     void rollBack(Recorder& recorder) noexcept;
     void applyStep(std::vector<Step>& from, std::vector<Step>& to, ActionOrigin origin);
-    void recordStep(std::shared_ptr<Operation const> applied, std::unique_ptr<Operation> reverting,
+    void recordStep(std::shared_ptr<Operation const> applied, std::shared_ptr<Operation const> reverting,
                     std::unique_ptr<ClientEditingState> stateBefore);
     std::vector<Step> transformStepsPast(std::vector<Step> const& steps, Operation const& operation) const;
     void carryCollaboratorStates(Operation const& operation, bool applied);

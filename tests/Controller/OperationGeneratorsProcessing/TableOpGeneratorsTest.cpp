@@ -207,6 +207,45 @@ TEST(RowColumnStyleGenerators, EqualStylesAppendNothing)
     EXPECT_TRUE(sink.isEmpty());
 }
 
+// Several lines in one generator give the operations one generator a line
+// would: in their order, each index converted past the table's tombstones,
+// unchanged lines left out.
+TEST(RowColumnStyleGenerators, SeveralLinesAreOneGeneratorOfTheSameOperations)
+{
+    Workbook workbook(sheets(1, 6, 1));
+    workbook.sheet(0).removeRow(IndexIncludingTombstones(1));
+    UUID const parent = UUID::generate();
+    auto const style = styleWithParent<DOM::RowStyle>(parent);
+    using Change = OperationsFactory::LineStyleChange<PropertyId::RowStyle>;
+
+    StoreToVectorOperationGeneratorsSink sink;
+    OperationsFactory::addUpdateColumnRowStylesOpGenerators<PropertyId::RowStyle>(
+        cells(), {Change{3, nullptr, style}, Change{0, style, styleWithParent<DOM::RowStyle>(parent)},
+                  Change{0, nullptr, style}},
+        sink);
+    auto generators = sink.takeOperationGenerators();
+    EXPECT_EQ(generators.size(), 1u);
+    for (auto& generator : generators)
+        sink.add(std::move(generator));
+    ApplyingExecutor executor;
+    workbook.run(sink, executor);
+
+    ASSERT_EQ(executor.executed.size(), 2u);
+    std::vector<unsigned long> slots;
+    for (std::size_t i = 0; i < executor.executed.size(); ++i)
+    {
+        auto const& operation = executor.at<CE::TableRowOperation>(i);
+        EXPECT_EQ(operation.getAddress(), operationSheetCollection(0, 12));
+        slots.push_back(operation.getInnerOperationAs<CE::SetRowOrColumnPropertyOperation>()->getIndex());
+    }
+    EXPECT_EQ(slots, (std::vector<unsigned long>{4, 0}));
+
+    StoreToVectorOperationGeneratorsSink none;
+    OperationsFactory::addUpdateColumnRowStylesOpGenerators<PropertyId::RowStyle>(
+        cells(), {Change{2, style, style}, Change{1, nullptr, nullptr}}, none);
+    EXPECT_TRUE(none.isEmpty());
+}
+
 namespace
 {
 // Slots of the first sheet's frames: one removed, then three live.
