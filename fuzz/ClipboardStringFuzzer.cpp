@@ -8,6 +8,7 @@
 #include "Fuzz_Harness.h"
 #include "Fuzz_Paste.h"
 
+#include "Adapter/Public/Adp_FormatHandler.h"
 #include "Controller/Clipboard/Copy/Ctrl_ClipboardContent.h"
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
 #include "Controller/Clipboard/Ctrl_MIMEData.h"
@@ -60,6 +61,8 @@ void pasteInTableRange(Content content, std::string const& text)
     std::shared_ptr<DOM::Document> const document = VornFuzz::smallWorkbook();
     auto const adapter = VornFuzz::adapterOf(document);
     VornTest::TranslatorEnvironment environment;
+    // A host lends the format handler that pasting values into cells reads with.
+    environment.iteratorFactory.setFormatHandler(std::make_shared<Vorn::Adapter::FormatHandler const>());
     auto const translator = environment.makeTranslator(adapter);
     DOM::Document const before(*document);
     DOM::NativeNodeAddress const cell(DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::WorksheetCollection),
