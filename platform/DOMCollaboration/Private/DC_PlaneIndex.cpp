@@ -7,7 +7,10 @@
 #include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <tuple>
 
 namespace Vorn
 {
@@ -15,19 +18,58 @@ namespace DOMCollaboration
 {
 namespace
 {
+// Chunks are split above twice this length and made this long.
+constexpr std::size_t ChunkLength = 128;
+
 unsigned long lowBit(unsigned long i)
 {
     return i & (~i + 1);
+}
+
+void add(std::vector<unsigned long>& tree, std::size_t chunk, unsigned long delta, bool subtract)
+{
+    for (std::size_t i = chunk + 1; i < tree.size(); i += lowBit(i))
+        tree[i] = subtract ? tree[i] - delta : tree[i] + delta;
+}
+
+unsigned long prefix(std::vector<unsigned long> const& tree, std::size_t chunks)
+{
+    unsigned long sum = 0;
+    for (std::size_t i = chunks; i > 0; i -= lowBit(i))
+        sum += tree[i];
+    return sum;
+}
+
+// The largest number of chunks whose entries sum to value or less, and what
+// is left of value past them.
+std::pair<std::size_t, unsigned long> search(std::vector<unsigned long> const& tree, unsigned long value)
+{
+    std::size_t const n = tree.size() - 1;
+    std::size_t step = 1;
+    while (step * 2 <= n)
+        step *= 2;
+    std::size_t position = 0;
+    for (; step > 0; step /= 2)
+    {
+        std::size_t const next = position + step;
+        if (next <= n && tree[next] <= value)
+        {
+            position = next;
+            value -= tree[next];
+        }
+    }
+    return {position, value};
 }
 } // namespace
 
 PlaneIndex::PlaneIndex(DOM::TextWithTombstones const& text)
 {
     auto const& blocks = text.getBlocks();
-    _sizes.reserve(blocks.size());
+    std::vector<unsigned long> sizes;
+    sizes.reserve(blocks.size());
     for (auto const& block : blocks)
-        _sizes.push_back(TextWithTombstonesPositionUtils::getPlaneSize(derefPtr(block)));
-    rebuildTree();
+        sizes.push_back(TextWithTombstonesPositionUtils::getPlaneSize(derefPtr(block)));
+    setChunks(sizes);
     VORN_ASSERT_MSG(_total == text.getTombstones().getLiveCount(),
                     "The tombstones of a text must count the elements of its blocks");
     stamp(text);
@@ -36,85 +78,182 @@ PlaneIndex::PlaneIndex(DOM::TextWithTombstones const& text)
 bool PlaneIndex::isValidFor(DOM::TextWithTombstones const& text) const
 {
     auto const& blocks = text.getBlocks();
-    return blocks.size() == _sizes.size() && blocks.data() == _blocksData &&
+    return blocks.size() == _blockCount && blocks.data() == _blocksData &&
            text.getTombstones().getLiveCount() == _liveCount;
 }
 
-void PlaneIndex::rebuildTree()
+void PlaneIndex::setChunks(std::vector<unsigned long> const& sizes)
 {
-    unsigned long const n = _sizes.size();
-    _tree.assign(n + 1, 0);
-    _total = 0;
-    for (unsigned long i = 1; i <= n; ++i)
+    _chunks.clear();
+    for (std::size_t first = 0; first < sizes.size(); first += ChunkLength)
     {
-        _tree[i] += _sizes[i - 1];
-        _total += _sizes[i - 1];
-        unsigned long const parent = i + lowBit(i);
-        if (parent <= n)
-            _tree[parent] += _tree[i];
+        Chunk chunk;
+        auto const begin = sizes.begin() + static_cast<std::ptrdiff_t>(first);
+        chunk.sizes.assign(begin, begin + static_cast<std::ptrdiff_t>(std::min(ChunkLength, sizes.size() - first)));
+        _chunks.push_back(std::move(chunk));
     }
+    rebuildTrees();
+}
+
+void PlaneIndex::rebuildTrees()
+{
+    std::size_t const n = _chunks.size();
+    _sumTree.assign(n + 1, 0);
+    _countTree.assign(n + 1, 0);
+    _total = 0;
+    _blockCount = 0;
+    for (std::size_t i = 1; i <= n; ++i)
+    {
+        Chunk& chunk = _chunks[i - 1];
+        chunk.sum = 0;
+        for (unsigned long size : chunk.sizes)
+            chunk.sum += size;
+        _sumTree[i] += chunk.sum;
+        _countTree[i] += chunk.sizes.size();
+        _total += chunk.sum;
+        _blockCount += chunk.sizes.size();
+        std::size_t const parent = i + lowBit(i);
+        if (parent <= n)
+        {
+            _sumTree[parent] += _sumTree[i];
+            _countTree[parent] += _countTree[i];
+        }
+    }
+}
+
+std::pair<std::size_t, std::size_t> PlaneIndex::locate(unsigned long block) const
+{
+    VORN_ASSERT(block < _blockCount);
+    // Chunks are never empty, so the search stops before the block's chunk.
+    auto const found = search(_countTree, block);
+    return {found.first, found.second};
+}
+
+unsigned long PlaneIndex::getSize(unsigned long block) const
+{
+    auto const place = locate(block);
+    return _chunks[place.first].sizes[place.second];
 }
 
 unsigned long PlaneIndex::getStart(unsigned long block) const
 {
-    VORN_ASSERT(block <= _sizes.size());
-    unsigned long sum = 0;
-    for (unsigned long i = block; i > 0; i -= lowBit(i))
-        sum += _tree[i];
+    VORN_ASSERT(block <= _blockCount);
+    if (block == _blockCount)
+        return _total;
+    auto const place = locate(block);
+    unsigned long sum = prefix(_sumTree, place.first);
+    auto const& sizes = _chunks[place.first].sizes;
+    for (std::size_t i = 0; i < place.second; ++i)
+        sum += sizes[i];
     return sum;
 }
 
 std::pair<unsigned long, unsigned long> PlaneIndex::findBlock(unsigned long planeIndex) const
 {
     VORN_ASSERT(planeIndex < _total);
-    unsigned long const n = _sizes.size();
-    unsigned long step = 1;
-    while (step * 2 <= n)
-        step *= 2;
     // The largest prefix of blocks whose sizes sum to planeIndex or less.
-    unsigned long position = 0;
-    unsigned long remaining = planeIndex;
-    for (; step > 0; step /= 2)
-    {
-        unsigned long const next = position + step;
-        if (next <= n && _tree[next] <= remaining)
-        {
-            position = next;
-            remaining -= _tree[next];
-        }
-    }
-    return {position, remaining};
+    auto const found = search(_sumTree, planeIndex);
+    unsigned long remaining = found.second;
+    auto const& sizes = _chunks[found.first].sizes;
+    std::size_t i = 0;
+    while (sizes[i] <= remaining)
+        remaining -= sizes[i++];
+    return {prefix(_countTree, found.first) + i, remaining};
 }
 
 void PlaneIndex::setSize(unsigned long block, unsigned long size)
 {
-    VORN_ASSERT(block < _sizes.size());
-    unsigned long const old = _sizes[block];
-    _sizes[block] = size;
+    auto const place = locate(block);
+    Chunk& chunk = _chunks[place.first];
+    unsigned long const old = chunk.sizes[place.second];
+    chunk.sizes[place.second] = size;
+    chunk.sum = chunk.sum - old + size;
     _total = _total - old + size;
-    for (unsigned long i = block + 1; i <= _sizes.size(); i += lowBit(i))
-        _tree[i] = _tree[i] - old + size;
+    if (size >= old)
+        add(_sumTree, place.first, size - old, false);
+    else
+        add(_sumTree, place.first, old - size, true);
 }
 
 void PlaneIndex::replaceBlocks(unsigned long first, unsigned long count, std::vector<unsigned long> const& sizes)
 {
-    VORN_ASSERT(first + count <= _sizes.size());
+    VORN_ASSERT(first + count <= _blockCount);
     if (count == 1 && sizes.size() == 1)
     {
         setSize(first, sizes.front());
         return;
     }
-    auto const begin = _sizes.begin() + static_cast<std::ptrdiff_t>(first);
-    _sizes.erase(begin, begin + static_cast<std::ptrdiff_t>(count));
-    _sizes.insert(_sizes.begin() + static_cast<std::ptrdiff_t>(first), sizes.begin(), sizes.end());
-    rebuildTree();
+    if (_chunks.empty())
+    {
+        setChunks(sizes);
+        return;
+    }
+    // The chunks the change touches are spliced and cut again.
+    std::size_t firstChunk = _chunks.size() - 1;
+    std::size_t offset = _chunks.back().sizes.size();
+    if (first < _blockCount)
+        std::tie(firstChunk, offset) = locate(first);
+    std::vector<unsigned long> spliced(_chunks[firstChunk].sizes.begin(),
+                                       _chunks[firstChunk].sizes.begin() + static_cast<std::ptrdiff_t>(offset));
+    spliced.insert(spliced.end(), sizes.begin(), sizes.end());
+    std::size_t lastChunk = firstChunk;
+    std::size_t skip = offset + count;
+    while (skip > _chunks[lastChunk].sizes.size())
+    {
+        skip -= _chunks[lastChunk].sizes.size();
+        ++lastChunk;
+    }
+    auto const& tail = _chunks[lastChunk].sizes;
+    spliced.insert(spliced.end(), tail.begin() + static_cast<std::ptrdiff_t>(skip), tail.end());
+
+    std::vector<Chunk> made;
+    std::size_t const pieces = (spliced.size() + 2 * ChunkLength - 1) / (2 * ChunkLength);
+    if (pieces == 1)
+        made.push_back(Chunk{std::move(spliced), 0});
+    else
+        for (std::size_t begin = 0; begin < spliced.size(); begin += ChunkLength)
+        {
+            std::size_t const end = std::min(spliced.size(), begin + ChunkLength);
+            made.push_back(Chunk{std::vector<unsigned long>(spliced.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                            spliced.begin() + static_cast<std::ptrdiff_t>(end)),
+                                 0});
+        }
+    for (Chunk& chunk : made)
+        for (unsigned long size : chunk.sizes)
+            chunk.sum += size;
+    std::size_t const replaced = lastChunk - firstChunk + 1;
+    if (made.size() == replaced)
+    {
+        // As many chunks as before: the trees change where the chunks did.
+        for (std::size_t k = 0; k < replaced; ++k)
+        {
+            Chunk& chunk = _chunks[firstChunk + k];
+            std::size_t const at = firstChunk + k;
+            add(_sumTree, at, chunk.sum, true);
+            add(_countTree, at, chunk.sizes.size(), true);
+            _total -= chunk.sum;
+            _blockCount -= chunk.sizes.size();
+            chunk = std::move(made[k]);
+            add(_sumTree, at, chunk.sum, false);
+            add(_countTree, at, chunk.sizes.size(), false);
+            _total += chunk.sum;
+            _blockCount += chunk.sizes.size();
+        }
+        return;
+    }
+    // A chunk split or went away: about one change in a chunk's length.
+    auto const from = _chunks.begin() + static_cast<std::ptrdiff_t>(firstChunk);
+    _chunks.erase(from, _chunks.begin() + static_cast<std::ptrdiff_t>(lastChunk + 1));
+    _chunks.insert(_chunks.begin() + static_cast<std::ptrdiff_t>(firstChunk), std::make_move_iterator(made.begin()),
+                   std::make_move_iterator(made.end()));
+    rebuildTrees();
 }
 
 void PlaneIndex::stamp(DOM::TextWithTombstones const& text)
 {
     _blocksData = text.getBlocks().data();
     _liveCount = text.getTombstones().getLiveCount();
-    VORN_ASSERT(text.getBlocks().size() == _sizes.size());
+    VORN_ASSERT(text.getBlocks().size() == _blockCount);
 }
 
 PlaneIndex& getPlaneIndex(DOM::TextWithTombstones const& text)

@@ -10,10 +10,13 @@ namespace Vorn
 {
 namespace DOMCollaboration
 {
-// Where the blocks of one text body start in its plane (live elements only):
-// the plane size of each block and a Fenwick tree of them, so that a block's
-// start and the block at a plane index cost O(log n). The text keeps it as
-// its cache; it is rebuilt when the text no longer matches what it was made
+// Where the blocks of one text body start in its plane (live elements only).
+// The plane sizes of the blocks are kept in chunks of a bounded length, with
+// Fenwick trees over the chunks' sums and block counts, so that a block's
+// start, the block at a plane index, a block's new size and blocks inserted
+// or removed cost O(log n + chunk length): typing, Enter and a pasted
+// paragraph cost the same in a long text as in a short one. The text keeps it
+// as its cache; it is rebuilt when the text no longer matches what it was made
 // from (number and storage of the blocks, live count of the tombstones).
 class PlaneIndex final : public DOM::TextWithTombstonesCache
 {
@@ -22,10 +25,10 @@ public:
 
     bool isValidFor(DOM::TextWithTombstones const& text) const;
 
-    unsigned long getBlockCount() const { return _sizes.size(); }
+    unsigned long getBlockCount() const { return _blockCount; }
     // Live elements of the whole text.
     unsigned long getTotal() const { return _total; }
-    unsigned long getSize(unsigned long block) const { return _sizes[block]; }
+    unsigned long getSize(unsigned long block) const;
     // The plane index of the block's Block element; the total for the
     // block count.
     unsigned long getStart(unsigned long block) const;
@@ -41,11 +44,23 @@ public:
     void stamp(DOM::TextWithTombstones const& text);
 
 private:
-    void rebuildTree();
+    struct Chunk
+    {
+        std::vector<unsigned long> sizes;
+        unsigned long sum = 0;
+    };
 
-    std::vector<unsigned long> _sizes;
-    // 1-based; _tree[i] sums the sizes of blocks (i - lowbit(i), i].
-    std::vector<unsigned long> _tree;
+    // The chunk holding a block below the block count, and the block's
+    // place in it.
+    std::pair<std::size_t, std::size_t> locate(unsigned long block) const;
+    void setChunks(std::vector<unsigned long> const& sizes);
+    void rebuildTrees();
+
+    std::vector<Chunk> _chunks;
+    // 1-based; entry i sums the chunks (i - lowbit(i), i].
+    std::vector<unsigned long> _sumTree;
+    std::vector<unsigned long> _countTree;
+    unsigned long _blockCount = 0;
     unsigned long _total = 0;
     void const* _blocksData = nullptr;
     unsigned long _liveCount = 0;
