@@ -5,6 +5,7 @@
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -169,8 +170,9 @@ TEST(NodeAddressUtilsTest, MakeAddressShapes)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.made, c.expected);
-        // Reserved exactly once for the whole result.
-        EXPECT_EQ(c.made.getItems().capacity(), c.made.getItemsCount());
+        // Reserved exactly once for the whole result (a short one stays inline).
+        EXPECT_EQ(c.made.getItems().capacity(),
+                  std::max<std::size_t>(c.made.getItemsCount(), NativeNodeAddress::InlineItems));
     }
     EXPECT_EQ(mutableBase, base);
 }

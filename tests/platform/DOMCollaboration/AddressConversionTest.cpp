@@ -17,7 +17,7 @@ AddressInMap uuidItem(Vorn::UUID const& uuid)
 
 Op op(std::vector<Op::Item> items)
 {
-    return Op(std::move(items));
+    return Op(Op::Items(items.begin(), items.end()));
 }
 
 CE::OperationFixedNodeAddress F(unsigned long type)

@@ -3,6 +3,7 @@
 #include "Utils/Public/Assert/AssertSites.h"
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/NodeAddressing/AddressItems.h"
+#include "Utils/Public/SmallVector.h"
 
 #include <boost/functional/hash.hpp>
 #include <boost/variant.hpp>
@@ -13,21 +14,23 @@
 #include <limits>
 #include <ostream>
 #include <utility>
-#include <vector>
 
 namespace Vorn
 {
 namespace NodeAddressing
 {
 // A path of items from a document root to one node. The tag keeps native and
-// operation addresses apart; the node type is what fixed items carry.
+// operation addresses apart; the node type is what fixed items carry. Items
+// live inline up to a typical document depth, so copying and extending an
+// address seldom allocates.
 template <typename Tag, typename NodeType>
 class NodeAddress
 {
 public:
     using Fixed = FixedNodeAddress<NodeType>;
     using Item = boost::variant<AddressInList, AddressInTable, AddressInMap, Fixed>;
-    using Items = std::vector<Item>;
+    static constexpr std::size_t InlineItems = 8;
+    using Items = SmallVector<Item, InlineItems>;
     using const_iterator = typename Items::const_iterator;
     using iterator = typename Items::iterator;
 
