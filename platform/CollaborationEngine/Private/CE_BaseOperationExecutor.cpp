@@ -77,6 +77,10 @@ std::unique_ptr<Operation> BaseOperationExecutor::applyParts(std::vector<Operati
             applyTree(**it);
         throw;
     }
+    // A single part's reverting operation stands alone: the undo history
+    // keeps one per unit, and a wrapper would only add to its weight.
+    if (reverting.size() == 1)
+        return std::move(reverting.front());
     std::reverse(reverting.begin(), reverting.end());
     return std::make_unique<CompositeOperation>(std::move(reverting));
 }

@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& stream, Operation const& operation)
 
 void HierarchicalOperation::printTarget(std::ostream& stream) const
 {
-    stream << _address << " N" << _nodeType;
+    stream << *_address << " N" << _nodeType;
 }
 
 CompositeOperation::CompositeOperation(std::vector<std::unique_ptr<Operation>> operations)
@@ -82,6 +82,13 @@ void CompositeOperation::print(std::ostream& stream) const
 }
 
 ListModificationOperation<InsertTag>::ListModificationOperation(OperationNodeAddress address, unsigned long nodeType,
+                                                                SharedConstPtr<ItemsCollection> items, ListRange range)
+    : ListModificationOperation(std::make_shared<OperationNodeAddress const>(std::move(address)), nodeType,
+                                std::move(items), range)
+{
+}
+
+ListModificationOperation<InsertTag>::ListModificationOperation(SharedOperationAddress address, unsigned long nodeType,
                                                                 SharedConstPtr<ItemsCollection> items, ListRange range)
     : OperationImpl(std::move(address), nodeType)
     , _items(std::move(items))

@@ -5,6 +5,7 @@
 #include "CollaborationUtils/Public/CU_IndexRange.h"
 #include "Utils/Public/Ptr/CheckedPtr.h"
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@ class ListModificationOperation<InsertTag> final
 public:
     ListModificationOperation(OperationNodeAddress address, unsigned long nodeType, SharedConstPtr<ItemsCollection> items,
                               ListRange range);
+    ListModificationOperation(SharedOperationAddress address, unsigned long nodeType,
+                              SharedConstPtr<ItemsCollection> items, ListRange range);
 
     ItemsCollection const& getItems() const { return *_items; }
     SharedConstPtr<ItemsCollection> const& getItemsPtr() const { return _items; }
@@ -49,6 +52,10 @@ class ListModificationOperation<MarkAsRemovedTag> final
 {
 public:
     ListModificationOperation(OperationNodeAddress address, unsigned long nodeType, ListRange range)
+        : ListModificationOperation(std::make_shared<OperationNodeAddress const>(std::move(address)), nodeType, range)
+    {
+    }
+    ListModificationOperation(SharedOperationAddress address, unsigned long nodeType, ListRange range)
         : OperationImpl(std::move(address), nodeType)
         , _range(range)
     {
@@ -81,6 +88,8 @@ public:
         : _operations(std::move(operations))
     {
         VORN_ASSERT_MSG(!_operations.empty(), "A multirange operation needs at least one range");
+        for (std::size_t i = 1; i < _operations.size(); ++i)
+            _operations[i].shareAddressOf(_operations[i - 1]);
     }
 
     std::vector<ListModificationOperation<Tag>> const& getOperations() const { return _operations; }

@@ -55,29 +55,52 @@ public:
 };
 } // namespace OperationDetails
 
+// An operation address that the operations made for one target hold once:
+// copies of an operation, the operation reverting it and the parts of one
+// multirange change share it instead of each keeping its items.
+using SharedOperationAddress = std::shared_ptr<OperationNodeAddress const>;
+
 // An operation on one node, named by its operation address and the engine's
 // node type of what the address reaches.
 class HierarchicalOperation : public Operation
 {
 public:
     HierarchicalOperation(OperationNodeAddress address, unsigned long nodeType)
-        : _address(std::move(address))
+        : _address(std::make_shared<OperationNodeAddress const>(std::move(address)))
         , _nodeType(nodeType)
     {
     }
+    HierarchicalOperation(SharedOperationAddress address, unsigned long nodeType)
+        : _address(std::move(address))
+        , _nodeType(nodeType)
+    {
+        if (!_address)
+            _address = std::make_shared<OperationNodeAddress const>();
+    }
+    // A moved-from operation keeps its address: moving copies the share.
+    HierarchicalOperation(HierarchicalOperation const&) = default;
+    HierarchicalOperation& operator=(HierarchicalOperation const&) = default;
 
-    OperationNodeAddress const& getAddress() const { return _address; }
+    OperationNodeAddress const& getAddress() const { return *_address; }
+    SharedOperationAddress const& getSharedAddress() const { return _address; }
     unsigned long getNodeType() const { return _nodeType; }
+
+    // Holds other's address instead of its own when the two are equal.
+    void shareAddressOf(HierarchicalOperation const& other)
+    {
+        if (_address != other._address && *_address == *other._address)
+            _address = other._address;
+    }
 
 protected:
     bool hasSameTarget(HierarchicalOperation const& other) const
     {
-        return _nodeType == other._nodeType && _address == other._address;
+        return _nodeType == other._nodeType && (_address == other._address || *_address == *other._address);
     }
     void printTarget(std::ostream& stream) const;
 
 private:
-    OperationNodeAddress _address;
+    SharedOperationAddress _address;
     unsigned long _nodeType;
 };
 

@@ -126,7 +126,7 @@ SharedConstPtr<CE::ItemsCollection> itemsOf(TextElements elements)
 // The reverting form of an erasure of the range: each stretch back at its own
 // index, in order, the live ones with the elements taken out and the others
 // as removed slots, so that tombstones come back too.
-std::unique_ptr<CE::Operation> erasureReverted(CE::OperationNodeAddress const& address, unsigned long listType,
+std::unique_ptr<CE::Operation> erasureReverted(CE::SharedOperationAddress const& address, unsigned long listType,
                                                Range const& range, std::vector<Range> const& live,
                                                TextElements removed)
 {
@@ -221,7 +221,7 @@ public:
                     tombstones.erase(range);
             });
         unsigned long const revertingType = restores ? text.listType : toUnderlying(O::TextWithTombstonesRevert);
-        return std::make_unique<CE::ListMarkAsRemovedOperation>(operation.getAddress(), revertingType, range);
+        return std::make_unique<CE::ListMarkAsRemovedOperation>(operation.getSharedAddress(), revertingType, range);
     }
 
     // Removed slots back in a text plane; the document's content does not
@@ -237,7 +237,7 @@ public:
         tombstones.insert(IndexIncludingTombstones(range.getBegin()), range.getCount());
         tombstones.markAsRemoved(range);
         getPlaneIndex(text.text).stamp(text.text);
-        return std::make_unique<CE::ListMarkAsRemovedOperation>(operation.getAddress(),
+        return std::make_unique<CE::ListMarkAsRemovedOperation>(operation.getSharedAddress(),
                                                                 toUnderlying(O::TextWithTombstonesRevert), range);
     }
 
@@ -268,7 +268,7 @@ public:
         if (!edit)
         {
             if (erases)
-                return erasureReverted(operation.getAddress(), text.listType, range, stretches, {});
+                return erasureReverted(operation.getSharedAddress(), text.listType, range, stretches, {});
             return std::make_unique<CE::CompositeOperation>();
         }
         deliver(
@@ -285,7 +285,7 @@ public:
 
         TextElements removed = edit->takeRemovedElements();
         if (erases)
-            return erasureReverted(operation.getAddress(), text.listType, range, stretches, std::move(removed));
+            return erasureReverted(operation.getSharedAddress(), text.listType, range, stretches, std::move(removed));
         // Each stretch of live elements comes back at its own indices.
         std::vector<CE::ListInsertOperation> restores;
         restores.reserve(stretches.size());
@@ -294,7 +294,7 @@ public:
         {
             auto const first = removed.begin() + static_cast<std::ptrdiff_t>(next);
             next += stretch.getCount();
-            restores.emplace_back(operation.getAddress(), toUnderlying(O::TextWithTombstonesRevert),
+            restores.emplace_back(operation.getSharedAddress(), toUnderlying(O::TextWithTombstonesRevert),
                                   itemsOf(TextElements(first, removed.begin() + static_cast<std::ptrdiff_t>(next))),
                                   stretch);
         }

@@ -177,7 +177,7 @@ public:
                 std::make_move_iterator(removed.begin() + static_cast<std::ptrdiff_t>(next)),
                 std::make_move_iterator(removed.begin() + static_cast<std::ptrdiff_t>(next + stretch.getCount())));
             next += stretch.getCount();
-            restores.emplace_back(removal.getAddress(), toUnderlying(L::Revert), itemsOf(std::move(part)), stretch);
+            restores.emplace_back(removal.getSharedAddress(), toUnderlying(L::Revert), itemsOf(std::move(part)), stretch);
         }
         if (restores.size() == 1)
             return std::make_unique<CE::ListInsertOperation>(std::move(restores.front()));
@@ -193,7 +193,7 @@ private:
 
     std::unique_ptr<CE::Operation> insertion(O nodeType, Range const& range, Elements elements) const
     {
-        return std::make_unique<CE::ListInsertOperation>(_operation.getAddress(), toUnderlying(nodeType),
+        return std::make_unique<CE::ListInsertOperation>(_operation.getSharedAddress(), toUnderlying(nodeType),
                                                          itemsOf(std::move(elements)), range);
     }
 

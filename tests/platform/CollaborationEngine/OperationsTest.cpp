@@ -132,6 +132,43 @@ TEST(OperationsTest, AMoveEndsAtIndexPlusOffset)
     EXPECT_EQ(CE::ListMoveOperation(listAddress(), 4, 1, 2).getTargetIndex(), 3u);
 }
 
+// Copies and the parts of one multirange change hold one address; sharing
+// changes neither equality nor the printed form, and a moved-from operation
+// still names its target.
+TEST(OperationsTest, OperationsForOneTargetShareItsAddress)
+{
+    CE::ListMarkAsRemovedOperation original(listAddress(), ListNodeType, CE::ListRange(0, 1));
+    CE::ListMarkAsRemovedOperation const copy = original;
+    EXPECT_EQ(copy.getSharedAddress(), original.getSharedAddress());
+    CE::ListMarkAsRemovedOperation const moved = std::move(original);
+    EXPECT_EQ(original.getAddress(), listAddress());
+    EXPECT_EQ(moved, copy);
+
+    auto const nested = CE::OperationNodeAddress(CE::OperationFixedNodeAddress(ListNodeType),
+                                                 Vorn::NodeAddressing::AddressInList(3));
+    std::vector<CE::ListMarkAsRemovedOperation> parts{
+        CE::ListMarkAsRemovedOperation(listAddress(), ListNodeType, CE::ListRange(0, 1)),
+        CE::ListMarkAsRemovedOperation(listAddress(), ListNodeType, CE::ListRange(4, 2)),
+        CE::ListMarkAsRemovedOperation(nested, ListNodeType, CE::ListRange(1, 1))};
+    auto const expected = parts;
+    CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag> const multirange(std::move(parts));
+    auto const& kept = multirange.getOperations();
+    EXPECT_EQ(kept[0].getSharedAddress(), kept[1].getSharedAddress());
+    EXPECT_NE(kept[1].getSharedAddress(), kept[2].getSharedAddress());
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(printed(multirange),
+              "Multirange{MarkAsRemoved([F1] N1, [0, 1)), MarkAsRemoved([F1] N1, [4, 6)), "
+              "MarkAsRemoved([F1, L3] N1, [1, 2))}");
+
+    Vorn::SharedConstPtr<CE::ItemsCollection> const items(std::make_shared<TextItems>(std::vector<std::string>{"a"}));
+    CE::ListInsertOperation const shared(copy.getSharedAddress(), ListNodeType, items, CE::ListRange(0, 1));
+    CE::ListInsertOperation const own(listAddress(), ListNodeType, items, CE::ListRange(0, 1));
+    EXPECT_EQ(shared.getSharedAddress(), copy.getSharedAddress());
+    EXPECT_EQ(shared, own);
+    EXPECT_EQ(CE::ListInsertOperation(CE::SharedOperationAddress(), ListNodeType, items, CE::ListRange(0, 1)).getAddress(),
+              CE::OperationNodeAddress());
+}
+
 TEST(OperationsTest, PrintedFormsNameKindTargetAndRange)
 {
     EXPECT_EQ(printed(*insertItems(2, {"a"})), "Insert([F1] N1, [2, 3))");

@@ -104,6 +104,56 @@ TEST(ExecutorText, RemovingARunWithRemovedBytesTakesItsLiveElementsInSeveralRang
     expectUndoAndRedoExact(session, before, 2);
 }
 
+// The single-target operations an operation is made of.
+std::vector<CE::HierarchicalOperation const*> targetsOf(CE::Operation const& operation)
+{
+    std::vector<CE::HierarchicalOperation const*> result;
+    auto addParts = [&result](auto const* multirange) {
+        for (auto const& part : multirange->getOperations())
+            result.push_back(&part);
+    };
+    if (auto const* composite = dynamic_cast<CE::CompositeOperation const*>(&operation))
+    {
+        for (auto const& part : composite->getOperations())
+        {
+            auto const inner = targetsOf(*part);
+            result.insert(result.end(), inner.begin(), inner.end());
+        }
+    }
+    else if (auto const* inserts = dynamic_cast<CE::ListMultirangeOperationImpl<CE::InsertTag> const*>(&operation))
+        addParts(inserts);
+    else if (auto const* removals =
+                 dynamic_cast<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag> const*>(&operation))
+        addParts(removals);
+    else if (auto const* single = dynamic_cast<CE::HierarchicalOperation const*>(&operation))
+        result.push_back(single);
+    return result;
+}
+
+// What takes a text change back names the text through the very address the
+// change holds, however many parts either has.
+TEST(ExecutorText, RevertingOperationsShareTheAddressOfWhatTheyTakeBack)
+{
+    Session session(textDocument(blocks(paragraph(textRun("abcdef"), textRun("gh")))));
+    session.run({removeText(0, 0, 2, 2)});
+    std::vector<std::unique_ptr<CE::Operation>> changes;
+    changes.push_back(insertText(0, 0, 1, "xy")(*session.adapter));
+    changes.push_back(removeChildren(runsOf(0), 0, 1)(*session.adapter));
+    for (auto const& change : changes)
+    {
+        SCOPED_TRACE(*change);
+        auto const sources = targetsOf(*change);
+        ASSERT_FALSE(sources.empty());
+        auto const reverting = session.apply(*change);
+        auto const targets = targetsOf(*reverting);
+        ASSERT_FALSE(targets.empty());
+        for (auto const* target : targets)
+            EXPECT_EQ(target->getSharedAddress(), sources.front()->getSharedAddress()) << *reverting;
+        session.apply(*reverting);
+    }
+    EXPECT_EQ(session.lines(), Strings{"abef|gh"});
+}
+
 TEST(ExecutorBlocks, SplittingAParagraphBeforeARunGivesTheRestToTheNewParagraph)
 {
     Session session(textDocument(blocks(paragraph(textRun("ab"), tab(), textRun("cd")))));
