@@ -87,8 +87,12 @@ std::unique_ptr<Operation> BaseOperationExecutor::applyParts(std::vector<Operati
 
 std::unique_ptr<Operation> BaseOperationExecutor::applyTree(Operation const& operation)
 {
+    // One part applies as itself: what reverts it is what reverts the whole,
+    // and a keystroke's operation then costs no lists of parts.
     if (auto const* composite = cast<CompositeOperation>(&operation))
     {
+        if (composite->getOperations().size() == 1)
+            return applyTree(*composite->getOperations().front());
         std::vector<Operation const*> parts;
         parts.reserve(composite->getOperations().size());
         for (auto const& part : composite->getOperations())
@@ -96,9 +100,11 @@ std::unique_ptr<Operation> BaseOperationExecutor::applyTree(Operation const& ope
         return applyParts(parts);
     }
     if (auto const* inserts = cast<ListMultirangeOperationImpl<InsertTag>>(&operation))
-        return applyParts(partsOf(inserts->getOperations()));
+        return inserts->getOperations().size() == 1 ? applyTree(inserts->getOperations().front())
+                                                    : applyParts(partsOf(inserts->getOperations()));
     if (auto const* removals = cast<ListMultirangeOperationImpl<MarkAsRemovedTag>>(&operation))
-        return applyParts(partsOf(removals->getOperations()));
+        return removals->getOperations().size() == 1 ? applyTree(removals->getOperations().front())
+                                                     : applyParts(partsOf(removals->getOperations()));
     _form.reset();
     std::unique_ptr<Operation> reverting = applyOperation(operation);
     VORN_ASSERT_MSG(reverting != nullptr, "An executor must hand back what reverts each operation it applies");

@@ -1,8 +1,9 @@
 #include "CollaborationEngine/Public/CE_ClientBase.h"
 
 #include "Utils/Public/Ptr/PtrUtils.h"
+#include "Utils/Public/SmallVector.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <utility>
 
@@ -66,10 +67,10 @@ public:
     bool revertAll()
     {
         bool complete = !_irreversible;
-        for (auto it = _reverting.rbegin(); it != _reverting.rend(); ++it)
+        for (std::size_t i = _reverting.size(); i-- > 0;)
         {
             std::unique_ptr<Operation> changed;
-            _executor.execute(**it, changed);
+            _executor.execute(*_reverting[i], changed);
             _executor.takeRevertingOperation();
         }
         _reverting.clear();
@@ -85,15 +86,21 @@ public:
     {
         if (_reverting.size() == 1)
             return std::move(_reverting.front());
-        std::reverse(_reverting.begin(), _reverting.end());
-        return std::make_unique<CompositeOperation>(std::move(_reverting));
+        std::vector<std::unique_ptr<Operation>> newestFirst;
+        newestFirst.reserve(_reverting.size());
+        for (std::size_t i = _reverting.size(); i-- > 0;)
+            newestFirst.push_back(std::move(_reverting[i]));
+        _reverting.clear();
+        return std::make_unique<CompositeOperation>(std::move(newestFirst));
     }
 
 private:
     OperationExecutor& _executor;
     bool _keepsForms;
     AppliedForms _forms;
-    std::vector<std::unique_ptr<Operation>> _reverting;
+    // Most units apply one or two operations: they are kept without a list
+    // on the heap.
+    SmallVector<std::unique_ptr<Operation>, 2> _reverting;
     unsigned long _applied = 0;
     bool _irreversible = false;
     bool _lastTaken = true;
@@ -136,7 +143,7 @@ void ClientBase::execute(std::unique_ptr<Executable>&& executable)
 {
     Executable& unit = derefPtr(executable.get());
     HeldLocalEditingStates const held(*this);
-    std::unique_ptr<ClientEditingState> stateBefore = cloneLocalState();
+    std::shared_ptr<ClientEditingState const> stateBefore = snapshotLocalState();
 
     std::exception_ptr failure;
     emitKeepingFirstFailure(failure, _beforeDocumentChanged, LocalClientID, ActionOrigin::Local);
@@ -182,7 +189,7 @@ void ClientBase::execute(std::unique_ptr<Executable>&& executable)
         bool combineStepStarted = false;
         std::shared_ptr<Operation const> lastApplied;
         std::shared_ptr<Operation const> lastReverting;
-        std::unique_ptr<ClientEditingState> lastStateAfter;
+        std::shared_ptr<ClientEditingState const> lastStateAfter;
         std::vector<Step> redoSteps;
     } history;
     if (irreversible)
@@ -201,8 +208,7 @@ void ClientBase::execute(std::unique_ptr<Executable>&& executable)
             Step const& last = _undoSteps.back();
             history.lastApplied = last.applied;
             history.lastReverting = last.reverting;
-            if (last.stateAfter)
-                history.lastStateAfter = last.stateAfter->cloneUnique();
+            history.lastStateAfter = last.stateAfter;
         }
         history.redoSteps = std::move(_redoSteps);
         _redoSteps.clear();
@@ -301,7 +307,7 @@ void ClientBase::rollBack(Recorder& recorder) noexcept
 }
 
 void ClientBase::recordStep(std::shared_ptr<Operation const> applied, std::shared_ptr<Operation const> reverting,
-                            std::unique_ptr<ClientEditingState> stateBefore)
+                            std::shared_ptr<ClientEditingState const> stateBefore)
 {
     _redoSteps.clear();
     if (_combine && _combineStepStarted && !_undoSteps.empty())
@@ -328,10 +334,15 @@ void ClientBase::recordStep(std::shared_ptr<Operation const> applied, std::share
 
 void ClientBase::updateEditingState(std::unique_ptr<ClientEditingState>&& state, EditingStateChangeSource source)
 {
-    _sentLocalEditingStates.push_back({state ? state->cloneUnique() : nullptr, source});
     if (!state)
+    {
+        _sentLocalEditingStates.push_back({nullptr, source});
         return;
+    }
+    std::shared_ptr<ClientEditingState const> snapshot(state->cloneUnique());
+    _sentLocalEditingStates.push_back({snapshot, source});
     _localEditingState = std::move(state);
+    _localSnapshot = std::move(snapshot);
     tellLocalEditingState();
 }
 
@@ -415,9 +426,7 @@ void ClientBase::applyStep(std::vector<Step>& from, std::vector<Step>& to, Actio
     emitKeepingFirstFailure(failure, _afterDocumentChanged);
 
     // The state the document is back in: before the step for an undo, after it for a redo.
-    std::unique_ptr<ClientEditingState> restored;
-    if (next.stateAfter)
-        next.stateAfter->clone(restored);
+    std::shared_ptr<ClientEditingState const> const restored = next.stateAfter;
     std::shared_ptr<Operation const> const applied = next.applied;
     if (!irreversible)
         to.push_back(std::move(next));
@@ -427,11 +436,12 @@ void ClientBase::applyStep(std::vector<Step>& from, std::vector<Step>& to, Actio
         std::rethrow_exception(failure);
 }
 
-void ClientBase::restoreLocalState(std::unique_ptr<ClientEditingState> const& state)
+void ClientBase::restoreLocalState(std::shared_ptr<ClientEditingState const> const& state)
 {
     if (!state)
         return;
     _localEditingState = state->cloneUnique();
+    _localSnapshot = state;
     tellLocalEditingState();
     _collaboratorEditingStateChanged(LocalClientID, boost::optional<ClientEditingState const&>(*_localEditingState));
 }
@@ -450,7 +460,7 @@ void ClientBase::keepLastEditingStateForRedo()
 {
     if (_undoSteps.empty())
         return;
-    _undoSteps.back().stateAfter = cloneLocalState();
+    _undoSteps.back().stateAfter = snapshotLocalState();
 }
 
 void ClientBase::setCombineOperationForUndo(bool combine)
@@ -468,8 +478,18 @@ std::vector<ClientBase::Step> ClientBase::transformStepsPast(std::vector<Step> c
     // editing states kept with a step go along: the one after the step lives
     // in the document the operation applies to at that step, the one before
     // it in the document the operation is carried back to.
+    // A state shared by a step and the next one is carried past the same
+    // operation for both, so they go on sharing the carried copy.
+    auto carried = [this](ClientEditingState const& state, Operation const& past)
+    {
+        std::unique_ptr<ClientEditingState> copy = state.cloneUnique();
+        _editingStateTransformer->include(past, *copy);
+        return std::shared_ptr<ClientEditingState const>(std::move(copy));
+    };
     std::vector<Step> result(steps.size());
     std::unique_ptr<Operation> incoming = operation.cloneUnique();
+    std::shared_ptr<ClientEditingState const> newerBefore;
+    std::shared_ptr<ClientEditingState const> newerBeforeCarried;
     for (std::size_t i = steps.size(); i-- > 0;)
     {
         Step const& step = steps[i];
@@ -478,16 +498,13 @@ std::vector<ClientBase::Step> ClientBase::transformStepsPast(std::vector<Step> c
         // The step, once taken back, comes after the collaborator's operation.
         std::unique_ptr<Operation> past = _transformer->transformOrderedFirst(*incoming, *step.reverting);
         transformed.applied = _transformer->transform(*step.applied, *past);
-        if (step.stateBefore)
-        {
-            transformed.stateBefore = step.stateBefore->cloneUnique();
-            _editingStateTransformer->include(*past, *transformed.stateBefore);
-        }
         if (step.stateAfter)
-        {
-            transformed.stateAfter = step.stateAfter->cloneUnique();
-            _editingStateTransformer->include(*incoming, *transformed.stateAfter);
-        }
+            transformed.stateAfter = step.stateAfter == newerBefore ? newerBeforeCarried
+                                                                    : carried(*step.stateAfter, *incoming);
+        if (step.stateBefore)
+            transformed.stateBefore = carried(*step.stateBefore, *past);
+        newerBefore = step.stateBefore;
+        newerBeforeCarried = transformed.stateBefore;
         incoming = std::move(past);
     }
     return result;
@@ -562,6 +579,7 @@ void ClientBase::carryLocalState(Operation const& operation, bool applied)
 {
     if (!_localEditingState)
         return;
+    _localSnapshot.reset();
     if (applied)
         _editingStateTransformer->include(operation, *_localEditingState);
     else
@@ -625,11 +643,13 @@ OperationInfo ClientBase::makeInfo(std::shared_ptr<Operation const> operation, C
     return info;
 }
 
-std::unique_ptr<ClientEditingState> ClientBase::cloneLocalState() const
+std::shared_ptr<ClientEditingState const> ClientBase::snapshotLocalState()
 {
     if (!_localEditingState)
         return nullptr;
-    return _localEditingState->cloneUnique();
+    if (!_localSnapshot)
+        _localSnapshot = _localEditingState->cloneUnique();
+    return _localSnapshot;
 }
 
 void ClientBase::handleCollaboratorUnit(OperationInfo const&)

@@ -5,6 +5,7 @@
 #include "CollaborationEngine/Public/CE_TableOperations.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
+#include <cstddef>
 #include <ostream>
 
 namespace Vorn
@@ -18,6 +19,23 @@ std::unique_ptr<DataValue> cloneValue(std::unique_ptr<DataValue> const& value)
     return derefPtr(value).cloneUnique();
 }
 } // namespace
+
+SharedOperationAddress shareOperationAddress(OperationNodeAddress address)
+{
+    // A few recent addresses, replaced in turn: a keystroke's operations,
+    // their reverting forms and the selection's plane name one or two
+    // lists. Held addresses are never changed, so sharing is invisible.
+    constexpr std::size_t Kept = 4;
+    thread_local SharedOperationAddress recent[Kept];
+    thread_local std::size_t next = 0;
+    for (SharedOperationAddress const& kept : recent)
+        if (kept && *kept == address)
+            return kept;
+    SharedOperationAddress shared = std::make_shared<OperationNodeAddress const>(std::move(address));
+    recent[next] = shared;
+    next = (next + 1) % Kept;
+    return shared;
+}
 
 std::ostream& operator<<(std::ostream& stream, Operation const& operation)
 {
@@ -83,7 +101,7 @@ void CompositeOperation::print(std::ostream& stream) const
 
 ListModificationOperation<InsertTag>::ListModificationOperation(OperationNodeAddress address, unsigned long nodeType,
                                                                 SharedConstPtr<ItemsCollection> items, ListRange range)
-    : ListModificationOperation(std::make_shared<OperationNodeAddress const>(std::move(address)), nodeType,
+    : ListModificationOperation(shareOperationAddress(std::move(address)), nodeType,
                                 std::move(items), range)
 {
 }

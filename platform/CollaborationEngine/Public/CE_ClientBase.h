@@ -93,9 +93,11 @@ public:
     ClientEditingState const* getLocalEditingState() const { return _localEditingState.get(); }
     // Every local editing state handed to updateEditingState, in order, with
     // its source; an empty state (the local user has no selection) as null.
+    // Each is a copy taken when it came, shared with the undo steps that keep
+    // the same state.
     struct SentLocalEditingState
     {
-        std::unique_ptr<ClientEditingState> state;
+        std::shared_ptr<ClientEditingState const> state;
         EditingStateChangeSource source;
     };
     std::vector<SentLocalEditingState> const& getSentLocalEditingStates() const { return _sentLocalEditingStates; }
@@ -146,24 +148,28 @@ private:
         std::shared_ptr<Operation const> applied;
         // Applying it takes the step back.
         std::shared_ptr<Operation const> reverting;
-        std::unique_ptr<ClientEditingState> stateBefore;
-        std::unique_ptr<ClientEditingState> stateAfter;
+        // Never changed once kept: the state after one step is mostly the
+        // state before the next, and the two steps hold it once.
+        std::shared_ptr<ClientEditingState const> stateBefore;
+        std::shared_ptr<ClientEditingState const> stateAfter;
     };
     class Recorder;
 
     void rollBack(Recorder& recorder) noexcept;
     void applyStep(std::vector<Step>& from, std::vector<Step>& to, ActionOrigin origin);
     void recordStep(std::shared_ptr<Operation const> applied, std::shared_ptr<Operation const> reverting,
-                    std::unique_ptr<ClientEditingState> stateBefore);
+                    std::shared_ptr<ClientEditingState const> stateBefore);
     std::vector<Step> transformStepsPast(std::vector<Step> const& steps, Operation const& operation) const;
     void carryCollaboratorStates(Operation const& operation, bool applied);
-    void restoreLocalState(std::unique_ptr<ClientEditingState> const& state);
+    void restoreLocalState(std::shared_ptr<ClientEditingState const> const& state);
     // Peers carry their copy of the local editing state past every change of
     // this client's document; so does the client, to know what they hold.
     void carryLocalState(Operation const& operation, bool applied);
     void tellLocalEditingState();
     OperationInfo makeInfo(std::shared_ptr<Operation const> operation, ClientID const& clientID, ActionOrigin origin);
-    std::unique_ptr<ClientEditingState> cloneLocalState() const;
+    // A copy of the local editing state as it is now, taken once for as long
+    // as the state does not change.
+    std::shared_ptr<ClientEditingState const> snapshotLocalState();
 
     SharedPtr<OperationExecutor> _executor;
     SharedPtr<BaseOperationTransformer> _transformer;
@@ -181,6 +187,8 @@ private:
     unsigned long _localRevision = 0;
 
     std::unique_ptr<ClientEditingState> _localEditingState;
+    // Null while no copy of the current local state has been taken.
+    std::shared_ptr<ClientEditingState const> _localSnapshot;
     unsigned _localStateHolds = 0;
     bool _localStateWaiting = false;
     std::map<std::string, std::unique_ptr<ClientEditingState>> _collaboratorStates;

@@ -52,7 +52,7 @@ class ListModificationOperation<MarkAsRemovedTag> final
 {
 public:
     ListModificationOperation(OperationNodeAddress address, unsigned long nodeType, ListRange range)
-        : ListModificationOperation(std::make_shared<OperationNodeAddress const>(std::move(address)), nodeType, range)
+        : ListModificationOperation(shareOperationAddress(std::move(address)), nodeType, range)
     {
     }
     ListModificationOperation(SharedOperationAddress address, unsigned long nodeType, ListRange range)

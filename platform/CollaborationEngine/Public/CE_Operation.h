@@ -60,13 +60,18 @@ public:
 // multirange change share it instead of each keeping its items.
 using SharedOperationAddress = std::shared_ptr<OperationNodeAddress const>;
 
+// The shared form of address. Addresses made on this thread lately are
+// reused: typing makes one operation after another on the same text plane,
+// and the undo history then holds that plane's address once, not once a key.
+SharedOperationAddress shareOperationAddress(OperationNodeAddress address);
+
 // An operation on one node, named by its operation address and the engine's
 // node type of what the address reaches.
 class HierarchicalOperation : public Operation
 {
 public:
     HierarchicalOperation(OperationNodeAddress address, unsigned long nodeType)
-        : _address(std::make_shared<OperationNodeAddress const>(std::move(address)))
+        : _address(shareOperationAddress(std::move(address)))
         , _nodeType(nodeType)
     {
     }

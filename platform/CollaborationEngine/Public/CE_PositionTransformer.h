@@ -11,17 +11,22 @@ namespace Vorn
 namespace CollaborationEngine
 {
 // A stored position: an operation address and what is needed to bring it
-// back when an operation taken back is applied again.
+// back when an operation taken back is applied again. The address is shared
+// (see shareOperationAddress): copies of a selection, such as those an undo
+// history keeps, hold their positions once.
 class NodeAddressWithTransformationData
 {
 public:
     explicit NodeAddressWithTransformationData(OperationNodeAddress address)
-        : _address(std::move(address))
+        : _address(shareOperationAddress(std::move(address)))
     {
     }
+    // A moved-from position keeps its address: moving copies the share.
+    NodeAddressWithTransformationData(NodeAddressWithTransformationData const&) = default;
+    NodeAddressWithTransformationData& operator=(NodeAddressWithTransformationData const&) = default;
 
-    OperationNodeAddress const& getAddress() const { return _address; }
-    void setAddress(OperationNodeAddress address) { _address = std::move(address); }
+    OperationNodeAddress const& getAddress() const { return *_address; }
+    void setAddress(OperationNodeAddress address) { _address = shareOperationAddress(std::move(address)); }
 
     // Forgets the positions kept for operations taken back.
     void cleanRevertedOperationsStack() { _reverted.clear(); }
@@ -31,7 +36,7 @@ public:
     // operation inserted when operation was taken back.
     void keepForReapplying(std::shared_ptr<Operation const> operation, OperationNodeAddress address)
     {
-        _reverted.push_back({std::move(operation), std::move(address)});
+        _reverted.push_back({std::move(operation), shareOperationAddress(std::move(address))});
     }
     // Restores the kept address when operation is the newest one taken back.
     bool restoreIfReapplied(Operation const& operation)
@@ -52,17 +57,17 @@ public:
 
     friend bool operator==(NodeAddressWithTransformationData const& a, NodeAddressWithTransformationData const& b)
     {
-        return a._address == b._address;
+        return a._address == b._address || *a._address == *b._address;
     }
 
 private:
     struct Reverted
     {
         std::shared_ptr<Operation const> operation;
-        OperationNodeAddress address;
+        SharedOperationAddress address;
     };
 
-    OperationNodeAddress _address;
+    SharedOperationAddress _address;
     // Newest last: a position that an operation taken back collapsed, with
     // the address it had inside what that operation had inserted.
     std::vector<Reverted> _reverted;

@@ -107,7 +107,7 @@ private:
 CE::ListInsertOperation insertionErasedBy(CE::ListMarkAsRemovedOperation const& erasing)
 {
     return CE::ListInsertOperation(
-        erasing.getAddress(), toUnderlying(OperationDOMNodeType::TextWithTombstones),
+        erasing.getSharedAddress(), toUnderlying(OperationDOMNodeType::TextWithTombstones),
         SharedConstPtr<CE::ItemsCollection>(std::make_shared<PlaceholderItems>(erasing.getRange().getCount())),
         erasing.getRange());
 }

@@ -345,6 +345,43 @@ TEST_F(LocalServerFixture, CollaboratorOperationsCarryTheLocalEditingStatesAlong
     EXPECT_EQ(log.events.back(), "state local 6");
 }
 
+// The state after one step is the state before the next, and the steps and
+// the record of sent states hold it once: each step still restores its own
+// state carried past a collaborator's change, and what was sent stays as sent.
+TEST_F(LocalServerFixture, StepsSharingAStateEachRestoreItWhereItNowIs)
+{
+    CE::ClientID const peer(std::string("peer"));
+    server->updateEditingState(std::make_unique<CursorState>(1), CE::EditingStateChangeSource::SetExplicitly);
+    for (unsigned long i = 0; i < 3; ++i)
+    {
+        run({shared(insertItems(3 + i, {"d"}))});
+        server->updateEditingState(std::make_unique<CursorState>(2 + i), CE::EditingStateChangeSource::SetExplicitly);
+        server->keepLastEditingStateForRedo();
+    }
+    server->applyCollaboratorOperation(peer, insertItems(0, {"p"}));
+
+    SignalLog log(*server);
+    std::vector<std::string> restored;
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(server->undo());
+        restored.push_back(log.events.back());
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(server->redo());
+        restored.push_back(log.events.back());
+    }
+    EXPECT_EQ(restored, (std::vector<std::string>{"state local 4", "state local 3", "state local 2", "state local 3",
+                                                  "state local 4", "state local 5"}));
+    EXPECT_EQ(document.items, (std::vector<std::string>{"p", "a", "b", "c", "d", "d", "d"}));
+
+    std::vector<unsigned long> sent;
+    for (auto const& entry : server->getSentLocalEditingStates())
+        sent.push_back(Vorn::castRef<CursorState>(*entry.state).index);
+    EXPECT_EQ(sent, (std::vector<unsigned long>{1, 2, 3, 4}));
+}
+
 TEST_F(LocalServerFixture, LocalRevisionsCountTheLocalUserOnly)
 {
     run({shared(setTitle("old", "new"))});

@@ -169,6 +169,31 @@ TEST(OperationsTest, OperationsForOneTargetShareItsAddress)
               CE::OperationNodeAddress());
 }
 
+// Operations made one after another for one list, each from its own copy of
+// the address (a typist's keystrokes), hold it once; a run of other lists in
+// between never lends an operation a wrong address.
+TEST(OperationsTest, SuccessiveOperationsOnOneListShareItsAddress)
+{
+    auto const nestedAt = [](unsigned long index)
+    {
+        return CE::OperationNodeAddress(CE::OperationFixedNodeAddress(ListNodeType),
+                                        Vorn::NodeAddressing::AddressInList(index));
+    };
+    Vorn::SharedConstPtr<CE::ItemsCollection> const items(std::make_shared<TextItems>(std::vector<std::string>{"a"}));
+    CE::ListInsertOperation const typed(listAddress(), ListNodeType, items, CE::ListRange(0, 1));
+    CE::ListMarkAsRemovedOperation const erased(listAddress(), ListNodeType, CE::ListRange(0, 1));
+    EXPECT_EQ(typed.getSharedAddress(), erased.getSharedAddress());
+
+    std::vector<CE::ListMarkAsRemovedOperation> others;
+    for (unsigned long index = 0; index < 12; ++index)
+        others.emplace_back(nestedAt(index % 7), ListNodeType, CE::ListRange(index, 1));
+    for (unsigned long index = 0; index < 12; ++index)
+        EXPECT_EQ(others[index].getAddress(), nestedAt(index % 7)) << index;
+    CE::ListInsertOperation const later(listAddress(), ListNodeType, items, CE::ListRange(1, 1));
+    EXPECT_EQ(later.getAddress(), listAddress());
+    EXPECT_EQ(printed(later), "Insert([F1] N1, [1, 2))");
+}
+
 TEST(OperationsTest, PrintedFormsNameKindTargetAndRange)
 {
     EXPECT_EQ(printed(*insertItems(2, {"a"})), "Insert([F1] N1, [2, 3))");

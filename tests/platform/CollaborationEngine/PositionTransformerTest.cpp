@@ -109,6 +109,35 @@ TEST(PositionTransformerTest, APositionInsideATakenBackInsertionComesBackWithIt)
     transformer.include(*insertion, position);
     EXPECT_EQ(position.getAddress(), inList({4}));
 }
+
+// Copies of a position share its address: carrying one, even back through
+// a taken-back insertion, leaves the others where they were, and a
+// moved-from position still names its place.
+TEST(PositionTransformerTest, CopiesOfAPositionAreCarriedApart)
+{
+    CE::PositionTransformer const transformer;
+    auto insertion = insertItems(2, {"x", "y"});
+    Position const original(inList({3, 7}));
+    Position carried = original;
+    Position collapsed = original;
+    transformer.include(*insertItems(0, {"z"}), carried);
+    transformer.exclude(*insertion, collapsed);
+    EXPECT_EQ(carried.getAddress(), inList({4, 7}));
+    EXPECT_EQ(collapsed.getAddress(), inList({2}));
+    EXPECT_EQ(original.getAddress(), inList({3, 7}));
+    EXPECT_FALSE(original.hasRevertedOperations());
+
+    Position restored = collapsed;
+    transformer.include(*insertion, restored);
+    EXPECT_EQ(restored.getAddress(), inList({3, 7}));
+    EXPECT_EQ(collapsed.getAddress(), inList({2}));
+    EXPECT_TRUE(collapsed.hasRevertedOperations());
+
+    Position const moved = std::move(carried);
+    EXPECT_EQ(moved.getAddress(), inList({4, 7}));
+    EXPECT_EQ(carried.getAddress(), inList({4, 7}));
+    EXPECT_TRUE(moved == Position(inList({4, 7})));
+}
 } // namespace
 
 // A peer's move may name an index and an offset whose sum leaves the
