@@ -2,7 +2,9 @@
 // them. Over random remote edits of paragraphs, runs and a table, every
 // cursor after every edit is where placing it again would put it (so the
 // places equal those of placing every cursor after every change), a cursor
-// left out of the notification has not moved, and some are left out.
+// left out of the notification has not moved for the host (its paragraph,
+// run and offset), and some are left out: some keep their address, some
+// were shifted by text typed into an earlier paragraph.
 
 #include "Controller/Collaboration/AddressLiterals.h"
 #include "Support/DocumentBuilders.h"
@@ -33,13 +35,20 @@ namespace DC = Vorn::DOMCollaboration;
 using State = DC::DOMEditingStateWithTS;
 using DCTest::Random;
 
-// Six paragraphs of two runs, then a 2 x 2 table of one paragraph a cell.
-std::shared_ptr<DOM::Document> startingDocument()
+// Six paragraphs of two runs (with listItems, every other one a list
+// item), then a 2 x 2 table of one paragraph a cell.
+std::shared_ptr<DOM::Document> startingDocument(bool listItems = false)
 {
     using namespace VornTest::Documents;
     DOM::BlockVector body;
+    UUID const tag = UUID::generate();
     for (int p = 0; p < 6; ++p)
-        body.push_back(paragraphOf(runs(text("first" + std::to_string(p)), text("second"))));
+    {
+        auto paragraph = paragraphOf(runs(text("first" + std::to_string(p)), text("second")));
+        if (listItems && p % 2 == 1)
+            paragraph->setNumRef(std::make_unique<DOM::NumberingRef>(tag, 0ul));
+        body.push_back(std::move(paragraph));
+    }
     auto grid = std::make_unique<DOM::Table>(2, 2, UUID::generate());
     for (unsigned long r = 0; r < 2; ++r)
         for (unsigned long c = 0; c < 2; ++c)
@@ -64,6 +73,49 @@ std::vector<DCTest::Make> const& edits()
                                        typingInACell,
                                        lineInsertIn<CE::RowAxisTag, DOM::RowData>,
                                        lineWithCellsIn<CE::ColumnAxisTag, DOM::ColumnData>,
+                                       lineRemoveIn<CE::RowAxisTag>};
+    return all;
+}
+
+// A new text run between two runs of a paragraph, or at either end.
+std::unique_ptr<CE::Operation> insertingARun(DCTest::Replica const& r, Random& random)
+{
+    using namespace DCTest;
+    unsigned long const p = pick(random, paragraphsOf(r));
+    unsigned long const runs = Vorn::castRef<DOM::Paragraph>(*r.document->getMainText().getBlocks()[p]).getRuns().size();
+    return insertAt(runsOf(p), pick(random, runs + 1), [w = word(random)] { return runElements(textRun(w)); })(
+        *r.adapter);
+}
+
+// A new paragraph between two blocks of the main text.
+std::unique_ptr<CE::Operation> insertingAParagraph(DCTest::Replica const& r, Random& random)
+{
+    using namespace DCTest;
+    return insertAt(body(), pick(random, paragraphsOf(r) + 1),
+                    [w = word(random)] { return elementsOf(paragraph(textRun(w))); })(*r.adapter);
+}
+
+// Mostly typing, which shifts the cursors after it, between every kind of
+// change that moves them: breaks, joins, removals within and across
+// paragraphs, runs and paragraphs inserted, lines of the table.
+std::vector<DCTest::Make> const& shiftingEdits()
+{
+    using namespace DCTest;
+    static std::vector<Make> const all{typing,
+                                       typing,
+                                       typing,
+                                       typing,
+                                       typingInACell,
+                                       typingInACell,
+                                       insertingARun,
+                                       insertingARun,
+                                       insertingAParagraph,
+                                       splitting,
+                                       joining,
+                                       removing,
+                                       removingARun,
+                                       removingAcross,
+                                       lineInsertIn<CE::RowAxisTag, DOM::RowData>,
                                        lineRemoveIn<CE::RowAxisTag>};
     return all;
 }
@@ -108,6 +160,15 @@ struct Session
         return *holder.getCollaboratorSelectionUpdater(id).lock()->getSelectionPosition();
     }
 
+    // Where each end stands for the host: paragraph, run and offset.
+    std::string native(State const& state) const
+    {
+        std::ostringstream out;
+        out << DC::ElementPathUtils::convertNodeAddress(*adapter, state.getSelectionBegin().getAddress()) << " - "
+            << DC::ElementPathUtils::convertNodeAddress(*adapter, state.getSelectionEnd().getAddress());
+        return out.str();
+    }
+
     // Where placing the cursor again would put each end.
     std::string placedAgain(State const& state) const
     {
@@ -129,35 +190,47 @@ struct Session
     std::vector<CE::ClientID> told;
 };
 
-TEST(TouchedCursorsTest, CursorsStayWherePlacingEveryCursorAgainPutsThem)
+struct Counts
 {
-    unsigned long skipped = 0;
     unsigned long placed = 0;
-    for (unsigned seed = 1, last = DCTest::randomSeedCount(30); seed <= last; ++seed)
+    unsigned long kept = 0;
+    unsigned long shifted = 0;
+};
+
+// Every seed a session of cursors in a fresh document, then random remote
+// edits; after each, the checks of the file's head.
+Counts followRandomEdits(unsigned seeds, int cursors, int steps, bool listItems,
+                         std::vector<DCTest::Make> const& makes)
+{
+    Counts counts;
+    for (unsigned seed = 1, last = DCTest::randomSeedCount(seeds); seed <= last; ++seed)
     {
         Random random(seed);
-        auto const start = startingDocument();
+        auto const start = startingDocument(listItems);
         Session session(start);
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < cursors; ++i)
             session.addCursor(CE::ClientID("peer " + std::to_string(i)), random);
         CE::ClientID const typist(std::string("typist"));
-        for (int step = 0; step < 40; ++step)
+        for (int step = 0; step < steps; ++step)
         {
             // An edit the document does not offer just now is passed over.
             std::unique_ptr<CE::Operation> operation;
             std::unique_ptr<CE::Operation> changed;
             try
             {
-                operation = edits()[DCTest::pick(random, edits().size())](session.peer, random);
+                operation = makes[DCTest::pick(random, makes.size())](session.peer, random);
                 session.peer.executor->execute(*operation, changed);
             }
             catch (std::exception const&)
             {
                 continue;
             }
-            std::map<std::string, std::string> before;
+            std::map<std::string, std::pair<std::string, std::string>> before;
             for (auto const& id : session.cursors)
-                before[id.get()] = describe(session.cursorOf(id));
+            {
+                State const& cursor = session.cursorOf(id);
+                before[id.get()] = {describe(cursor), session.native(cursor)};
+            }
             session.told.clear();
             session.environment.client().applyCollaboratorOperation(typist, (changed ? *changed : *operation).cloneUnique());
             std::string const where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + " after " +
@@ -169,18 +242,37 @@ TEST(TouchedCursorsTest, CursorsStayWherePlacingEveryCursorAgainPutsThem)
             for (auto const& id : session.cursors)
             {
                 State const& cursor = session.cursorOf(id);
-                ASSERT_EQ(describe(cursor), session.placedAgain(cursor)) << id.get() << ", " << where;
+                EXPECT_EQ(describe(cursor), session.placedAgain(cursor)) << id.get() << ", " << where;
                 bool const wasTold = std::find(session.told.begin(), session.told.end(), id) != session.told.end();
-                if (!wasTold)
+                if (wasTold)
                 {
-                    ASSERT_EQ(describe(cursor), before[id.get()]) << id.get() << " moved untold, " << where;
+                    ++counts.placed;
+                    continue;
                 }
-                ++(wasTold ? placed : skipped);
+                EXPECT_EQ(session.native(cursor), before[id.get()].second) << id.get() << " moved untold, " << where;
+                ++(describe(cursor) == before[id.get()].first ? counts.kept : counts.shifted);
             }
+            if (::testing::Test::HasFailure())
+                return counts;
         }
     }
-    // Both kinds occur, so neither half of the check is empty.
-    EXPECT_GT(skipped, 0u);
-    EXPECT_GT(placed, 0u);
+    return counts;
+}
+
+TEST(TouchedCursorsTest, CursorsStayWherePlacingEveryCursorAgainPutsThem)
+{
+    Counts const counts = followRandomEdits(30, 12, 40, false, edits());
+    // Every kind occurs, so no part of the check is empty.
+    EXPECT_GT(counts.kept, 0u);
+    EXPECT_GT(counts.shifted, 0u);
+    EXPECT_GT(counts.placed, 0u);
+}
+
+TEST(TouchedCursorsTest, CursorsShiftedByTypingStayWherePlacingThemAgainPutsThem)
+{
+    Counts const counts = followRandomEdits(60, 16, 50, true, shiftingEdits());
+    EXPECT_GT(counts.kept, 0u);
+    EXPECT_GT(counts.shifted, 0u);
+    EXPECT_GT(counts.placed, 0u);
 }
 } // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CollaborationEngine/Public/CE_ActionInfo.h"
+#include "CollaborationEngine/Public/CE_Types.h"
+
+#include <cstddef>
+
+namespace Vorn
+{
+namespace Controller
+{
+class ActionTranslator;
+
+// What one applied or taken-back operation may do to a position carried past
+// it. The part that needs the document (where the changed paragraph ends) is
+// worked out once per operation and kept for every position asked about, so
+// the collaborators' cursors of one translator share one.
+class ChangeReach
+{
+public:
+    enum class Effect
+    {
+        // The operation cannot reach the position: its address and place stay.
+        Untouched,
+        // Runs or text inserted into an earlier paragraph of the position's
+        // text body: only the position's item in that body moves, by the
+        // number inserted. Its paragraph, run and offset stay, and so does
+        // where it is valid.
+        Shifted,
+        // Anything else the operation may do to it.
+        Reached,
+    };
+
+    struct Result
+    {
+        Effect effect;
+        // For a shifted position: the depth of its item in the text body, and
+        // how far that item moves.
+        std::size_t depth = 0;
+        unsigned long shift = 0;
+    };
+
+    // Forgets the operation last worked out; between changes nothing is kept.
+    void forget() { _known = false; }
+
+    Result classify(ActionTranslator const& translator, CollaborationEngine::ActionInfo const& action,
+                    CollaborationEngine::OperationNodeAddress const& position);
+
+private:
+    // Where an insertion into a paragraph of a text body leaves the items
+    // after that paragraph: from index after on (as before the insertion),
+    // they move by count. Count 0 when the operation is no such insertion.
+    struct Insertion
+    {
+        unsigned long after = 0;
+        unsigned long count = 0;
+    };
+
+    Insertion const& insertionOf(ActionTranslator const& translator, CollaborationEngine::ActionInfo const& action);
+
+    bool _known = false;
+    CollaborationEngine::ActionInfo const* _action = nullptr;
+    CollaborationEngine::Operation const* _operation = nullptr;
+    int _actionType = 0;
+    Insertion _insertion;
+};
+} // namespace Controller
+} // namespace Vorn
