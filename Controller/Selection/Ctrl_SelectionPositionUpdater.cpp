@@ -22,24 +22,28 @@ namespace
 namespace CE = CollaborationEngine;
 
 // What an end the operation cannot reach, or only shifts, must be after it
-// is carried; the transform is checked against it rather than trusted.
+// is carried; the transform is checked against it rather than trusted. An
+// untouched end is compared with its copy, kept in a buffer of the updater
+// so that the copy reuses its storage.
 class Expectation
 {
 public:
-    Expectation(ChangeReach::Result const& reach, CE::OperationNodeAddress const& address)
+    Expectation(ChangeReach::Result const& reach, CE::OperationNodeAddress const& address,
+                CE::OperationNodeAddress& buffer)
         : _reach(reach)
+        , _copy(buffer)
     {
         if (_reach.effect == ChangeReach::Effect::Shifted)
             _index = indexAt(address) + _reach.shift;
         else
-            _address = address;
+            _copy = address;
     }
 
     bool holds(CE::OperationNodeAddress const& address) const
     {
         if (_reach.effect == ChangeReach::Effect::Shifted)
             return address.getItemsCount() > _reach.depth && indexAt(address) == _index;
-        return address == *_address;
+        return address == _copy;
     }
 
 private:
@@ -50,7 +54,7 @@ private:
 
     ChangeReach::Result _reach;
     unsigned long _index = 0;
-    boost::optional<CE::OperationNodeAddress> _address;
+    CE::OperationNodeAddress& _copy;
 };
 } // namespace
 
@@ -181,40 +185,56 @@ void SelectionPositionUpdater::handleNewDocumentAction(ActionTranslator const& a
         _touched = true;
         return;
     }
-    auto const carry = [&] {
-        if (type == CollaborationEngine::ActionInfo::OperationApplied)
-        {
-            _positionTransformer.include(operation, begin);
-            _positionTransformer.include(operation, end);
-        }
+    bool const applied = type == CollaborationEngine::ActionInfo::OperationApplied;
+    auto const carry = [&](CollaborationEngine::NodeAddressWithTransformationData& position) {
+        if (applied)
+            _positionTransformer.include(operation, position);
         else
-        {
-            _positionTransformer.exclude(operation, begin);
-            _positionTransformer.exclude(operation, end);
-        }
+            _positionTransformer.exclude(operation, position);
     };
     // The local selection is placed after every change anyway.
     if (_touched || _clientID == CollaborationEngine::LocalClientID)
     {
-        carry();
+        carry(begin);
+        carry(end);
         _touched = true;
         return;
     }
+    // Both ends of a cursor carry alike unless one keeps a place for an
+    // operation taken back.
+    bool const same = begin.getAddress() == end.getAddress() && !begin.hasRevertedOperations() &&
+                      !end.hasRevertedOperations();
     ChangeReach::Result const atBegin = _reach->classify(_actionTranslator, actionInfo, begin.getAddress());
-    ChangeReach::Result const atEnd = atBegin.effect == ChangeReach::Effect::Reached ? atBegin
-                                      : begin.getAddress() == end.getAddress()
+    ChangeReach::Result const atEnd = atBegin.effect == ChangeReach::Effect::Reached || same
                                           ? atBegin
                                           : _reach->classify(_actionTranslator, actionInfo, end.getAddress());
     if (atBegin.effect == ChangeReach::Effect::Reached || atEnd.effect == ChangeReach::Effect::Reached)
     {
-        carry();
+        carry(begin);
+        carry(end);
         _touched = true;
         return;
     }
-    Expectation const beginAfter(atBegin, begin.getAddress());
-    Expectation const endAfter(atEnd, end.getAddress());
-    carry();
-    _touched = !beginAfter.holds(begin.getAddress()) || !endAfter.holds(end.getAddress());
+    // Whether carrying the end leaves it as expected. An end the operation
+    // cannot reach, with no place kept for an operation taken back, is left
+    // as it is: carrying it would change nothing.
+    auto const carried = [&](CollaborationEngine::NodeAddressWithTransformationData& position,
+                             ChangeReach::Result const& reach, CollaborationEngine::OperationNodeAddress& buffer) {
+        if (reach.effect == ChangeReach::Effect::Untouched && !position.hasRevertedOperations())
+            return true;
+        Expectation const expected(reach, position.getAddress(), buffer);
+        carry(position);
+        return expected.holds(position.getAddress());
+    };
+    bool const beginHolds = carried(begin, atBegin, _carriedCopies.first);
+    if (same)
+    {
+        if (atBegin.effect == ChangeReach::Effect::Shifted)
+            end = begin;
+        _touched = !beginHolds;
+    }
+    else
+        _touched = !beginHolds || !carried(end, atEnd, _carriedCopies.second);
 }
 
 void SelectionPositionUpdater::handleAfterDocumentChanged(ActionTranslator const& actionTranslator)
@@ -229,20 +249,9 @@ void SelectionPositionUpdater::handleAfterDocumentChanged(ActionTranslator const
     // placing it again would put it, and has not moved for the host; the
     // local selection is always placed and told, as its holder sends it on.
     if (!touched && _clientID != CollaborationEngine::LocalClientID)
-    {
-        keepSelectionPosition();
         return;
-    }
     placeSelectionToValidPosition();
     notifySelectionPositionChanged(CollaborationEngine::EditingStateChangeSource::DocumentChanged);
-}
-
-void SelectionPositionUpdater::keepSelectionPosition()
-{
-    // As a placement does: the ends keep no record of operations taken back.
-    for (EditingState::SelectionPosition* end :
-         {&_selectionPosition->getSelectionBegin(), &_selectionPosition->getSelectionEnd()})
-        end->setPosition(CollaborationEngine::NodeAddressWithTransformationData(end->getAddress()));
 }
 } // namespace Controller
 } // namespace Vorn

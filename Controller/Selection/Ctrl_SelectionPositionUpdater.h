@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace Vorn
 {
@@ -97,13 +98,14 @@ private:
 
     void checkTranslator(ActionTranslator const& actionTranslator) const;
     void placeToValidPosition(EditingState::SelectionPosition& position, bool toEnd);
-    void keepSelectionPosition();
 
     boost::optional<EditingState> _selectionPosition;
     mutable boost::optional<CachedUserSelection> _cachedUserSelection;
     DOMCollaboration::DocumentPositionTransformer _positionTransformer;
     CollaborationEngine::ClientID _clientID;
     std::shared_ptr<ChangeReach> _reach;
+    // Storage for the copies of the ends a change must leave as they are.
+    std::pair<CollaborationEngine::OperationNodeAddress, CollaborationEngine::OperationNodeAddress> _carriedCopies;
     ActionTranslator& _actionTranslator;
     PositionChangedSignal _positionChangedSignal;
     bool _isSetSelectionSessionActive = false;

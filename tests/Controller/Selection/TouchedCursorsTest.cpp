@@ -4,7 +4,9 @@
 // places equal those of placing every cursor after every change), a cursor
 // left out of the notification has not moved for the host (its paragraph,
 // run and offset), and some are left out: some keep their address, some
-// were shifted by text typed into an earlier paragraph.
+// were shifted by text typed into an earlier paragraph. Each cursor is also
+// followed as every cursor was before any was spared: carried through every
+// operation applied and placed again after every change; both stay equal.
 
 #include "Controller/Collaboration/AddressLiterals.h"
 #include "Support/DocumentBuilders.h"
@@ -13,8 +15,10 @@
 
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "Controller/Ctrl_UtilsSelection.h"
+#include "Controller/Notifications/Ctrl_NewDocumentActionObserver.h"
 #include "Controller/Selection/Ctrl_SelectionStatesHolder.h"
 #include "DOMCollaboration/Public/DC_DOMEditingState.h"
+#include "DOMCollaboration/Public/DC_DOMEditingStateTransformer.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 
@@ -127,6 +131,16 @@ std::string describe(State const& state)
     return out.str();
 }
 
+// The operations a change applied or took back, in order.
+struct Recorder : Controller::NewDocumentActionObserver
+{
+    void handleNewDocumentAction(Controller::ActionTranslator const&, CE::ActionInfo const& info) override
+    {
+        actions.emplace_back(info.getActionType(), info.getOperation().cloneUnique());
+    }
+    std::vector<std::pair<int, std::unique_ptr<CE::Operation>>> actions;
+};
+
 struct Session
 {
     explicit Session(std::shared_ptr<DOM::Document> const& start)
@@ -135,6 +149,7 @@ struct Session
         , holder(*translator)
         , peer(std::make_shared<DOM::Document>(*start))
     {
+        translator->subscribe(std::static_pointer_cast<Controller::NewDocumentActionObserver>(recorder), nullptr);
         holder.getSelectionChangedSignal().connect(
             [this](CE::ClientID const& id, Controller::UserSelection const&, CE::EditingStateChangeSource) {
                 told.push_back(id);
@@ -153,6 +168,34 @@ struct Session
         State const state(DC::SelectionMode::Cursor, position, position);
         holder.addClient(id, state);
         cursors.push_back(id);
+        followed.emplace(id.get(), cursorOf(id));
+    }
+
+    // Each cursor carried through what the last change did and placed again,
+    // as the holder's updaters did before a cursor could be spared.
+    void follow()
+    {
+        for (auto& entry : followed)
+        {
+            State& state = entry.second;
+            for (auto const& action : recorder->actions)
+                for (State::SelectionPosition* end : {&state.getSelectionBegin(), &state.getSelectionEnd()})
+                {
+                    if (action.first == CE::ActionInfo::OperationApplied)
+                        transformer.include(*action.second, end->getPosition());
+                    else
+                        transformer.exclude(*action.second, end->getPosition());
+                }
+            state.clearCache();
+            bool const toEnd = state.getSelectionMode() != DC::SelectionMode::Cursor;
+            bool const same = state.getSelectionBegin().getAddress() == state.getSelectionEnd().getAddress();
+            state.getSelectionBegin().setPosition(CE::NodeAddressWithTransformationData(
+                Controller::getValidCursorPosition(*translator, state.getSelectionBegin().getAddress(), toEnd)));
+            state.getSelectionEnd().setPosition(CE::NodeAddressWithTransformationData(
+                same ? state.getSelectionBegin().getAddress()
+                     : Controller::getValidCursorPosition(*translator, state.getSelectionEnd().getAddress(), toEnd)));
+        }
+        recorder->actions.clear();
     }
 
     State const& cursorOf(CE::ClientID const& id) const
@@ -186,7 +229,10 @@ struct Session
     std::unique_ptr<Controller::ActionTranslator> translator;
     Controller::SelectionStatesHolder holder;
     DCTest::Replica peer;
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    DC::DocumentPositionTransformer transformer;
     std::vector<CE::ClientID> cursors;
+    std::map<std::string, State> followed;
     std::vector<CE::ClientID> told;
 };
 
@@ -233,6 +279,7 @@ Counts followRandomEdits(unsigned seeds, int cursors, int steps, bool listItems,
             }
             session.told.clear();
             session.environment.client().applyCollaboratorOperation(typist, (changed ? *changed : *operation).cloneUnique());
+            session.follow();
             std::string const where = "seed " + std::to_string(seed) + ", step " + std::to_string(step) + " after " +
                                       [&] {
                                           std::ostringstream out;
@@ -243,6 +290,7 @@ Counts followRandomEdits(unsigned seeds, int cursors, int steps, bool listItems,
             {
                 State const& cursor = session.cursorOf(id);
                 EXPECT_EQ(describe(cursor), session.placedAgain(cursor)) << id.get() << ", " << where;
+                EXPECT_EQ(describe(cursor), describe(session.followed.at(id.get()))) << id.get() << ", " << where;
                 bool const wasTold = std::find(session.told.begin(), session.told.end(), id) != session.told.end();
                 if (wasTold)
                 {
