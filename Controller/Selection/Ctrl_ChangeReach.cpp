@@ -119,30 +119,27 @@ CE::ListInsertOperation const* textInsertion(CE::ActionInfo const& action)
 } // namespace
 
 ChangeReach::Insertion const& ChangeReach::insertionOf(ActionTranslator const& translator,
-                                                       CE::ActionInfo const& action)
+                                                       CE::ActionInfo const& action,
+                                                       CE::ListInsertOperation const& insertion)
 {
-    CE::Operation const* const operation = &action.getOperation();
-    if (_known && _action == &action && _operation == operation && _actionType == action.getActionType())
+    Key const key{&action, &action.getOperation(), action.getActionType(), insertion.getRange().getBegin(),
+                  insertion.getRange().getCount()};
+    if (_known && _key == key)
         return _insertion;
     _known = true;
-    _action = &action;
-    _operation = operation;
-    _actionType = action.getActionType();
+    _key = key;
     _insertion = Insertion();
-    CE::ListInsertOperation const* insertion = textInsertion(action);
-    if (insertion == nullptr)
-        return _insertion;
     // The document is as the insertion left it. Whatever lies strictly
     // between a block's first element and its last (a paragraph's Block
     // element and mark) is a run or a byte of that block: inserted there, no
     // block begins, ends or changes its index, and the blocks after keep
     // their content.
-    unsigned long const begin = insertion->getRange().getBegin();
-    unsigned long const count = insertion->getRange().getCount();
+    unsigned long const begin = key.begin;
+    unsigned long const count = key.count;
     try
     {
         auto const block = DC::TextPlaneAccess::findBlockOperationRange(derefPtr(translator.getAdapter().get()),
-                                                                        insertion->getAddress(), begin);
+                                                                        insertion.getAddress(), begin);
         if (block && block->getBegin() < begin && begin + count < block->getEnd())
             _insertion = Insertion{block->getEnd() - count, count};
     }
@@ -156,19 +153,21 @@ ChangeReach::Insertion const& ChangeReach::insertionOf(ActionTranslator const& t
 ChangeReach::Result ChangeReach::classify(ActionTranslator const& translator, CE::ActionInfo const& action,
                                           CE::OperationNodeAddress const& position)
 {
-    CE::Operation const& operation = action.getOperation();
-    if (!mayReach(operation, position))
-        return Result{Effect::Untouched};
     CE::ListInsertOperation const* insertion = textInsertion(action);
     if (insertion == nullptr)
-        return Result{Effect::Reached};
-    auto const* item = itemInList(insertion->getAddress(), position);
+        return Result{mayReach(action.getOperation(), position) ? Effect::Reached : Effect::Untouched};
+    // The insertion is the operation's only list change: what mayReach tests
+    // for it, then where in the list the position lies.
+    CE::OperationNodeAddress const& list = insertion->getAddress();
+    auto const* item = itemInList(list, position);
     if (item == nullptr)
-        return Result{Effect::Reached};
-    Insertion const& shifted = insertionOf(translator, action);
+        return Result{changeOfNodeMayReach(list, position) ? Effect::Reached : Effect::Untouched};
+    if (item->getIndex() < insertion->getRange().getBegin())
+        return Result{Effect::Untouched};
+    Insertion const& shifted = insertionOf(translator, action, *insertion);
     if (shifted.count == 0 || item->getIndex() < shifted.after)
         return Result{Effect::Reached};
-    return Result{Effect::Shifted, insertion->getAddress().getItemsCount(), shifted.count};
+    return Result{Effect::Shifted, list.getItemsCount(), shifted.count};
 }
 } // namespace Controller
 } // namespace Vorn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CollaborationEngine/Public/CE_ActionInfo.h"
+#include "CollaborationEngine/Public/CE_ListOperations.h"
 #include "CollaborationEngine/Public/CE_Types.h"
 
 #include <cstddef>
@@ -56,12 +57,28 @@ private:
         unsigned long count = 0;
     };
 
-    Insertion const& insertionOf(ActionTranslator const& translator, CollaborationEngine::ActionInfo const& action);
+    // Which action the insertion worked out last came with; compared only,
+    // never followed.
+    struct Key
+    {
+        CollaborationEngine::ActionInfo const* action;
+        CollaborationEngine::Operation const* operation;
+        int actionType;
+        unsigned long begin;
+        unsigned long count;
+
+        friend bool operator==(Key const& a, Key const& b)
+        {
+            return a.action == b.action && a.operation == b.operation && a.actionType == b.actionType &&
+                   a.begin == b.begin && a.count == b.count;
+        }
+    };
+
+    Insertion const& insertionOf(ActionTranslator const& translator, CollaborationEngine::ActionInfo const& action,
+                                 CollaborationEngine::ListInsertOperation const& insertion);
 
     bool _known = false;
-    CollaborationEngine::ActionInfo const* _action = nullptr;
-    CollaborationEngine::Operation const* _operation = nullptr;
-    int _actionType = 0;
+    Key _key{};
     Insertion _insertion;
 };
 } // namespace Controller
