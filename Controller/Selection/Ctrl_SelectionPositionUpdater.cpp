@@ -2,7 +2,6 @@
 
 #include "Adapter/Public/Adp_EditorIteratorFactory.h"
 #include "CollaborationEngine/Public/CE_ActionInfo.h"
-#include "CollaborationEngine/Public/CE_ListOperations.h"
 #include "CollaborationEngine/Public/CE_Operation.h"
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "Controller/Notifications/Ctrl_ObserverGroups.h"
@@ -22,82 +21,61 @@ namespace
 {
 namespace CE = CollaborationEngine;
 
-// Whether a change of the node at the address may reach the position: the
-// node, or a sibling of it, is one of the position's ancestors, or the
-// position lies above it. A change inside another paragraph's runs, another
-// text body or another sheet cannot.
-bool changeOfNodeMayReach(CE::OperationNodeAddress const& changed, CE::OperationNodeAddress const& position)
+// What an end the operation cannot reach, or only shifts, must be after it
+// is carried; the transform is checked against it rather than trusted. An
+// untouched end is compared with its copy, kept in a buffer of the updater
+// so that the copy reuses its storage.
+class Expectation
 {
-    if (changed.getItemsCount() == 0)
-        return true;
-    std::size_t const parent = changed.getItemsCount() - 1;
-    return position.getSamePrefixSize(changed) >= std::min(parent, position.getItemsCount());
-}
-
-// The same for items inserted into, or removed from, the list at the
-// address from an index on: a position at an earlier item of the list keeps
-// its place and everything before it, so it is not reached either.
-bool changeOfListMayReach(CE::OperationNodeAddress const& list, unsigned long begin,
-                          CE::OperationNodeAddress const& position)
-{
-    std::size_t const depth = list.getItemsCount();
-    if (position.getItemsCount() > depth && position.hasSamePrefix(list, depth))
-        if (auto const* item = position.getItemAs<NodeAddressing::AddressInList>(depth))
-            return item->getIndex() >= begin;
-    return changeOfNodeMayReach(list, position);
-}
-
-template <typename Tag>
-bool partsMayReach(CE::Operation const& operation, CE::OperationNodeAddress const& position, bool& known)
-{
-    if (auto const* single = cast<CE::ListModificationOperation<Tag>>(&operation))
+public:
+    Expectation(ChangeReach::Result const& reach, CE::OperationNodeAddress const& address,
+                CE::OperationNodeAddress& buffer)
+        : _reach(reach)
+        , _copy(buffer)
     {
-        known = true;
-        return changeOfListMayReach(single->getAddress(), single->getRange().getBegin(), position);
+        if (_reach.effect == ChangeReach::Effect::Shifted)
+            _index = indexAt(address) + _reach.shift;
+        else
+            _copy = address;
     }
-    // Each part counts the list as the parts before it left it; none of
-    // them moves an item before its own range.
-    if (auto const* multirange = cast<CE::ListMultirangeOperationImpl<Tag>>(&operation))
-    {
-        known = true;
-        return std::any_of(multirange->getOperations().begin(), multirange->getOperations().end(),
-                           [&](CE::ListModificationOperation<Tag> const& part) {
-                               return changeOfListMayReach(part.getAddress(), part.getRange().getBegin(), position);
-                           });
-    }
-    return false;
-}
 
-// Whether the operation may move the position or change where it is valid.
-bool mayReach(CE::Operation const& operation, CE::OperationNodeAddress const& position)
-{
-    if (auto const* composite = cast<CE::CompositeOperation>(&operation))
-        return std::any_of(composite->getOperations().begin(), composite->getOperations().end(),
-                           [&](std::unique_ptr<CE::Operation> const& part) { return part && mayReach(*part, position); });
-    bool known = false;
-    bool const insertion = partsMayReach<CE::InsertTag>(operation, position, known);
-    if (known)
-        return insertion;
-    bool const removal = partsMayReach<CE::MarkAsRemovedTag>(operation, position, known);
-    if (known)
-        return removal;
-    auto const* hierarchical = cast<CE::HierarchicalOperation>(&operation);
-    return hierarchical == nullptr || changeOfNodeMayReach(hierarchical->getAddress(), position);
-}
+    bool holds(CE::OperationNodeAddress const& address) const
+    {
+        if (_reach.effect == ChangeReach::Effect::Shifted)
+            return address.getItemsCount() > _reach.depth && indexAt(address) == _index;
+        return address == _copy;
+    }
+
+private:
+    unsigned long indexAt(CE::OperationNodeAddress const& address) const
+    {
+        return derefPtr(address.getItemAs<NodeAddressing::AddressInList>(_reach.depth)).getIndex();
+    }
+
+    ChangeReach::Result _reach;
+    unsigned long _index = 0;
+    CE::OperationNodeAddress& _copy;
+};
 } // namespace
 
 std::shared_ptr<SelectionPositionUpdater> SelectionPositionUpdater::create(ActionTranslator& actionTranslator,
-                                                                           CollaborationEngine::ClientID clientID)
+                                                                           CollaborationEngine::ClientID clientID,
+                                                                           std::shared_ptr<ChangeReach> reach)
 {
-    auto updater = std::make_shared<SelectionPositionUpdater>(actionTranslator, std::move(clientID), PrivateTag());
+    if (!reach)
+        reach = std::make_shared<ChangeReach>();
+    auto updater = std::make_shared<SelectionPositionUpdater>(actionTranslator, std::move(clientID), std::move(reach),
+                                                              PrivateTag());
     VORN_ASSERT(updater);
     updater->initialize();
     return updater;
 }
 
 SelectionPositionUpdater::SelectionPositionUpdater(ActionTranslator& actionTranslator,
-                                                   CollaborationEngine::ClientID clientID, PrivateTag const&)
+                                                   CollaborationEngine::ClientID clientID,
+                                                   std::shared_ptr<ChangeReach> reach, PrivateTag const&)
     : _clientID(std::move(clientID))
+    , _reach(std::move(reach))
     , _actionTranslator(actionTranslator)
 {
 }
@@ -112,7 +90,7 @@ void SelectionPositionUpdater::initialize()
 
 std::shared_ptr<SelectionPositionUpdater> SelectionPositionUpdater::copyAsPrototype()
 {
-    return create(_actionTranslator, _clientID);
+    return create(_actionTranslator, _clientID, _reach);
 }
 
 void SelectionPositionUpdater::setSelectionPosition(CollaborationEngine::ClientEditingState const& state, bool notify)
@@ -187,6 +165,7 @@ void SelectionPositionUpdater::handleBeforeDocumentChanged(ActionTranslator cons
                                                            CollaborationEngine::ActionOrigin)
 {
     checkTranslator(actionTranslator);
+    _reach->forget();
 }
 
 void SelectionPositionUpdater::handleNewDocumentAction(ActionTranslator const& actionTranslator,
@@ -199,55 +178,80 @@ void SelectionPositionUpdater::handleNewDocumentAction(ActionTranslator const& a
     auto& begin = _selectionPosition->getSelectionBegin().getPosition();
     auto& end = _selectionPosition->getSelectionEnd().getPosition();
     CollaborationEngine::Operation const& operation = actionInfo.getOperation();
-    bool const reached = _touched || mayReach(operation, begin.getAddress()) || mayReach(operation, end.getAddress());
-    // Carrying a position the operation cannot reach leaves it as it is;
-    // the copies check that.
-    boost::optional<std::pair<CollaborationEngine::OperationNodeAddress, CollaborationEngine::OperationNodeAddress>>
-        before;
-    if (!reached)
-        before.emplace(begin.getAddress(), end.getAddress());
-    switch (actionInfo.getActionType())
+    int const type = actionInfo.getActionType();
+    if (type != CollaborationEngine::ActionInfo::OperationApplied &&
+        type != CollaborationEngine::ActionInfo::OperationTakenBack)
     {
-    case CollaborationEngine::ActionInfo::OperationApplied:
-        _positionTransformer.include(operation, begin);
-        _positionTransformer.include(operation, end);
-        break;
-    case CollaborationEngine::ActionInfo::OperationTakenBack:
-        _positionTransformer.exclude(operation, begin);
-        _positionTransformer.exclude(operation, end);
-        break;
-    default:
         _touched = true;
-        break;
+        return;
     }
-    _touched = _touched || reached || before->first != begin.getAddress() || before->second != end.getAddress();
+    bool const applied = type == CollaborationEngine::ActionInfo::OperationApplied;
+    auto const carry = [&](CollaborationEngine::NodeAddressWithTransformationData& position) {
+        if (applied)
+            _positionTransformer.include(operation, position);
+        else
+            _positionTransformer.exclude(operation, position);
+    };
+    // The local selection is placed after every change anyway.
+    if (_touched || _clientID == CollaborationEngine::LocalClientID)
+    {
+        carry(begin);
+        carry(end);
+        _touched = true;
+        return;
+    }
+    // Both ends of a cursor carry alike unless one keeps a place for an
+    // operation taken back.
+    bool const same = begin.getAddress() == end.getAddress() && !begin.hasRevertedOperations() &&
+                      !end.hasRevertedOperations();
+    ChangeReach::Result const atBegin = _reach->classify(_actionTranslator, actionInfo, begin.getAddress());
+    ChangeReach::Result const atEnd = atBegin.effect == ChangeReach::Effect::Reached || same
+                                          ? atBegin
+                                          : _reach->classify(_actionTranslator, actionInfo, end.getAddress());
+    if (atBegin.effect == ChangeReach::Effect::Reached || atEnd.effect == ChangeReach::Effect::Reached)
+    {
+        carry(begin);
+        carry(end);
+        _touched = true;
+        return;
+    }
+    // Whether carrying the end leaves it as expected. An end the operation
+    // cannot reach, with no place kept for an operation taken back, is left
+    // as it is: carrying it would change nothing.
+    auto const carried = [&](CollaborationEngine::NodeAddressWithTransformationData& position,
+                             ChangeReach::Result const& reach, CollaborationEngine::OperationNodeAddress& buffer) {
+        if (reach.effect == ChangeReach::Effect::Untouched && !position.hasRevertedOperations())
+            return true;
+        Expectation const expected(reach, position.getAddress(), buffer);
+        carry(position);
+        return expected.holds(position.getAddress());
+    };
+    bool const beginHolds = carried(begin, atBegin, _carriedCopies.first);
+    if (same)
+    {
+        if (atBegin.effect == ChangeReach::Effect::Shifted)
+            end = begin;
+        _touched = !beginHolds;
+    }
+    else
+        _touched = !beginHolds || !carried(end, atEnd, _carriedCopies.second);
 }
 
 void SelectionPositionUpdater::handleAfterDocumentChanged(ActionTranslator const& actionTranslator)
 {
     checkTranslator(actionTranslator);
+    _reach->forget();
     if (!_selectionPosition)
         return;
     _selectionPosition->clearCache();
     bool const touched = std::exchange(_touched, false);
-    // A collaborator's cursor no change reached is where placing it again
-    // would put it, and has not moved; the local selection is always placed
-    // and told, as its holder sends it on.
+    // A collaborator's cursor no change reached, or only shifted, is where
+    // placing it again would put it, and has not moved for the host; the
+    // local selection is always placed and told, as its holder sends it on.
     if (!touched && _clientID != CollaborationEngine::LocalClientID)
-    {
-        keepSelectionPosition();
         return;
-    }
     placeSelectionToValidPosition();
     notifySelectionPositionChanged(CollaborationEngine::EditingStateChangeSource::DocumentChanged);
-}
-
-void SelectionPositionUpdater::keepSelectionPosition()
-{
-    // As a placement does: the ends keep no record of operations taken back.
-    for (EditingState::SelectionPosition* end :
-         {&_selectionPosition->getSelectionBegin(), &_selectionPosition->getSelectionEnd()})
-        end->setPosition(CollaborationEngine::NodeAddressWithTransformationData(end->getAddress()));
 }
 } // namespace Controller
 } // namespace Vorn

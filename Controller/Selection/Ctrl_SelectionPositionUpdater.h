@@ -5,6 +5,7 @@
 #include "Controller/Ctrl_UtilsSelection.h"
 #include "Controller/Notifications/Ctrl_DocumentChangedObserver.h"
 #include "Controller/Notifications/Ctrl_NewDocumentActionObserver.h"
+#include "Controller/Selection/Ctrl_ChangeReach.h"
 #include "DOM/Public/DOM_TrackChanges.h"
 #include "DOMCollaboration/Public/DC_DOMEditingState.h"
 #include "DOMCollaboration/Public/DC_DOMEditingStateTransformer.h"
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace Vorn
 {
@@ -28,7 +30,8 @@ class ActionTranslator;
 // client applies or takes back is carried into both ends, and after each
 // change the ends are snapped to valid cursor places and the signal fires;
 // a collaborator's cursor that no operation of the change could reach (one
-// in another paragraph, text body or sheet) keeps its place silently.
+// in another paragraph, text body or sheet), or that text typed into an
+// earlier paragraph only shifted, keeps its place silently.
 // Lives in a shared pointer made by create; the translator holds it weakly,
 // so releasing the last owner ends the tracking.
 class SelectionPositionUpdater : public DocumentChangedObserver,
@@ -45,11 +48,14 @@ public:
         void(UserSelection const&, CollaborationEngine::EditingStateChangeSource),
         boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>>::type;
 
+    // Updaters of one translator may share what they work out of each
+    // operation; without a reach given, the updater has its own.
     static std::shared_ptr<SelectionPositionUpdater> create(ActionTranslator& actionTranslator,
-                                                            CollaborationEngine::ClientID clientID);
+                                                            CollaborationEngine::ClientID clientID,
+                                                            std::shared_ptr<ChangeReach> reach = nullptr);
 
     SelectionPositionUpdater(ActionTranslator& actionTranslator, CollaborationEngine::ClientID clientID,
-                             PrivateTag const&);
+                             std::shared_ptr<ChangeReach> reach, PrivateTag const&);
 
     // Subscribes to the translator in the selection group; needs an owner.
     void initialize();
@@ -92,12 +98,14 @@ private:
 
     void checkTranslator(ActionTranslator const& actionTranslator) const;
     void placeToValidPosition(EditingState::SelectionPosition& position, bool toEnd);
-    void keepSelectionPosition();
 
     boost::optional<EditingState> _selectionPosition;
     mutable boost::optional<CachedUserSelection> _cachedUserSelection;
     DOMCollaboration::DocumentPositionTransformer _positionTransformer;
     CollaborationEngine::ClientID _clientID;
+    std::shared_ptr<ChangeReach> _reach;
+    // Storage for the copies of the ends a change must leave as they are.
+    std::pair<CollaborationEngine::OperationNodeAddress, CollaborationEngine::OperationNodeAddress> _carriedCopies;
     ActionTranslator& _actionTranslator;
     PositionChangedSignal _positionChangedSignal;
     bool _isSetSelectionSessionActive = false;

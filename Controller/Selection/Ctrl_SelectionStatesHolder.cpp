@@ -344,7 +344,7 @@ void SelectionStatesHolder::addClient(CE::ClientID const& clientID,
                                       std::unique_ptr<DocumentScope> scope)
 {
     VORN_ASSERT(getCollaboratorSelectionUpdater(clientID).expired());
-    auto const selectionUpdater = SelectionPositionUpdater::create(_actionTranslator, clientID);
+    auto const selectionUpdater = SelectionPositionUpdater::create(_actionTranslator, clientID, _collaboratorsReach);
     VORN_ASSERT(selectionUpdater);
     auto connection = selectionUpdater->getPositionChangedSignal().connect(
         [this, clientID](UserSelection const& cursor, CE::EditingStateChangeSource source) {

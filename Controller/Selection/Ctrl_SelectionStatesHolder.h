@@ -138,6 +138,9 @@ private:
     ActionTranslator& _actionTranslator;
     LocalCursors _localCursors;
     std::vector<CollaboratorCursor> _collaboratorCursors;
+    // What each operation does to positions, worked out once for all the
+    // collaborators' cursors.
+    std::shared_ptr<ChangeReach> _collaboratorsReach = std::make_shared<ChangeReach>();
     SelectionChangedSignal _selectionChangedSignal;
     boost::signals2::scoped_connection _collaboratorEditingStateConnection;
 };

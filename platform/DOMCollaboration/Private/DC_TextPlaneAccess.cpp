@@ -2,6 +2,7 @@
 
 #include "CollaborationEngine/Public/CE_ConvertAndSplitRange.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
+#include "DOMCollaboration/Private/DC_PlaneIndex.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
@@ -227,6 +228,27 @@ PlaneRemoval locateParagraphJoin(DocumentAdapterWithNodeAdapter const& document,
     position.planeIndex = IndexExcludingTombstones(position.planeIndex.get() - 1);
     std::vector<Range> ranges = getOperationRanges(position, 2);
     return PlaneRemoval{std::move(position), std::move(ranges)};
+}
+
+boost::optional<Range> findBlockOperationRange(DocumentAdapterWithNodeAdapter const& document,
+                                               CE::OperationNodeAddress const& planeAddress,
+                                               unsigned long operationIndex)
+{
+    auto const adapter = ElementPathUtils::createDOMNodeAdapter(document, toNativePlaneAddress(document, planeAddress));
+    auto const* body = cast<GenericBlockCollectionNodeAdapter<false>>(adapter.get());
+    if (body == nullptr)
+        return boost::none;
+    DOM::TextWithTombstones const& text = body->getTextWithTombstones();
+    CollaborationUtils::TombstonesStorage const& tombstones = text.getTombstones();
+    CollaborationUtils::IndexIncludingTombstones const at(operationIndex);
+    if (operationIndex >= tombstones.getTotalCount() || tombstones.isRemoved(at))
+        return boost::none;
+    PlaneIndex const& index = getPlaneIndex(text);
+    unsigned long const block = index.findBlock(tombstones.convertToLiveIndex(at).get()).first;
+    unsigned long const start = index.getStart(block);
+    unsigned long const last = start + index.getSize(block) - 1;
+    return Range::fromBeginEnd(tombstones.convertIndex(IndexExcludingTombstones(start)).get(),
+                               tombstones.convertIndex(IndexExcludingTombstones(last)).get() + 1);
 }
 } // namespace TextPlaneAccess
 } // namespace DOMCollaboration

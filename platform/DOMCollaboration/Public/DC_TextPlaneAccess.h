@@ -109,6 +109,15 @@ struct PlaneRemoval
 // ParagraphMark and the next block's Block element.
 PlaneRemoval locateParagraphJoin(DocumentAdapterWithNodeAdapter const& document,
                                  DOM::NativeNodeAddress const& blockCollection, unsigned long index);
+
+// The operation range of the block holding the live element at an operation
+// index of the text body named by its operation address: from the block's
+// Block element to just past its last element (a paragraph's mark),
+// tombstones among them included. None when the index names a tombstone or
+// lies beyond the plane, or the address names no block list.
+boost::optional<CollaborationUtils::IndexRange<unsigned long>>
+findBlockOperationRange(DocumentAdapterWithNodeAdapter const& document,
+                        CollaborationEngine::OperationNodeAddress const& planeAddress, unsigned long operationIndex);
 } // namespace TextPlaneAccess
 } // namespace DOMCollaboration
 } // namespace Vorn
