@@ -1,6 +1,5 @@
-// The clipboard string of a content holding one table of n cells, half
-// numbers and half short text: written with toString and read back with
-// fromString, beside a plain RapidJSON Writer and Document::Parse of the same
+// The clipboard string of a copied sheet of n cells, half numbers and half
+// short text: written with toString and read back with fromString, beside a plain RapidJSON Writer and Document::Parse of the same
 // values, in the same run ("ratio": ours over the plain pair). Then the whole
 // round trip of a worksheet range: copied, written, read, prepared and pasted
 // into an empty range of another sheet, each stage's milliseconds a counter.
@@ -33,26 +32,48 @@ using namespace Vorn;
 
 constexpr unsigned long columns = 10;
 
-Controller::Clipboard::Content tableContent(unsigned long n)
+std::unique_ptr<DOM::Table> valuesSheet(unsigned long n)
 {
     unsigned long const rows = n / columns;
     auto table = std::make_unique<DOM::Table>(rows, columns, UUID::generate());
     for (unsigned long row = 0; row < rows; ++row)
         for (unsigned long column = 0; column < columns; ++column)
             table->setCell(row, column, VornBench::numberOrTextCell(row * columns + column, column % 2 == 0));
-    DOM::BlockVector blocks;
-    blocks.push_back(std::move(table));
-    return Controller::Clipboard::Content(std::move(blocks));
+    return table;
 }
 
-VornBench::PlainValues plainValues(Controller::Clipboard::Content const& content)
+VornBench::PlainValues plainValues(DOM::Table const& table)
 {
-    auto const& table = dynamic_cast<DOM::Table const&>(*content.getBlocks().front());
     VornBench::PlainValues values;
     for (unsigned long row = 0; row < table.getLiveRowsCount().get(); ++row)
         for (unsigned long column = 0; column < columns; ++column)
             VornBench::appendPlainValue(values, *table.getCell(row, column));
     return values;
+}
+
+RTE::CharIterator cellPosition(VornBench::WorkbookSession const& session, unsigned long sheet)
+{
+    DOM::NativeNodeAddress const cell(DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::WorksheetCollection),
+                                      NodeAddressing::AddressInList(sheet),
+                                      DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::CellCollection),
+                                      NodeAddressing::AddressInTable(RowIndex(0), ColumnIndex(0)));
+    return Controller::ElementPathUtils::convertPathToCharacterInRun(
+        *session.adapter, cell, session.iteratorFactory,
+        Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
+}
+
+// The content a copy of the whole sheet gives: value records beside the
+// cells' shown text, as a clipboard string holds them.
+Controller::Clipboard::Content copiedContent(unsigned long n)
+{
+    VornBench::WorkbookSession session(VornBench::workbookOf(valuesSheet(n)));
+    session.iteratorFactory.setFormatHandler(std::make_shared<Adapter::FormatHandler const>());
+    auto data = session.translator.getClipboardManager().copyTableRange(
+        cellPosition(session, 0), 0, TableRange(0, 0, n / columns, columns));
+    auto content = Controller::Clipboard::Content::fromString(data->takeInternalData());
+    if (!content)
+        std::abort();
+    return std::move(*content);
 }
 
 struct PlainWriter : boost::static_visitor<>
@@ -88,8 +109,8 @@ double plainWriteAndParse(VornBench::PlainValues const& values)
 void clipboardStringRoundTrip(benchmark::State& state)
 {
     auto const n = static_cast<unsigned long>(state.range(0));
-    Controller::Clipboard::Content const content = tableContent(n);
-    VornBench::PlainValues const values = plainValues(content);
+    Controller::Clipboard::Content const content = copiedContent(n);
+    VornBench::PlainValues const values = plainValues(*valuesSheet(n));
     std::size_t bytes = 0;
     VornBench::runSideBySide(
         state,
@@ -110,29 +131,13 @@ void clipboardStringRoundTrip(benchmark::State& state)
 }
 BENCHMARK(clipboardStringRoundTrip)->Apply(VornBench::thousandToHundredThousand);
 
-RTE::CharIterator cellPosition(VornBench::WorkbookSession const& session, unsigned long sheet)
-{
-    DOM::NativeNodeAddress const cell(DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::WorksheetCollection),
-                                      NodeAddressing::AddressInList(sheet),
-                                      DOM::NativeFixedNodeAddress(DOM::NativeDOMNodeType::CellCollection),
-                                      NodeAddressing::AddressInTable(RowIndex(0), ColumnIndex(0)));
-    return Controller::ElementPathUtils::convertPathToCharacterInRun(
-        *session.adapter, cell, session.iteratorFactory,
-        Controller::ElementPathUtils::WorkbookIteratorIteratorType::Blocks);
-}
-
 void tableRangePasteRoundTrip(benchmark::State& state)
 {
     namespace Clipboard = Controller::Clipboard;
     auto const n = static_cast<unsigned long>(state.range(0));
     unsigned long const rows = n / columns;
-    Clipboard::Content const content = tableContent(n);
-    VornBench::PlainValues const values = plainValues(content);
-
-    auto source = std::make_unique<DOM::Table>(rows, columns, UUID::generate());
-    for (unsigned long row = 0; row < rows; ++row)
-        for (unsigned long column = 0; column < columns; ++column)
-            source->setCell(row, column, VornBench::numberOrTextCell(row * columns + column, column % 2 == 0));
+    auto source = valuesSheet(n);
+    VornBench::PlainValues const values = plainValues(*source);
     auto document = std::make_shared<DOM::Document>(DOM::DocumentType::Workbook);
     DOM::BlockVector sheets;
     sheets.push_back(std::move(source));

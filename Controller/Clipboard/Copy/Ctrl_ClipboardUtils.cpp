@@ -21,6 +21,9 @@ template <typename Named, typename Next>
 void saveChain(DOM::UUIDContainer<Named>& target, DOM::UUIDContainer<Named> const& source, UUID const& start,
                Next nextOf)
 {
+    // Most styles name no parent, or one saved already: no walk for them.
+    if (start.isNil() || target.contains(start))
+        return;
     std::vector<UUID> pending{start};
     while (!pending.empty())
     {

@@ -342,7 +342,7 @@ VerbatimBlocksCollectorVisitor::makePartialCopy(ReadonlyVector<DOM::BlockVector>
 
 VerbatimBlocksCollectorVisitor::Blocks VerbatimBlocksCollectorVisitor::generateFormattedBlocks() const
 {
-    return deepCopy(derefPtr(Adapter::getOrCreateFormattedBlocks(_collector._formatHandler, _cellInfo)));
+    return Adapter::makeFormattedBlocks(_collector._formatHandler, _cellInfo);
 }
 
 std::string VerbatimBlocksCollectorVisitor::convertFormulaToStringRepresentation(DOM::Formula const& formula) const

@@ -9,7 +9,8 @@
 #include "OfficeUtils/Public/OU_FormulaValueCast.h"
 #include "OfficeUtils/Public/OU_LocaleContext.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 
 namespace Vorn
 {
@@ -82,9 +83,12 @@ struct DisplayedText : boost::static_visitor<std::string>
         double const value = number.getValue();
         if (value == 0.0)
             return "0";
+        // printf's %.15G, without its locale and its stream.
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.15G", value);
-        return buffer;
+        char* const end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+        // Its only letters are those of an exponent, "inf" and "nan".
+        std::transform(buffer, end, buffer, [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+        return std::string(buffer, end);
     }
     std::string operator()(std::string const& text) const { return text; }
     std::string operator()(bool flag) const
@@ -101,18 +105,23 @@ std::string toDisplayedText(CachedCellValue const& value)
     return boost::apply_visitor(DisplayedText(), value);
 }
 
-std::shared_ptr<DOM::BlockVector const> getOrCreateFormattedBlocks(FormatHandler const& handler,
-                                                                   DOM::CellInfo const& cellInfo)
+DOM::BlockVector makeFormattedBlocks(FormatHandler const& handler, DOM::CellInfo const& cellInfo)
 {
     std::string text = toDisplayedText(handler.getValue(cellInfo));
-    auto blocks = std::make_shared<DOM::BlockVector>();
+    DOM::BlockVector blocks;
     if (!text.empty())
     {
         DOM::RunVector runs;
         runs.push_back(std::make_unique<DOM::TextRun>(std::move(text)));
-        blocks->push_back(std::make_unique<DOM::Paragraph>(std::move(runs)));
+        blocks.push_back(std::make_unique<DOM::Paragraph>(std::move(runs)));
     }
     return blocks;
+}
+
+std::shared_ptr<DOM::BlockVector const> getOrCreateFormattedBlocks(FormatHandler const& handler,
+                                                                   DOM::CellInfo const& cellInfo)
+{
+    return std::make_shared<DOM::BlockVector const>(makeFormattedBlocks(handler, cellInfo));
 }
 } // namespace Adapter
 } // namespace Vorn

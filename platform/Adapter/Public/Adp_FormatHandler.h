@@ -61,6 +61,8 @@ private:
 // blocks for a cell without a value. Made anew on each call.
 std::shared_ptr<DOM::BlockVector const> getOrCreateFormattedBlocks(FormatHandler const& handler,
                                                                    DOM::CellInfo const& cellInfo);
+// The same blocks, owned by the caller.
+DOM::BlockVector makeFormattedBlocks(FormatHandler const& handler, DOM::CellInfo const& cellInfo);
 
 // A value as a cell shows it; "" for nothing.
 std::string toDisplayedText(CachedCellValue const& value);

@@ -9,7 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +100,39 @@ TEST(FormatHandler, CellsShowTheirValueAsOneParagraphOfText)
         auto const shown = Adapter::getOrCreateFormattedBlocks(handler, sheet.getCellInfo(0, 0));
         EXPECT_EQ(shownTexts(*shown), c.shown);
     }
+}
+
+// Numbers show as printf's "%.15G" writes them in the C locale, for the
+// edges of the notation and for seeded random values of every magnitude.
+TEST(FormatHandler, NumbersShowAsGeneralNotationWithFifteenDigits)
+{
+    auto const printed = [](double value)
+    {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.15G", value);
+        return std::string(buffer);
+    };
+    std::vector<double> values = {1,      -1,       0.1,      1e15,     1e16,    999999999999999.0, 1e-4,  1e-5,
+                                  123.456, 1e300,   -1e-300,  5e-324,   1.7976931348623157e308, 0.5,    2.5e-5,
+                                  1234567890123456789.0,    std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(), 99999.99999999999, 0.000123456789012345678};
+    std::mt19937_64 random(46);
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::uint64_t const bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isnan(value))
+            values.push_back(value);
+        values.push_back(std::ldexp(static_cast<double>(random() % 1000000) / 1000.0, static_cast<int>(random() % 120) - 60));
+    }
+    for (double const value : values)
+    {
+        if (value == 0.0)
+            continue;
+        ASSERT_EQ(Adapter::toDisplayedText(FloatNumber(value)), printed(value)) << value;
+    }
+    EXPECT_EQ(Adapter::toDisplayedText(FloatNumber(std::numeric_limits<double>::quiet_NaN())), "NAN");
 }
 
 TEST(FormatHandler, PivotResultCellsShowThePivotTablesValue)
