@@ -116,17 +116,29 @@ struct FillSession : VornBench::WorkbookSession
 
     // Seconds one drag from the source to the last row takes, from grabbing
     // the handle to the executed step; the document is then as before.
+    // The drag before waits undone as redo history, which the next step
+    // drops: a one-cell fill and its undo drop it first, untimed, so that
+    // the drag is timed without the teardown of the one before.
     double drag()
     {
+        if (!fill(2) || !translator.undo())
+            throw std::logic_error("the one-cell drag filled nothing");
         auto const start = Clock::now();
-        auto const helper = translator.createAutoFillHelper(
-            sheetAddress, TableRange(0, 0, 2, 1), [](std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress>&) {});
-        helper->moveTo(CellIndex(rows + 1, 0));
-        helper->apply();
+        bool const filled = fill(rows + 1);
         double const seconds = VornBench::secondsSince(start);
-        if (helper->getStatus() != AutoFillStatus::Applied || !translator.undo())
+        if (!filled || !translator.undo())
             throw std::logic_error("the drag filled nothing");
         return seconds;
+    }
+
+    // Drags the handle from the source down to the row.
+    bool fill(unsigned long lastRow)
+    {
+        auto const helper = translator.createAutoFillHelper(
+            sheetAddress, TableRange(0, 0, 2, 1), [](std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress>&) {});
+        helper->moveTo(CellIndex(lastRow, 0));
+        helper->apply();
+        return helper->getStatus() == AutoFillStatus::Applied;
     }
 
     unsigned long rows;
