@@ -4,7 +4,9 @@
 // against a plain loop computing the same n values into a std::vector<double>.
 // autoFillApplyRatio reports the drag over the loop, measured side by side;
 // autoFillApplyDirectRatio the drag over writing the same n cells into a copy
-// of the sheet's table directly (no operations, no history).
+// of the sheet's table directly (no operations, no history), and
+// autoFillApplySingleCellGeneratorsDirectRatio the same with the cells
+// written by one generator each.
 
 #include "bench/WorkbookSession.h"
 
@@ -12,6 +14,7 @@
 #include "Controller/AutoFill/Prediction/Algorithms/Ctrl_AutoFillNumbersAlgorithm.h"
 #include "Controller/AutoFill/Prediction/Ctrl_AutoFillSeriesDetector.h"
 #include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
@@ -207,4 +210,15 @@ void autoFillApplyDirectRatio(benchmark::State& state)
         state, [&] { return session.drag(); }, [&] { return directWrite(target, session.rows); });
 }
 BENCHMARK(autoFillApplyDirectRatio)->Apply(VornBench::thousandToHundredThousand);
+
+// The same with the cells written by one generator each, as before the
+// direct road: the figure that road is measured against.
+void autoFillApplySingleCellGeneratorsDirectRatio(benchmark::State& state)
+{
+    bool const chosen = OperationsFactory::hasDirectCellWriteRoad();
+    OperationsFactory::setDirectCellWriteRoad(false);
+    autoFillApplyDirectRatio(state);
+    OperationsFactory::setDirectCellWriteRoad(chosen);
+}
+BENCHMARK(autoFillApplySingleCellGeneratorsDirectRatio)->Apply(VornBench::thousandToHundredThousand);
 } // namespace

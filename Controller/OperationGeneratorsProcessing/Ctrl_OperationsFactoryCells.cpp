@@ -1,6 +1,8 @@
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 
 #include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleDataValue.h"
+#include "CollaborationEngine/HierarchicalOT/Data/ClbEn_SimpleItemsCollection.h"
+#include "CollaborationEngine/Public/CE_ConvertAndSplitRange.h"
 #include "CollaborationEngine/Public/CE_SetPropertyOperation.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactoryTextPlane.h"
 #include "DOM/Public/DOM_DataValueRules.h"
@@ -28,6 +30,7 @@ using Document = DC::DocumentAdapterWithNodeAdapter;
 using DOM::NativeDOMNodeType;
 using Live = CollaborationUtils::IndexExcludingTombstones;
 using NodeAddressing::AddressInTable;
+using Range = CollaborationUtils::IndexRange<unsigned long>;
 
 std::atomic<bool> directCellWriteRoad{true};
 
@@ -128,7 +131,8 @@ private:
     }
 
     // Each live block goes in one removal from the front, then each new
-    // block in one insertion after those before it.
+    // block in one insertion after those before it. The cell's text address
+    // is made once; the last operation takes it, the others a copy.
     void replaceBlocks(Document const& document, DOM::Table const& table, CE::OperationNodeAddress const& cells,
                        CellWrite& write, OperationExecutor& executor)
     {
@@ -141,28 +145,42 @@ private:
                                                             std::move(write.newBlocks), sink);
             return;
         }
-        CE::OperationNodeAddress plane = operationAddressOf(table, cells, write);
-        plane.appendItems(CE::OperationFixedNodeAddress(
+        CE::OperationNodeAddress::Items items;
+        items.reserve(cells.getItemsCount() + 2);
+        items.assign(cells.getItems().begin(), cells.getItems().end());
+        items.emplace_back(AddressInTable(table.convertRowIndex(DOM::Table::LiveIndex(write.row)).get(),
+                                          table.convertColIndex(DOM::Table::LiveIndex(write.column)).get()));
+        items.emplace_back(CE::OperationFixedNodeAddress(
             DC::toUnderlying(DC::ElementPathUtils::getCorrespondingNodeType(NativeDOMNodeType::BlockCollection))));
+        CE::OperationNodeAddress plane(std::move(items));
 
+        std::size_t operations = cell->getRawBlocks().size() + write.newBlocks.size();
+        auto const addressOfNext = [&] { return --operations == 0 ? std::move(plane) : plane; };
         for (std::size_t count = cell->getRawBlocks().size(); count > 0; --count)
         {
-            DOM::TextWithTombstones const& text = derefPtr(table.getCell(write.row, write.column)).getTextWithTombstones();
-            PlanePosition const position{&text, Live(0), plane};
+            DOM::TextWithTombstones const& text = textOf(table, write);
             unsigned long const size = DC::TextWithTombstonesPositionUtils::getPlaneSize(*text.getBlocks().front());
             executor.execute(
-                makeMarkAsRemovedOperation(plane, DC::TextPlaneAccess::getOperationRanges(position, size)));
+                makeMarkAsRemovedOperation(addressOfNext(), CE::convertAndSplitRange(Range(0, size), text.getTombstones())));
         }
         unsigned long planeIndex = 0;
         for (auto& block : write.newBlocks)
         {
-            DOM::TextWithTombstones const& text = derefPtr(table.getCell(write.row, write.column)).getTextWithTombstones();
-            PlanePosition const position{&text, Live(planeIndex), plane};
+            unsigned long const index = textOf(table, write).getTombstones().convertIndex(Live(planeIndex)).get();
             planeIndex += DC::TextWithTombstonesPositionUtils::getPlaneSize(*block);
             DC::TextElements elements;
             DC::TextPlaneUtils::appendTextElements(std::move(block), elements);
-            executeInsertOperation(position, std::move(elements), executor);
+            auto collection = std::make_shared<CE::SimpleItemsCollection<DC::TextElement>>(std::move(elements));
+            Range const range(index, collection->getSize());
+            executor.execute(
+                makeInsertOperation(addressOfNext(), SharedConstPtr<CE::ItemsCollection>(std::move(collection)), range));
         }
+    }
+
+    // Each operation may replace what the one before read.
+    static DOM::TextWithTombstones const& textOf(DOM::Table const& table, CellWrite const& write)
+    {
+        return derefPtr(table.getCell(write.row, write.column)).getTextWithTombstones();
     }
 
     DOM::NativeNodeAddress _cellCollection;
