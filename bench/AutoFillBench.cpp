@@ -4,7 +4,9 @@
 // against a plain loop computing the same n values into a std::vector<double>.
 // autoFillApplyRatio reports the drag over the loop, measured side by side;
 // autoFillApplyDirectRatio the drag over writing the same n cells into a copy
-// of the sheet's table directly (no operations, no history).
+// of the sheet's table directly (no operations, no history), and
+// autoFillApplySingleCellGeneratorsDirectRatio the same with the cells
+// written by one generator each.
 
 #include "bench/WorkbookSession.h"
 
@@ -12,6 +14,7 @@
 #include "Controller/AutoFill/Prediction/Algorithms/Ctrl_AutoFillNumbersAlgorithm.h"
 #include "Controller/AutoFill/Prediction/Ctrl_AutoFillSeriesDetector.h"
 #include "Controller/Ctrl_ActionTranslator.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Public/DC_Utils.h"
@@ -116,17 +119,29 @@ struct FillSession : VornBench::WorkbookSession
 
     // Seconds one drag from the source to the last row takes, from grabbing
     // the handle to the executed step; the document is then as before.
+    // The drag before waits undone as redo history, which the next step
+    // drops: a one-cell fill and its undo drop it first, untimed, so that
+    // the drag is timed without the teardown of the one before.
     double drag()
     {
+        if (!fill(2) || !translator.undo())
+            throw std::logic_error("the one-cell drag filled nothing");
         auto const start = Clock::now();
-        auto const helper = translator.createAutoFillHelper(
-            sheetAddress, TableRange(0, 0, 2, 1), [](std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress>&) {});
-        helper->moveTo(CellIndex(rows + 1, 0));
-        helper->apply();
+        bool const filled = fill(rows + 1);
         double const seconds = VornBench::secondsSince(start);
-        if (helper->getStatus() != AutoFillStatus::Applied || !translator.undo())
+        if (!filled || !translator.undo())
             throw std::logic_error("the drag filled nothing");
         return seconds;
+    }
+
+    // Drags the handle from the source down to the row.
+    bool fill(unsigned long lastRow)
+    {
+        auto const helper = translator.createAutoFillHelper(
+            sheetAddress, TableRange(0, 0, 2, 1), [](std::pair<DOM::NativeNodeAddress, DOM::NativeNodeAddress>&) {});
+        helper->moveTo(CellIndex(lastRow, 0));
+        helper->apply();
+        return helper->getStatus() == AutoFillStatus::Applied;
     }
 
     unsigned long rows;
@@ -195,4 +210,15 @@ void autoFillApplyDirectRatio(benchmark::State& state)
         state, [&] { return session.drag(); }, [&] { return directWrite(target, session.rows); });
 }
 BENCHMARK(autoFillApplyDirectRatio)->Apply(VornBench::thousandToHundredThousand);
+
+// The same with the cells written by one generator each, as before the
+// direct road: the figure that road is measured against.
+void autoFillApplySingleCellGeneratorsDirectRatio(benchmark::State& state)
+{
+    bool const chosen = OperationsFactory::hasDirectCellWriteRoad();
+    OperationsFactory::setDirectCellWriteRoad(false);
+    autoFillApplyDirectRatio(state);
+    OperationsFactory::setDirectCellWriteRoad(chosen);
+}
+BENCHMARK(autoFillApplySingleCellGeneratorsDirectRatio)->Apply(VornBench::thousandToHundredThousand);
 } // namespace

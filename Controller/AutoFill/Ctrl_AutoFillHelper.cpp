@@ -24,6 +24,7 @@
 #include <boost/optional.hpp>
 
 #include <utility>
+#include <vector>
 
 namespace Vorn
 {
@@ -246,15 +247,13 @@ void AutoFillHelper::apply()
                                          _formulaEngine, table, _fillDirection, _sourceCellRange,
                                          _destinationCellRange, std::move(series));
 
-    Address cellAddress = _tableAddress;
-    cellAddress.appendItems(NodeAddressing::AddressInTable(0, 0));
-    std::size_t const cellItem = cellAddress.getItemsCount() - 1;
+    using CellWrite = OperationsFactory::CellWrite;
+    std::vector<CellWrite> writes;
+    writes.reserve(_destinationCellRange.getRowCount() * _destinationCellRange.getColumnCount());
     for (; walk.isValid(); walk.calculateNextCell())
     {
         unsigned long const row = walk.getDestinationRowIndex();
         unsigned long const column = walk.getDestinationColIndex();
-        cellAddress.cutToPosition(cellItem);
-        cellAddress.appendItems(NodeAddressing::AddressInTable(row, column));
 
         DOM::Cell const* destination = walk.getDestinationCell();
         if (destination != nullptr &&
@@ -277,19 +276,26 @@ void AutoFillHelper::apply()
                 _status = AutoFillStatus::MergedCellCrossesFilter;
                 return;
             }
-            OperationsFactory::addReplaceBlocksOpGenerators(cellAddress, deepCopyImpl(source->getRawBlocks()), sink);
+            writes.push_back(CellWrite::blocks(row, column, deepCopyImpl(source->getRawBlocks())));
         }
         else
         {
-            _translator.addClearCellOpGenerators(cellAddress, sink);
+            // A position the source's merges cover: cleared as the translator
+            // clears a cell, from the table as it is now.
+            Address cellAddress = _tableAddress;
+            cellAddress.appendItems(NodeAddressing::AddressInTable(row, column));
+            StoreToVectorOperationGeneratorsSink clear;
+            _translator.addClearCellOpGenerators(cellAddress, clear);
+            if (!clear.isEmpty())
+                writes.push_back(CellWrite::generators(row, column, clear.takeOperationGenerators()));
         }
 
         if (DOM::derefSharedStyle(sourceStyle) != walk.getResolvedDestinationCellStyle())
-            OperationsFactory::addUpdateCellStyleOpGenerators(cellAddress, destinationStyle, sourceStyle, sink);
+            writes.push_back(CellWrite::style(row, column, destinationStyle, sourceStyle));
         if (mergeProps.getCapturedRowsCount() != 0 || mergeProps.getCapturedColsCount() != 0)
-            OperationsFactory::addUpdateCellMergePropsOpGenerators(cellAddress, DOM::CellMergeProps(), mergeProps,
-                                                                   sink);
+            writes.push_back(CellWrite::merge(row, column, DOM::CellMergeProps(), mergeProps));
     }
+    OperationsFactory::addWriteCellsOpGenerators(_tableAddress, std::move(writes), sink);
 
     operations.selectionRange = makeTableRangeAddress(_tableAddress, getSelectedTableRange());
     executeOperationsAndSetSelection(_operationsHandler, operations,

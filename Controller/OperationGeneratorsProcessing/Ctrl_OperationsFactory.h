@@ -22,6 +22,7 @@
 
 #include <boost/optional.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -213,6 +214,48 @@ public:
     static void addUpdateColumnRowStylesOpGenerators(DOM::NativeNodeAddress const& cellCollection,
                                                      std::vector<LineStyleChange<P>> changes,
                                                      OperationGeneratorsSink& sink);
+
+    // ---- Many cells of one table
+    //
+    // One change of a cell at live indices: its blocks replaced, its style or
+    // merge changed, or generators made beforehand that run at that place.
+    struct CellWrite
+    {
+        enum class Kind : std::uint8_t
+        {
+            Blocks,
+            Style,
+            Merge,
+            Generators,
+        };
+        static CellWrite blocks(unsigned long row, unsigned long column, DOM::BlockVector blocks);
+        static CellWrite style(unsigned long row, unsigned long column, DOM::SharedStylePtr<DOM::CellStyle> oldStyle,
+                               DOM::SharedStylePtr<DOM::CellStyle> newStyle);
+        static CellWrite merge(unsigned long row, unsigned long column, DOM::CellMergeProps oldProps,
+                               DOM::CellMergeProps newProps);
+        static CellWrite generators(unsigned long row, unsigned long column, OperationGenerators generators);
+
+        unsigned long row = 0;
+        unsigned long column = 0;
+        Kind kind = Kind::Blocks;
+        DOM::BlockVector newBlocks;
+        DOM::SharedStylePtr<DOM::CellStyle> oldStyle;
+        DOM::SharedStylePtr<DOM::CellStyle> newStyle;
+        DOM::CellMergeProps oldMerge;
+        DOM::CellMergeProps newMerge;
+        OperationGenerators made;
+    };
+    // The changes in their order, with the operations the single-cell
+    // generators above would make (style and merge changes with equal values
+    // make none). With the direct road, one generator finds the table and its
+    // operation address once and addresses each cell from them, instead of a
+    // walk of the document per cell.
+    static void addWriteCellsOpGenerators(DOM::NativeNodeAddress const& cellCollection, std::vector<CellWrite> writes,
+                                          OperationGeneratorsSink& sink);
+    // Whether cell writes take that road (on by default); process-wide, so
+    // that tests can run the single-cell generators alone and compare.
+    static void setDirectCellWriteRoad(bool enabled);
+    static bool hasDirectCellWriteRoad();
 
     // ---- Frames and conditional formats
     //

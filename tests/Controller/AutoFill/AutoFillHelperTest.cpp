@@ -1,6 +1,8 @@
 // One drag of the fill handle through a translator over a local server: where
 // the destination goes, what apply writes there and in which order, the
-// refusals that execute nothing, and exact undo and redo of the fill.
+// refusals that execute nothing, exact undo and redo of the fill, and the
+// same operations from the direct cell writes as from the single-cell
+// generators.
 
 #include "Controller/AutoFill/AutoFillTables.h"
 #include "Controller/Collaboration/AddressLiterals.h"
@@ -8,9 +10,11 @@
 #include "Support/DocumentBuilders.h"
 #include "Support/FormulaLiterals.h"
 
+#include "CollaborationEngine/Public/CE_ServerBase.h"
 #include "Controller/AutoFill/Ctrl_AutoFillHelper.h"
 #include "Controller/Ctrl_ActionTranslator.h"
 #include "Controller/Notifications/Ctrl_DOMChangedObserver.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Formula.h"
 #include "DOM/Public/DOM_PivotTable.h"
@@ -19,12 +23,14 @@
 #include "DOM/Public/DOM_TableFilterInfo.h"
 #include "DOMCollaboration/Public/DC_PropertyId.h"
 #include "Utils/Public/Cast/Cast.h"
+#include "Utils/Public/Ptr/PtrUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <exception>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -604,5 +610,170 @@ TEST(AutoFillHelperApply, AnUnmergedSourceCellMayCrossTheFilterBorder)
 
     EXPECT_EQ(helper->getStatus(), AutoFillStatus::Applied);
     EXPECT_EQ(drag.column(1, 4, 8), (std::vector<std::string>{"1", "2", "1", "2"}));
+}
+// ---- both cell-write roads
+
+// What one road made of a drag: the unit a collaborator receives and its
+// undo, printed and whole, and the workbook after each.
+struct RoadResult
+{
+    AutoFillStatus status = AutoFillStatus::None;
+    std::vector<Selection> selections;
+    std::string fill;
+    std::string undo;
+    std::shared_ptr<CollaborationEngine::Operation const> fillOperation;
+    std::shared_ptr<CollaborationEngine::Operation const> undoOperation;
+    std::unique_ptr<DOM::Document> filled;
+    bool undoneExactly = false;
+};
+
+struct RoadCase
+{
+    char const* name;
+    std::function<std::unique_ptr<DOM::Table>()> sheet;
+    TableRange source;
+    CellIndex target;
+    AutoFillMode mode;
+};
+
+std::shared_ptr<CollaborationEngine::Operation const> lastUnit(Drag& drag)
+{
+    auto const& history = dynamic_cast<CollaborationEngine::ServerBase const&>(drag.road.environment.client()).getHistory();
+    if (history.getSize() == 0)
+        return nullptr;
+    return derefPtr(history.find(history.getSize() - 1)).operation;
+}
+
+std::string printedOf(std::shared_ptr<CollaborationEngine::Operation const> const& operation)
+{
+    std::ostringstream stream;
+    if (operation)
+        operation->print(stream);
+    return stream.str();
+}
+
+RoadResult dragOnRoad(RoadCase const& c, DOM::Table const& sheet, bool direct)
+{
+    bool const chosen = Controller::OperationsFactory::hasDirectCellWriteRoad();
+    Controller::OperationsFactory::setDirectCellWriteRoad(direct);
+    RoadResult result;
+    Drag drag(std::make_unique<DOM::Table>(sheet));
+    auto const helper = drag.grab(c.source);
+    helper->setMode(c.mode);
+    helper->moveTo(c.target);
+    helper->apply();
+    Controller::OperationsFactory::setDirectCellWriteRoad(chosen);
+
+    result.status = helper->getStatus();
+    result.selections = drag.selections;
+    result.fillOperation = lastUnit(drag);
+    result.fill = printedOf(result.fillOperation);
+    result.filled = std::make_unique<DOM::Document>(*drag.road.workbook.document);
+    if (drag.road.translator->undo())
+    {
+        result.undoOperation = lastUnit(drag);
+        result.undo = printedOf(result.undoOperation);
+    }
+    result.undoneExactly = drag.unchanged();
+    return result;
+}
+
+bool sameOperation(std::shared_ptr<CollaborationEngine::Operation const> const& a,
+                   std::shared_ptr<CollaborationEngine::Operation const> const& b)
+{
+    return a && b ? a->isEqual(*b) : a == b;
+}
+
+std::unique_ptr<DOM::Table> sheetOfTokens(std::vector<std::vector<std::string>> const& rows)
+{
+    auto sheet = blankSheet(rows.size(), rows.front().size());
+    for (unsigned long row = 0; row < rows.size(); ++row)
+        for (unsigned long column = 0; column < rows[row].size(); ++column)
+            if (!rows[row][column].empty())
+                sheet->setCell(row, column, VornTest::AutoFill::cellOfToken(rows[row][column]));
+    return sheet;
+}
+
+TEST(AutoFillHelperRoads, TheDirectCellWritesMakeTheOperationsOfTheSingleCellGenerators)
+{
+    std::vector<RoadCase> const cases = {
+        {"numbers down", [] { return sheetOfTokens({{"1"}, {"3"}, {""}, {"t"}, {"9"}, {""}}); }, TableRange(0, 0, 2, 1),
+         CellIndex(5, 0), AutoFillMode::Series},
+        {"dates and text up",
+         [] { return sheetOfTokens({{"7", ""}, {"", "x:5"}, {"t", "8"}, {"d:45000", "t"}, {"d:45001", "h:0.25"}}); },
+         TableRange(3, 0, 5, 2), CellIndex(0, 0), AutoFillMode::SeriesAndSingleValues},
+        {"several rows and columns left, copied",
+         [] {
+             auto sheet = sheetOfTokens({{"", "", "", "1", "t"}, {"4", "", "5", "2", "d:45000"}, {"", "", "", "", ""}});
+             sheet->setCell(0, 1, numberCell(6, wrapStyle()));
+             return sheet;
+         },
+         TableRange(0, 3, 3, 5), CellIndex(1, 0), AutoFillMode::Copy},
+        {"a relative formula right",
+         [] {
+             auto sheet = blankSheet(2, 6);
+             sheet->setCell(0, 0, numberCell(5));
+             sheet->setCell(1, 0, VornTest::AutoFill::valueCell(DOM::FieldInfo(VornTest::cellFormula(0, 0))));
+             return sheet;
+         },
+         TableRange(1, 0, 2, 1), CellIndex(1, 5), AutoFillMode::Series},
+        {"merged source and destination cells, styles",
+         [] {
+             auto sheet = blankSheet(10, 4);
+             sheet->setCell(0, 0, mergedNumber(1, 1, 1));
+             sheet->setCell(0, 2, numberCell(3, wrapStyle()));
+             sheet->setCell(1, 2, numberCell(4));
+             sheet->setCell(2, 0, mergedNumber(5, 1, 0));
+             sheet->setCell(3, 1, numberCell(6, wrapStyle()));
+             sheet->setCell(4, 2, VornTest::AutoFill::cellOfToken("t"));
+             return sheet;
+         },
+         TableRange(0, 0, 2, 3), CellIndex(7, 2), AutoFillMode::Series},
+        {"positions without a cell object on both sides",
+         [] {
+             auto sheet = sheetOfTokens({{"1", "2"}, {"3", ""}, {"", "t"}, {"", ""}, {"", ""}});
+             sheet->eraseCell(1, 1);
+             sheet->eraseCell(3, 0);
+             sheet->eraseCell(4, 1);
+             return sheet;
+         },
+         TableRange(0, 0, 2, 2), CellIndex(4, 1), AutoFillMode::Copy},
+        {"rows and columns removed before, kept as tombstones",
+         [] {
+             auto sheet = sheetOfTokens({{"", "", "", ""}, {"", "", "", ""}, {"", "1", "t", ""}, {"", "2", "", ""},
+                                         {"", "", "", ""}, {"", "", "7", ""}, {"", "", "", ""}});
+             sheet->markRowsAsRemoved(DOM::Table::IndexRange(1, 1));
+             sheet->markColumnsAsRemoved(DOM::Table::IndexRange(0, 1));
+             return sheet;
+         },
+         TableRange(1, 0, 3, 2), CellIndex(5, 1), AutoFillMode::Series},
+        {"a filter over the destination",
+         [] {
+             auto sheet = sheetWithColumnSource();
+             sheet->setFilterInfo(DOM::TableFilterInfo(TableRange(5, 0, 10, 3)));
+             return sheet;
+         },
+         columnSource, CellIndex(8, 1), AutoFillMode::Series},
+    };
+    for (auto const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // One sheet for both, so that both workbooks are alike to the sheet's identity.
+        std::unique_ptr<DOM::Table> const sheet = c.sheet();
+        RoadResult const single = dragOnRoad(c, *sheet, false);
+        RoadResult const direct = dragOnRoad(c, *sheet, true);
+
+        ASSERT_EQ(single.status, AutoFillStatus::Applied);
+        ASSERT_NE(single.fillOperation, nullptr);
+        EXPECT_EQ(direct.status, single.status);
+        EXPECT_EQ(direct.selections, single.selections);
+        EXPECT_EQ(direct.fill, single.fill);
+        EXPECT_TRUE(sameOperation(direct.fillOperation, single.fillOperation));
+        EXPECT_TRUE(*direct.filled == *single.filled);
+        EXPECT_EQ(direct.undo, single.undo);
+        EXPECT_TRUE(sameOperation(direct.undoOperation, single.undoOperation));
+        EXPECT_TRUE(single.undoneExactly);
+        EXPECT_TRUE(direct.undoneExactly);
+    }
 }
 } // namespace
