@@ -2,8 +2,9 @@
 // its client sends them) applied through our client over a document of 1,000
 // paragraphs, while the selection holder keeps 0, 10 or 100 other
 // collaborators' cursors spread over the document. peerCursorsRatio reports
-// 100 cursors over none, side by side: cursors the keystroke cannot reach
-// keep their place without being placed again.
+// 100 cursors over none, side by side: cursors the keystroke cannot reach,
+// and those after its paragraph that it only shifts, keep their place
+// without being placed again; only the cursor in the typed paragraph is.
 
 #include "bench/WorkbookSession.h"
 

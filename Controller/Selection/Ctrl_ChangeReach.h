@@ -23,10 +23,11 @@ public:
     {
         // The operation cannot reach the position: its address and place stay.
         Untouched,
-        // Runs or text inserted into an earlier paragraph of the position's
-        // text body: only the position's item in that body moves, by the
-        // number inserted. Its paragraph, run and offset stay, and so does
-        // where it is valid.
+        // Runs or text inserted into a paragraph that ends before the
+        // position's block in the same text body (the position may lie
+        // deeper, in a table after it): only the position's item in that
+        // body moves, by the number inserted. Its paragraph, run and offset
+        // stay, and so does where it is valid.
         Shifted,
         // Anything else the operation may do to it.
         Reached,
