@@ -60,6 +60,11 @@ public:
             grow(count);
     }
     void PutUnsafe(char c) { (*itsText)[itsSize++] = c; }
+    void PutUnsafe(char const* text, std::size_t length)
+    {
+        std::memcpy(&(*itsText)[itsSize], text, length);
+        itsSize += length;
+    }
     void Flush()
     {
         if (itsStream == nullptr)
@@ -101,8 +106,46 @@ inline void PutUnsafe(ChunkedOStream& stream, char c)
     stream.PutUnsafe(c);
 }
 
-using Writer = rapidjson::Writer<ChunkedOStream, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
-                                 rapidjson::kWriteNanAndInfFlag>;
+using BaseWriter = rapidjson::Writer<ChunkedOStream, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                                     rapidjson::kWriteNanAndInfFlag>;
+
+// RapidJSON's writer, but a string without a character to escape (every
+// member name, most texts) is copied whole instead of character by
+// character through the escape table. The bytes are the same.
+class Writer : public BaseWriter
+{
+public:
+    explicit Writer(ChunkedOStream& stream) : BaseWriter(stream) {}
+
+    bool String(char const* text, rapidjson::SizeType length)
+    {
+        if (needsEscape(text, length))
+            return BaseWriter::String(text, length);
+        Prefix(rapidjson::kStringType);
+        os_->Reserve(length + 2);
+        os_->PutUnsafe('"');
+        os_->PutUnsafe(text, length);
+        os_->PutUnsafe('"');
+        return EndValue(true);
+    }
+    bool String(char const* text) { return String(text, static_cast<rapidjson::SizeType>(std::strlen(text))); }
+    bool Key(char const* text, rapidjson::SizeType length) { return String(text, length); }
+    bool Key(char const* text) { return String(text); }
+
+private:
+    // What the escape table of the base writer changes: control characters,
+    // the quote and the backslash.
+    static bool needsEscape(char const* text, std::size_t length)
+    {
+        for (std::size_t i = 0; i < length; ++i)
+        {
+            auto const c = static_cast<unsigned char>(text[i]);
+            if (c < 0x20 || c == '"' || c == '\\')
+                return true;
+        }
+        return false;
+    }
+};
 
 enum class NodeType
 {
