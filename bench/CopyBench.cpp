@@ -1,7 +1,9 @@
 // The clipboard content of a range holding a table of n cells, half numbers
-// and half text, against a plain loop that deep-copies the same cell values.
+// and half text, against a plain loop that deep-copies the same cell values
+// and against writing the cells into a new table directly.
 
 #include "bench/BenchHost.h"
+#include "bench/CopyBaselines.h"
 
 #include "Controller/Clipboard/Ctrl_ClipboardManager.h"
 #include "Controller/Collaboration/Ctrl_ElementPathUtilsIterators.h"
@@ -116,4 +118,24 @@ void plainCopyOfTheCellValues(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(plainCopyOfTheCellValues)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+// getContent beside writing the table's cells into a new table directly and
+// beside the plain loop, all in each iteration.
+void getContentDirectRatio(benchmark::State& state)
+{
+    auto const n = static_cast<unsigned long>(state.range(0));
+    TableDocument document(n);
+    RTE::CharRange const range(document.at(0, 0), document.at(2, 1));
+    VornBench::runBesideBothFloors(
+        state,
+        [&]
+        {
+            auto const start = VornBench::Clock::now();
+            auto content = document.host->translator->getClipboardManager().getContent(range);
+            double const seconds = VornBench::secondsSince(start);
+            benchmark::DoNotOptimize(content);
+            return seconds;
+        },
+        document.table(), TableRange(0, 0, n / columns, columns));
+}
+BENCHMARK(getContentDirectRatio)->Apply(VornBench::thousandToHundredThousand);
 } // namespace

@@ -17,6 +17,7 @@
 #include "Utils/Public/NodeAddressing/AddressItems.h"
 #include "Utils/Public/TableIndices/TableRange.h"
 
+#include "bench/CopyBaselines.h"
 #include "bench/WorkbookSession.h"
 
 #include <benchmark/benchmark.h>
@@ -117,38 +118,25 @@ void plainCopyOfTheRangeValues(benchmark::State& state)
 }
 BENCHMARK(plainCopyOfTheRangeValues)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
-// Seconds of copyTableRange and of writing the same cells into a new table
-// directly (no clipboard form), both in each iteration.
-double timedCopy(Workbook& book, RTE::CharIterator const& position, TableRange const& range)
-{
-    auto const start = VornBench::Clock::now();
-    auto data = book.host->translator->getClipboardManager().copyTableRange(position, 0, range);
-    double const seconds = VornBench::secondsSince(start);
-    benchmark::DoNotOptimize(data);
-    return seconds;
-}
-
-double directWrite(DOM::Table const& table, TableRange const& range)
-{
-    auto const start = VornBench::Clock::now();
-    DOM::Table copy(range.getRowCount(), range.getColumnCount());
-    for (unsigned long row = range.getBeginRow(); row < range.getEndRow(); ++row)
-        for (unsigned long column = range.getBeginColumn(); column < range.getEndColumn(); ++column)
-            copy.setCell(row - range.getBeginRow(), column - range.getBeginColumn(),
-                         std::make_unique<DOM::Cell>(*table.getCell(row, column)));
-    double const seconds = VornBench::secondsSince(start);
-    benchmark::DoNotOptimize(copy);
-    return seconds;
-}
-
+// copyTableRange beside writing the same cells into a new table directly
+// and beside the plain loop, all in each iteration.
 void copyTableRangeDirectRatio(benchmark::State& state)
 {
     auto const n = static_cast<unsigned long>(state.range(0));
     Workbook book(n);
     RTE::CharIterator const position = book.firstCell();
     TableRange const range = innerRange(n);
-    VornBench::runSideBySide(
-        state, [&] { return timedCopy(book, position, range); }, [&] { return directWrite(book.table(), range); });
+    VornBench::runBesideBothFloors(
+        state,
+        [&]
+        {
+            auto const start = VornBench::Clock::now();
+            auto data = book.host->translator->getClipboardManager().copyTableRange(position, 0, range);
+            double const seconds = VornBench::secondsSince(start);
+            benchmark::DoNotOptimize(data);
+            return seconds;
+        },
+        book.table(), range);
 }
 BENCHMARK(copyTableRangeDirectRatio)->Apply(VornBench::thousandToHundredThousand);
 } // namespace

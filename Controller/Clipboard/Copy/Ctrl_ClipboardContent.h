@@ -29,15 +29,6 @@ class JSONOutputArchive;
 class JSONInputArchive;
 } // namespace Serialization
 
-// Reads one value as the first member of the root of what the stream holds.
-template <typename InputArchive, typename Value, typename Stream> Value unarchiveFromStream(Stream& stream)
-{
-    InputArchive archive(stream);
-    Value value;
-    archive(value);
-    return value;
-}
-
 namespace Controller
 {
 namespace Clipboard
@@ -308,8 +299,6 @@ public:
 private:
     // Reading starts from an empty content that no one else gets to see.
     Content() = default;
-    template <typename InputArchive, typename Value, typename Stream>
-    friend Value Vorn::unarchiveFromStream(Stream& stream);
 
     template <typename Archive> void serializeMembers(Archive& archive);
     // What makes a content read from a string unfit to paste, if anything.

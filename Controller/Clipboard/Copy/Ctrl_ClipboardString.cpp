@@ -309,13 +309,14 @@ bool Content::checkVersion(std::istream& stream)
 
 std::string Content::toString() const
 {
-    std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
-    saveVersion(stream);
+    std::ostringstream header(std::ios::out | std::ios::binary);
+    saveVersion(header);
+    std::string text = header.str();
     {
-        Serialization::JSONOutputArchive archive(stream);
+        Serialization::JSONOutputArchive archive(text);
         archive(*this);
     }
-    return stream.str();
+    return text;
 }
 
 boost::optional<Content> Content::fromString(boost::string_ref text)
@@ -340,7 +341,13 @@ StringReadResult Content::readFromString(boost::string_ref text)
     }
     try
     {
-        Content content = unarchiveFromStream<Serialization::JSONInputArchive, Content>(stream);
+        // The archive reads the bytes after the header where they lie.
+        std::streamoff const header = stream.tellg();
+        if (header < 0 || static_cast<std::size_t>(header) > text.size())
+            throw cereal::Exception("JSON parse error: the header's end is unknown");
+        Serialization::JSONInputArchive archive(text.data() + header, text.size() - static_cast<std::size_t>(header));
+        Content content;
+        archive(content);
         if (boost::optional<StringRefusal> const refusal = content.findUnpastable())
         {
             result.refusal = *refusal;

@@ -106,20 +106,35 @@ public:
     template <typename Style>
     void operator()(DOM::SharedStylePtr<Style> const& style)
     {
+        if (isDone(style.get()))
+            return;
         saveRelatedStyles(_target, DOM::derefSharedStyle(style), _source);
     }
 
     template <typename Props>
     void operator()(DOM::SharedStylePtr<DOM::RowColumnStyle<Props>> const& style)
     {
+        if (isDone(style.get()))
+            return;
         auto const& line = DOM::derefSharedStyle(style);
         saveRelatedStyles(_target, line, _source);
         saveRelatedStyles(_target, DOM::derefSharedStyle(line.getSharedCellStyle()), _source);
     }
 
 private:
+    // No style (the empty one names no parent), or the shared style just
+    // saved again: cells and runs side by side mostly share theirs.
+    bool isDone(void const* style)
+    {
+        if (style == nullptr || style == _last)
+            return true;
+        _last = style;
+        return false;
+    }
+
     DOM::Styles& _target;
     DOM::Styles const& _source;
+    void const* _last = nullptr;
 };
 } // namespace
 

@@ -8,6 +8,8 @@
 #include <rapidjson/reader.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -28,34 +30,122 @@ namespace Serialization
 namespace
 {
 // RapidJSON output stream that collects the text in chunks, so the writer
-// does not call the std::ostream once per character.
+// does not call the std::ostream once per character; or that writes it
+// straight into a string. The writer reserves before each value and then
+// puts without a check per character (PutReserve and PutUnsafe below).
 class ChunkedOStream
 {
 public:
     using Ch = char;
 
-    explicit ChunkedOStream(std::ostream& stream) : itsStream(stream) { itsBuffer.reserve(chunkSize); }
+    explicit ChunkedOStream(std::ostream& stream) : itsStream(&stream), itsText(&itsBuffer) { itsBuffer.resize(chunkSize); }
+    explicit ChunkedOStream(std::string& text) : itsText(&text), itsSize(text.size()) {}
+    ChunkedOStream(ChunkedOStream const&) = delete;
+    ChunkedOStream& operator=(ChunkedOStream const&) = delete;
+    // A string keeps what was written; the reserve past it goes.
+    ~ChunkedOStream()
+    {
+        if (itsStream == nullptr)
+            itsText->resize(itsSize);
+    }
 
     void Put(char c)
     {
-        itsBuffer.push_back(c);
-        if (itsBuffer.size() >= chunkSize)
-            Flush();
+        Reserve(1);
+        PutUnsafe(c);
+    }
+    void Reserve(std::size_t count)
+    {
+        if (itsText->size() - itsSize < count)
+            grow(count);
+    }
+    void PutUnsafe(char c) { (*itsText)[itsSize++] = c; }
+    void PutUnsafe(char const* text, std::size_t length)
+    {
+        std::memcpy(&(*itsText)[itsSize], text, length);
+        itsSize += length;
     }
     void Flush()
     {
-        itsStream.write(itsBuffer.data(), static_cast<std::streamsize>(itsBuffer.size()));
-        itsBuffer.clear();
+        if (itsStream == nullptr)
+        {
+            itsText->resize(itsSize);
+            return;
+        }
+        itsStream->write(itsBuffer.data(), static_cast<std::streamsize>(itsSize));
+        itsSize = 0;
     }
 
 private:
+    void grow(std::size_t count)
+    {
+        if (itsStream != nullptr)
+        {
+            Flush();
+            if (count > itsBuffer.size())
+                itsBuffer.resize(count);
+            return;
+        }
+        itsText->resize(std::max({itsText->size() * 2, itsSize + count, std::size_t{256}}));
+    }
+
     static constexpr std::size_t chunkSize = 1 << 16;
-    std::ostream& itsStream;
+    std::ostream* itsStream = nullptr;
     std::string itsBuffer;
+    std::string* itsText;
+    // The bytes of *itsText written; the rest is reserve.
+    std::size_t itsSize = 0;
 };
 
-using Writer = rapidjson::Writer<ChunkedOStream, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
-                                 rapidjson::kWriteNanAndInfFlag>;
+inline void PutReserve(ChunkedOStream& stream, std::size_t count)
+{
+    stream.Reserve(count);
+}
+inline void PutUnsafe(ChunkedOStream& stream, char c)
+{
+    stream.PutUnsafe(c);
+}
+
+using BaseWriter = rapidjson::Writer<ChunkedOStream, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                                     rapidjson::kWriteNanAndInfFlag>;
+
+// RapidJSON's writer, but a string without a character to escape (every
+// member name, most texts) is copied whole instead of character by
+// character through the escape table. The bytes are the same.
+class Writer : public BaseWriter
+{
+public:
+    explicit Writer(ChunkedOStream& stream) : BaseWriter(stream) {}
+
+    bool String(char const* text, rapidjson::SizeType length)
+    {
+        if (needsEscape(text, length))
+            return BaseWriter::String(text, length);
+        Prefix(rapidjson::kStringType);
+        os_->Reserve(length + 2);
+        os_->PutUnsafe('"');
+        os_->PutUnsafe(text, length);
+        os_->PutUnsafe('"');
+        return EndValue(true);
+    }
+    bool String(char const* text) { return String(text, static_cast<rapidjson::SizeType>(std::strlen(text))); }
+    bool Key(char const* text, rapidjson::SizeType length) { return String(text, length); }
+    bool Key(char const* text) { return String(text); }
+
+private:
+    // What the escape table of the base writer changes: control characters,
+    // the quote and the backslash.
+    static bool needsEscape(char const* text, std::size_t length)
+    {
+        for (std::size_t i = 0; i < length; ++i)
+        {
+            auto const c = static_cast<unsigned char>(text[i]);
+            if (c < 0x20 || c == '"' || c == '\\')
+                return true;
+        }
+        return false;
+    }
+};
 
 enum class NodeType
 {
@@ -97,7 +187,8 @@ std::string describe(rapidjson::Value const& value)
 
 struct JSONOutputArchive::Impl
 {
-    explicit Impl(std::ostream& stream) : itsStream(stream), itsWriter(itsStream)
+    template <typename Target>
+    explicit Impl(Target& target) : itsStream(target), itsWriter(itsStream)
     {
         itsNameCounters.push_back(0);
         itsNodes.push_back(NodeType::StartObject);
@@ -130,6 +221,11 @@ struct JSONOutputArchive::Impl
 
 JSONOutputArchive::JSONOutputArchive(std::ostream& stream)
     : cereal::OutputArchive<JSONOutputArchive>(this), itsImpl(std::make_unique<Impl>(stream))
+{
+}
+
+JSONOutputArchive::JSONOutputArchive(std::string& text)
+    : cereal::OutputArchive<JSONOutputArchive>(this), itsImpl(std::make_unique<Impl>(text))
 {
 }
 
@@ -208,8 +304,9 @@ void JSONOutputArchive::writeName()
         return;
     if (impl.itsNextName == nullptr)
     {
-        std::string const name = "value" + std::to_string(impl.itsNameCounters.back()++);
-        impl.itsWriter.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+        char name[16] = "value";
+        char* const end = std::to_chars(name + 5, name + sizeof name, impl.itsNameCounters.back()++).ptr;
+        impl.itsWriter.Key(name, static_cast<rapidjson::SizeType>(end - name));
     }
     else
     {

@@ -53,6 +53,8 @@ public:
     // latest, by the destructor (not while an exception unwinds: a failed
     // write leaves an unfinished text, which the caller drops).
     explicit JSONOutputArchive(std::ostream& stream);
+    // Appends to `text`, with the same bytes.
+    explicit JSONOutputArchive(std::string& text);
     ~JSONOutputArchive() noexcept;
     JSONOutputArchive(JSONOutputArchive const&) = delete;
     JSONOutputArchive& operator=(JSONOutputArchive const&) = delete;

@@ -120,6 +120,23 @@ TEST(SaveRelatedStyles, DefaultsNamingNothingLeaveTheTargetsAsTheyWere)
     EXPECT_TRUE(target.getTextStyles().empty());
 }
 
+TEST(SaveRelatedStyles, BlocksSharingStylesOrWithoutOneBringEveryChainTheirStylesName)
+{
+    VornTest::RelatedStyles source;
+    auto const shared = source.runStyle("N");
+    auto paragraph = VornTest::Documents::paragraphOf(VornTest::Documents::runs(
+        VornTest::Documents::text("a", shared), VornTest::Documents::text("b"), VornTest::Documents::text("c", shared),
+        VornTest::Documents::text("d", source.runStyle("T")), VornTest::Documents::text("e", shared),
+        VornTest::Documents::text("f", source.runStyle("L1"))));
+    paragraph->setSharedStyle(source.paragraphStyle("G"));
+    DOM::BlockVector blocks;
+    blocks.push_back(std::move(paragraph));
+    blocks.push_back(VornTest::Documents::paragraphOf());
+    DOM::Styles target;
+    Controller::saveRelatedStyles(target, ReadonlyVector<DOM::BlockVector>(blocks), source.styles);
+    EXPECT_EQ(source.textNames(target), (Names{"G", "N", "T", "L1", "L2"}));
+}
+
 TEST(SaveRelatedStyles, ALongChainIsSavedWhole)
 {
     // Deeper than a call stack would take one frame per style.
