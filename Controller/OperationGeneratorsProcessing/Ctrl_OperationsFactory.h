@@ -244,6 +244,9 @@ public:
         DOM::CellMergeProps oldMerge;
         DOM::CellMergeProps newMerge;
         OperationGenerators made;
+
+    private:
+        static CellWrite at(unsigned long row, unsigned long column, Kind kind);
     };
     // The changes in their order, with the operations the single-cell
     // generators above would make (style and merge changes with equal values

@@ -98,6 +98,15 @@ public:
         CE::OperationNodeAddress const cells = DC::ElementPathUtils::convertNodeAddress(document, _cellCollection);
         for (CellWrite& write : _writes)
         {
+            // A position outside the live table fails as the single-cell
+            // generators fail there.
+            if (write.kind != CellWrite::Kind::Generators && (write.row >= table.getLiveRowsCount().get() ||
+                                                              write.column >= table.getLiveColsCount().get()))
+            {
+                ImmediateExecuteOperationGeneratorsSink sink(document, executor);
+                addSingleCellOpGenerators(_cellCollection, write, sink);
+                continue;
+            }
             switch (write.kind)
             {
             case CellWrite::Kind::Blocks:
@@ -188,12 +197,18 @@ private:
 };
 } // namespace
 
-CellWrite CellWrite::blocks(unsigned long row, unsigned long column, DOM::BlockVector blocks)
+CellWrite CellWrite::at(unsigned long row, unsigned long column, Kind kind)
 {
     CellWrite write;
     write.row = row;
     write.column = column;
-    write.kind = Kind::Blocks;
+    write.kind = kind;
+    return write;
+}
+
+CellWrite CellWrite::blocks(unsigned long row, unsigned long column, DOM::BlockVector blocks)
+{
+    CellWrite write = at(row, column, Kind::Blocks);
     write.newBlocks = std::move(blocks);
     return write;
 }
@@ -201,10 +216,7 @@ CellWrite CellWrite::blocks(unsigned long row, unsigned long column, DOM::BlockV
 CellWrite CellWrite::style(unsigned long row, unsigned long column, DOM::SharedStylePtr<DOM::CellStyle> oldStyle,
                            DOM::SharedStylePtr<DOM::CellStyle> newStyle)
 {
-    CellWrite write;
-    write.row = row;
-    write.column = column;
-    write.kind = Kind::Style;
+    CellWrite write = at(row, column, Kind::Style);
     write.oldStyle = std::move(oldStyle);
     write.newStyle = std::move(newStyle);
     return write;
@@ -213,10 +225,7 @@ CellWrite CellWrite::style(unsigned long row, unsigned long column, DOM::SharedS
 CellWrite CellWrite::merge(unsigned long row, unsigned long column, DOM::CellMergeProps oldProps,
                            DOM::CellMergeProps newProps)
 {
-    CellWrite write;
-    write.row = row;
-    write.column = column;
-    write.kind = Kind::Merge;
+    CellWrite write = at(row, column, Kind::Merge);
     write.oldMerge = oldProps;
     write.newMerge = newProps;
     return write;
@@ -224,10 +233,7 @@ CellWrite CellWrite::merge(unsigned long row, unsigned long column, DOM::CellMer
 
 CellWrite CellWrite::generators(unsigned long row, unsigned long column, OperationGenerators generators)
 {
-    CellWrite write;
-    write.row = row;
-    write.column = column;
-    write.kind = Kind::Generators;
+    CellWrite write = at(row, column, Kind::Generators);
     write.made = std::move(generators);
     return write;
 }

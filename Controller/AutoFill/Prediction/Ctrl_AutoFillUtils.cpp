@@ -24,7 +24,7 @@ DOM::FieldBlock& firstFieldBlock(DOM::Table& table, CellIndex const& index)
 }
 } // namespace
 
-std::vector<CellIndex> toCellIndices(std::vector<AutoFillValueInfo> values)
+std::vector<CellIndex> toCellIndices(std::vector<AutoFillValueInfo> const& values)
 {
     std::vector<CellIndex> indices;
     indices.reserve(values.size());

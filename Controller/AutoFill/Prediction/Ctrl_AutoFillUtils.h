@@ -13,7 +13,7 @@ namespace Controller
 // table of an autofill source; the document is never touched.
 namespace AutoFillUtils
 {
-std::vector<CellIndex> toCellIndices(std::vector<AutoFillValueInfo> values);
+std::vector<CellIndex> toCellIndices(std::vector<AutoFillValueInfo> const& values);
 // The cell must exist (fatal "plainPtr") and start with a field block
 // (std::bad_cast otherwise); its field info becomes the number, whatever it
 // held before.

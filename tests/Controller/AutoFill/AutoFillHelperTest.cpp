@@ -373,17 +373,23 @@ TEST(AutoFillHelperApply, TheDestinationTakesTheSourceLookAndLosesItsOwnMerges)
     drag.road.expectExactUndoAndRedo();
 }
 
-TEST(AutoFillHelperApply, UndoGivesBackTheDestinationExactlyAndRedoFillsItAgain)
+// A source of rows 0 and 1 with a merged and a styled cell; below it a
+// merged cell, a styled cell and a text cell.
+std::unique_ptr<DOM::Table> sheetWithMergesStylesAndText()
 {
     auto sheet = blankSheet(10, 4);
     sheet->setCell(0, 0, mergedNumber(1, 1, 1));
     sheet->setCell(0, 2, numberCell(3, wrapStyle()));
     sheet->setCell(1, 2, numberCell(4));
-    // The destination: a merged cell, a styled cell and a text cell.
     sheet->setCell(2, 0, mergedNumber(5, 1, 0));
     sheet->setCell(3, 1, numberCell(6, wrapStyle()));
     sheet->setCell(4, 2, VornTest::AutoFill::cellOfToken("t"));
-    Drag drag(std::move(sheet));
+    return sheet;
+}
+
+TEST(AutoFillHelperApply, UndoGivesBackTheDestinationExactlyAndRedoFillsItAgain)
+{
+    Drag drag(sheetWithMergesStylesAndText());
     auto const helper = drag.grab(TableRange(0, 0, 2, 3));
     helper->moveTo(CellIndex(5, 2));
     helper->apply();
@@ -717,18 +723,8 @@ TEST(AutoFillHelperRoads, TheDirectCellWritesMakeTheOperationsOfTheSingleCellGen
              return sheet;
          },
          TableRange(1, 0, 2, 1), CellIndex(1, 5), AutoFillMode::Series},
-        {"merged source and destination cells, styles",
-         [] {
-             auto sheet = blankSheet(10, 4);
-             sheet->setCell(0, 0, mergedNumber(1, 1, 1));
-             sheet->setCell(0, 2, numberCell(3, wrapStyle()));
-             sheet->setCell(1, 2, numberCell(4));
-             sheet->setCell(2, 0, mergedNumber(5, 1, 0));
-             sheet->setCell(3, 1, numberCell(6, wrapStyle()));
-             sheet->setCell(4, 2, VornTest::AutoFill::cellOfToken("t"));
-             return sheet;
-         },
-         TableRange(0, 0, 2, 3), CellIndex(7, 2), AutoFillMode::Series},
+        {"merged source and destination cells, styles", sheetWithMergesStylesAndText, TableRange(0, 0, 2, 3),
+         CellIndex(7, 2), AutoFillMode::Series},
         {"positions without a cell object on both sides",
          [] {
              auto sheet = sheetOfTokens({{"1", "2"}, {"3", ""}, {"", "t"}, {"", ""}, {"", ""}});

@@ -1,8 +1,10 @@
-// The generators of tables, frames, worksheets and keyed collections on the
-// whole road: the operations handler hands them to a local server, the
-// document executor applies them, and undo gives the document back exactly.
+// The generators of tables, frames, worksheets, keyed collections and cell
+// writes (both roads, compared) on the whole road: the operations handler
+// hands them to a local server, the document executor applies them, and undo
+// gives the document back exactly.
 
 #include "Support/FormulaLiterals.h"
+#include "CollaborationEngine/Public/CE_ServerBase.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsFactory.h"
 #include "Controller/OperationGeneratorsProcessing/Ctrl_OperationsHandler.h"
@@ -10,10 +12,12 @@
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_ListWithTombstones.h"
 #include "Utils/Public/NodeAddressing/SimpleValueMapKey.h"
+#include "Utils/Public/Ptr/PtrUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -310,4 +314,135 @@ TEST(FactoryRoad, PropertiesOfFramesChartsAndConditionalFormats)
     EXPECT_TRUE(sheet.getConditionalFormats().front()->isStopCalculation());
 
     road.expectUndoAndRedoExact(before, 1);
+}
+
+namespace
+{
+// What a unit of cell writes made on one road: the unit the server keeps,
+// printed and whole, the workbook after it, and whether undo gave back the
+// workbook before it.
+struct CellWritesResult
+{
+    std::string printed;
+    std::shared_ptr<CE::Operation const> unit;
+    std::unique_ptr<DOM::Document> after;
+    bool undoneExactly = false;
+};
+
+std::unique_ptr<DOM::Paragraph> paragraphSaying(std::string const& text)
+{
+    return VornTest::Documents::paragraphOf(VornTest::Documents::runs(VornTest::Documents::text(text)));
+}
+
+DOM::BlockVector paragraphsSaying(std::vector<std::string> const& texts)
+{
+    DOM::BlockVector blocks;
+    for (auto const& text : texts)
+        blocks.push_back(paragraphSaying(text));
+    return blocks;
+}
+
+// A sheet of 5 x 3 whose first row and earlier blocks of a cell were removed
+// (tombstones in the row numbering and in the cell's text), with a position
+// that holds no cell, then one unit of cell writes.
+CellWritesResult writeCellsOnRoad(DOM::Table const& sheet, bool direct)
+{
+    std::vector<std::unique_ptr<DOM::Table>> one;
+    one.push_back(std::make_unique<DOM::Table>(sheet));
+    Workbook workbook(std::move(one));
+    Road road = workbookRoad(workbook);
+    DOM::NativeNodeAddress const cells = sheetCollection(0, NT::CellCollection);
+    auto cell = [&](unsigned long row, unsigned long column) {
+        DOM::NativeNodeAddress address = cells;
+        address.appendItems(Vorn::NodeAddressing::AddressInTable(row, column));
+        return address;
+    };
+
+    StoreToVectorOperationGeneratorsSink arrange;
+    OperationsFactory::addReplaceBlocksOpGenerators(cell(1, 1), paragraphsSaying({"a", "b", "c"}), arrange);
+    OperationsFactory::addReplaceBlocksOpGenerators(cell(2, 1), paragraphsSaying({"f"}), arrange);
+    road.act(arrange);
+    OperationsFactory::addReplaceBlocksOpGenerators(cell(1, 1), paragraphsSaying({"d", "e"}), arrange);
+    OperationsFactory::addRemoveTableRowOpGenerators(cells, 0, arrange);
+    road.act(arrange);
+    DOM::Document const before = *road.document;
+
+    bool const chosen = OperationsFactory::hasDirectCellWriteRoad();
+    OperationsFactory::setDirectCellWriteRoad(direct);
+    using Write = OperationsFactory::CellWrite;
+    DOM::CellStyle wraps;
+    DOM::CellProps props;
+    props.setWrapText(true);
+    wraps.setCellProps(std::make_shared<DOM::CellProps const>(props));
+    auto const style = DOM::SharedObjectFactory().create(wraps);
+    StoreToVectorOperationGeneratorsSink made;
+    OperationsFactory::addUpdateCellStyleOpGenerators(cell(3, 0), nullptr, style, made);
+    std::vector<Write> writes;
+    writes.push_back(Write::blocks(0, 1, paragraphsSaying({"x", "y", "z"})));
+    writes.push_back(Write::style(0, 1, nullptr, style));
+    writes.push_back(Write::style(0, 1, style, style));
+    writes.push_back(Write::merge(0, 1, DOM::CellMergeProps(), DOM::CellMergeProps(0, 1)));
+    writes.push_back(Write::merge(0, 2, DOM::CellMergeProps(), DOM::CellMergeProps()));
+    writes.push_back(Write::blocks(1, 1, DOM::BlockVector()));
+    writes.push_back(Write::blocks(1, 2, paragraphsSaying({"w"})));
+    writes.push_back(Write::style(1, 2, nullptr, style));
+    writes.push_back(Write::generators(3, 0, made.takeOperationGenerators()));
+    writes.push_back(Write::blocks(2, 0, paragraphsSaying({"v", "u"})));
+    StoreToVectorOperationGeneratorsSink sink;
+    OperationsFactory::addWriteCellsOpGenerators(cells, std::move(writes), sink);
+    OperationsFactory::setDirectCellWriteRoad(chosen);
+    road.act(sink);
+
+    CellWritesResult result;
+    auto const& history = dynamic_cast<CE::ServerBase const&>(road.handler.getClient()).getHistory();
+    result.unit = Vorn::derefPtr(history.find(history.getSize() - 1)).operation;
+    std::ostringstream stream;
+    result.unit->print(stream);
+    result.printed = stream.str();
+    result.after = std::make_unique<DOM::Document>(*road.document);
+    result.undoneExactly = road.handler.getClient().undo() && *road.document == before;
+    return result;
+}
+} // namespace
+
+TEST(FactoryRoad, CellWritesMakeTheSameUnitOnBothRoads)
+{
+    DOM::Table sheet(5, 3, UUID::generate());
+    sheet.eraseCell(2, 2);
+    CellWritesResult const single = writeCellsOnRoad(sheet, false);
+    CellWritesResult const direct = writeCellsOnRoad(sheet, true);
+
+    EXPECT_EQ(direct.printed, single.printed);
+    EXPECT_TRUE(direct.unit->isEqual(*single.unit));
+    EXPECT_TRUE(*direct.after == *single.after);
+    EXPECT_TRUE(single.undoneExactly);
+    EXPECT_TRUE(direct.undoneExactly);
+    // The fixture reaches removals over tombstones, insertions and both properties.
+    for (char const* kind : {"MarkAsRemoved(", "Insert(", ", P44)", ", P45)"})
+        EXPECT_NE(single.printed.find(kind), std::string::npos) << kind << " in " << single.printed;
+}
+
+TEST(FactoryRoad, ACellWriteOutsideTheLiveTableFailsAlikeOnBothRoads)
+{
+    using Write = OperationsFactory::CellWrite;
+    for (bool const direct : {false, true})
+    {
+        SCOPED_TRACE(direct ? "direct" : "single-cell generators");
+        Workbook workbook(sheets(1, 2, 2));
+        Road road = workbookRoad(workbook);
+        DOM::Document const before = *road.document;
+        bool const chosen = OperationsFactory::hasDirectCellWriteRoad();
+        OperationsFactory::setDirectCellWriteRoad(direct);
+        std::vector<Write> writes;
+        writes.push_back(Write::blocks(0, 0, paragraphsSaying({"kept?"})));
+        writes.push_back(Write::blocks(2, 0, paragraphsSaying({"outside"})));
+        StoreToVectorOperationGeneratorsSink sink;
+        OperationsFactory::addWriteCellsOpGenerators(sheetCollection(0, NT::CellCollection), std::move(writes), sink);
+        OperationsFactory::setDirectCellWriteRoad(chosen);
+
+        EXPECT_THROW(road.handler.handleOperations(sink.takeOperationGenerators()),
+                     Vorn::DOMCollaboration::InvalidAddressError);
+        EXPECT_TRUE(*road.document == before);
+        EXPECT_FALSE(road.handler.getClient().canUndo());
+    }
 }
