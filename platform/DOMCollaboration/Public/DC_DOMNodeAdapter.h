@@ -5,7 +5,10 @@
 #include "DOM/Public/DOM_Fwd.h"
 #include "DOM/Public/DOM_NodeAddress.h"
 
+#include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 // Node adapters: one object per node of a document, in the native form
 // (native addresses, live indices) or the operation form (operation
@@ -188,6 +191,22 @@ struct NodeAdapterTypes<CollaborationEngine::OperationNodeAddressTag, unsigned l
 
 namespace NodeAdapterDetails
 {
+// The index of T in List; the list's length when T is not in it.
+template <typename T, typename List>
+struct IndexIn;
+template <typename T>
+struct IndexIn<T, TypeList<>> : std::integral_constant<std::size_t, 0>
+{
+};
+template <typename T, typename First, typename... Rest>
+struct IndexIn<T, TypeList<First, Rest...>>
+    : std::integral_constant<std::size_t, std::is_same<T, First>::value ? 0 : 1 + IndexIn<T, TypeList<Rest...>>::value>
+{
+};
+
+template <typename Derived, typename Base>
+class AdapterImpl;
+
 template <typename Adapter>
 class VisitorOf
 {
@@ -280,6 +299,11 @@ public:
     virtual void accept(Visitor& visitor) = 0;
     virtual Ptr clone() const = 0;
 
+    // The adapter's class as its index in the kinds of its form
+    // (NodeAdapterTypes), so that a cast between adapters compares a tag.
+    using Kind = std::uint8_t;
+    Kind getKind() const { return _kind; }
+
     DocumentAdapterWithNodeAdapter const& getDocumentAdapter() const { return *_document; }
 
 protected:
@@ -291,7 +315,12 @@ protected:
     DOMNodeAdapter& operator=(DOMNodeAdapter const&) = default;
 
 private:
+    // Every concrete kind derives from AdapterImpl, which sets the tag.
+    template <typename, typename>
+    friend class NodeAdapterDetails::AdapterImpl;
+
     DocumentAdapterWithNodeAdapter const* _document;
+    Kind _kind = static_cast<Kind>(-1);
 };
 
 // A collection whose children are named by list items.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -204,6 +205,58 @@ TEST(NodeAdapters, TheOperationFormListsEveryElementOfAPlaneTombstonesIncluded)
     using Char = DC::GenericCharNodeAdapter<OpTag, unsigned long, false>;
     EXPECT_EQ(dynamic_cast<Char const&>(*byte).getChar(), 'b');
     EXPECT_EQ(text.createChildAdapter(AddressInList(10), false)->getNodeType(), 34u);
+}
+
+template <typename Kind, typename Root>
+void expectCastAsDynamicCast(Root const* adapter)
+{
+    EXPECT_EQ(DC::nodeAdapterCast<Kind const>(adapter), dynamic_cast<Kind const*>(adapter))
+        << typeid(*adapter).name() << " as " << typeid(Kind).name();
+    EXPECT_EQ(cast<Kind>(adapter), dynamic_cast<Kind const*>(adapter))
+        << typeid(*adapter).name() << " as " << typeid(Kind).name();
+}
+
+// The kind tag must answer every cast as dynamic_cast does: to each kind of
+// the form, to the list base and to the root, for an adapter and its clone.
+template <typename Root, typename... Kinds>
+void expectCastsAsDynamicCast(Root const& adapter, DC::TypeList<Kinds...>)
+{
+    using List = DC::GenericListNodeAdapter<typename Root::AddressTag, typename Root::NodeTypeType, false>;
+    auto const clone = adapter.clone();
+    for (Root const* a : {&adapter, static_cast<Root const*>(clone.get())})
+    {
+        std::string const what = typeid(*a).name();
+        (expectCastAsDynamicCast<Kinds>(a), ...);
+        EXPECT_EQ(DC::nodeAdapterCast<List const>(a), dynamic_cast<List const*>(a)) << what;
+        EXPECT_EQ(DC::nodeAdapterCast<Root const>(a), a) << what;
+    }
+    auto* mutableAdapter = clone.get();
+    EXPECT_EQ(DC::nodeAdapterCast<List>(mutableAdapter), dynamic_cast<List*>(mutableAdapter));
+    EXPECT_EQ(DC::nodeAdapterCast<Root>(static_cast<Root*>(nullptr)), nullptr);
+}
+
+TEST(NodeAdapters, TheKindTagAnswersCastsAsDynamicCastDoes)
+{
+    Fixture const f;
+    Native const cell = makeAddress(blockAt(1), N::CellCollection, AddressInTable(0, 1));
+    for (Native const& address :
+         {Native(), body(), blockAt(0), runsOf(0), runAt(0, 0), runAt(0, 1), runAt(0, 2), charsOf(0, 0),
+          byteAt(0, 0, 1), byteAt(0, 0, 2), blockAt(1), makeAddress(blockAt(1), N::CellCollection), cell,
+          blockAt(2), blockAt(3), blockAt(4), blockAt(5), headerText(f.pairUUID),
+          makeAddress(N::HeaderFooterCollection), makeAddress(N::DocumentProperties)})
+    {
+        auto const adapter = f.open(address);
+        ASSERT_TRUE(adapter) << address;
+        expectCastsAsDynamicCast(*adapter, DC::NodeAdapterTypes<DOM::NativeNodeAddressTag, N, false>::Type());
+    }
+
+    auto const root = f.adapter->createOperationRootNodeAdapter();
+    auto const plane = root->createChildAdapter(CE::OperationFixedNodeAddress(34), false);
+    using OperationKinds = DC::NodeAdapterTypes<CE::OperationNodeAddressTag, unsigned long, false>::Type;
+    expectCastsAsDynamicCast(*root, OperationKinds());
+    expectCastsAsDynamicCast(*plane, OperationKinds());
+    for (unsigned long index = 0; index <= 10; ++index)
+        expectCastsAsDynamicCast(*plane->createChildAdapter(AddressInList(index), true), OperationKinds());
 }
 
 // Dispatch over the kinds of one form: each adapter reaches the visit of
