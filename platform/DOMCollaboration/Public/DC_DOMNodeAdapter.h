@@ -4,7 +4,9 @@
 #include "CollaborationUtils/Public/CU_IndexTags.h"
 #include "DOM/Public/DOM_Fwd.h"
 #include "DOM/Public/DOM_NodeAddress.h"
+#include "DOMCollaboration/Public/DC_NodeAdapterStore.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -283,6 +285,13 @@ public:
     using Ptr = std::unique_ptr<DOMNodeAdapter>;
 
     virtual ~DOMNodeAdapter() = default;
+
+    // Adapters live as long as one walk; their blocks are reused.
+    static void* operator new(std::size_t size) { return NodeAdapterStore::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept
+    {
+        NodeAdapterStore::deallocate(block, size);
+    }
 
     // The child that the item names, or none. With includeTombstones, an item
     // of an operation address that names a removed element gives a tombstone

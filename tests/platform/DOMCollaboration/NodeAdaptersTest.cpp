@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -257,6 +258,73 @@ TEST(NodeAdapters, TheKindTagAnswersCastsAsDynamicCastDoes)
     expectCastsAsDynamicCast(*plane, OperationKinds());
     for (unsigned long index = 0; index <= 10; ++index)
         expectCastsAsDynamicCast(*plane->createChildAdapter(AddressInList(index), true), OperationKinds());
+}
+
+TEST(NodeAdapterStore, DroppedBlocksAreReusedPerThreadBySize)
+{
+    namespace Store = DC::NodeAdapterStore;
+    if (!Store::isReusing())
+        GTEST_SKIP() << "this build takes every adapter from the heap";
+    void* const small = Store::allocate(24);
+    void* const large = Store::allocate(100);
+    std::size_t const keptBefore = Store::getKeptBlocks();
+    Store::deallocate(small, 24);
+    Store::deallocate(large, 100);
+    EXPECT_EQ(Store::getKeptBlocks(), keptBefore + 2);
+    // The same size class gives the same block back; another class does not.
+    EXPECT_EQ(Store::allocate(32), small);
+    EXPECT_EQ(Store::allocate(97), large);
+    Store::deallocate(small, 32);
+    Store::deallocate(large, 97);
+
+    // Sizes beyond the classes go to the heap and are not kept.
+    void* const huge = Store::allocate(4096);
+    Store::deallocate(huge, 4096);
+    EXPECT_EQ(Store::getKeptBlocks(), keptBefore + 2);
+
+    // A block taken on one thread and dropped on another joins that thread's
+    // blocks, which go back to the heap when it ends.
+    void* const moved = Store::allocate(40);
+    std::size_t const keptHere = Store::getKeptBlocks();
+    std::size_t keptThere = 0;
+    std::thread([&] {
+        std::size_t const before = Store::getKeptBlocks();
+        Store::deallocate(moved, 40);
+        keptThere = Store::getKeptBlocks() - before;
+        EXPECT_EQ(Store::allocate(33), moved);
+        Store::deallocate(moved, 33);
+    }).join();
+    EXPECT_EQ(keptThere, 1u);
+    EXPECT_EQ(Store::getKeptBlocks(), keptHere);
+
+    // A burst keeps at most a bounded number of blocks.
+    std::vector<void*> burst(5000);
+    for (void*& block : burst)
+        block = Store::allocate(64);
+    for (void* block : burst)
+        Store::deallocate(block, 64);
+    EXPECT_LT(Store::getKeptBlocks(), keptBefore + 2 + 1000);
+}
+
+TEST(NodeAdapterStore, AWalkReusesTheBlocksOfTheWalkBefore)
+{
+    if (!DC::NodeAdapterStore::isReusing())
+        GTEST_SKIP() << "this build takes every adapter from the heap";
+    Fixture const f;
+    Native const deep = makeAddress(makeAddress(blockAt(1), N::CellCollection, AddressInTable(0, 1)),
+                                    N::BlockCollection, AddressInList(0));
+    auto const walk = [&] {
+        auto const adapter = f.open(deep);
+        return adapter->clone();
+    };
+    static_cast<void>(walk());
+    std::size_t const kept = DC::NodeAdapterStore::getKeptBlocks();
+    {
+        auto const clone = walk();
+        EXPECT_LT(DC::NodeAdapterStore::getKeptBlocks(), kept) << "the walk took kept blocks";
+        EXPECT_NE(cast<DC::GenericParagraphNodeAdapter<false>>(clone.get()), nullptr);
+    }
+    EXPECT_EQ(DC::NodeAdapterStore::getKeptBlocks(), kept) << "and gave them back";
 }
 
 // Dispatch over the kinds of one form: each adapter reaches the visit of
