@@ -19,10 +19,12 @@ namespace DOMCollaboration
 {
 namespace NodeAdapterStore
 {
+#ifndef VORN_DC_ADAPTER_STORE_OFF
 namespace
 {
 constexpr std::size_t Granule = 16;
-// Sizes up to 16 * SizeClasses bytes are kept; every adapter kind fits.
+// Blocks up to 16 * SizeClasses bytes are kept; larger ones come and go
+// through the heap.
 constexpr std::size_t SizeClasses = 12;
 // Per size class and thread, so that a burst of adapters does not stay
 // allocated for the thread's lifetime.
@@ -74,6 +76,7 @@ std::size_t sizeClassOf(std::size_t size)
     return size == 0 ? 0 : (size - 1) / Granule;
 }
 } // namespace
+#endif
 
 void* allocate(std::size_t size)
 {
@@ -115,8 +118,10 @@ void deallocate(void* block, std::size_t size) noexcept
 std::size_t getKeptBlocks()
 {
     std::size_t kept = 0;
+#ifndef VORN_DC_ADAPTER_STORE_OFF
     for (std::uint32_t const count : lists.counts)
         kept += count;
+#endif
     return kept;
 }
 bool isReusing()
