@@ -61,7 +61,7 @@ public:
         std::uint64_t const runIndex = _iter.getParaIter().getRunIndex();
         _address.appendItems(NativeFixedNodeAddress(NativeDOMNodeType::RunCollection), AddressInList(runIndex));
         DOM::RunVector const& runs = paragraph.getRuns();
-        if (runIndex < runs.size() && runs[runIndex] && dynamic_cast<DOM::TextRun const*>(runs[runIndex].get()))
+        if (runIndex < runs.size() && runs[runIndex] && cast<DOM::TextRun>(runs[runIndex].get()))
             _address.appendItems(NativeFixedNodeAddress(NativeDOMNodeType::CharacterCollection),
                                  AddressInList(_iter.getParaIter().getByteIndex()));
         _result = false;
@@ -549,8 +549,8 @@ private:
 // position, not for a node.
 std::unique_ptr<NodeAdapter> createChild(NodeAdapter const& current, Item const& item, bool inWorksheet)
 {
-    if (auto const* cells = dynamic_cast<ConstNative<DOMCollaboration::GenericCellCollectionNodeAdapter> const*>(
-            &current))
+    if (auto const* cells = DOMCollaboration::nodeAdapterCast<
+            ConstNative<DOMCollaboration::GenericCellCollectionNodeAdapter> const>(&current))
     {
         auto const* cell = boost::get<AddressInTable>(&item);
         DOM::Table const& table = cells->getTable();
@@ -572,14 +572,14 @@ void updatePathToCharacterInfo(PathToCharacterInfo& pathInfo, BlockList const& l
         return;
     DOM::Block const& last = list.at(list.size() - 1);
     pathInfo.byteIndex = 0;
-    if (auto const* paragraph = dynamic_cast<DOM::Paragraph const*>(&last))
+    if (auto const* paragraph = cast<DOM::Paragraph>(&last))
     {
         pathInfo.runIndex = paragraph->getRuns().size();
         return;
     }
     pathInfo.runIndex = 0;
     // A section tag, a field block or a shape is one position as a whole.
-    auto const* table = dynamic_cast<DOM::Table const*>(&last);
+    auto const* table = cast<DOM::Table>(&last);
     if (table == nullptr || table->getLiveRowsCount().get() == 0 || table->getLiveColsCount().get() == 0)
         return;
     // A table is entered at its first cell.

@@ -29,7 +29,7 @@ using Native = Kind<DOM::NativeNodeAddressTag, NativeDOMNodeType, IsConst>;
 template <typename To, typename From>
 std::unique_ptr<To> dynamicUPtrCast(std::unique_ptr<From>& source)
 {
-    if (auto* result = dynamic_cast<To*>(source.get()))
+    if (auto* result = DOMCollaboration::nodeAdapterCast<To>(source.get()))
     {
         source.release();
         return std::unique_ptr<To>(result);

@@ -93,7 +93,7 @@ void NodeIterator::fillAdapters(unsigned long fromIndex, bool cutIfMissing)
             }
             VORN_ASSERT_AT(AssertSites::NodeIterator::FillChildAdapter, adapter);
         }
-        bool const isEndMark = dynamic_cast<Adapters::EndMark const*>(adapter.get()) != nullptr;
+        bool const isEndMark = DOMCollaboration::nodeAdapterCast<Adapters::EndMark const>(adapter.get()) != nullptr;
         _nodeAdapters.push_back(std::move(adapter));
         if (cutIfMissing && isEndMark)
         {
@@ -213,7 +213,7 @@ bool NodeIterator::isOnTableEnd(unsigned long level, MergedCellsPolicy policy) c
         auto const& item = _address.getItem(i);
         if (auto const* list = boost::get<AddressInList>(&item))
         {
-            auto& listAdapter = dynamic_cast<Adapters::List&>(derefPtr(_nodeAdapters[i - 1]));
+            auto& listAdapter = derefPtr(DOMCollaboration::nodeAdapterCast<Adapters::List>(_nodeAdapters[i - 1].get()));
             unsigned long const children = listAdapter.getChildrenCountExcludingTombstones().get();
             // Inner items must be on the last child, the leaf past it.
             unsigned long const expected = children == 0 ? 0 : (isLeaf ? children : children - 1);

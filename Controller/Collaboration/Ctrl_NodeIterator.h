@@ -110,7 +110,7 @@ public:
     boost::optional<unsigned long> getIndexForLastCollection(DOM::NativeDOMNodeType collectionNodeType,
                                                              bool collectionItself) const;
 
-    // The adapter at index as a T (dynamic_cast), or null.
+    // The adapter at index as a T (a kind or a base of kinds), or null.
     template <typename T>
     static T* getAdapterAs(NodeIterator& iterator, unsigned long index)
     {
@@ -211,7 +211,7 @@ private:
         if (index >= iterator._nodeAdapters.size())
             return nullptr;
         auto const& adapter = iterator._nodeAdapters[index];
-        return adapter ? dynamic_cast<T*>(adapter.get()) : nullptr;
+        return DOMCollaboration::nodeAdapterCast<T>(adapter.get());
     }
 
     template <typename T, typename Iterator>

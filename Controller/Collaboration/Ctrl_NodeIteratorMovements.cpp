@@ -7,6 +7,7 @@
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
 #include "Utils/Public/Assert/AssertSites.h"
+#include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/Opt/OptUtils.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
 
@@ -92,7 +93,7 @@ boost::optional<AddressInTable> getPreviousCellAddress(DOM::Table const& table, 
 
 DOM::Table const* asTable(DOM::Block const& block)
 {
-    return dynamic_cast<DOM::Table const*>(&block);
+    return cast<DOM::Table>(&block);
 }
 } // namespace
 
@@ -342,7 +343,7 @@ bool NodeIterator::tryGoToPreviousAtomicElement()
                 reachAtomicElement(true);
                 return true;
             }
-            auto const* endMark = dynamic_cast<Adapters::EndMark const*>(leaf);
+            auto const* endMark = DOMCollaboration::nodeAdapterCast<Adapters::EndMark const>(leaf);
             if (endMark != nullptr && endMark->getNodeType() == NativeDOMNodeType::RunCollection)
                 continue;
             reachAtomicElement(true);

@@ -5,6 +5,7 @@
 #include "DOM/Public/DOM_Run.h"
 #include "DOM/Public/DOM_Table.h"
 #include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Cast/Cast.h"
 
 #include <algorithm>
 #include <functional>
@@ -45,7 +46,7 @@ ParagraphIteratorImpl visitedPosition(DOM::Paragraph const& paragraph, std::uint
     ParagraphIteratorImpl result(&paragraph, runIndex, byteIndex, policy);
     if (runIndex >= paragraph.getRuns().size())
         return result;
-    auto const* run = dynamic_cast<DOM::TextRun const*>(paragraph.getRuns()[runIndex].get());
+    auto const* run = cast<DOM::TextRun>(paragraph.getRuns()[runIndex].get());
     if (run == nullptr || byteIndex < run->getText().size())
         return result;
     if (!result.prev())
@@ -119,13 +120,13 @@ void BlocksCharIteratorImpl::normalize()
     if (index < list.size())
     {
         DOM::Block const& block = list.at(index);
-        if (auto const* paragraph = dynamic_cast<DOM::Paragraph const*>(&block))
+        if (auto const* paragraph = cast<DOM::Paragraph>(&block))
         {
             _paraIter = visitedPosition(*paragraph, _paraIter.getRunIndex(), _paraIter.getByteIndex(), _policy);
             return;
         }
         setAtomic();
-        if (dynamic_cast<DOM::Table const*>(&block) != nullptr)
+        if (cast<DOM::Table>(&block) != nullptr)
             enterBlock(level, false);
         return;
     }
@@ -233,13 +234,13 @@ RTE::CharType BlocksCharIteratorImpl::getCharType() const
 bool BlocksCharIteratorImpl::enterBlock(std::size_t level, bool last)
 {
     DOM::Block const& block = listAt(level).at(indexAt(level));
-    if (auto const* paragraph = dynamic_cast<DOM::Paragraph const*>(&block))
+    if (auto const* paragraph = cast<DOM::Paragraph>(&block))
     {
         _paraIter = last ? ParagraphIteratorImpl::makeEnd(*paragraph, _policy)
                          : ParagraphIteratorImpl::makeBegin(*paragraph, _policy);
         return true;
     }
-    if (auto const* table = dynamic_cast<DOM::Table const*>(&block))
+    if (auto const* table = cast<DOM::Table>(&block))
     {
         if (table->getLiveRowsCount().get() == 0 || table->getLiveColsCount().get() == 0)
             return false;
@@ -265,7 +266,7 @@ bool BlocksCharIteratorImpl::enterBlock(std::size_t level, bool last)
         return false;
     }
     setAtomic();
-    if (auto const* shape = dynamic_cast<DOM::Shape const*>(&block))
+    if (auto const* shape = cast<DOM::Shape>(&block))
     {
         DOM::BlockVector const* blocks = getShapeBlocks(*shape);
         if (blocks != nullptr && !blocks->empty())

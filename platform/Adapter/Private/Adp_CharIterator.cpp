@@ -3,6 +3,7 @@
 #include "DOM/Public/DOM_Blocks.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
+#include "Utils/Public/Cast/Cast.h"
 
 namespace Vorn
 {
@@ -10,7 +11,10 @@ namespace Adapter
 {
 EditorCharIterator makeEditorCharIterator(RTE::CharIterator const& iterator)
 {
-    return EditorCharIterator(std::dynamic_pointer_cast<EditorIteratorImpl const>(iterator.getSharedImpl()));
+    auto const& impl = iterator.getSharedImpl();
+    if (EditorIteratorImpl::of(impl.get()) == nullptr)
+        return EditorCharIterator();
+    return EditorCharIterator(std::static_pointer_cast<EditorIteratorImpl const>(impl));
 }
 
 boost::optional<std::size_t> getFrontBlockLevel(EditorCharIterator const& iterator, RTE::BlockType type)
@@ -45,7 +49,7 @@ bool isInTheMiddleOfField(RTE::CharIterator const& position)
     DOM::Paragraph const* owner = paragraph.getParagraph();
     if (owner == nullptr || paragraph.getByteIndex() == 0 || paragraph.getRunIndex() >= owner->getRuns().size())
         return false;
-    return dynamic_cast<DOM::FieldRun const*>(owner->getRuns()[paragraph.getRunIndex()].get()) != nullptr;
+    return cast<DOM::FieldRun>(owner->getRuns()[paragraph.getRunIndex()].get()) != nullptr;
 }
 
 bool isSectionBreak(RTE::CharIterator const& position)
@@ -55,7 +59,7 @@ bool isSectionBreak(RTE::CharIterator const& position)
     if (impl == nullptr)
         return false;
     BlocksCharIteratorImpl const& blocks = impl->getBlockIterator();
-    return dynamic_cast<DOM::SectionTag const*>(blocks.findBlock(blocks.getParagraphLevel())) != nullptr;
+    return cast<DOM::SectionTag>(blocks.findBlock(blocks.getParagraphLevel())) != nullptr;
 }
 } // namespace Adapter
 } // namespace Vorn

@@ -6,6 +6,8 @@ namespace Vorn
 {
 namespace Adapter
 {
+char const EditorIteratorImpl::familyToken = 0;
+
 std::size_t EditorIteratorImpl::getParagraphLevel() const
 {
     return getBlockIterator().getParagraphLevel();
@@ -57,13 +59,13 @@ bool EditorIteratorImpl::isBegin() const
 
 bool EditorIteratorImpl::equals(RTE::CharIteratorImpl const& other) const
 {
-    auto const* editor = dynamic_cast<EditorIteratorImpl const*>(&other);
+    auto const* editor = of(&other);
     return editor != nullptr && getKindRank() == editor->getKindRank() && compareSameKind(*editor) == 0;
 }
 
 int EditorIteratorImpl::compare(RTE::CharIteratorImpl const& other) const
 {
-    auto const* editor = dynamic_cast<EditorIteratorImpl const*>(&other);
+    auto const* editor = of(&other);
     VORN_ASSERT_MSG(editor != nullptr, "Only positions of the editor compare with the editor's positions");
     if (getKindRank() != editor->getKindRank())
         return getKindRank() < editor->getKindRank() ? -1 : 1;

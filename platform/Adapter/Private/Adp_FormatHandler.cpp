@@ -8,6 +8,7 @@
 #include "OfficeUtils/Public/OU_FormatDetector.h"
 #include "OfficeUtils/Public/OU_FormulaValueCast.h"
 #include "OfficeUtils/Public/OU_LocaleContext.h"
+#include "Utils/Public/Cast/Cast.h"
 
 #include <algorithm>
 #include <charconv>
@@ -45,7 +46,7 @@ CachedCellValue pivotValue(DOM::CellInfo const& cellInfo, CellIndex const& root)
         return boost::blank();
     DOM::BlockVector const& blocks = value->getBlocks();
     if (blocks.size() == 1)
-        if (auto const* field = dynamic_cast<DOM::FieldBlock const*>(blocks.front().get()))
+        if (auto const* field = cast<DOM::FieldBlock>(blocks.front().get()))
             return boost::apply_visitor(ValueOfData(), field->getFieldInfo());
     std::string text = OfficeUtils::getTextFromBlocks(blocks, OfficeUtils::RunInsertionStrategy::TextRunsOnly,
                                                       OfficeUtils::BlockInsertionStrategy::LineFeedBetweenParagraphs);

@@ -3,6 +3,7 @@
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
 #include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/Cast/Cast.h"
 
 #include <algorithm>
 #include <string>
@@ -60,7 +61,7 @@ namespace
 {
 DOM::TextRun const* asTextRun(DOM::Run const& run)
 {
-    return dynamic_cast<DOM::TextRun const*>(&run);
+    return cast<DOM::TextRun>(&run);
 }
 } // namespace
 

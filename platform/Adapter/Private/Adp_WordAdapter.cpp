@@ -2,6 +2,7 @@
 
 #include "Adapter/Public/Adp_CharIterator.h"
 #include "DOM/Public/DOM_Blocks.h"
+#include "Utils/Public/Cast/Cast.h"
 
 #include <cstdint>
 #include <utility>
@@ -38,7 +39,7 @@ boost::optional<RTE::CharIterator> findPrevSectionTagCharIt(RTE::CharIterator co
     while (index > 0)
     {
         --index;
-        if (dynamic_cast<DOM::SectionTag const*>(&blocks[index]) != nullptr)
+        if (cast<DOM::SectionTag>(&blocks[index]) != nullptr)
         {
             BlocksCharIteratorImpl atTag(index, blocks, {}, 0, 0, blocksIt.getPolicy());
             return RTE::CharIterator(std::make_shared<BodyBlocksEditorIteratorImpl const>(std::move(atTag)));

@@ -47,6 +47,14 @@ public:
 class EditorIteratorImpl : public RTE::CharIteratorImpl
 {
 public:
+    // The editor position behind a character position; null when it is of
+    // another family (or null).
+    static EditorIteratorImpl const* of(RTE::CharIteratorImpl const* impl)
+    {
+        return impl != nullptr && impl->getFamily() == &familyToken ? static_cast<EditorIteratorImpl const*>(impl)
+                                                                    : nullptr;
+    }
+
     virtual void accept(EditorIteratorImplVisitor& visitor) const = 0;
 
     virtual BlocksCharIteratorImpl const& getBlockIterator() const = 0;
@@ -77,7 +85,10 @@ public:
     int compare(RTE::CharIteratorImpl const& other) const override;
 
 protected:
-    EditorIteratorImpl() = default;
+    EditorIteratorImpl()
+        : RTE::CharIteratorImpl(&familyToken)
+    {
+    }
     EditorIteratorImpl(EditorIteratorImpl const&) = default;
     EditorIteratorImpl& operator=(EditorIteratorImpl const&) = delete;
 
@@ -109,6 +120,10 @@ public:
     // For whole-paragraph tests: the mark of the paragraph the position is
     // in (a position outside any paragraph is its own end).
     RTE::CharIterator getParagraphEnd() const;
+
+private:
+    // Names the editor's family of positions.
+    static char const familyToken;
 };
 
 // Positions of a block list: the tag says which one.

@@ -1,9 +1,5 @@
 #include "DOM/Public/DOM_Block.h"
 
-#include "Utils/Public/Cast/Cast.h"
-
-#include <typeinfo>
-
 namespace Vorn
 {
 namespace DOM
@@ -19,7 +15,7 @@ bool operator==(Block const& a, Block const& b)
 {
     if (&a == &b)
         return true;
-    return CastDetails::sameType(typeid(a), typeid(b)) && a.isEqualTo(b);
+    return a.getKind() == b.getKind() && a.isEqualTo(b);
 }
 
 BlockVector const& getEmptyBlocks()

@@ -1,9 +1,6 @@
 #include "DOM/Public/DOM_Run.h"
 
 #include "DOM/Public/DOM_Table.h"
-#include "Utils/Public/Cast/Cast.h"
-
-#include <typeinfo>
 
 namespace Vorn
 {
@@ -13,23 +10,24 @@ bool operator==(Run const& a, Run const& b)
 {
     if (&a == &b)
         return true;
-    return CastDetails::sameType(typeid(a), typeid(b)) && a.isEqualTo(b);
+    return a.getKind() == b.getKind() && a.isEqualTo(b);
 }
 
 DrawingRun::DrawingRun()
-    : _frame(std::make_unique<Frame>(TextAnchor(AnchorWrapType::Inline), boost::none))
+    : Run(ClassKind)
+    , _frame(std::make_unique<Frame>(TextAnchor(AnchorWrapType::Inline), boost::none))
 {
 }
 
 DrawingRun::DrawingRun(std::string mediaID, boost::optional<Size2D<float>> extent, SharedStylePtr<RunStyle> style)
-    : Run(std::move(style))
+    : Run(ClassKind, std::move(style))
     , _frame(std::make_unique<Frame>(TextAnchor(AnchorWrapType::Inline), extent))
 {
     _frame->setMediaID(std::move(mediaID));
 }
 
 DrawingRun::DrawingRun(Frame frame, SharedStylePtr<RunStyle> style)
-    : Run(std::move(style))
+    : Run(ClassKind, std::move(style))
     , _frame(std::make_unique<Frame>(std::move(frame)))
 {
 }

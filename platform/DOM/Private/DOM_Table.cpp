@@ -184,7 +184,8 @@ std::shared_ptr<CellProps const> withCellFormat(std::shared_ptr<CellProps const>
 }
 
 Table::Table(unsigned long rows, unsigned long columns, UUID uuid)
-    : UUIDable(std::move(uuid))
+    : Block(ClassKind)
+    , UUIDable(std::move(uuid))
     , _rowIds(numberedIds(rows))
     , _columnIds(numberedIds(columns))
     , _rowTombstones(rows)

@@ -4,6 +4,7 @@
 #include "Utils/Public/Clonable/Clonable.h"
 #include "Utils/Public/FixedVector.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,11 +23,24 @@ public:
     virtual void visit(FieldBlock const& block) = 0;
 };
 
+// The concrete class of a block: asking which class a block is costs one
+// compare (see cast<> in Utils/Public/Cast).
+enum class BlockKind : std::uint8_t
+{
+    Paragraph,
+    Table,
+    SectionTag,
+    Shape,
+    FieldBlock,
+};
+
 // An element of a block list: paragraph, table, section tag, shape or field.
 class Block : public Clonable<Block>
 {
 public:
     ~Block() override = default;
+
+    BlockKind getKind() const { return _kind; }
 
     virtual void accept(BlockVisitor& visitor) const = 0;
 
@@ -36,12 +50,20 @@ public:
     friend bool operator!=(Block const& a, Block const& b) { return !(a == b); }
 
 protected:
-    Block() = default;
+    // Each concrete class passes its own ClassKind.
+    explicit Block(BlockKind kind)
+        : _kind(kind)
+    {
+    }
     Block(Block const&) = default;
+    // Assigned from a block of the same class only, so the kind stays.
     Block& operator=(Block const&) = default;
 
     // Called with a block of the same class only.
     virtual bool isEqualTo(Block const& other) const = 0;
+
+private:
+    BlockKind _kind;
 };
 
 using BlockVector = std::vector<std::unique_ptr<Block>>;

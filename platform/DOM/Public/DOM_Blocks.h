@@ -26,9 +26,15 @@ namespace DOM
 class SectionTag final : public Block
 {
 public:
-    SectionTag() = default;
+    static constexpr BlockKind ClassKind = BlockKind::SectionTag;
+
+    SectionTag()
+        : Block(ClassKind)
+    {
+    }
     explicit SectionTag(SectionProps props)
-        : _props(std::move(props))
+        : Block(ClassKind)
+        , _props(std::move(props))
     {
     }
     SectionTag(SectionTag const&) = default;
@@ -58,9 +64,15 @@ private:
 class Shape final : public Block
 {
 public:
-    Shape() = default;
+    static constexpr BlockKind ClassKind = BlockKind::Shape;
+
+    Shape()
+        : Block(ClassKind)
+    {
+    }
     explicit Shape(boost::optional<TextWithTombstones> text)
-        : _text(std::move(text))
+        : Block(ClassKind)
+        , _text(std::move(text))
     {
     }
     Shape(Shape const&) = default;
@@ -99,9 +111,15 @@ private:
 class FieldBlock final : public Block
 {
 public:
-    FieldBlock() = default;
+    static constexpr BlockKind ClassKind = BlockKind::FieldBlock;
+
+    FieldBlock()
+        : Block(ClassKind)
+    {
+    }
     explicit FieldBlock(FieldInfo info, SharedStylePtr<RunStyle> style = {})
-        : _style(std::move(style))
+        : Block(ClassKind)
+        , _style(std::move(style))
         , _info(std::move(info))
     {
     }

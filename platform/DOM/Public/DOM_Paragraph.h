@@ -23,9 +23,15 @@ namespace DOM
 class Paragraph final : public Block
 {
 public:
-    Paragraph() = default;
+    static constexpr BlockKind ClassKind = BlockKind::Paragraph;
+
+    Paragraph()
+        : Block(ClassKind)
+    {
+    }
     explicit Paragraph(RunVector runs, SharedStylePtr<ParagraphStyle> style = {})
-        : _style(std::move(style))
+        : Block(ClassKind)
+        , _style(std::move(style))
         , _runs(std::move(runs))
     {
     }

@@ -32,12 +32,27 @@ public:
     virtual void visit(AnchorRun const& run) = 0;
 };
 
+// The concrete class of a run: asking which class a run is costs one compare
+// (see cast<> in Utils/Public/Cast).
+enum class RunKind : std::uint8_t
+{
+    Text,
+    Tab,
+    Break,
+    Drawing,
+    Bookmark,
+    Field,
+    Anchor,
+};
+
 // A piece of a paragraph. Every run has a run style; a null style is the
 // default one.
 class Run : public Clonable<Run>
 {
 public:
     ~Run() override = default;
+
+    RunKind getKind() const { return _kind; }
 
     SharedStylePtr<RunStyle> const& getSharedStyle() const { return _style; }
     RunStyle const& getStyle() const { return derefSharedStyle(_style); }
@@ -51,11 +66,14 @@ public:
     friend bool operator!=(Run const& a, Run const& b) { return !(a == b); }
 
 protected:
-    explicit Run(SharedStylePtr<RunStyle> style = {})
+    // Each concrete class passes its own ClassKind.
+    explicit Run(RunKind kind, SharedStylePtr<RunStyle> style = {})
         : _style(std::move(style))
+        , _kind(kind)
     {
     }
     Run(Run const&) = default;
+    // Assigned from a run of the same class only, so the kind stays.
     Run& operator=(Run const&) = default;
 
     bool hasSameStyle(Run const& other) const { return StyleDetails::same(_style, other._style); }
@@ -65,6 +83,7 @@ protected:
 
 private:
     SharedStylePtr<RunStyle> _style;
+    RunKind _kind;
 };
 
 using RunVector = std::vector<std::unique_ptr<Run>>;
@@ -73,6 +92,8 @@ using RunVector = std::vector<std::unique_ptr<Run>>;
 class TextRun final : public Run
 {
 public:
+    static constexpr RunKind ClassKind = RunKind::Text;
+
     // What a copy of a text run takes over.
     enum class CopyStrategy : int
     {
@@ -80,9 +101,12 @@ public:
         All = 1,
     };
 
-    TextRun() = default;
+    TextRun()
+        : Run(ClassKind)
+    {
+    }
     explicit TextRun(std::string text, SharedStylePtr<RunStyle> style = {})
-        : Run(std::move(style))
+        : Run(ClassKind, std::move(style))
         , _text(std::move(text))
     {
     }
@@ -127,8 +151,10 @@ private:
 class TabRun final : public Run
 {
 public:
+    static constexpr RunKind ClassKind = RunKind::Tab;
+
     explicit TabRun(SharedStylePtr<RunStyle> style = {})
-        : Run(std::move(style))
+        : Run(ClassKind, std::move(style))
     {
     }
     TabRun(TabRun const&) = default;
@@ -155,8 +181,10 @@ enum class BreakType : std::uint8_t
 class BreakRun final : public Run
 {
 public:
+    static constexpr RunKind ClassKind = RunKind::Break;
+
     explicit BreakRun(BreakType type = BreakType::Line, SharedStylePtr<RunStyle> style = {})
-        : Run(std::move(style))
+        : Run(ClassKind, std::move(style))
         , _type(type)
     {
     }
@@ -185,6 +213,8 @@ private:
 class DrawingRun final : public Run
 {
 public:
+    static constexpr RunKind ClassKind = RunKind::Drawing;
+
     DrawingRun();
     // A picture of the medium with an inline text anchor.
     DrawingRun(std::string mediaID, boost::optional<Size2D<float>> extent, SharedStylePtr<RunStyle> style = {});
@@ -221,9 +251,14 @@ private:
 class BookmarkRun final : public Run
 {
 public:
-    BookmarkRun() = default;
+    static constexpr RunKind ClassKind = RunKind::Bookmark;
+
+    BookmarkRun()
+        : Run(ClassKind)
+    {
+    }
     BookmarkRun(std::string name, bool isStart, SharedStylePtr<RunStyle> style = {})
-        : Run(std::move(style))
+        : Run(ClassKind, std::move(style))
         , _name(std::move(name))
         , _isStart(isStart)
     {
@@ -267,8 +302,10 @@ enum class FieldType : std::uint8_t
 class FieldRun final : public Run
 {
 public:
+    static constexpr RunKind ClassKind = RunKind::Field;
+
     explicit FieldRun(FieldType type = FieldType::PageNumber, SharedStylePtr<RunStyle> style = {})
-        : Run(std::move(style))
+        : Run(ClassKind, std::move(style))
         , _type(type)
     {
     }
@@ -295,9 +332,14 @@ private:
 class AnchorRun final : public Run
 {
 public:
-    AnchorRun() = default;
+    static constexpr RunKind ClassKind = RunKind::Anchor;
+
+    AnchorRun()
+        : Run(ClassKind)
+    {
+    }
     explicit AnchorRun(UUID anchoredUUID, SharedStylePtr<RunStyle> style = {})
-        : Run(std::move(style))
+        : Run(ClassKind, std::move(style))
         , _anchoredUUID(std::move(anchoredUUID))
     {
     }

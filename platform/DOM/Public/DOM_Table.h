@@ -300,7 +300,11 @@ public:
     using CellEntry = std::pair<unsigned long, std::unique_ptr<Cell>>;
     using CellsRow = std::vector<CellEntry>;
 
-    Table() = default;
+    static constexpr BlockKind ClassKind = BlockKind::Table;
+    Table()
+        : Block(ClassKind)
+    {
+    }
     // A table of empty cells.
     Table(unsigned long rows, unsigned long columns, UUID uuid = UUID());
     Table(Table const& other);

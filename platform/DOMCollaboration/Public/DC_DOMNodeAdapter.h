@@ -4,8 +4,13 @@
 #include "CollaborationUtils/Public/CU_IndexTags.h"
 #include "DOM/Public/DOM_Fwd.h"
 #include "DOM/Public/DOM_NodeAddress.h"
+#include "DOMCollaboration/Public/DC_NodeAdapterStore.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 // Node adapters: one object per node of a document, in the native form
 // (native addresses, live indices) or the operation form (operation
@@ -188,6 +193,22 @@ struct NodeAdapterTypes<CollaborationEngine::OperationNodeAddressTag, unsigned l
 
 namespace NodeAdapterDetails
 {
+// The index of T in List; the list's length when T is not in it.
+template <typename T, typename List>
+struct IndexIn;
+template <typename T>
+struct IndexIn<T, TypeList<>> : std::integral_constant<std::size_t, 0>
+{
+};
+template <typename T, typename First, typename... Rest>
+struct IndexIn<T, TypeList<First, Rest...>>
+    : std::integral_constant<std::size_t, std::is_same<T, First>::value ? 0 : 1 + IndexIn<T, TypeList<Rest...>>::value>
+{
+};
+
+template <typename Derived, typename Base>
+class AdapterImpl;
+
 template <typename Adapter>
 class VisitorOf
 {
@@ -265,6 +286,13 @@ public:
 
     virtual ~DOMNodeAdapter() = default;
 
+    // Adapters live as long as one walk; their blocks are reused.
+    static void* operator new(std::size_t size) { return NodeAdapterStore::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept
+    {
+        NodeAdapterStore::deallocate(block, size);
+    }
+
     // The child that the item names, or none. With includeTombstones, an item
     // of an operation address that names a removed element gives a tombstone
     // adapter; without, it gives none. A list item equal to the number of
@@ -280,6 +308,11 @@ public:
     virtual void accept(Visitor& visitor) = 0;
     virtual Ptr clone() const = 0;
 
+    // The adapter's class as its index in the kinds of its form
+    // (NodeAdapterTypes), so that a cast between adapters compares a tag.
+    using Kind = std::uint8_t;
+    Kind getKind() const { return _kind; }
+
     DocumentAdapterWithNodeAdapter const& getDocumentAdapter() const { return *_document; }
 
 protected:
@@ -291,7 +324,12 @@ protected:
     DOMNodeAdapter& operator=(DOMNodeAdapter const&) = default;
 
 private:
+    // Every concrete kind derives from AdapterImpl, which sets the tag.
+    template <typename, typename>
+    friend class NodeAdapterDetails::AdapterImpl;
+
     DocumentAdapterWithNodeAdapter const* _document;
+    Kind _kind = static_cast<Kind>(-1);
 };
 
 // A collection whose children are named by list items.

@@ -9,10 +9,13 @@
 #include "DOMCollaboration/Public/DC_DOMNodeAdapter.h"
 #include "Utils/Public/ReadonlyVector.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The node adapters of every kind. Each holds a pointer to its node (the
@@ -62,18 +65,40 @@ using NativeType = DOM::NativeDOMNodeType;
 using OperationTag = CollaborationEngine::OperationNodeAddressTag;
 using OperationType = unsigned long;
 
+template <typename List>
+struct LengthOf;
+template <typename... Types>
+struct LengthOf<TypeList<Types...>> : std::integral_constant<std::size_t, sizeof...(Types)>
+{
+};
+
+template <typename Base>
+using KindsOf = typename NodeAdapterTypes<typename Base::AddressTag, typename Base::NodeTypeType, Base::IsConstForm>::Type;
+
 template <typename Derived, typename Base>
 class AdapterImpl : public Base
 {
 public:
     using Ptr = typename Base::Ptr;
     using Item = typename Base::Item;
+    using Kind = typename Base::Kind;
+
+    static constexpr Kind ClassKind = static_cast<Kind>(IndexIn<Derived, KindsOf<Base>>::value);
 
     void accept(typename Base::Visitor& visitor) override { visitor.visit(static_cast<Derived&>(*this)); }
     Ptr clone() const override { return std::make_unique<Derived>(static_cast<Derived const&>(*this)); }
 
 protected:
-    using Base::Base;
+    template <typename... Args>
+    explicit AdapterImpl(Args&&... args)
+        : Base(std::forward<Args>(args)...)
+    {
+        static_assert(IndexIn<Derived, KindsOf<Base>>::value < LengthOf<KindsOf<Base>>::value,
+                      "every adapter kind is one of its form's kinds");
+        this->_kind = ClassKind;
+    }
+    AdapterImpl(AdapterImpl const&) = default;
+    AdapterImpl& operator=(AdapterImpl const&) = default;
 };
 
 // An adapter over one node of type T.
@@ -920,5 +945,41 @@ public:
 };
 
 #undef VORN_DC_ADAPTER_ALIASES
+
+namespace NodeAdapterDetails
+{
+// The kinds of List that are T or derive from it, one bit per kind index.
+template <typename T, typename List, typename Indices>
+struct KindMaskOf;
+template <typename T, typename... Kinds, std::size_t... Indices>
+struct KindMaskOf<T, TypeList<Kinds...>, std::index_sequence<Indices...>>
+{
+    static_assert(sizeof...(Kinds) <= 64, "a kind mask holds 64 kinds");
+    static constexpr std::uint64_t value =
+        (std::uint64_t{0} | ... | (std::uint64_t{std::is_base_of<T, Kinds>::value} << Indices));
+};
+} // namespace NodeAdapterDetails
+
+// dynamic_cast between adapters of one form (to a kind or to a class that
+// kinds derive from), answered by the adapter's kind tag.
+template <typename T, typename Adapter>
+T* nodeAdapterCast(Adapter* adapter)
+{
+    static_assert(std::is_const<T>::value || !std::is_const<Adapter>::value, "a cast keeps constness");
+    using Root = DOMNodeAdapter<typename Adapter::AddressTag, typename Adapter::NodeTypeType, Adapter::IsConstForm>;
+    static_assert(std::is_base_of<Root, std::remove_const_t<T>>::value, "a cast stays within one form");
+    using Kinds = NodeAdapterDetails::KindsOf<Root>;
+    constexpr std::uint64_t mask =
+        NodeAdapterDetails::KindMaskOf<std::remove_const_t<T>, Kinds,
+                                       std::make_index_sequence<NodeAdapterDetails::LengthOf<Kinds>::value>>::value;
+    using RootPtr = std::conditional_t<std::is_const<Adapter>::value, Root const*, Root*>;
+    auto const root = static_cast<RootPtr>(adapter);
+    if (root == nullptr)
+        return nullptr;
+    auto const kind = root->getKind();
+    if (kind >= 64 || ((mask >> kind) & 1U) == 0)
+        return nullptr;
+    return static_cast<T*>(root);
+}
 } // namespace DOMCollaboration
 } // namespace Vorn

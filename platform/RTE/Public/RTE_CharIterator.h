@@ -32,10 +32,22 @@ public:
     // the other one.
     virtual int compare(CharIteratorImpl const& other) const = 0;
 
+    // The family of implementations the position belongs to, named by the
+    // address of an object the family owns (null: none), so that a family
+    // knows its own positions by one compare instead of a cast.
+    using Family = void const*;
+    Family getFamily() const { return _family; }
+
 protected:
-    CharIteratorImpl() = default;
+    explicit CharIteratorImpl(Family family = nullptr)
+        : _family(family)
+    {
+    }
     CharIteratorImpl(CharIteratorImpl const&) = default;
     CharIteratorImpl& operator=(CharIteratorImpl const&) = default;
+
+private:
+    Family _family;
 };
 
 // A character position: a value over a shared implementation. Copies share

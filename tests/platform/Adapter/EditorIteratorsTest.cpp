@@ -517,4 +517,44 @@ TEST(EditorIteratorOrderTest, IteratorsOfDifferentTextsAreNeverEqual)
     EXPECT_LT(body, header);
     EXPECT_NE(body, RTE::CharIterator());
 }
+
+// A position of another family of implementations.
+class ForeignIteratorImpl final : public RTE::CharIteratorImpl
+{
+public:
+    std::unique_ptr<RTE::CharIteratorImpl> clone() const override { return std::make_unique<ForeignIteratorImpl>(); }
+    bool isBegin() const override { return true; }
+    bool isEnd() const override { return true; }
+    CharType getCharType() const override { return CharType::None; }
+    bool next() override { return false; }
+    bool prev() override { return false; }
+    bool equals(RTE::CharIteratorImpl const&) const override { return false; }
+    int compare(RTE::CharIteratorImpl const&) const override { return 0; }
+};
+
+TEST(EditorIteratorFamilyTest, OnlyTheEditorsOwnPositionsAreEditorPositions)
+{
+    auto document = textDocument(blocks(para(text("ab"))));
+    UUID const uuid = UUID::generate();
+    addHeaderFooter(*document, uuid, blocks(para(text("h"))), blocks());
+    Adapter::EditorIteratorFactory const factory;
+    for (RTE::CharIterator const& editor :
+         {factory.makeCharIterator<BodyBlocksEditorIteratorImpl>(document->getMainText().getBlocks(), false),
+          factory.makeCharIterator<Adapter::HeaderFooterIteratorImpl>(document->getHeadersFooters(), uuid,
+                                                                      DOM::HeaderFooterType::Header, false)})
+    {
+        EXPECT_EQ(Adapter::EditorIteratorImpl::of(editor.getImpl()), editor.getImpl());
+        EXPECT_EQ(Adapter::makeEditorCharIterator(editor).getImpl(), editor.getImpl());
+        RTE::CharIterator const copy = editor.getNext();
+        EXPECT_NE(Adapter::EditorIteratorImpl::of(copy.getImpl()), nullptr) << "a step keeps the family";
+    }
+    RTE::CharIterator const foreign(std::make_shared<ForeignIteratorImpl>());
+    RTE::CharIterator const body =
+        factory.makeCharIterator<BodyBlocksEditorIteratorImpl>(document->getMainText().getBlocks(), false);
+    EXPECT_EQ(Adapter::EditorIteratorImpl::of(foreign.getImpl()), nullptr);
+    EXPECT_EQ(Adapter::EditorIteratorImpl::of(nullptr), nullptr);
+    EXPECT_FALSE(Adapter::makeEditorCharIterator(foreign).hasImpl());
+    EXPECT_FALSE(Adapter::makeEditorCharIterator(RTE::CharIterator()).hasImpl());
+    EXPECT_FALSE(body.getImpl()->equals(*foreign.getImpl()));
+}
 } // namespace

@@ -2,6 +2,7 @@
 #include "DOM/Public/DOM_Document.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
+#include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/Text/Lines.h"
 #include "Utils/Public/Compare/DeepCompare.h"
 #include "Utils/Public/Compare/DeepCopy.h"
@@ -12,6 +13,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -134,6 +137,68 @@ TEST(BlockEquality, RunsOfDifferentClassesAreUnequal)
     EXPECT_TRUE(static_cast<DOM::Run const&>(tab) == static_cast<DOM::Run const&>(TabRun(boldStyle())));
     EXPECT_FALSE(static_cast<DOM::Run const&>(tab) == static_cast<DOM::Run const&>(TabRun()));
     EXPECT_FALSE(static_cast<Block const&>(Paragraph()) == static_cast<Block const&>(SectionTag()));
+}
+
+// cast<> answers from the kind tag; it must agree with the type itself for
+// every class, whichever constructor made the object and after a clone or an
+// assignment.
+template <typename Class, typename Object, typename Base>
+void expectCastTo(Base const* base, char const* what)
+{
+    bool const same = std::is_same<Class, Object>::value;
+    EXPECT_EQ(cast<Class>(base) != nullptr, same) << what << " as " << typeid(Class).name();
+    EXPECT_EQ(cast<Class>(const_cast<Base*>(base)) != nullptr, same) << what << " as " << typeid(Class).name();
+}
+
+template <typename Base, typename... Classes, typename Object>
+void expectExactClassOnly(Object const& object, char const* what)
+{
+    Base const* base = &object;
+    (expectCastTo<Classes, Object>(base, what), ...);
+    EXPECT_EQ(cast<Object>(base), &object) << what;
+    auto const copy = base->cloneUnique();
+    EXPECT_EQ(copy->getKind(), base->getKind()) << what;
+    EXPECT_NE(cast<Object>(copy.get()), nullptr) << what;
+}
+
+TEST(KindTags, CastFindsTheExactClassOfEveryBlockAndRun)
+{
+    auto const blockCase = [](auto const& block, char const* what) {
+        expectExactClassOnly<DOM::Block, Paragraph, Table, SectionTag, Shape, FieldBlock>(block, what);
+    };
+    blockCase(Paragraph(), "paragraph");
+    blockCase(*makeParagraph({"a", "b"}), "paragraph of runs");
+    blockCase(Table(), "table");
+    blockCase(Table(2, 3), "table of cells");
+    blockCase(SectionTag(), "section tag");
+    blockCase(SectionTag(SectionProps()), "section tag of props");
+    blockCase(Shape(), "shape");
+    blockCase(Shape(boost::none), "shape of text");
+    blockCase(FieldBlock(), "field block");
+    blockCase(FieldBlock(FieldInfo()), "field block of info");
+    Table assigned;
+    assigned = Table(1, 1);
+    blockCase(assigned, "assigned table");
+    Table moved(Table(1, 2));
+    blockCase(moved, "moved table");
+
+    auto const runCase = [](auto const& run, char const* what) {
+        expectExactClassOnly<DOM::Run, TextRun, TabRun, BreakRun, DrawingRun, BookmarkRun, FieldRun, AnchorRun>(run, what);
+    };
+    runCase(TextRun(), "text");
+    runCase(TextRun("x", boldStyle()), "styled text");
+    runCase(TextRun(TextRun("y"), TextRun::CopyStrategy::StyleOnly), "text copy");
+    runCase(TabRun(), "tab");
+    runCase(BreakRun(BreakType::Line), "break");
+    runCase(DrawingRun(), "drawing");
+    runCase(DrawingRun("media", boost::none), "drawing of media");
+    runCase(DrawingRun(DrawingRun()), "drawing copy");
+    runCase(BookmarkRun(), "bookmark");
+    runCase(BookmarkRun("mark", true), "named bookmark");
+    runCase(FieldRun(), "field");
+    runCase(AnchorRun(), "anchor");
+    runCase(AnchorRun(UUID::generate()), "anchor of a frame");
+    EXPECT_EQ(cast<TextRun>(static_cast<DOM::Run const*>(nullptr)), nullptr);
 }
 
 TEST(BlockEquality, ExtentsCompareAsValuesSoACopyEqualsItsSource)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -204,6 +206,125 @@ TEST(NodeAdapters, TheOperationFormListsEveryElementOfAPlaneTombstonesIncluded)
     using Char = DC::GenericCharNodeAdapter<OpTag, unsigned long, false>;
     EXPECT_EQ(dynamic_cast<Char const&>(*byte).getChar(), 'b');
     EXPECT_EQ(text.createChildAdapter(AddressInList(10), false)->getNodeType(), 34u);
+}
+
+template <typename Kind, typename Root>
+void expectCastAsDynamicCast(Root const* adapter)
+{
+    EXPECT_EQ(DC::nodeAdapterCast<Kind const>(adapter), dynamic_cast<Kind const*>(adapter))
+        << typeid(*adapter).name() << " as " << typeid(Kind).name();
+    EXPECT_EQ(cast<Kind>(adapter), dynamic_cast<Kind const*>(adapter))
+        << typeid(*adapter).name() << " as " << typeid(Kind).name();
+}
+
+// The kind tag must answer every cast as dynamic_cast does: to each kind of
+// the form, to the list base and to the root, for an adapter and its clone.
+template <typename Root, typename... Kinds>
+void expectCastsAsDynamicCast(Root const& adapter, DC::TypeList<Kinds...>)
+{
+    using List = DC::GenericListNodeAdapter<typename Root::AddressTag, typename Root::NodeTypeType, false>;
+    auto const clone = adapter.clone();
+    for (Root const* a : {&adapter, static_cast<Root const*>(clone.get())})
+    {
+        std::string const what = typeid(*a).name();
+        (expectCastAsDynamicCast<Kinds>(a), ...);
+        EXPECT_EQ(DC::nodeAdapterCast<List const>(a), dynamic_cast<List const*>(a)) << what;
+        EXPECT_EQ(DC::nodeAdapterCast<Root const>(a), a) << what;
+    }
+    auto* mutableAdapter = clone.get();
+    EXPECT_EQ(DC::nodeAdapterCast<List>(mutableAdapter), dynamic_cast<List*>(mutableAdapter));
+    EXPECT_EQ(DC::nodeAdapterCast<Root>(static_cast<Root*>(nullptr)), nullptr);
+}
+
+TEST(NodeAdapters, TheKindTagAnswersCastsAsDynamicCastDoes)
+{
+    Fixture const f;
+    Native const cell = makeAddress(blockAt(1), N::CellCollection, AddressInTable(0, 1));
+    for (Native const& address :
+         {Native(), body(), blockAt(0), runsOf(0), runAt(0, 0), runAt(0, 1), runAt(0, 2), charsOf(0, 0),
+          byteAt(0, 0, 1), byteAt(0, 0, 2), blockAt(1), makeAddress(blockAt(1), N::CellCollection), cell,
+          blockAt(2), blockAt(3), blockAt(4), blockAt(5), headerText(f.pairUUID),
+          makeAddress(N::HeaderFooterCollection), makeAddress(N::DocumentProperties)})
+    {
+        auto const adapter = f.open(address);
+        ASSERT_TRUE(adapter) << address;
+        expectCastsAsDynamicCast(*adapter, DC::NodeAdapterTypes<DOM::NativeNodeAddressTag, N, false>::Type());
+    }
+
+    auto const root = f.adapter->createOperationRootNodeAdapter();
+    auto const plane = root->createChildAdapter(CE::OperationFixedNodeAddress(34), false);
+    using OperationKinds = DC::NodeAdapterTypes<CE::OperationNodeAddressTag, unsigned long, false>::Type;
+    expectCastsAsDynamicCast(*root, OperationKinds());
+    expectCastsAsDynamicCast(*plane, OperationKinds());
+    for (unsigned long index = 0; index <= 10; ++index)
+        expectCastsAsDynamicCast(*plane->createChildAdapter(AddressInList(index), true), OperationKinds());
+}
+
+TEST(NodeAdapterStore, DroppedBlocksAreReusedPerThreadBySize)
+{
+    namespace Store = DC::NodeAdapterStore;
+    if (!Store::isReusing())
+        GTEST_SKIP() << "this build takes every adapter from the heap";
+    void* const small = Store::allocate(24);
+    void* const large = Store::allocate(100);
+    std::size_t const keptBefore = Store::getKeptBlocks();
+    Store::deallocate(small, 24);
+    Store::deallocate(large, 100);
+    EXPECT_EQ(Store::getKeptBlocks(), keptBefore + 2);
+    // The same size class gives the same block back; another class does not.
+    EXPECT_EQ(Store::allocate(32), small);
+    EXPECT_EQ(Store::allocate(97), large);
+    Store::deallocate(small, 32);
+    Store::deallocate(large, 97);
+
+    // Sizes beyond the classes go to the heap and are not kept.
+    void* const huge = Store::allocate(4096);
+    Store::deallocate(huge, 4096);
+    EXPECT_EQ(Store::getKeptBlocks(), keptBefore + 2);
+
+    // A block taken on one thread and dropped on another joins that thread's
+    // blocks, which go back to the heap when it ends.
+    void* const moved = Store::allocate(40);
+    std::size_t const keptHere = Store::getKeptBlocks();
+    std::size_t keptThere = 0;
+    std::thread([&] {
+        std::size_t const before = Store::getKeptBlocks();
+        Store::deallocate(moved, 40);
+        keptThere = Store::getKeptBlocks() - before;
+        EXPECT_EQ(Store::allocate(33), moved);
+        Store::deallocate(moved, 33);
+    }).join();
+    EXPECT_EQ(keptThere, 1u);
+    EXPECT_EQ(Store::getKeptBlocks(), keptHere);
+
+    // A burst keeps at most a bounded number of blocks.
+    std::vector<void*> burst(5000);
+    for (void*& block : burst)
+        block = Store::allocate(64);
+    for (void* block : burst)
+        Store::deallocate(block, 64);
+    EXPECT_LT(Store::getKeptBlocks(), keptBefore + 2 + 1000);
+}
+
+TEST(NodeAdapterStore, AWalkReusesTheBlocksOfTheWalkBefore)
+{
+    if (!DC::NodeAdapterStore::isReusing())
+        GTEST_SKIP() << "this build takes every adapter from the heap";
+    Fixture const f;
+    Native const deep = makeAddress(makeAddress(blockAt(1), N::CellCollection, AddressInTable(0, 1)),
+                                    N::BlockCollection, AddressInList(0));
+    auto const walk = [&] {
+        auto const adapter = f.open(deep);
+        return adapter->clone();
+    };
+    static_cast<void>(walk());
+    std::size_t const kept = DC::NodeAdapterStore::getKeptBlocks();
+    {
+        auto const clone = walk();
+        EXPECT_LT(DC::NodeAdapterStore::getKeptBlocks(), kept) << "the walk took kept blocks";
+        EXPECT_NE(cast<DC::GenericParagraphNodeAdapter<false>>(clone.get()), nullptr);
+    }
+    EXPECT_EQ(DC::NodeAdapterStore::getKeptBlocks(), kept) << "and gave them back";
 }
 
 // Dispatch over the kinds of one form: each adapter reaches the visit of

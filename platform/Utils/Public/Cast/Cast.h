@@ -32,6 +32,22 @@ template <typename Result, typename From>
 struct StaticallyCastable<Result, From, decltype(void(static_cast<Result>(std::declval<From*>())))> : std::true_type
 {
 };
+
+// A class family may tag its classes: the base answers getKind(), and each
+// final class names its own tag as ClassKind. Within such a family an exact
+// type is one compare of tags, with no type-name comparison across libraries.
+template <typename T, typename From, typename = void>
+struct KindTagged : std::false_type
+{
+};
+template <typename T, typename From>
+struct KindTagged<T, From, std::void_t<decltype(T::ClassKind), decltype(std::declval<From const&>().getKind())>>
+    : std::bool_constant<std::is_final<T>::value && std::is_base_of<std::remove_const_t<From>, T>::value &&
+                         std::is_same<std::remove_const_t<decltype(T::ClassKind)>,
+                                      decltype(std::declval<From const&>().getKind())>::value &&
+                         StaticallyCastable<T const*, std::remove_const_t<From> const>::value>
+{
+};
 } // namespace CastDetails
 
 // Exact-type downcast: the object itself when its dynamic type is exactly T,
@@ -40,14 +56,21 @@ template <typename T, typename From>
 auto cast(From* ptr) -> std::conditional_t<std::is_const<From>::value, T const*, T*>
 {
     using Result = std::conditional_t<std::is_const<From>::value, T const*, T*>;
-    if (ptr == nullptr || !CastDetails::sameType(typeid(*ptr), typeid(T)))
-        return nullptr;
-    // The type is known now; the second look dynamic_cast takes is needed
-    // only through a virtual base or across.
-    if constexpr (CastDetails::StaticallyCastable<Result, From>::value)
-        return static_cast<Result>(ptr);
+    if constexpr (CastDetails::KindTagged<T, std::remove_const_t<From>>::value)
+    {
+        return ptr != nullptr && ptr->getKind() == T::ClassKind ? static_cast<Result>(ptr) : nullptr;
+    }
     else
-        return dynamic_cast<Result>(ptr);
+    {
+        if (ptr == nullptr || !CastDetails::sameType(typeid(*ptr), typeid(T)))
+            return nullptr;
+        // The type is known now; the second look dynamic_cast takes is needed
+        // only through a virtual base or across.
+        if constexpr (CastDetails::StaticallyCastable<Result, From>::value)
+            return static_cast<Result>(ptr);
+        else
+            return dynamic_cast<Result>(ptr);
+    }
 }
 
 // As cast, for a reference: a wrong type throws std::bad_cast.
