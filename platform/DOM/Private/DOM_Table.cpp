@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <limits>
 #include <random>
 
 namespace Vorn
@@ -20,23 +21,38 @@ namespace
 {
 using CellsRow = Table::CellsRow;
 
-CellsRow::iterator findColumn(CellsRow& row, unsigned long column)
+// The entry of a column, or where it would go. Columns ascend, so the entry
+// of column c lies at index c or before it: a full row finds it there at
+// once, a row with gaps searches the entries before it.
+CellsRow::const_iterator findColumn(CellsRow const& row, unsigned long column)
 {
-    return std::lower_bound(row.begin(), row.end(), column,
+    if (column < row.size() && row[column].first == column)
+        return row.begin() + static_cast<std::ptrdiff_t>(column);
+    auto const end = row.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(row.size(), column));
+    return std::lower_bound(row.begin(), end, column,
                             [](Table::CellEntry const& entry, unsigned long value) { return entry.first < value; });
 }
 
-CellsRow::const_iterator findColumn(CellsRow const& row, unsigned long column)
+CellsRow::iterator findColumn(CellsRow& row, unsigned long column)
 {
-    return std::lower_bound(row.begin(), row.end(), column,
-                            [](Table::CellEntry const& entry, unsigned long value) { return entry.first < value; });
+    return row.begin() + (findColumn(static_cast<CellsRow const&>(row), column) - row.cbegin());
 }
 
 bool areRowsEqual(CellsRow const& a, CellsRow const& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](Table::CellEntry const& x, Table::CellEntry const& y) {
-        return x.first == y.first && ComparisonDetails::arePointersDeeplyEqual(x.second, y.second);
+        return x.first == y.first && (x.second == nullptr) == (y.second == nullptr) &&
+               (x.second == nullptr || *x.second == *y.second);
     });
+}
+
+std::size_t heldCellsOf(std::vector<CellsRow> const& rows)
+{
+    std::size_t count = 0;
+    for (auto const& row : rows)
+        count += static_cast<std::size_t>(
+            std::count_if(row.begin(), row.end(), [](Table::CellEntry const& entry) { return entry.second != nullptr; }));
+    return count;
 }
 // A generated list is text to the cell, not cell data.
 struct ToCellData : boost::static_visitor<CellData>
@@ -191,6 +207,8 @@ Table::Table(unsigned long rows, unsigned long columns, UUID uuid)
     , _rowTombstones(rows)
     , _columnTombstones(columns)
 {
+    if (columns == 0 || rows <= std::numeric_limits<std::size_t>::max() / columns)
+        _cells.reserve(static_cast<std::size_t>(rows) * columns);
     _rows.reserve(rows);
     for (unsigned long row = 0; row < rows; ++row)
         _rows.push_back(makeEmptyRow());
@@ -221,9 +239,15 @@ Table::Table(Table const& other)
     , _filterInfo(other._filterInfo)
     , _areaIndexes(other._areaIndexes)
 {
+    _cells.reserve(heldCellsOf(other._rows));
     _rows.reserve(other._rows.size());
     for (auto const& row : other._rows)
-        _rows.push_back(deepCopyImpl(row));
+    {
+        CellsRow& copy = _rows.emplace_back();
+        copy.reserve(row.size());
+        for (auto const& entry : row)
+            copy.emplace_back(entry.first, entry.second ? _cells.hold(Cell(*entry.second)) : nullptr);
+    }
 }
 
 Table& Table::operator=(Table const& other)
@@ -243,14 +267,48 @@ boost::optional<Table::LiveIndex> Table::toLive(CollaborationUtils::TombstonesSt
     return tombstones.convertToLiveIndex(index);
 }
 
-Table::CellsRow Table::makeEmptyRow() const
+Table::CellsRow Table::makeEmptyRow()
 {
     CellsRow row;
     unsigned long const columns = _columnTombstones.getLiveCount();
     row.reserve(columns);
     for (unsigned long column = 0; column < columns; ++column)
-        row.emplace_back(column, std::make_unique<Cell>());
+        row.emplace_back(column, _cells.hold(Cell()));
     return row;
+}
+
+Table::CellsRow Table::holdCells(RowData::Cells cells)
+{
+    CellsRow row;
+    row.reserve(cells.size());
+    for (auto& entry : cells)
+        row.emplace_back(entry.first, entry.second ? _cells.hold(std::move(*entry.second)) : nullptr);
+    return row;
+}
+
+std::unique_ptr<Cell> Table::takeCell(Cell const* cell)
+{
+    if (cell == nullptr)
+        return nullptr;
+    auto taken = std::make_unique<Cell>(std::move(*mutableCell(cell)));
+    _cells.release(mutableCell(cell));
+    return taken;
+}
+
+RowData::Cells Table::takeCells(CellsRow const& row)
+{
+    RowData::Cells cells;
+    cells.reserve(row.size());
+    for (auto const& entry : row)
+        cells.emplace_back(entry.first, takeCell(entry.second));
+    return cells;
+}
+
+void Table::releaseCells(CellsRow const& row)
+{
+    for (auto const& entry : row)
+        if (entry.second)
+            _cells.release(mutableCell(entry.second));
 }
 
 Cell const* Table::getCell(unsigned long row, unsigned long column) const
@@ -258,12 +316,12 @@ Cell const* Table::getCell(unsigned long row, unsigned long column) const
     if (row >= _rows.size())
         return nullptr;
     auto const it = findColumn(_rows[row], column);
-    return it != _rows[row].end() && it->first == column ? it->second.get() : nullptr;
+    return it != _rows[row].end() && it->first == column ? it->second : nullptr;
 }
 
 Cell* Table::getCell(unsigned long row, unsigned long column)
 {
-    return const_cast<Cell*>(static_cast<Table const&>(*this).getCell(row, column));
+    return mutableCell(static_cast<Table const&>(*this).getCell(row, column));
 }
 
 void Table::setCell(unsigned long row, unsigned long column, std::unique_ptr<Cell> cell)
@@ -272,25 +330,34 @@ void Table::setCell(unsigned long row, unsigned long column, std::unique_ptr<Cel
     VORN_ASSERT(column < _columnTombstones.getLiveCount());
     CellsRow& cells = _rows[row];
     auto const it = findColumn(cells, column);
-    Cell const* const added = cell.get();
-    bool const areas = (added != nullptr && added->holdsArea()) ||
-                       (it != cells.end() && it->first == column && it->second && it->second->holdsArea());
-    if (it != cells.end() && it->first == column)
-        it->second = std::move(cell);
+    bool const present = it != cells.end() && it->first == column;
+    Cell const* const held = present ? it->second : nullptr;
+    bool const areas = (cell && cell->holdsArea()) || (held != nullptr && held->holdsArea());
+    // A cell already held takes the new content in its own place.
+    Cell const* placed = nullptr;
+    if (cell && held != nullptr)
+    {
+        TableCellStore::replace(*mutableCell(held), std::move(*cell));
+        placed = held;
+    }
+    else if (cell)
+        placed = _cells.hold(std::move(*cell));
+    else if (held != nullptr)
+        _cells.release(mutableCell(held));
+    if (present)
+        it->second = placed;
     else
-        cells.insert(it, CellEntry(column, std::move(cell)));
+        cells.insert(it, CellEntry(column, placed));
     if (areas)
-        indexCellAreas(row, column, added);
+        indexCellAreas(row, column, placed);
 }
 
 std::pair<Cell*, bool> Table::getOrCreateCell(unsigned long row, unsigned long column)
 {
     if (Cell* const cell = getCell(row, column))
         return {cell, false};
-    auto created = std::make_unique<Cell>();
-    Cell* const result = created.get();
-    setCell(row, column, std::move(created));
-    return {result, true};
+    setCell(row, column, std::make_unique<Cell>());
+    return {getCell(row, column), true};
 }
 
 void Table::eraseCell(unsigned long row, unsigned long column)
@@ -301,6 +368,8 @@ void Table::eraseCell(unsigned long row, unsigned long column)
     if (it != cells.end() && it->first == column)
     {
         bool const areas = it->second && it->second->holdsArea();
+        if (it->second)
+            _cells.release(mutableCell(it->second));
         cells.erase(it);
         if (areas)
             indexCellAreas(row, column, nullptr);
@@ -346,9 +415,9 @@ Table::AreaIndexes const& Table::currentAreaIndexes() const
         {
             if (!entry.second || !entry.second->holdsArea())
                 continue;
-            if (auto const area = mergedAreaOf(row, entry.first, entry.second.get()))
+            if (auto const area = mergedAreaOf(row, entry.first, entry.second))
                 merges.push_back(*area);
-            if (auto const area = pivotAreaOf(row, entry.first, entry.second.get()))
+            if (auto const area = pivotAreaOf(row, entry.first, entry.second))
                 pivots.push_back(*area);
         }
     _areaIndexes.merges.assign(std::move(merges));
@@ -375,6 +444,9 @@ void Table::insertRows(FullIndex at, unsigned long count)
     _rowTombstones.insert(at, count);
     std::vector<CellsRow> inserted;
     inserted.reserve(count);
+    if (unsigned long const columns = _columnTombstones.getLiveCount();
+        columns == 0 || count <= std::numeric_limits<std::size_t>::max() / columns)
+        _cells.reserve(static_cast<std::size_t>(count) * columns);
     for (unsigned long i = 0; i < count; ++i)
         inserted.push_back(makeEmptyRow());
     _rows.insert(_rows.begin() + static_cast<std::ptrdiff_t>(liveAt), std::make_move_iterator(inserted.begin()),
@@ -392,6 +464,8 @@ void Table::markRowsAsRemoved(IndexRange const& range)
     unsigned long const liveBegin = _rowTombstones.convertToLiveIndex(FullIndex(range.getBegin())).get();
     unsigned long const liveEnd = _rowTombstones.convertToLiveIndex(FullIndex(range.getEnd())).get();
     _rowTombstones.markAsRemoved(range);
+    for (unsigned long row = liveBegin; row < liveEnd; ++row)
+        releaseCells(_rows[row]);
     _rows.erase(_rows.begin() + static_cast<std::ptrdiff_t>(liveBegin),
                 _rows.begin() + static_cast<std::ptrdiff_t>(liveEnd));
     _rowIds.erase(_rowIds.begin() + static_cast<std::ptrdiff_t>(liveBegin),
@@ -409,6 +483,8 @@ void Table::insertColumns(FullIndex at, unsigned long count)
         return;
     unsigned long const liveAt = _columnTombstones.convertToLiveIndex(at).get();
     _columnTombstones.insert(at, count);
+    if (count <= std::numeric_limits<std::size_t>::max() / std::max<std::size_t>(_rows.size(), 1))
+        _cells.reserve(_rows.size() * count);
     for (auto& row : _rows)
     {
         auto const first = findColumn(row, liveAt);
@@ -417,8 +493,8 @@ void Table::insertColumns(FullIndex at, unsigned long count)
         CellsRow inserted;
         inserted.reserve(count);
         for (unsigned long i = 0; i < count; ++i)
-            inserted.emplace_back(liveAt + i, std::make_unique<Cell>());
-        row.insert(first, std::make_move_iterator(inserted.begin()), std::make_move_iterator(inserted.end()));
+            inserted.emplace_back(liveAt + i, _cells.hold(Cell()));
+        row.insert(first, inserted.begin(), inserted.end());
     }
     _columnIds.insert(_columnIds.begin() + static_cast<std::ptrdiff_t>(liveAt), count, 0);
     _columnStyles.insert(liveAt, count);
@@ -439,6 +515,9 @@ void Table::markColumnsAsRemoved(IndexRange const& range)
         auto const last = findColumn(row, liveEnd);
         for (auto it = last; it != row.end(); ++it)
             it->first -= liveEnd - liveBegin;
+        for (auto it = first; it != last; ++it)
+            if (it->second)
+                _cells.release(mutableCell(it->second));
         row.erase(first, last);
     }
     _columnIds.erase(_columnIds.begin() + static_cast<std::ptrdiff_t>(liveBegin),
@@ -453,14 +532,14 @@ void Table::markColumnsAsRemoved(IndexRange const& range)
 void Table::insertRow(FullIndex at, RowData row)
 {
     VORN_ASSERT(at.get() <= _rowTombstones.getTotalCount());
-    CellsRow& cells = row.getCells();
+    RowData::Cells& cells = row.getCells();
     unsigned long const columns = _columnTombstones.getLiveCount();
     for (std::size_t i = 0; i < cells.size(); ++i)
         VORN_ASSERT_MSG(cells[i].first < columns && (i == 0 || cells[i - 1].first < cells[i].first),
                         "Row cells must be ascending and within the live columns");
     unsigned long const liveAt = _rowTombstones.convertToLiveIndex(at).get();
     _rowTombstones.insert(at, 1);
-    _rows.insert(_rows.begin() + static_cast<std::ptrdiff_t>(liveAt), std::move(cells));
+    _rows.insert(_rows.begin() + static_cast<std::ptrdiff_t>(liveAt), holdCells(std::move(cells)));
     _rowIds.insert(_rowIds.begin() + static_cast<std::ptrdiff_t>(liveAt), row.getId());
     _rowStyles.insert(liveAt, 1);
     _rowStyles.set(liveAt, row.getSharedStyle());
@@ -470,7 +549,7 @@ void Table::insertRow(FullIndex at, RowData row)
     });
     for (auto const& entry : _rows[liveAt])
         if (entry.second && entry.second->holdsArea())
-            indexCellAreas(liveAt, entry.first, entry.second.get());
+            indexCellAreas(liveAt, entry.first, entry.second);
 }
 
 RowData Table::removeRow(FullIndex at)
@@ -478,7 +557,7 @@ RowData Table::removeRow(FullIndex at)
     VORN_ASSERT(at.get() < _rowTombstones.getTotalCount() && !_rowTombstones.isRemoved(at));
     unsigned long const liveAt = _rowTombstones.convertToLiveIndex(at).get();
     auto const position = static_cast<std::ptrdiff_t>(liveAt);
-    RowData removed(std::move(_rows[liveAt]), _rowStyles.get(liveAt), _rowIds[liveAt]);
+    RowData removed(takeCells(_rows[liveAt]), _rowStyles.get(liveAt), _rowIds[liveAt]);
     _rowTombstones.markAsRemoved(IndexRange(at.get(), 1));
     _rows.erase(_rows.begin() + position);
     _rowIds.erase(_rowIds.begin() + position);
@@ -508,7 +587,7 @@ void Table::insertColumn(FullIndex at, ColumnData column)
             ++it->first;
         if (given != cells.end() && given->first == r)
         {
-            row.insert(first, CellEntry(liveAt, std::move(given->second)));
+            row.insert(first, CellEntry(liveAt, given->second ? _cells.hold(std::move(*given->second)) : nullptr));
             ++given;
         }
     }
@@ -535,7 +614,7 @@ ColumnData Table::removeColumn(FullIndex at)
         auto it = findColumn(row, liveAt);
         if (it != row.end() && it->first == liveAt)
         {
-            cells.emplace_back(r, std::move(it->second));
+            cells.emplace_back(r, takeCell(it->second));
             it = row.erase(it);
         }
         for (; it != row.end(); ++it)
@@ -698,10 +777,9 @@ void Table::dropRowAndColumnTombstones()
 }
 } // namespace DOM
 
-std::vector<std::pair<unsigned long, std::unique_ptr<DOM::Cell>>>
-deepCopyImpl(std::vector<std::pair<unsigned long, std::unique_ptr<DOM::Cell>>> const& cells)
+DOM::RowData::Cells deepCopyImpl(DOM::Table::CellsRow const& cells)
 {
-    std::vector<std::pair<unsigned long, std::unique_ptr<DOM::Cell>>> result;
+    DOM::RowData::Cells result;
     result.reserve(cells.size());
     for (auto const& entry : cells)
         result.emplace_back(entry.first, entry.second ? std::make_unique<DOM::Cell>(*entry.second) : nullptr);

@@ -1449,7 +1449,34 @@ void TableSerialization::serialize(Archive& archive, Table& table)
 {
     using SerializationForms::member;
     archive(cereal::base_class<UUIDable>(&table));
-    member(archive, "_rows", table._rows);
+    // The rows are written as entries owning their cells, the form the
+    // table's store had before it held cells by value.
+    if constexpr (SerializationDetails::isLoading<Archive>())
+    {
+        std::vector<RowData::Cells> rows;
+        member(archive, "_rows", rows);
+        for (auto const& row : table._rows)
+            table.releaseCells(row);
+        table._rows.clear();
+        table._rows.reserve(rows.size());
+        for (auto& row : rows)
+            table._rows.push_back(table.holdCells(std::move(row)));
+    }
+    else
+    {
+        struct Held
+        {
+            void operator()(Cell*) const {}
+        };
+        std::vector<std::vector<std::pair<unsigned long, std::unique_ptr<Cell, Held>>>> rows(table._rows.size());
+        for (std::size_t row = 0; row < rows.size(); ++row)
+        {
+            rows[row].reserve(table._rows[row].size());
+            for (auto const& entry : table._rows[row])
+                rows[row].emplace_back(entry.first, Table::mutableCell(entry.second));
+        }
+        member(archive, "_rows", rows);
+    }
     member(archive, "_rowIds", table._rowIds);
     member(archive, "_columnIds", table._columnIds);
     SerializationDetails::tombstones(archive, "_rowTombstones", table._rowTombstones);

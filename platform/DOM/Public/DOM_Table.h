@@ -116,6 +116,7 @@ public:
 
 private:
     friend class Table;
+    friend class TableCellStore;
 
     TextWithTombstones _text;
     CellMergeProps _mergeProps;
@@ -194,6 +195,62 @@ private:
 
 using RowData = SparseData<RowStyle>;
 using ColumnData = SparseData<ColumnStyle>;
+
+// The cells of one table, held by value in chunks that never move: a cell
+// keeps its address for as long as the table holds it, and holding one costs
+// no allocation of its own. Released cells are emptied and used again.
+class TableCellStore
+{
+public:
+    TableCellStore() = default;
+    TableCellStore(TableCellStore const&) = delete;
+    TableCellStore& operator=(TableCellStore const&) = delete;
+    // The cells move with their chunks, so they keep their addresses; the
+    // source is left empty.
+    TableCellStore(TableCellStore&& other) noexcept
+        : _chunks(std::move(other._chunks))
+        , _lastChunkSize(std::exchange(other._lastChunkSize, 0))
+        , _lastChunkUsed(std::exchange(other._lastChunkUsed, 0))
+        , _made(std::exchange(other._made, 0))
+        , _free(std::move(other._free))
+    {
+        other._chunks.clear();
+        other._free.clear();
+    }
+    TableCellStore& operator=(TableCellStore&& other) noexcept
+    {
+        if (this != &other)
+        {
+            TableCellStore taken(std::move(other));
+            std::swap(_chunks, taken._chunks);
+            std::swap(_lastChunkSize, taken._lastChunkSize);
+            std::swap(_lastChunkUsed, taken._lastChunkUsed);
+            std::swap(_made, taken._made);
+            std::swap(_free, taken._free);
+        }
+        return *this;
+    }
+    ~TableCellStore() = default;
+
+    // Room for that many more cells without a further allocation.
+    void reserve(std::size_t count);
+    // A place for the cell, its content moved in.
+    Cell* hold(Cell&& cell);
+    // The held cell takes the content over in its own place.
+    static void replace(Cell& held, Cell&& cell);
+    // The place is emptied and kept for the next cell.
+    void release(Cell* held);
+    // Cells held, and places made.
+    std::size_t heldCount() const { return _made - _free.size(); }
+    std::size_t capacity() const { return _made; }
+
+private:
+    std::vector<std::unique_ptr<Cell[]>> _chunks;
+    std::size_t _lastChunkSize = 0;
+    std::size_t _lastChunkUsed = 0;
+    std::size_t _made = 0;
+    std::vector<Cell*> _free;
+};
 
 // A picture or chart floating over a worksheet.
 class Frame
@@ -296,8 +353,10 @@ public:
     using FullIndex = CollaborationUtils::IndexIncludingTombstones;
     using IndexRange = CollaborationUtils::IndexRange<unsigned long>;
     // The cells of one row by live column, ascending; a missing or null cell
-    // is an empty one.
-    using CellEntry = std::pair<unsigned long, std::unique_ptr<Cell>>;
+    // is an empty one. A full row holds the cell of column c at entry c, so
+    // that a cell is found without a search. The cells live in the table's
+    // store.
+    using CellEntry = std::pair<unsigned long, Cell const*>;
     using CellsRow = std::vector<CellEntry>;
 
     static constexpr BlockKind ClassKind = BlockKind::Table;
@@ -481,7 +540,14 @@ private:
     friend struct TableSerialization;
 
     static boost::optional<LiveIndex> toLive(CollaborationUtils::TombstonesStorage const& tombstones, FullIndex index);
-    CellsRow makeEmptyRow() const;
+    CellsRow makeEmptyRow();
+    // The row's entries taking their cells over from owning ones, and back.
+    CellsRow holdCells(RowData::Cells cells);
+    RowData::Cells takeCells(CellsRow const& row);
+    std::unique_ptr<Cell> takeCell(Cell const* cell);
+    void releaseCells(CellsRow const& row);
+    // Every cell of the rows is held by the table, which alone changes them.
+    static Cell* mutableCell(Cell const* cell) { return const_cast<Cell*>(cell); }
 
     // The merged areas and pivot tables of the cells, made from the cells on
     // the first question after they may have changed unseen, and kept in
@@ -515,12 +581,13 @@ private:
     {
         std::vector<CellItOf<C>> result;
         for (unsigned long row = 0; row < rows.size(); ++row)
-            for (auto& entry : rows[row])
+            for (auto const& entry : rows[row])
                 if (entry.second)
-                    result.push_back(CellItOf<C>{row, entry.first, entry.second.get()});
+                    result.push_back(CellItOf<C>{row, entry.first, mutableCell(entry.second)});
         return result;
     }
 
+    TableCellStore _cells;
     std::vector<CellsRow> _rows;
     std::vector<std::size_t> _rowIds;
     std::vector<std::size_t> _columnIds;
@@ -690,8 +757,7 @@ std::pair<CellRangeIt<AllPositions>, CellRangeIt<AllPositions>> Table::getRangeI
 }
 } // namespace DOM
 
-// Copies the cells of a table row: the columns as they are, each cell deeply,
-// a null cell as null.
-std::vector<std::pair<unsigned long, std::unique_ptr<DOM::Cell>>>
-deepCopyImpl(std::vector<std::pair<unsigned long, std::unique_ptr<DOM::Cell>>> const& cells);
+// Copies the cells of a table row into cells of their own: the columns as
+// they are, each cell deeply, a null cell as null.
+DOM::RowData::Cells deepCopyImpl(DOM::Table::CellsRow const& cells);
 } // namespace Vorn

@@ -45,7 +45,7 @@ void getMergedCellsInRect(MergedCellsMap& map, DOM::Table const& table, unsigned
             bool const meetsColumns =
                 firstColumn <= entry.first || firstColumn - entry.first <= merge.getCapturedColsCount();
             if (meetsRows && meetsColumns)
-                map.emplace(entry.second.get(), CellIndex(r, entry.first));
+                map.emplace(entry.second, CellIndex(r, entry.first));
         }
     }
 }

@@ -368,7 +368,7 @@ TEST(Table, CopyIsDeepAndKeepsNullCells)
     EXPECT_EQ(rowCopy[1].first, 1u);
     EXPECT_EQ(rowCopy[1].second, nullptr);
     EXPECT_EQ(*rowCopy[0].second, *row[0].second);
-    EXPECT_NE(rowCopy[0].second.get(), row[0].second.get());
+    EXPECT_NE(rowCopy[0].second.get(), row[0].second);
 }
 
 TEST(DocumentCopy, IsIndependentOfTheOriginal)
