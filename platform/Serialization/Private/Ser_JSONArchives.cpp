@@ -498,15 +498,18 @@ private:
     bool itsTooDeep = false;
 };
 
-constexpr unsigned parseFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag;
+// In place: strings are decoded inside the archive's copy of the text, which
+// the document then points into, instead of being copied twice.
+constexpr unsigned parseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag |
+                                rapidjson::kParseFullPrecisionFlag | rapidjson::kParseInsituFlag;
 } // namespace
 
 struct JSONInputArchive::Impl
 {
-    Impl(char const* data, std::size_t size)
+    Impl(char const* data, std::size_t size) : itsText(data, size)
     {
-        rapidjson::MemoryStream stream(data, size);
+        // The copy ends in a NUL, where the reader stops as at any other.
+        rapidjson::InsituStringStream stream(&itsText[0]);
         DepthLimitedHandler handler(itsDocument);
         rapidjson::ParseResult result;
         auto generate = [&](rapidjson::Document&) {
@@ -553,6 +556,8 @@ struct JSONInputArchive::Impl
         return value;
     }
 
+    // The document's strings lie in it.
+    std::string itsText;
     rapidjson::Document itsDocument;
     std::vector<Cursor> itsCursors;
     char const* itsNextName = nullptr;
