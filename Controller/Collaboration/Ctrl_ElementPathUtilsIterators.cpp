@@ -783,7 +783,10 @@ RTE::CharIterator makeCharIterator(DOMCollaboration::DocumentAdapterWithNodeAdap
     PathToCharacterInfo pathInfo;
     std::unique_ptr<NodeAdapter> currentNode = document.createConstRootNodeAdapter();
     EPU_ASSERT(currentNode);
-    bool const inWorkbook = dynamic_cast<DOMCollaboration::WorkbookDocumentAdapter const*>(&document) != nullptr;
+    // Only a workbook's root is a workbook node.
+    bool const inWorkbook =
+        DOMCollaboration::nodeAdapterCast<ConstNative<DOMCollaboration::GenericWorkbookDocumentNodeAdapter> const>(
+            currentNode.get()) != nullptr;
     for (std::size_t position = 0; position < address.getItemsCount(); ++position)
     {
         Item const& item = address.getItem(position);

@@ -312,7 +312,7 @@ template <typename Adapter>
 std::pair<IndexExcludingTombstones, std::size_t>
 planeIndexOf(Adapter const& adapter, DOM::NativeNodeAddress::Item const* items, std::size_t count)
 {
-    auto const* blocks = dynamic_cast<GenericBlockCollectionNodeAdapter<Adapter::IsConstForm> const*>(&adapter);
+    auto const* blocks = nodeAdapterCast<GenericBlockCollectionNodeAdapter<Adapter::IsConstForm> const>(&adapter);
     VORN_ASSERT_MSG(blocks != nullptr, "Plane positions are counted below a block collection");
     auto const position = TextPlane::getNativePosition(blocks->getTextWithTombstones(), items, count);
     return {IndexExcludingTombstones(position.planeIndex), position.consumed};
