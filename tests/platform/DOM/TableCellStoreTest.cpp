@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -187,17 +188,17 @@ public:
             break;
         case 9:
             if (rows > 0)
-                removeRow(r, trace);
+                removeLine<RowData>(r, trace);
             break;
         case 10:
-            insertRow(trace);
+            insertLine<RowData>(trace);
             break;
         case 11:
             if (columns > 0)
-                removeColumn(c, trace);
+                removeLine<ColumnData>(c, trace);
             break;
         case 12:
-            insertColumn(trace);
+            insertLine<ColumnData>(trace);
             break;
         case 13:
         {
@@ -278,45 +279,36 @@ private:
             slots[slot] = true;
     }
 
-    void removeRow(unsigned long r, std::string& trace)
+    // A row (or column) removed, then made live again in its slot now and
+    // then, as undo does.
+    template <typename Data>
+    void removeLine(unsigned long live, std::string& trace)
     {
-        unsigned long const slot = Model::slotOfLive(_model.rowSlots, r);
-        trace += "removeRow(" + std::to_string(slot) + ") ";
-        RowData const data = _table.removeRow(FullIndex(slot));
-        checkLineData(true, r, data, trace);
-        RowData again = data;
-        EXPECT_TRUE(again == data) << trace;
-        _model.rowSlots[slot] = true;
+        bool const rows = std::is_same<Data, RowData>::value;
+        std::vector<bool>& slots = rows ? _model.rowSlots : _model.columnSlots;
+        unsigned long const slot = Model::slotOfLive(slots, live);
+        trace += std::string(rows ? "removeRow(" : "removeColumn(") + std::to_string(slot) + ") ";
+        Data data;
+        if constexpr (std::is_same<Data, RowData>::value)
+            data = _table.removeRow(FullIndex(slot));
+        else
+            data = _table.removeColumn(FullIndex(slot));
+        checkLineData(rows, live, data, trace);
+        Data const copy = data;
+        EXPECT_TRUE(copy == data) << trace;
+        slots[slot] = true;
         auto const kept = _model.cells;
-        _model.shift(true, r, -1);
+        _model.shift(rows, live, -1);
         check(trace);
-        // Taken back at once, or left removed.
-        if (pick(0, 2) == 0)
-        {
-            trace += "restoreRow ";
-            _table.restoreRow(FullIndex(slot), std::move(again));
-            _model.rowSlots[slot] = false;
-            _model.cells = renewed(kept, true, r);
-        }
-    }
-
-    void removeColumn(unsigned long c, std::string& trace)
-    {
-        unsigned long const slot = Model::slotOfLive(_model.columnSlots, c);
-        trace += "removeColumn(" + std::to_string(slot) + ") ";
-        ColumnData data = _table.removeColumn(FullIndex(slot));
-        checkLineData(false, c, data, trace);
-        _model.columnSlots[slot] = true;
-        auto const kept = _model.cells;
-        _model.shift(false, c, -1);
-        check(trace);
-        if (pick(0, 2) == 0)
-        {
-            trace += "restoreColumn ";
+        if (pick(0, 2) != 0)
+            return;
+        trace += "restore ";
+        if constexpr (std::is_same<Data, RowData>::value)
+            _table.restoreRow(FullIndex(slot), std::move(data));
+        else
             _table.restoreColumn(FullIndex(slot), std::move(data));
-            _model.columnSlots[slot] = false;
-            _model.cells = renewed(kept, false, c);
-        }
+        slots[slot] = false;
+        _model.cells = renewed(kept, rows, live);
     }
 
     // The cells of a line that came back are new ones.
@@ -353,40 +345,33 @@ private:
         return Data(std::move(cells), {}, pick(1, 9));
     }
 
-    void insertRow(std::string& trace)
+    // A new row (or column) in a random slot; its insertion is taken back
+    // now and then.
+    template <typename Data>
+    void insertLine(std::string& trace)
     {
-        unsigned long const slot = pick(0, static_cast<unsigned long>(_model.rowSlots.size()));
-        unsigned long const live = Model::liveBefore(_model.rowSlots, slot);
-        trace += "insertRow(" + std::to_string(slot) + ") ";
-        _model.shift(true, live, 1);
-        _model.rowSlots.insert(_model.rowSlots.begin() + static_cast<long>(slot), false);
-        _table.insertRow(FullIndex(slot), lineOf<RowData>(_model.columns(), live, true));
+        bool const rows = std::is_same<Data, RowData>::value;
+        std::vector<bool>& slots = rows ? _model.rowSlots : _model.columnSlots;
+        unsigned long const slot = pick(0, static_cast<unsigned long>(slots.size()));
+        unsigned long const live = Model::liveBefore(slots, slot);
+        trace += std::string(rows ? "insertRow(" : "insertColumn(") + std::to_string(slot) + ") ";
+        _model.shift(rows, live, 1);
+        slots.insert(slots.begin() + static_cast<long>(slot), false);
+        Data data = lineOf<Data>(rows ? _model.columns() : _model.rows(), live, rows);
+        if constexpr (std::is_same<Data, RowData>::value)
+            _table.insertRow(FullIndex(slot), std::move(data));
+        else
+            _table.insertColumn(FullIndex(slot), std::move(data));
         check(trace);
-        if (pick(0, 3) == 0)
-        {
-            trace += "eraseRow ";
+        if (pick(0, 3) != 0)
+            return;
+        trace += "erase ";
+        if constexpr (std::is_same<Data, RowData>::value)
             _table.eraseRow(FullIndex(slot));
-            _model.rowSlots.erase(_model.rowSlots.begin() + static_cast<long>(slot));
-            _model.shift(true, live, -1);
-        }
-    }
-
-    void insertColumn(std::string& trace)
-    {
-        unsigned long const slot = pick(0, static_cast<unsigned long>(_model.columnSlots.size()));
-        unsigned long const live = Model::liveBefore(_model.columnSlots, slot);
-        trace += "insertColumn(" + std::to_string(slot) + ") ";
-        _model.shift(false, live, 1);
-        _model.columnSlots.insert(_model.columnSlots.begin() + static_cast<long>(slot), false);
-        _table.insertColumn(FullIndex(slot), lineOf<ColumnData>(_model.rows(), live, false));
-        check(trace);
-        if (pick(0, 3) == 0)
-        {
-            trace += "eraseColumn ";
+        else
             _table.eraseColumn(FullIndex(slot));
-            _model.columnSlots.erase(_model.columnSlots.begin() + static_cast<long>(slot));
-            _model.shift(false, live, -1);
-        }
+        slots.erase(slots.begin() + static_cast<long>(slot));
+        _model.shift(rows, live, -1);
     }
 
     // A removed line hands back its entries as the model holds them.
