@@ -38,10 +38,10 @@ public:
         VORN_ASSERT(!opChanged && !changedOp);
     }
 
-    std::vector<std::unique_ptr<CE::Operation>> takeOperations() { return std::move(_operations); }
+    CE::OperationParts<std::unique_ptr<CE::Operation>> takeOperations() { return std::move(_operations); }
 
 private:
-    std::vector<std::unique_ptr<CE::Operation>> _operations;
+    CE::OperationParts<std::unique_ptr<CE::Operation>> _operations;
     CE::OperationExecutor& _executor;
 };
 

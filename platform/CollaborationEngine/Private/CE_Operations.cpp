@@ -49,6 +49,13 @@ void HierarchicalOperation::printTarget(std::ostream& stream) const
 }
 
 CompositeOperation::CompositeOperation(std::vector<std::unique_ptr<Operation>> operations)
+    : _operations(std::make_move_iterator(operations.begin()), std::make_move_iterator(operations.end()))
+{
+    for (auto const& operation : _operations)
+        derefPtr(operation.get());
+}
+
+CompositeOperation::CompositeOperation(OperationParts<std::unique_ptr<Operation>> operations)
     : _operations(std::move(operations))
 {
     for (auto const& operation : _operations)

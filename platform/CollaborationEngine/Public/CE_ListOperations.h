@@ -84,15 +84,20 @@ class ListMultirangeOperationImpl final
     : public OperationDetails::OperationImpl<ListMultirangeOperationImpl<Tag>, Operation>
 {
 public:
+    // The one range of a single modification, held inline.
+    explicit ListMultirangeOperationImpl(ListModificationOperation<Tag> single)
+    {
+        _operations.push_back(std::move(single));
+    }
     explicit ListMultirangeOperationImpl(std::vector<ListModificationOperation<Tag>> operations)
-        : _operations(std::move(operations))
+        : _operations(std::make_move_iterator(operations.begin()), std::make_move_iterator(operations.end()))
     {
         VORN_ASSERT_MSG(!_operations.empty(), "A multirange operation needs at least one range");
         for (std::size_t i = 1; i < _operations.size(); ++i)
             _operations[i].shareAddressOf(_operations[i - 1]);
     }
 
-    std::vector<ListModificationOperation<Tag>> const& getOperations() const { return _operations; }
+    OperationParts<ListModificationOperation<Tag>> const& getOperations() const { return _operations; }
 
     void print(std::ostream& stream) const override
     {
@@ -114,7 +119,7 @@ public:
     }
 
 private:
-    std::vector<ListModificationOperation<Tag>> _operations;
+    OperationParts<ListModificationOperation<Tag>> _operations;
 };
 
 namespace MultirangeOperationUtils
@@ -122,9 +127,7 @@ namespace MultirangeOperationUtils
 template <typename Tag>
 std::unique_ptr<ListMultirangeOperationImpl<Tag>> makeMultirangeOperationFromSingle(ListModificationOperation<Tag> operation)
 {
-    std::vector<ListModificationOperation<Tag>> operations;
-    operations.push_back(std::move(operation));
-    return std::make_unique<ListMultirangeOperationImpl<Tag>>(std::move(operations));
+    return std::make_unique<ListMultirangeOperationImpl<Tag>>(std::move(operation));
 }
 } // namespace MultirangeOperationUtils
 

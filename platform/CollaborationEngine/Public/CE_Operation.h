@@ -4,6 +4,7 @@
 #include "CollaborationEngine/Public/CE_Types.h"
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/Clonable/Clonable.h"
+#include "Utils/Public/SmallVector.h"
 
 #include <iosfwd>
 #include <memory>
@@ -109,6 +110,11 @@ private:
     unsigned long _nodeType;
 };
 
+// The parts of a composite or multirange operation. Most hold one part, which
+// then lives inside the operation instead of in a list of its own.
+template <typename T>
+using OperationParts = SmallVector<T, 1>;
+
 // The operations of one unit of work (one editor action), in the order they
 // were applied.
 class CompositeOperation final : public Operation
@@ -116,14 +122,18 @@ class CompositeOperation final : public Operation
 public:
     CompositeOperation() = default;
     explicit CompositeOperation(std::vector<std::unique_ptr<Operation>> operations);
+    explicit CompositeOperation(OperationParts<std::unique_ptr<Operation>> operations);
     CompositeOperation(CompositeOperation const& other);
     CompositeOperation(CompositeOperation&&) = default;
     CompositeOperation& operator=(CompositeOperation const&) = delete;
     CompositeOperation& operator=(CompositeOperation&&) = default;
 
-    std::vector<std::unique_ptr<Operation>> const& getOperations() const { return _operations; }
+    OperationParts<std::unique_ptr<Operation>> const& getOperations() const { return _operations; }
     bool isEmpty() const { return _operations.empty(); }
-    std::vector<std::unique_ptr<Operation>> takeOperations() && { return std::move(_operations); }
+    std::vector<std::unique_ptr<Operation>> takeOperations() &&
+    {
+        return {std::make_move_iterator(_operations.begin()), std::make_move_iterator(_operations.end())};
+    }
 
     void clone(std::unique_ptr<Operation>& destination) const override;
     void accept(OperationVisitor& visitor) const override;
@@ -131,7 +141,7 @@ public:
     void print(std::ostream& stream) const override;
 
 private:
-    std::vector<std::unique_ptr<Operation>> _operations;
+    OperationParts<std::unique_ptr<Operation>> _operations;
 };
 } // namespace CollaborationEngine
 } // namespace Vorn

@@ -6,8 +6,10 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Vorn
 {
@@ -29,8 +31,10 @@ public:
     using const_pointer = T const*;
     using iterator = T*;
     using const_iterator = T const*;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
-    SmallVector() noexcept = default;
+    SmallVector() noexcept {}
     SmallVector(std::initializer_list<T> items) { append(items.begin(), items.end()); }
     template <typename Iterator,
               typename = std::enable_if_t<std::is_base_of<
@@ -74,6 +78,16 @@ public:
     T const* data() const noexcept { return _data; }
     T& operator[](size_type index) { return _data[index]; }
     T const& operator[](size_type index) const { return _data[index]; }
+    T& at(size_type index)
+    {
+        checkIndex(index);
+        return _data[index];
+    }
+    T const& at(size_type index) const
+    {
+        checkIndex(index);
+        return _data[index];
+    }
     T& front() { return _data[0]; }
     T const& front() const { return _data[0]; }
     T& back() { return _data[_size - 1]; }
@@ -85,6 +99,10 @@ public:
     const_iterator end() const noexcept { return _data + _size; }
     const_iterator cbegin() const noexcept { return _data; }
     const_iterator cend() const noexcept { return _data + _size; }
+    reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
+    reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
 
     void reserve(size_type wanted)
     {
@@ -178,8 +196,24 @@ public:
         return a._size == b._size && std::equal(a.begin(), a.end(), b.begin());
     }
     friend bool operator!=(SmallVector const& a, SmallVector const& b) { return !(a == b); }
+    // Against a std::vector of the same elements, for callers that built one.
+    template <typename Allocator>
+    friend bool operator==(SmallVector const& a, std::vector<T, Allocator> const& b)
+    {
+        return a._size == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    template <typename Allocator>
+    friend bool operator!=(SmallVector const& a, std::vector<T, Allocator> const& b)
+    {
+        return !(a == b);
+    }
 
 private:
+    void checkIndex(size_type index) const
+    {
+        if (index >= _size)
+            throw std::out_of_range("SmallVector::at: index out of range");
+    }
     T* inlineData() noexcept { return std::launder(reinterpret_cast<T*>(_inline)); }
     T const* inlineData() const noexcept { return std::launder(reinterpret_cast<T const*>(_inline)); }
 

@@ -227,7 +227,7 @@ public:
         return multirange.getOperations().at(0);
     }
 
-    std::vector<CE::ListMarkAsRemovedOperation> const& removalAt(std::size_t index) const
+    CE::OperationParts<CE::ListMarkAsRemovedOperation> const& removalAt(std::size_t index) const
     {
         return as<CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag>>(index).getOperations();
     }
@@ -255,7 +255,7 @@ inline DC::TextElements const& itemsOf(CE::ListInsertOperation const& operation)
 }
 
 inline std::vector<CollaborationUtils::IndexRange<unsigned long>>
-rangesOf(std::vector<CE::ListMarkAsRemovedOperation> const& parts)
+rangesOf(CE::OperationParts<CE::ListMarkAsRemovedOperation> const& parts)
 {
     std::vector<CollaborationUtils::IndexRange<unsigned long>> result;
     for (auto const& part : parts)

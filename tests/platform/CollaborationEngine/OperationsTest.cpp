@@ -160,6 +160,22 @@ TEST(OperationsTest, OperationsForOneTargetShareItsAddress)
               "Multirange{MarkAsRemoved([F1] N1, [0, 1)), MarkAsRemoved([F1] N1, [4, 6)), "
               "MarkAsRemoved([F1, L3] N1, [1, 2))}");
 
+    // A part of its own, or the one part of a unit, lives inside the operation
+    // that holds it; printing and equality do not tell the forms apart.
+    EXPECT_FALSE(kept.isInline());
+    auto const single = CE::MultirangeOperationUtils::makeMultirangeOperationFromSingle(copy);
+    EXPECT_TRUE(single->getOperations().isInline());
+    EXPECT_TRUE(single->isEqual(CE::ListMultirangeOperationImpl<CE::MarkAsRemovedTag>(std::vector{copy})));
+    EXPECT_EQ(printed(*single), "Multirange{MarkAsRemoved([F1] N1, [0, 1))}");
+    CE::OperationParts<std::unique_ptr<CE::Operation>> unitParts;
+    unitParts.push_back(single->cloneUnique());
+    CE::CompositeOperation const unit(std::move(unitParts));
+    EXPECT_TRUE(unit.getOperations().isInline());
+    std::vector<std::unique_ptr<CE::Operation>> listed;
+    listed.push_back(single->cloneUnique());
+    EXPECT_TRUE(unit.isEqual(CE::CompositeOperation(std::move(listed))));
+    EXPECT_EQ(CE::CompositeOperation(unit).takeOperations().size(), 1u);
+
     Vorn::SharedConstPtr<CE::ItemsCollection> const items(std::make_shared<TextItems>(std::vector<std::string>{"a"}));
     CE::ListInsertOperation const shared(copy.getSharedAddress(), ListNodeType, items, CE::ListRange(0, 1));
     CE::ListInsertOperation const own(listAddress(), ListNodeType, items, CE::ListRange(0, 1));

@@ -121,4 +121,16 @@ TEST(SmallVectorTest, InsertsAndErasesAnywhere)
     EXPECT_TRUE(vector.empty());
     EXPECT_NE(vector, (SmallVector<std::string, 2>{"b"}));
 }
+
+TEST(SmallVectorTest, ChecksIndicesAndComparesWithAStandardVector)
+{
+    SmallVector<std::string, 1> vector{"a", "b"};
+    EXPECT_EQ(vector.at(1), "b");
+    EXPECT_THROW(vector.at(2), std::out_of_range);
+    EXPECT_THROW((SmallVector<int, 1>().at(0)), std::out_of_range);
+    EXPECT_EQ(vector, (std::vector<std::string>{"a", "b"}));
+    EXPECT_NE(vector, (std::vector<std::string>{"a"}));
+    EXPECT_NE(vector, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(std::vector<std::string>(vector.rbegin(), vector.rend()), (std::vector<std::string>{"b", "a"}));
+}
 } // namespace
