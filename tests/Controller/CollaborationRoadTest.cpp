@@ -66,13 +66,7 @@ protected:
                                          Vorn::makeCallableRef<void(NativeAddressPair&)>(callback));
     }
 
-    void deliverAll()
-    {
-        std::vector<CE::InProcessConnection*> links;
-        for (auto const& author : authors)
-            links.push_back(author->link.get());
-        DCTest::deliverEverything(links);
-    }
+    void deliverAll() { DCTest::deliverEverythingAmong(authors); }
 
     std::vector<std::string> everyone() const
     {

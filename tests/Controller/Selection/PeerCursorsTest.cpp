@@ -149,13 +149,7 @@ protected:
         return Vorn::makeCallableRef<void(NativeAddressPair&)>(callback);
     }
 
-    void deliverAll()
-    {
-        std::vector<CE::InProcessConnection*> links;
-        for (auto const& author : authors)
-            links.push_back(author->link.get());
-        DCTest::deliverEverything(links);
-    }
+    void deliverAll() { DCTest::deliverEverythingAmong(authors); }
 
     // Every copy equals the server's, and every copy of a cursor its owner's selection.
     void expectConverged()

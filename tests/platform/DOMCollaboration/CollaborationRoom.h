@@ -39,6 +39,16 @@ inline void deliverEverything(std::vector<CE::InProcessConnection*> const& links
     }
 }
 
+// The same over the links of a group whose members each hold theirs as `link`.
+template <typename Members>
+void deliverEverythingAmong(Members const& members)
+{
+    std::vector<CE::InProcessConnection*> links;
+    for (auto const& member : members)
+        links.push_back(member->link.get());
+    deliverEverything(links);
+}
+
 struct Replica
 {
     explicit Replica(std::shared_ptr<DOM::Document> content)
@@ -151,13 +161,7 @@ public:
     bool toClient(std::size_t i) { return peers.at(i)->link->deliverToClient(); }
 
     // Every message on its way, client by client, until none is left.
-    void deliverAll()
-    {
-        std::vector<CE::InProcessConnection*> links;
-        for (auto const& peer : peers)
-            links.push_back(peer->link.get());
-        deliverEverything(links);
-    }
+    void deliverAll() { deliverEverythingAmong(peers); }
 
     // Whether every copy deeply equals the server's.
     bool converged() const

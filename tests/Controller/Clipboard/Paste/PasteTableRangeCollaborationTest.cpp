@@ -65,13 +65,7 @@ protected:
         authors.push_back(std::move(author));
     }
 
-    void deliverAll()
-    {
-        std::vector<CE::InProcessConnection*> links;
-        for (auto const& author : authors)
-            links.push_back(author->link.get());
-        DCTest::deliverEverything(links);
-    }
+    void deliverAll() { DCTest::deliverEverythingAmong(authors); }
 
     void expectConverged()
     {
