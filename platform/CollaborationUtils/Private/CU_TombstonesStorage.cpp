@@ -1,16 +1,89 @@
 #include "CollaborationUtils/Public/CU_TombstonesStorage.h"
 
+#include <cstdint>
+
 namespace Vorn
 {
 namespace CollaborationUtils
 {
-TombstonesStorage::TombstonesStorage(unsigned long liveCount)
+struct TombstonesStorage::Treap
+{
+    using NodeId = std::uint32_t;
+    static constexpr NodeId none = 0xffffffffu;
+
+    struct Node
+    {
+        unsigned long count;
+        unsigned long total; // items of the subtree
+        unsigned long live;  // live items of the subtree
+        NodeId left;
+        NodeId right;
+        std::uint32_t priority;
+        bool removed;
+    };
+    struct Segment
+    {
+        unsigned long count;
+        bool removed;
+    };
+    // The item at key, counting live items (byLive) or all: the live and all
+    // items before it and whether it is removed; past the end the counts of
+    // the whole list.
+    struct Found
+    {
+        unsigned long live;
+        unsigned long total;
+        bool removed;
+    };
+
+    // One live segment of liveCount items (none when it is 0).
+    explicit Treap(unsigned long liveCount);
+
+    unsigned long liveCount() const { return liveOf(_root); }
+    unsigned long totalCount() const { return totalOf(_root); }
+    std::size_t removedStretchCount() const;
+    Found find(unsigned long key, bool byLive) const;
+    void appendRanges(NodeId node, unsigned long liveBase, unsigned long totalBase, unsigned long begin,
+                      unsigned long end, std::vector<IndexRange<unsigned long>>& ranges) const;
+    void insert(unsigned long at, unsigned long count);
+    unsigned long markAsRemoved(IndexRange<unsigned long> const& range);
+    void erase(IndexRange<unsigned long> const& range);
+    bool sameSegments(Treap const& other) const;
+
+    NodeId makeNode(unsigned long count, bool removed);
+    void release(NodeId node);
+    void update(NodeId node);
+    unsigned long totalOf(NodeId node) const { return node == none ? 0 : _nodes[node].total; }
+    unsigned long liveOf(NodeId node) const { return node == none ? 0 : _nodes[node].live; }
+
+    NodeId merge(NodeId a, NodeId b);
+    // Cuts the first at items off (into first), cutting a segment in two
+    // where at falls inside it.
+    void split(NodeId node, unsigned long at, NodeId& first, NodeId& rest);
+    // Takes the items of the range out, leaving what was before and after
+    // it; returns how many of them were live.
+    unsigned long cutOut(IndexRange<unsigned long> const& range, NodeId& first, NodeId& last);
+    // Merges keeping the segments alternating.
+    NodeId join(NodeId a, NodeId b);
+    bool edgeRemoved(NodeId node, bool last) const;
+    void growEdge(NodeId node, bool last, unsigned long count);
+    NodeId popFirst(NodeId node, unsigned long& count);
+    bool growLiveAt(NodeId node, unsigned long at, unsigned long count);
+    void collect(NodeId node, std::vector<Segment>& segments) const;
+
+    std::vector<Node> _nodes;
+    std::vector<NodeId> _free;
+    NodeId _root = none;
+    std::uint32_t _seed = 0x9e3779b9u;
+};
+
+TombstonesStorage::Treap::Treap(unsigned long liveCount)
 {
     if (liveCount > 0)
         _root = makeNode(liveCount, false);
 }
 
-TombstonesStorage::NodeId TombstonesStorage::makeNode(unsigned long count, bool removed)
+TombstonesStorage::Treap::NodeId TombstonesStorage::Treap::makeNode(unsigned long count, bool removed)
 {
     // xorshift: deterministic, so equal histories build equal trees.
     _seed ^= _seed << 13;
@@ -28,7 +101,7 @@ TombstonesStorage::NodeId TombstonesStorage::makeNode(unsigned long count, bool 
     return static_cast<NodeId>(_nodes.size() - 1);
 }
 
-void TombstonesStorage::release(NodeId node)
+void TombstonesStorage::Treap::release(NodeId node)
 {
     if (node == none)
         return;
@@ -37,14 +110,14 @@ void TombstonesStorage::release(NodeId node)
     _free.push_back(node);
 }
 
-void TombstonesStorage::update(NodeId id)
+void TombstonesStorage::Treap::update(NodeId id)
 {
     Node& node = _nodes[id];
     node.total = node.count + totalOf(node.left) + totalOf(node.right);
     node.live = (node.removed ? 0 : node.count) + liveOf(node.left) + liveOf(node.right);
 }
 
-TombstonesStorage::NodeId TombstonesStorage::merge(NodeId a, NodeId b)
+TombstonesStorage::Treap::NodeId TombstonesStorage::Treap::merge(NodeId a, NodeId b)
 {
     if (a == none)
         return b;
@@ -61,7 +134,7 @@ TombstonesStorage::NodeId TombstonesStorage::merge(NodeId a, NodeId b)
     return b;
 }
 
-void TombstonesStorage::split(NodeId id, unsigned long at, NodeId& first, NodeId& rest)
+void TombstonesStorage::Treap::split(NodeId id, unsigned long at, NodeId& first, NodeId& rest)
 {
     if (id == none)
     {
@@ -99,7 +172,7 @@ void TombstonesStorage::split(NodeId id, unsigned long at, NodeId& first, NodeId
     }
 }
 
-bool TombstonesStorage::edgeRemoved(NodeId id, bool last) const
+bool TombstonesStorage::Treap::edgeRemoved(NodeId id, bool last) const
 {
     for (;;)
     {
@@ -110,7 +183,7 @@ bool TombstonesStorage::edgeRemoved(NodeId id, bool last) const
     }
 }
 
-void TombstonesStorage::growEdge(NodeId id, bool last, unsigned long count)
+void TombstonesStorage::Treap::growEdge(NodeId id, bool last, unsigned long count)
 {
     NodeId const next = last ? _nodes[id].right : _nodes[id].left;
     if (next == none)
@@ -120,7 +193,7 @@ void TombstonesStorage::growEdge(NodeId id, bool last, unsigned long count)
     update(id);
 }
 
-TombstonesStorage::NodeId TombstonesStorage::popFirst(NodeId id, unsigned long& count)
+TombstonesStorage::Treap::NodeId TombstonesStorage::Treap::popFirst(NodeId id, unsigned long& count)
 {
     if (_nodes[id].left == none)
     {
@@ -134,7 +207,7 @@ TombstonesStorage::NodeId TombstonesStorage::popFirst(NodeId id, unsigned long& 
     return id;
 }
 
-TombstonesStorage::NodeId TombstonesStorage::join(NodeId a, NodeId b)
+TombstonesStorage::Treap::NodeId TombstonesStorage::Treap::join(NodeId a, NodeId b)
 {
     if (a != none && b != none && edgeRemoved(a, true) == edgeRemoved(b, false))
     {
@@ -147,7 +220,7 @@ TombstonesStorage::NodeId TombstonesStorage::join(NodeId a, NodeId b)
 
 // Grows the live segment that touches operation index at (starts, ends or
 // holds it); false when none does.
-bool TombstonesStorage::growLiveAt(NodeId id, unsigned long at, unsigned long count)
+bool TombstonesStorage::Treap::growLiveAt(NodeId id, unsigned long at, unsigned long count)
 {
     if (id == none)
         return false;
@@ -170,7 +243,7 @@ bool TombstonesStorage::growLiveAt(NodeId id, unsigned long at, unsigned long co
     return grown;
 }
 
-TombstonesStorage::Found TombstonesStorage::find(unsigned long key, bool byLive) const
+TombstonesStorage::Treap::Found TombstonesStorage::Treap::find(unsigned long key, bool byLive) const
 {
     unsigned long live = 0;
     unsigned long total = 0;
@@ -198,20 +271,7 @@ TombstonesStorage::Found TombstonesStorage::find(unsigned long key, bool byLive)
     return {live, total, false};
 }
 
-IndexIncludingTombstones TombstonesStorage::convertIndex(IndexExcludingTombstones index) const
-{
-    VORN_ASSERT(index.get() <= getLiveCount());
-    return IndexIncludingTombstones(find(index.get(), true).total);
-}
-
-IndexExcludingTombstones TombstonesStorage::convertToLiveIndex(IndexIncludingTombstones index) const
-{
-    VORN_ASSERT(index.get() <= getTotalCount());
-    // The first live item at or after it has as many live items before it.
-    return IndexExcludingTombstones(find(index.get(), false).live);
-}
-
-void TombstonesStorage::appendRanges(NodeId id, unsigned long liveBase, unsigned long totalBase, unsigned long begin,
+void TombstonesStorage::Treap::appendRanges(NodeId id, unsigned long liveBase, unsigned long totalBase, unsigned long begin,
                                      unsigned long end, std::vector<IndexRange<unsigned long>>& ranges) const
 {
     // Live items of the subtree: [liveBase, liveBase + live); only subtrees
@@ -232,15 +292,29 @@ void TombstonesStorage::appendRanges(NodeId id, unsigned long liveBase, unsigned
     appendRanges(node.right, live + (node.removed ? 0 : node.count), total + node.count, begin, end, ranges);
 }
 
-std::vector<IndexRange<unsigned long>> TombstonesStorage::convertRange(IndexRange<unsigned long> const& liveRange) const
+unsigned long TombstonesStorage::Treap::cutOut(IndexRange<unsigned long> const& range, NodeId& first, NodeId& last)
 {
-    VORN_ASSERT(liveRange.getEnd() <= getLiveCount());
-    std::vector<IndexRange<unsigned long>> ranges;
-    appendRanges(_root, 0, 0, liveRange.getBegin(), liveRange.getEnd(), ranges);
-    return ranges;
+    NodeId rest = none;
+    NodeId middle = none;
+    split(_root, range.getBegin(), first, rest);
+    split(rest, range.getCount(), middle, last);
+    _root = none;
+    unsigned long const wasLive = liveOf(middle);
+    release(middle);
+    return wasLive;
 }
 
-std::size_t TombstonesStorage::getRemovedStretchCount() const
+void TombstonesStorage::Treap::collect(NodeId id, std::vector<Segment>& segments) const
+{
+    if (id == none)
+        return;
+    collect(_nodes[id].left, segments);
+    segments.push_back({_nodes[id].count, _nodes[id].removed});
+    collect(_nodes[id].right, segments);
+}
+
+
+std::size_t TombstonesStorage::Treap::removedStretchCount() const
 {
     std::size_t count = 0;
     std::vector<NodeId> stack;
@@ -258,43 +332,20 @@ std::size_t TombstonesStorage::getRemovedStretchCount() const
     return count;
 }
 
-bool TombstonesStorage::isRemoved(IndexIncludingTombstones index) const
+void TombstonesStorage::Treap::insert(unsigned long at, unsigned long count)
 {
-    VORN_ASSERT(index.get() < getTotalCount());
-    return find(index.get(), false).removed;
-}
-
-void TombstonesStorage::insert(IndexIncludingTombstones at, unsigned long count)
-{
-    VORN_ASSERT(at.get() <= getTotalCount());
-    if (count == 0)
-        return;
-    // Growing a live segment in place keeps a document without tombstones at
-    // one segment, whatever is typed.
-    if (growLiveAt(_root, at.get(), count))
+    // Growing a live segment in place keeps the segments alternating.
+    if (growLiveAt(_root, at, count))
         return;
     // Inside a tombstone stretch (or at an end of the list next to one).
     NodeId first = none;
     NodeId rest = none;
-    split(_root, at.get(), first, rest);
+    split(_root, at, first, rest);
     NodeId const added = makeNode(count, false);
     _root = merge(merge(first, added), rest);
 }
 
-unsigned long TombstonesStorage::cutOut(IndexRange<unsigned long> const& range, NodeId& first, NodeId& last)
-{
-    VORN_ASSERT(range.getEnd() <= getTotalCount());
-    NodeId rest = none;
-    NodeId middle = none;
-    split(_root, range.getBegin(), first, rest);
-    split(rest, range.getCount(), middle, last);
-    _root = none;
-    unsigned long const wasLive = liveOf(middle);
-    release(middle);
-    return wasLive;
-}
-
-unsigned long TombstonesStorage::markAsRemoved(IndexRange<unsigned long> const& range)
+unsigned long TombstonesStorage::Treap::markAsRemoved(IndexRange<unsigned long> const& range)
 {
     NodeId first = none;
     NodeId last = none;
@@ -304,7 +355,7 @@ unsigned long TombstonesStorage::markAsRemoved(IndexRange<unsigned long> const& 
     return wasLive;
 }
 
-void TombstonesStorage::erase(IndexRange<unsigned long> const& range)
+void TombstonesStorage::Treap::erase(IndexRange<unsigned long> const& range)
 {
     NodeId first = none;
     NodeId last = none;
@@ -312,19 +363,8 @@ void TombstonesStorage::erase(IndexRange<unsigned long> const& range)
     _root = join(first, last);
 }
 
-void TombstonesStorage::collect(NodeId id, std::vector<Segment>& segments) const
+bool TombstonesStorage::Treap::sameSegments(Treap const& other) const
 {
-    if (id == none)
-        return;
-    collect(_nodes[id].left, segments);
-    segments.push_back({_nodes[id].count, _nodes[id].removed});
-    collect(_nodes[id].right, segments);
-}
-
-bool TombstonesStorage::equals(TombstonesStorage const& other) const
-{
-    if (getTotalCount() != other.getTotalCount() || getLiveCount() != other.getLiveCount())
-        return false;
     std::vector<Segment> mine;
     std::vector<Segment> theirs;
     collect(_root, mine);
@@ -335,6 +375,140 @@ bool TombstonesStorage::equals(TombstonesStorage const& other) const
         if (mine[i].count != theirs[i].count || mine[i].removed != theirs[i].removed)
             return false;
     return true;
+}
+
+TombstonesStorage::TombstonesStorage() noexcept = default;
+
+TombstonesStorage::TombstonesStorage(unsigned long liveCount) noexcept : _live(liveCount), _total(liveCount) {}
+
+TombstonesStorage::TombstonesStorage(TombstonesStorage const& other)
+    : _treap(other._treap ? std::make_unique<Treap>(*other._treap) : nullptr)
+    , _live(other._live)
+    , _total(other._total)
+{
+}
+
+TombstonesStorage::TombstonesStorage(TombstonesStorage&& other) noexcept
+    : _treap(std::move(other._treap))
+    , _live(other._live)
+    , _total(other._total)
+{
+    other._live = other._total = 0;
+}
+
+TombstonesStorage& TombstonesStorage::operator=(TombstonesStorage const& other)
+{
+    if (this != &other)
+        *this = TombstonesStorage(other);
+    return *this;
+}
+
+TombstonesStorage& TombstonesStorage::operator=(TombstonesStorage&& other) noexcept
+{
+    if (this != &other)
+    {
+        _treap = std::move(other._treap);
+        _live = other._live;
+        _total = other._total;
+        other._live = other._total = 0;
+    }
+    return *this;
+}
+
+TombstonesStorage::~TombstonesStorage() = default;
+
+void TombstonesStorage::settle()
+{
+    _live = _treap->liveCount();
+    _total = _treap->totalCount();
+    if (_live == _total)
+        _treap.reset();
+}
+
+IndexIncludingTombstones TombstonesStorage::convertIndex(IndexExcludingTombstones index) const
+{
+    VORN_ASSERT(index.get() <= _live);
+    if (!_treap)
+        return IndexIncludingTombstones(index.get());
+    return IndexIncludingTombstones(_treap->find(index.get(), true).total);
+}
+
+IndexExcludingTombstones TombstonesStorage::convertToLiveIndex(IndexIncludingTombstones index) const
+{
+    VORN_ASSERT(index.get() <= _total);
+    if (!_treap)
+        return IndexExcludingTombstones(index.get());
+    // The first live item at or after it has as many live items before it.
+    return IndexExcludingTombstones(_treap->find(index.get(), false).live);
+}
+
+std::vector<IndexRange<unsigned long>> TombstonesStorage::convertRange(IndexRange<unsigned long> const& liveRange) const
+{
+    VORN_ASSERT(liveRange.getEnd() <= _live);
+    if (!_treap)
+        return {liveRange};
+    std::vector<IndexRange<unsigned long>> ranges;
+    _treap->appendRanges(_treap->_root, 0, 0, liveRange.getBegin(), liveRange.getEnd(), ranges);
+    return ranges;
+}
+
+std::size_t TombstonesStorage::getRemovedStretchCount() const
+{
+    return _treap ? _treap->removedStretchCount() : 0;
+}
+
+bool TombstonesStorage::isRemoved(IndexIncludingTombstones index) const
+{
+    VORN_ASSERT(index.get() < _total);
+    return _treap && _treap->find(index.get(), false).removed;
+}
+
+void TombstonesStorage::insert(IndexIncludingTombstones at, unsigned long count)
+{
+    VORN_ASSERT(at.get() <= _total);
+    if (count == 0)
+        return;
+    if (!_treap)
+    {
+        _live += count;
+        _total += count;
+        return;
+    }
+    _treap->insert(at.get(), count);
+    settle();
+}
+
+unsigned long TombstonesStorage::markAsRemoved(IndexRange<unsigned long> const& range)
+{
+    VORN_ASSERT(range.getEnd() <= _total);
+    if (!_treap)
+        _treap = std::make_unique<Treap>(_live);
+    unsigned long const wasLive = _treap->markAsRemoved(range);
+    settle();
+    return wasLive;
+}
+
+void TombstonesStorage::erase(IndexRange<unsigned long> const& range)
+{
+    VORN_ASSERT(range.getEnd() <= _total);
+    if (!_treap)
+    {
+        _live -= range.getCount();
+        _total -= range.getCount();
+        return;
+    }
+    _treap->erase(range);
+    settle();
+}
+
+bool TombstonesStorage::equals(TombstonesStorage const& other) const
+{
+    if (_live != other._live || _total != other._total)
+        return false;
+    // With the counts equal, a side without tombstones matches only another.
+    if (!_treap || !other._treap)
+        return _live == _total;
+    return _treap->sameSegments(*other._treap);
 }
 } // namespace CollaborationUtils
 } // namespace Vorn
