@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -207,5 +209,203 @@ TEST(TombstonesStorageTest, EqualityComparesTheSegmentsNotTheTree)
     b.markAsRemoved(Range(7, 1));
     EXPECT_FALSE(a == b);
     EXPECT_EQ(b.getRemovedStretchCount(), 2u);
+}
+} // namespace
+
+namespace
+{
+// The storage the model describes, built the way a loader builds it.
+TombstonesStorage built(FlagsModel const& model)
+{
+    TombstonesStorage storage;
+    unsigned long at = 0;
+    for (bool const removed : model.removed)
+    {
+        storage.insert(IndexIncludingTombstones(at), 1);
+        if (removed)
+            storage.markAsRemoved(Range(at, 1));
+        ++at;
+    }
+    return storage;
+}
+
+// Small lists whose tombstones come and go: removals, erasures that take
+// tombstones out (often all of them), inserts into empty and all-live lists.
+// Each step also checks that copies and moves, taken in either form and
+// assigned over the other form, equal the storage the model builds, and
+// that a copy does not follow later edits of its source.
+TEST(TombstonesStorageTest, CrossesBetweenAllLiveAndTombstonesBothWays)
+{
+    unsigned toTombstones = 0;
+    unsigned toAllLive = 0;
+    unsigned emptied = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed)
+    {
+        std::mt19937 random(seed);
+        auto pick = [&](unsigned long low, unsigned long high) {
+            return std::uniform_int_distribution<unsigned long>(low, high)(random);
+        };
+        FlagsModel model;
+        TombstonesStorage storage;
+        TombstonesStorage other(3); // lives through other forms, assigned over
+        other.markAsRemoved(Range(1, 1));
+        for (int step = 0; step < 80; ++step)
+        {
+            unsigned long const total = static_cast<unsigned long>(model.removed.size());
+            bool const hadTombstones = model.removedStretches() > 0;
+            unsigned long const kind = total == 0 ? 0 : pick(0, 9);
+            std::string what;
+            if (kind < 3)
+            {
+                unsigned long const at = pick(0, total);
+                unsigned long const count = pick(0, 3);
+                storage.insert(IndexIncludingTombstones(at), count);
+                model.removed.insert(model.removed.begin() + static_cast<std::ptrdiff_t>(at), count, false);
+                what = "insert";
+            }
+            else if (kind < 6)
+            {
+                unsigned long const begin = pick(0, total - 1);
+                unsigned long const end = pick(begin + 1, std::min(total, begin + 3));
+                auto const first = model.removed.begin() + static_cast<std::ptrdiff_t>(begin);
+                auto const last = model.removed.begin() + static_cast<std::ptrdiff_t>(end);
+                auto const wasLive = static_cast<unsigned long>(std::count(first, last, false));
+                std::fill(first, last, true);
+                ASSERT_EQ(storage.markAsRemoved(Range::fromBeginEnd(begin, end)), wasLive)
+                    << "seed " << seed << " step " << step;
+                what = "markAsRemoved";
+            }
+            else
+            {
+                // Around the first tombstone when there is one, so that
+                // erasures often take the last one out; at times everything.
+                auto const tombstone = std::find(model.removed.begin(), model.removed.end(), true);
+                unsigned long begin = pick(0, total - 1);
+                unsigned long end = pick(begin + 1, total);
+                if (kind == 9)
+                {
+                    begin = 0;
+                    end = total;
+                }
+                else if (tombstone != model.removed.end())
+                {
+                    auto const stretchEnd = std::find(tombstone, model.removed.end(), false);
+                    begin = static_cast<unsigned long>(tombstone - model.removed.begin());
+                    end = static_cast<unsigned long>(stretchEnd - model.removed.begin());
+                    if (begin > 0 && pick(0, 1) == 0)
+                        --begin;
+                }
+                storage.erase(Range::fromBeginEnd(begin, end));
+                model.removed.erase(model.removed.begin() + static_cast<std::ptrdiff_t>(begin),
+                                    model.removed.begin() + static_cast<std::ptrdiff_t>(end));
+                what = "erase";
+            }
+            bool const hasTombstones = model.removedStretches() > 0;
+            toTombstones += !hadTombstones && hasTombstones ? 1 : 0;
+            toAllLive += hadTombstones && !hasTombstones ? 1 : 0;
+            emptied += total > 0 && model.removed.empty() ? 1 : 0;
+            std::string const where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " (" + what + ')';
+            ASSERT_TRUE(matches(storage, model, random)) << where;
+
+            TombstonesStorage const expected = built(model);
+            ASSERT_TRUE(storage == expected && expected == storage) << where;
+            TombstonesStorage copy(storage);
+            ASSERT_TRUE(copy == storage) << where;
+            std::swap(copy, other); // move construction and move assignment, over the other form
+            ASSERT_TRUE(other == expected) << where;
+            other = storage; // copy assignment over whatever copy held
+            ASSERT_TRUE(other == expected) << where;
+            if (pick(0, 3) == 0)
+            {
+                TombstonesStorage moved(std::move(other));
+                ASSERT_TRUE(moved == expected) << where;
+                ASSERT_TRUE(other == TombstonesStorage()) << where; // a moved-from storage is empty
+                other.insert(IndexIncludingTombstones(0), 1);
+                ASSERT_EQ(other.getTotalCount(), 1u) << where;
+                other = std::move(moved);
+            }
+            else
+            {
+                // The copy is its own: editing the source leaves it alone.
+                storage.insert(IndexIncludingTombstones(0), 1);
+                model.removed.insert(model.removed.begin(), false);
+                ASSERT_TRUE(other == expected) << where;
+                ASSERT_FALSE(other == storage) << where;
+            }
+        }
+    }
+    // The table of seeds really crosses the boundary, many times each way.
+    EXPECT_GT(toTombstones, 1000u);
+    EXPECT_GT(toAllLive, 1000u);
+    EXPECT_GT(emptied, 300u);
+}
+
+TEST(TombstonesStorageTest, EqualityAcrossTheTwoForms)
+{
+    // A storage that had tombstones and had them erased equals one that never
+    // had any; with a tombstone it equals neither the all-live storage of its
+    // total nor of its live count.
+    TombstonesStorage erased(6);
+    erased.markAsRemoved(Range(1, 2));
+    erased.markAsRemoved(Range(4, 1));
+    erased.erase(Range(4, 1));
+    TombstonesStorage const withOne = erased;
+    erased.erase(Range(1, 2));
+    EXPECT_EQ(erased, TombstonesStorage(3));
+    EXPECT_EQ(erased.getRemovedStretchCount(), 0u);
+    EXPECT_FALSE(withOne == TombstonesStorage(5));
+    EXPECT_FALSE(withOne == TombstonesStorage(3));
+    EXPECT_FALSE(TombstonesStorage(3) == withOne);
+    EXPECT_EQ(erased.convertRange(Range(0, 3)), std::vector<Range>{Range(0, 3)});
+
+    TombstonesStorage emptied(2);
+    emptied.markAsRemoved(Range(0, 2));
+    EXPECT_FALSE(emptied == TombstonesStorage());
+    emptied.erase(Range(0, 2));
+    EXPECT_EQ(emptied, TombstonesStorage());
+    emptied.insert(IndexIncludingTombstones(0), 4);
+    EXPECT_EQ(emptied, TombstonesStorage(4));
+}
+
+// A list that never had a tombstone, or had its last one erased, holds no
+// heap block, whatever is inserted, erased, asked or copied.
+TEST(TombstonesStorageTest, AllLiveStoragesTakeNoHeap)
+{
+    unsigned long const count = 20000;
+    std::vector<TombstonesStorage> storages;
+    storages.reserve(count);
+    std::vector<TombstonesStorage> copies;
+    copies.reserve(count);
+    bool answers = true; // checked after measuring, as a failure message allocates
+    std::size_t const before = mallinfo2().uordblks;
+    for (unsigned long i = 0; i < count; ++i)
+    {
+        storages.emplace_back(i % 5);
+        TombstonesStorage& storage = storages.back();
+        storage.insert(IndexIncludingTombstones(i % 3 == 0 ? 0 : storage.getTotalCount()), 3);
+        storage.erase(Range(1, 2));
+        storage.insert(IndexIncludingTombstones(1), 1);
+        answers = answers && !storage.isRemoved(IndexIncludingTombstones(1)) &&
+                  storage.convertIndex(IndexExcludingTombstones(2)).get() == 2 &&
+                  storage.convertToLiveIndex(IndexIncludingTombstones(2)).get() == 2 &&
+                  storage.getRemovedStretchCount() == 0;
+        copies.push_back(storage);
+        copies.back() = storages.front();
+    }
+    std::size_t const allLive = mallinfo2().uordblks;
+
+    for (TombstonesStorage& storage : storages)
+        storage.markAsRemoved(Range(0, 2));
+    std::size_t const withTombstones = mallinfo2().uordblks;
+    for (TombstonesStorage& storage : storages)
+        storage.erase(Range(0, 2));
+    std::size_t const erased = mallinfo2().uordblks;
+    EXPECT_TRUE(answers);
+    if (withTombstones < allLive + count * sizeof(void*))
+        GTEST_SKIP() << "this allocator's figures do not show the heap in use";
+    EXPECT_EQ(allLive, before);
+    // Erasing the last tombstone gives the treap back; the allocator's thread
+    // cache still counts a few freed blocks as in use.
+    EXPECT_LT(erased, before + count);
 }
 } // namespace
