@@ -138,6 +138,34 @@ struct FlagsModel
     return ::testing::AssertionSuccess();
 }
 
+// Each edit applied to the storage and the model alike; a removal also
+// checks how many live items the storage says it took.
+void insertInBoth(TombstonesStorage& storage, FlagsModel& model, unsigned long at, unsigned long count)
+{
+    storage.insert(IndexIncludingTombstones(at), count);
+    model.removed.insert(model.removed.begin() + static_cast<std::ptrdiff_t>(at), count, false);
+}
+
+::testing::AssertionResult removeInBoth(TombstonesStorage& storage, FlagsModel& model, unsigned long begin,
+                                        unsigned long end)
+{
+    auto const first = model.removed.begin() + static_cast<std::ptrdiff_t>(begin);
+    auto const last = model.removed.begin() + static_cast<std::ptrdiff_t>(end);
+    auto const wasLive = static_cast<unsigned long>(std::count(first, last, false));
+    std::fill(first, last, true);
+    unsigned long const said = storage.markAsRemoved(Range::fromBeginEnd(begin, end));
+    if (said != wasLive)
+        return ::testing::AssertionFailure() << "markAsRemoved took " << said << " live items, expected " << wasLive;
+    return ::testing::AssertionSuccess();
+}
+
+void eraseInBoth(TombstonesStorage& storage, FlagsModel& model, unsigned long begin, unsigned long end)
+{
+    storage.erase(Range::fromBeginEnd(begin, end));
+    model.removed.erase(model.removed.begin() + static_cast<std::ptrdiff_t>(begin),
+                        model.removed.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
 TEST(TombstonesStorageTest, FollowsAFlagsModelOverRandomEdits)
 {
     for (unsigned const seed : {1u, 2u, 3u, 42u, 2024u, 77463u})
@@ -157,29 +185,21 @@ TEST(TombstonesStorageTest, FollowsAFlagsModelOverRandomEdits)
             if (kind < 4)
             {
                 unsigned long const at = pick(0, total);
-                unsigned long const count = pick(0, 4);
-                storage.insert(IndexIncludingTombstones(at), count);
-                model.removed.insert(model.removed.begin() + static_cast<std::ptrdiff_t>(at), count, false);
+                insertInBoth(storage, model, at, pick(0, 4));
                 what = "insert";
             }
             else
             {
                 unsigned long const begin = pick(0, total - 1);
                 unsigned long const end = pick(begin + 1, std::min(total, begin + 6));
-                auto const first = model.removed.begin() + static_cast<std::ptrdiff_t>(begin);
-                auto const last = model.removed.begin() + static_cast<std::ptrdiff_t>(end);
                 if (kind < 8)
                 {
-                    auto const wasLive = static_cast<unsigned long>(std::count(first, last, false));
-                    std::fill(first, last, true);
-                    ASSERT_EQ(storage.markAsRemoved(Range::fromBeginEnd(begin, end)), wasLive)
-                        << "seed " << seed << " step " << step;
+                    ASSERT_TRUE(removeInBoth(storage, model, begin, end)) << "seed " << seed << " step " << step;
                     what = "markAsRemoved";
                 }
                 else
                 {
-                    storage.erase(Range::fromBeginEnd(begin, end));
-                    model.removed.erase(first, last);
+                    eraseInBoth(storage, model, begin, end);
                     what = "erase";
                 }
             }
@@ -258,20 +278,13 @@ TEST(TombstonesStorageTest, CrossesBetweenAllLiveAndTombstonesBothWays)
             if (kind < 3)
             {
                 unsigned long const at = pick(0, total);
-                unsigned long const count = pick(0, 3);
-                storage.insert(IndexIncludingTombstones(at), count);
-                model.removed.insert(model.removed.begin() + static_cast<std::ptrdiff_t>(at), count, false);
+                insertInBoth(storage, model, at, pick(0, 3));
                 what = "insert";
             }
             else if (kind < 6)
             {
                 unsigned long const begin = pick(0, total - 1);
-                unsigned long const end = pick(begin + 1, std::min(total, begin + 3));
-                auto const first = model.removed.begin() + static_cast<std::ptrdiff_t>(begin);
-                auto const last = model.removed.begin() + static_cast<std::ptrdiff_t>(end);
-                auto const wasLive = static_cast<unsigned long>(std::count(first, last, false));
-                std::fill(first, last, true);
-                ASSERT_EQ(storage.markAsRemoved(Range::fromBeginEnd(begin, end)), wasLive)
+                ASSERT_TRUE(removeInBoth(storage, model, begin, pick(begin + 1, std::min(total, begin + 3))))
                     << "seed " << seed << " step " << step;
                 what = "markAsRemoved";
             }
@@ -295,9 +308,7 @@ TEST(TombstonesStorageTest, CrossesBetweenAllLiveAndTombstonesBothWays)
                     if (begin > 0 && pick(0, 1) == 0)
                         --begin;
                 }
-                storage.erase(Range::fromBeginEnd(begin, end));
-                model.removed.erase(model.removed.begin() + static_cast<std::ptrdiff_t>(begin),
-                                    model.removed.begin() + static_cast<std::ptrdiff_t>(end));
+                eraseInBoth(storage, model, begin, end);
                 what = "erase";
             }
             bool const hasTombstones = model.removedStretches() > 0;
@@ -327,8 +338,7 @@ TEST(TombstonesStorageTest, CrossesBetweenAllLiveAndTombstonesBothWays)
             else
             {
                 // The copy is its own: editing the source leaves it alone.
-                storage.insert(IndexIncludingTombstones(0), 1);
-                model.removed.insert(model.removed.begin(), false);
+                insertInBoth(storage, model, 0, 1);
                 ASSERT_TRUE(other == expected) << where;
                 ASSERT_FALSE(other == storage) << where;
             }
