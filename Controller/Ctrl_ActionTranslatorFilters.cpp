@@ -284,6 +284,9 @@ void ActionTranslator::addHideShowRowByFilterOpGenerators(DOM::Table const& tabl
 
     std::vector<std::size_t> shown;
     std::vector<std::size_t> hidden;
+    auto const passing = static_cast<std::size_t>(std::count(filterRunResult.begin(), filterRunResult.end(), true));
+    shown.reserve(passing);
+    hidden.reserve(filterRunResult.size() - passing);
     for (std::size_t i = 0; i < filterRunResult.size(); ++i)
         (filterRunResult[i] ? shown : hidden).push_back(filterRange.getBeginRow() + i);
     auto const show = makeCallableRef<RowPropsUpdateSignature>(shownProps);

@@ -197,6 +197,63 @@ TEST(ApplyTableFilter, ARowWithoutItsOwnStyleTakesTheTablesDefaultRowStyle)
     EXPECT_FALSE(s.sheet().getSharedStyle(RowIndex(1)));
 }
 
+// Rows that read one style object, equal ones, or more distinct styles than
+// a run keeps in mind: each row still ends with what its style held and only
+// the flag changed.
+TEST(ApplyTableFilter, EachRowKeepsWhatItsStyleHeldWhenRowsShareOrRepeatStyles)
+{
+    auto const style = [](float height, bool hidden, UUID parent = UUID()) {
+        auto props = std::make_shared<DOM::RowProps>();
+        props->setHeight(DOM::RowHeightImpl(height, boost::none));
+        props->setHidden(hidden);
+        DOM::RowStyle result;
+        result.setProps(std::move(props));
+        result.setParentUUID(std::move(parent));
+        return DOM::SharedObjectFactory().create(std::move(result));
+    };
+    auto const shared = style(10, false);
+    auto sheets = FactoryTest::sheets(1, 12, 2);
+    DOM::Table& table = *sheets.front();
+    DOM::RowStyle defaultStyle;
+    auto defaultProps = std::make_shared<DOM::RowProps>();
+    defaultProps->setGroupingLevel(1);
+    defaultStyle.setProps(std::move(defaultProps));
+    table.setSharedDefaultRowStyle(DOM::SharedObjectFactory().create(std::move(defaultStyle)));
+    // Row 1 reads the default style; rows 2, 5 and 11 hold one style object,
+    // row 3 an equal one, row 6 the same props under a parent.
+    std::vector<DOM::SharedStylePtr<DOM::RowStyle>> const styles = {
+        nullptr,          shared,           style(10, false), style(20, true),        shared,
+        style(10, false, UUID::generate()), style(30, false), style(40, true),        style(50, false),
+        style(60, false), shared};
+    for (unsigned long row = 1; row <= styles.size(); ++row)
+        if (styles[row - 1])
+            table.setSharedStyle(RowIndex(row), styles[row - 1]);
+    table.setFilterInfo(DOM::TableFilterInfo(TableRange(0, 0, 12, 2)));
+    VornTest::TranslatorOnWorkbook fixture(std::move(sheets));
+    DOM::Table const& sheet = fixture.sheet(0);
+    DOM::RowStyle const& readByDefault = sheet.getSharedDefaultRowStyle()->get();
+
+    for (bool const hide : {true, false})
+    {
+        SCOPED_TRACE(hide ? "hiding" : "showing");
+        fixture.keepDocumentBeforeAction();
+        fixture.translator->applyTableFilter(sheetAddress(), unary(0),
+                                             [hide](std::vector<DOM::CellInfo> const&, TableRange const&,
+                                                    DOM::TableFilter const&) { return !hide; });
+        for (unsigned long row = 1; row <= styles.size(); ++row)
+        {
+            DOM::RowStyle expected = styles[row - 1] ? styles[row - 1]->get() : readByDefault;
+            auto props = std::make_shared<DOM::RowProps>(*expected.getProps());
+            props->setHidden(hide);
+            expected.setProps(std::move(props));
+            auto const& now = sheet.getSharedStyle(RowIndex(row));
+            ASSERT_TRUE(now) << "row " << row;
+            EXPECT_TRUE(now->get() == expected) << "row " << row;
+        }
+        fixture.expectExactUndoAndRedo();
+    }
+}
+
 // A collaborator may remove the filter between what the host saw and its
 // request.
 TEST(ApplyTableFilter, ATableWithoutAFilterGetsNothing)
