@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace Vorn
@@ -231,6 +232,7 @@ void ActionTranslator::updateRowColumnProps(NativeAddress const& cellCollection,
     // Compared with the count: a table without lines has no largest index.
     unsigned long const liveCount = Of::liveCount(table);
     std::vector<OperationsFactory::LineStyleChange<Of::property>> changes;
+    changes.reserve(static_cast<std::size_t>(std::distance(std::begin(indices), std::end(indices))));
     MadeStyles<typename Of::Style> made;
     for (std::size_t const index : indices)
     {
