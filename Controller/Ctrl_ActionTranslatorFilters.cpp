@@ -282,10 +282,19 @@ void ActionTranslator::addHideShowRowByFilterOpGenerators(DOM::Table const& tabl
     TableRange const& filterRange = *dataRows;
     VORN_ASSERT(filterRange.getRowCount() == filterRunResult.size());
 
+    // A collaborator's removal of rows may leave the range reaching past the
+    // table's last row: past it there is no row to show or hide.
+    unsigned long const liveRows = table.getLiveRowsCount().get();
+    unsigned long const begin = filterRange.getBeginRow();
+    std::size_t const rows = std::min<std::size_t>(filterRunResult.size(), liveRows > begin ? liveRows - begin : 0);
+    auto const flags = filterRunResult.begin();
+    auto const passing = static_cast<std::size_t>(std::count(flags, flags + static_cast<std::ptrdiff_t>(rows), true));
     std::vector<std::size_t> shown;
     std::vector<std::size_t> hidden;
-    for (std::size_t i = 0; i < filterRunResult.size(); ++i)
-        (filterRunResult[i] ? shown : hidden).push_back(filterRange.getBeginRow() + i);
+    shown.reserve(passing);
+    hidden.reserve(rows - passing);
+    for (std::size_t i = 0; i < rows; ++i)
+        (filterRunResult[i] ? shown : hidden).push_back(begin + i);
     auto const show = makeCallableRef<RowPropsUpdateSignature>(shownProps);
     auto const hide = makeCallableRef<RowPropsUpdateSignature>(hiddenProps);
     updateRowColumnProps<RowTag>(cellCollection, shown, show, sink);

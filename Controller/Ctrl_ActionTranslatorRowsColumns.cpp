@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace Vorn
@@ -160,6 +161,48 @@ PropsPtr<Tag> collapsedProps(CurrentProps<Tag> const& current, std::size_t level
     return result;
 }
 
+// The new styles of one engine run by the style they were made from. An
+// update is a function of the props alone, so lines that read equal styles
+// get the same new one, made and interned once: a filter or an outline over
+// thousands of lines that share a few styles makes a few. Only a handful are
+// kept, as a run meets few distinct styles and comparing must stay cheap.
+template <typename Style>
+class MadeStyles
+{
+public:
+    using Ptr = DOM::SharedStylePtr<Style>;
+
+    // The style made from one equal to read, or null when there is none.
+    Ptr const* find(Ptr const& read) const
+    {
+        for (Made const& made : _made)
+            if (made.from == read)
+                return &made.to;
+        for (Made const& made : _made)
+            if (read && made.from && *made.from == *read)
+                return &made.to;
+        return nullptr;
+    }
+
+    // A null made style means the update leaves lines reading from as they are.
+    Ptr const& remember(Ptr const& from, Ptr made)
+    {
+        if (_made.size() == kept)
+            _made.erase(_made.begin());
+        _made.push_back({from, std::move(made)});
+        return _made.back().to;
+    }
+
+private:
+    static constexpr std::size_t kept = 4;
+    struct Made
+    {
+        Ptr from;
+        Ptr to;
+    };
+    std::vector<Made> _made;
+};
+
 // Runs the callback over the range as one action.
 template <typename Tag, typename Range, typename Callback>
 void executeRowColumnUpdate(ActionTranslator& translator, DOM::NativeNodeAddress const& cellCollection,
@@ -189,18 +232,29 @@ void ActionTranslator::updateRowColumnProps(NativeAddress const& cellCollection,
     // Compared with the count: a table without lines has no largest index.
     unsigned long const liveCount = Of::liveCount(table);
     std::vector<OperationsFactory::LineStyleChange<Of::property>> changes;
+    changes.reserve(static_cast<std::size_t>(std::distance(std::begin(indices), std::end(indices))));
+    MadeStyles<typename Of::Style> made;
     for (std::size_t const index : indices)
     {
         if (index >= liveCount)
             doFailAssert(__FILE__, __LINE__, "index <= maxRowColIndex");
         auto const& own = table.getSharedStyle(typename Of::Index(index));
         auto const& read = own ? own : defaultStyle;
-        typename Of::Style style = read ? read->get() : typename Of::Style();
-        PropsPtr<Tag> props = update(style.getProps());
-        if (!props)
-            continue;
-        style.setProps(std::move(props));
-        changes.push_back({index, own, createSharedStyle(std::move(style))});
+        auto const* newStyle = made.find(read);
+        if (newStyle == nullptr)
+        {
+            typename Of::Style style = read ? read->get() : typename Of::Style();
+            PropsPtr<Tag> props = update(style.getProps());
+            DOM::SharedStylePtr<typename Of::Style> interned;
+            if (props)
+            {
+                style.setProps(std::move(props));
+                interned = createSharedStyle(std::move(style));
+            }
+            newStyle = &made.remember(read, std::move(interned));
+        }
+        if (*newStyle)
+            changes.push_back({index, own, *newStyle});
     }
     OperationsFactory::addUpdateColumnRowStylesOpGenerators<Of::property>(cellCollection, std::move(changes), sink);
 }

@@ -67,11 +67,17 @@ std::vector<bool> runTableFilter(DOM::Table const& table, DOM::TableFilter const
     TableRange const filterRange = derefOpt(table.getFilterInfo()).getFilterRange();
     unsigned long const colsInRange = filterRange.getColumnCount();
     std::vector<bool> result;
+    result.reserve(filterRange.getRowCount() - 1);
     std::vector<DOM::CellInfo> row;
     row.reserve(colsInRange);
     unsigned long rowIndex = filterRange.getBeginRow();
     std::vector<MergedCellRecord> records;
     std::size_t k = 0;
+    // Where no merged area meets the range, no cell of it roots one: its
+    // cells need not be read for merges.
+    bool const mayHoldMerges =
+        table.getMergedAreaIndex().findMeeting(filterRange.getBeginRow(), filterRange.getEndRow(),
+                                               filterRange.getBeginColumn(), filterRange.getEndColumn()) != nullptr;
 
     auto const iterators = table.getRangeLogicalIterators(filterRange);
     for (auto cellIt = iterators.first; cellIt != iterators.second; ++cellIt)
@@ -80,7 +86,7 @@ std::vector<bool> runTableFilter(DOM::Table const& table, DOM::TableFilter const
         VORN_ASSERT(cellIt.getRowIndex() == rowIndex);
         DOM::CellInfo const info = cellIt.getCellInfo();
         DOM::Cell const* const cell = info.getCell();
-        if (cell != nullptr && cell->getMergeProps().isMerged())
+        if (mayHoldMerges && cell != nullptr && cell->getMergeProps().isMerged())
         {
             DOM::CellMergeProps const& merge = cell->getMergeProps();
             records.insert(records.begin() + static_cast<std::ptrdiff_t>(k),

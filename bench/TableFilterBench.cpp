@@ -41,12 +41,28 @@ bool passes(std::vector<DOM::CellInfo> const& row, TableRange const&, DOM::Table
     return number != nullptr && (std::fmod(number->value.getValue(), 2.0) == 0.0) == Even;
 }
 
-// A header row over n data rows numbered 1 to n, the filter over them.
-std::shared_ptr<DOM::Document> numberedSheet(unsigned long n)
+// A row style whose props set the hidden flag.
+DOM::SharedStylePtr<DOM::RowStyle> rowStyleHiding(bool hidden)
+{
+    static DOM::SharedObjectFactory const factory;
+    auto props = std::make_shared<DOM::RowProps>();
+    props->setHidden(hidden);
+    DOM::RowStyle style;
+    style.setProps(std::move(props));
+    return factory.create(style);
+}
+
+// A header row over n data rows numbered 1 to n, the filter over them; the
+// even rows hidden, each by a style of its own, when asked.
+std::shared_ptr<DOM::Document> numberedSheet(unsigned long n, bool evenRowsHidden = false)
 {
     auto sheet = std::make_unique<DOM::Table>(n + 1, 2, UUID::generate());
     for (unsigned long row = 1; row <= n; ++row)
+    {
         sheet->setCell(row, 0, VornBench::numberCell(static_cast<double>(row)));
+        if (evenRowsHidden && row % 2 == 0)
+            sheet->setSharedStyle(RowIndex(row), rowStyleHiding(true));
+    }
     sheet->setFilterInfo(DOM::TableFilterInfo(TableRange(0, 0, n + 1, 2)));
     return VornBench::workbookOf(std::move(sheet));
 }
@@ -54,8 +70,8 @@ std::shared_ptr<DOM::Document> numberedSheet(unsigned long n)
 // A translator over the sheet.
 struct Session : VornBench::WorkbookSession
 {
-    explicit Session(unsigned long n)
-        : WorkbookSession(numberedSheet(n))
+    explicit Session(unsigned long n, bool evenRowsHidden = false)
+        : WorkbookSession(numberedSheet(n, evenRowsHidden))
     {
     }
 
@@ -65,9 +81,15 @@ struct Session : VornBench::WorkbookSession
                                     rows);
     }
 
-    // Seconds one application takes; the document is then as before.
+    // Seconds one application takes; the document is then as before. The
+    // application before waits undone as redo history, which the next step
+    // drops: a change of the range and its undo drop it first, untimed, so
+    // that the filter is timed without the teardown of the one before.
     double apply()
     {
+        translator.setTableFilterRange(sheetAddress, TableRange(0, 0, 2, 2));
+        if (!translator.undo())
+            throw std::logic_error("the range did not change");
         auto const start = Clock::now();
         applyOnce(predicate);
         double const seconds = VornBench::secondsSince(start);
@@ -120,8 +142,7 @@ BENCHMARK(applyTableFilter)->Apply(dataRows)->Complexity(benchmark::oN);
 // every row changes, and the new row styles go between the present ones.
 void reapplyTableFilter(benchmark::State& state)
 {
-    Session session(static_cast<unsigned long>(state.range(0)));
-    session.applyOnce(passes<false>);
+    Session session(static_cast<unsigned long>(state.range(0)), true);
     for (auto _ : state)
         state.SetIterationTime(session.apply());
     state.SetComplexityN(state.range(0));
@@ -146,17 +167,6 @@ void tableFilterRatio(benchmark::State& state)
         [&session] { return plainLoop(session.sheet(), session.predicate); });
 }
 BENCHMARK(tableFilterRatio)->Apply(dataRows);
-
-// A row style whose props set the hidden flag.
-DOM::SharedStylePtr<DOM::RowStyle> rowStyleHiding(bool hidden)
-{
-    static DOM::SharedObjectFactory const factory;
-    auto props = std::make_shared<DOM::RowProps>();
-    props->setHidden(hidden);
-    DOM::RowStyle style;
-    style.setProps(std::move(props));
-    return factory.create(style);
-}
 
 // Seconds of the same predicate writing each data row's flag directly.
 double directWrite(DOM::Table& sheet, Controller::TableFilterPredicate const& predicate)

@@ -122,7 +122,7 @@ public:
     }
 
     // The index is converted now: the lines changed before may have moved it.
-    void execute(DOM::Table const& table, CE::OperationNodeAddress address, OperationExecutor& executor)
+    void execute(DOM::Table const& table, CE::SharedOperationAddress const& address, OperationExecutor& executor)
     {
         Slot const slot = Axis<AxisTag>::convert(table, _index);
         auto oldShared = share(_oldStyle);
@@ -130,7 +130,7 @@ public:
         CE::SetRowOrColumnPropertyOperation change(slot.get(), static_cast<unsigned long>(P), std::move(oldShared),
                                                    std::move(newShared), std::move(_oldStyle), std::move(_newStyle));
         executor.execute(std::make_unique<CE::TableRowOrColumnOperation<AxisTag>>(
-            std::move(address), cellCollectionType, std::move(change)));
+            address, cellCollectionType, std::move(change)));
     }
 
 private:
@@ -159,7 +159,9 @@ public:
     void operator()(Document const& document, OperationExecutor& executor)
     {
         DOM::Table const& table = tableOfCells(document, _cellCollection);
-        auto const address = DC::ElementPathUtils::convertNodeAddress(document, _cellCollection);
+        // One address for all the operations, held once by each.
+        CE::SharedOperationAddress const address =
+            CE::shareOperationAddress(DC::ElementPathUtils::convertNodeAddress(document, _cellCollection));
         for (auto& change : _changes)
             change.execute(table, address, executor);
     }

@@ -5,6 +5,13 @@
 #include "Controller/Collaboration/AddressLiterals.h"
 #include "Controller/TranslatorWorkbookFixture.h"
 #include "Support/RecordingDOMObserver.h"
+#include "Support/TranslatorEnvironment.h"
+#include "platform/DOMCollaboration/CollaborationRoom.h"
+
+#include "CollaborationEngine/Public/CE_Client.h"
+#include "CollaborationEngine/Public/CE_InProcessConnection.h"
+#include "CollaborationEngine/Public/CE_LocalServer.h"
+#include "Controller/OperationGeneratorsProcessing/Ctrl_ClientServerContainer.h"
 
 #include "DOM/Public/DOM_Props.h"
 #include "DOM/Public/DOM_SharedStyle.h"
@@ -24,6 +31,7 @@ namespace
 {
 using namespace Vorn;
 using namespace Vorn::TestAddresses;
+namespace CE = Vorn::CollaborationEngine;
 using Controller::FilterUpdateOperationType;
 using FilterPtr = std::unique_ptr<DOM::TableFilter>;
 using Rows = std::set<unsigned long>;
@@ -197,6 +205,63 @@ TEST(ApplyTableFilter, ARowWithoutItsOwnStyleTakesTheTablesDefaultRowStyle)
     EXPECT_FALSE(s.sheet().getSharedStyle(RowIndex(1)));
 }
 
+// Rows that read one style object, equal ones, or more distinct styles than
+// a run keeps in mind: each row still ends with what its style held and only
+// the flag changed.
+TEST(ApplyTableFilter, EachRowKeepsWhatItsStyleHeldWhenRowsShareOrRepeatStyles)
+{
+    auto const style = [](float height, bool hidden, UUID parent = UUID()) {
+        auto props = std::make_shared<DOM::RowProps>();
+        props->setHeight(DOM::RowHeightImpl(height, boost::none));
+        props->setHidden(hidden);
+        DOM::RowStyle result;
+        result.setProps(std::move(props));
+        result.setParentUUID(std::move(parent));
+        return DOM::SharedObjectFactory().create(std::move(result));
+    };
+    auto const shared = style(10, false);
+    auto sheets = FactoryTest::sheets(1, 12, 2);
+    DOM::Table& table = *sheets.front();
+    DOM::RowStyle defaultStyle;
+    auto defaultProps = std::make_shared<DOM::RowProps>();
+    defaultProps->setGroupingLevel(1);
+    defaultStyle.setProps(std::move(defaultProps));
+    table.setSharedDefaultRowStyle(DOM::SharedObjectFactory().create(std::move(defaultStyle)));
+    // Row 1 reads the default style; rows 2, 5 and 11 hold one style object,
+    // row 3 an equal one, row 6 the same props under a parent.
+    std::vector<DOM::SharedStylePtr<DOM::RowStyle>> const styles = {
+        nullptr,          shared,           style(10, false), style(20, true),        shared,
+        style(10, false, UUID::generate()), style(30, false), style(40, true),        style(50, false),
+        style(60, false), shared};
+    for (unsigned long row = 1; row <= styles.size(); ++row)
+        if (styles[row - 1])
+            table.setSharedStyle(RowIndex(row), styles[row - 1]);
+    table.setFilterInfo(DOM::TableFilterInfo(TableRange(0, 0, 12, 2)));
+    VornTest::TranslatorOnWorkbook fixture(std::move(sheets));
+    DOM::Table const& sheet = fixture.sheet(0);
+    DOM::RowStyle const& readByDefault = sheet.getSharedDefaultRowStyle()->get();
+
+    for (bool const hide : {true, false})
+    {
+        SCOPED_TRACE(hide ? "hiding" : "showing");
+        fixture.keepDocumentBeforeAction();
+        fixture.translator->applyTableFilter(sheetAddress(), unary(0),
+                                             [hide](std::vector<DOM::CellInfo> const&, TableRange const&,
+                                                    DOM::TableFilter const&) { return !hide; });
+        for (unsigned long row = 1; row <= styles.size(); ++row)
+        {
+            DOM::RowStyle expected = styles[row - 1] ? styles[row - 1]->get() : readByDefault;
+            auto props = std::make_shared<DOM::RowProps>(*expected.getProps());
+            props->setHidden(hide);
+            expected.setProps(std::move(props));
+            auto const& now = sheet.getSharedStyle(RowIndex(row));
+            ASSERT_TRUE(now) << "row " << row;
+            EXPECT_TRUE(now->get() == expected) << "row " << row;
+        }
+        fixture.expectExactUndoAndRedo();
+    }
+}
+
 // A collaborator may remove the filter between what the host saw and its
 // request.
 TEST(ApplyTableFilter, ATableWithoutAFilterGetsNothing)
@@ -214,6 +279,91 @@ TEST(ApplyTableFilter, AHeaderRowAloneHasNoRowsToFilter)
     EXPECT_EQ(hiddenRows(s.sheet()), Rows{4});
     EXPECT_TRUE(DOM::areTableFiltersEqual(s.filter()->getFilter(), unary(1).get()));
     s.fixture.expectExactUndoAndRedo();
+}
+
+// Users of one workbook, each a translator on a client of one in-process
+// server.
+class Peers
+{
+public:
+    explicit Peers(std::vector<std::unique_ptr<DOM::Table>> sheets, unsigned users)
+        : _prototype(FactoryTest::Workbook(std::move(sheets)).document)
+        , _serverSide(std::make_shared<DOM::Document>(*_prototype))
+        , _server(CE::LocalServer::makeServer(_serverSide.executor, _serverSide.transformer,
+                                              _serverSide.stateTransformer,
+                                              CE::HistoryStorage<CE::OperationInfo>::createMemoryOnlyStorage()))
+    {
+        for (unsigned i = 0; i < users; ++i)
+        {
+            auto user = std::make_unique<User>();
+            user->document = std::make_shared<DOM::Document>(*_prototype);
+            user->link = CE::InProcessConnection::connect(_server, CE::ClientID("user" + std::to_string(i)));
+            auto container = Controller::prepareClientServerContainer(user->link, i + 1, nullptr, false);
+            user->translator = _environment.makeTranslator(DCTest::Replica::makeAdapter(user->document), container);
+            user->link->attachClient(std::dynamic_pointer_cast<CE::Client>(container->resolve<CE::ClientBase>()));
+            users_.push_back(std::move(user));
+        }
+    }
+
+    Controller::ActionTranslator& operator[](std::size_t user) { return *users_.at(user)->translator; }
+    DOM::Table const& sheet(std::size_t user) const
+    {
+        return dynamic_cast<DOM::Table const&>(*users_.at(user)->document->getMainText().getBlocks().front());
+    }
+
+    // Delivers everything; true when every copy then equals the server's.
+    bool converge()
+    {
+        DCTest::deliverEverythingAmong(users_);
+        for (auto const& user : users_)
+            if (!(*user->document == *_serverSide.document))
+                return false;
+        return true;
+    }
+
+private:
+    struct User
+    {
+        std::shared_ptr<DOM::Document> document;
+        std::shared_ptr<CE::InProcessConnection> link;
+        std::unique_ptr<Controller::ActionTranslator> translator;
+    };
+
+    std::shared_ptr<DOM::Document> _prototype;
+    DCTest::Replica _serverSide;
+    std::shared_ptr<CE::LocalServer> _server;
+    VornTest::TranslatorEnvironment _environment;
+    std::vector<std::unique_ptr<User>> users_;
+};
+
+// One user sets a filter over rows the other removes at the same time: the
+// range then reaches past the sheet's last row. Filtering, undoing it and
+// removing the filter show and hide the rows that are left.
+TEST(ApplyTableFilter, ARangeACollaboratorLeftReachingPastTheRowsFiltersTheRowsLeft)
+{
+    auto sheets = FactoryTest::sheets(1, 10, 4);
+    setRowProps(*sheets.front(), 3, hiddenProps(true));
+    setRowProps(*sheets.front(), 8, hiddenProps(true));
+    Peers peers(std::move(sheets), 2);
+    auto const onSelection = [](Controller::NativeAddressPair&) {};
+    peers[0].setTableFilterRange(sheetAddress(), TableRange(1, 0, 10, 4));
+    peers[1].removeTableRowsCols<RowOrColumnTag<RowOrColumn::Row>>(
+        cells(), TableRange(6, 0, 10, 4), makeCallableRef<void(Controller::NativeAddressPair&)>(onSelection));
+    ASSERT_TRUE(peers.converge());
+    ASSERT_EQ(peers.sheet(0).getLiveRowsCount().get(), 6u);
+    ASSERT_EQ(peers.sheet(0).getFilterInfo()->getFilterRange(), TableRange(1, 0, 10, 4));
+
+    peers[1].applyTableFilter(sheetAddress(), unary(1), rejecting({2, 4, 8}));
+    ASSERT_TRUE(peers.converge());
+    EXPECT_EQ(hiddenRows(peers.sheet(0)), (Rows{2, 4}));
+    ASSERT_TRUE(peers[1].undo());
+    ASSERT_TRUE(peers.converge());
+    EXPECT_EQ(hiddenRows(peers.sheet(0)), Rows{3});
+
+    peers[0].setTableFilterRange(sheetAddress(), boost::none);
+    ASSERT_TRUE(peers.converge());
+    EXPECT_EQ(hiddenRows(peers.sheet(1)), Rows{});
+    EXPECT_FALSE(peers.sheet(1).getFilterInfo());
 }
 
 // ---- setTableFilterRange

@@ -1171,16 +1171,25 @@ Action tableAction(Host const& host, Random& random)
         }
         unsigned long const column = pick(random, table.content->getLiveColsCount().get());
         unsigned long const rejected = pick(random, table.content->getLiveRowsCount().get());
-        return {"filter column " + std::to_string(column) + " hiding row " + std::to_string(rejected) + " of " +
-                    printed(sheet),
-                [sheet, column, rejected](Host& h)
+        // Every stride-th row from the first rejected one: runs of shown and
+        // hidden rows over whatever styles earlier steps left.
+        unsigned long const stride = column + 2;
+        return {"filter column " + std::to_string(column) + " hiding every " + std::to_string(stride) +
+                    "th row from row " + std::to_string(rejected) + " of " + printed(sheet),
+                [sheet, column, rejected, stride](Host& h)
                 {
                     h.translator->applyTableFilter(
                         sheet,
                         std::make_unique<DOM::NullaryConditionTableFilter>(column,
                                                                            DOM::NullaryTableFilterCondition::NonBlank),
-                        [rejected](std::vector<DOM::CellInfo> const& row, TableRange const&, DOM::TableFilter const&)
-                        { return row.empty() || row.front().getRowIndex() != rejected; });
+                        [rejected, stride](std::vector<DOM::CellInfo> const& row, TableRange const&,
+                                           DOM::TableFilter const&)
+                        {
+                            if (row.empty())
+                                return true;
+                            unsigned long const index = row.front().getRowIndex();
+                            return index < rejected || (index - rejected) % stride != 0;
+                        });
                 },
                 unchanged()};
     }

@@ -154,6 +154,39 @@ TEST(RunTableFilter, AMergedCellReachingPastTheLastColumnIsCutToTheRange)
     }
 }
 
+// A range that no merge meets is walked without reading its cells for
+// merges; one whose edge rows or columns a merge is rooted in is not.
+TEST(RunTableFilter, AMergeRootedAtTheEdgeOfTheRangeIsSeen)
+{
+    struct Case
+    {
+        char const* name;
+        CellIndex root;
+        unsigned long rows;
+        unsigned long columns;
+        CellIndex covered;
+    };
+    TableRange const range(1, 1, 5, 4); // header row 1, data rows 2 to 4, columns 1 to 3
+    for (Case const& c : {Case{"the first data row and column", CellIndex(2, 1), 2, 1, CellIndex(3, 1)},
+                          Case{"the last data row", CellIndex(4, 2), 1, 2, CellIndex(4, 3)},
+                          Case{"the last column", CellIndex(2, 3), 3, 1, CellIndex(4, 3)}})
+    {
+        DOM::Table table(6, 5);
+        table.setCell(c.root.getRow(), c.root.getColumn(), mergedCell(c.rows, c.columns));
+        table.setFilterInfo(DOM::TableFilterInfo(range));
+        std::vector<std::vector<DOM::CellInfo>> rows;
+        auto const predicate = [&](std::vector<DOM::CellInfo> const& row, TableRange const&, DOM::TableFilter const&) {
+            rows.push_back(row);
+            return true;
+        };
+        runTableFilter(table, &someFilter, predicate);
+        ASSERT_EQ(rows.size(), 3u) << c.name;
+        DOM::CellInfo const root = table.getCellInfo(c.root.getRow(), c.root.getColumn());
+        auto const& seen = rows.at(c.covered.getRow() - 2).at(c.covered.getColumn() - 1);
+        EXPECT_EQ(seen, root) << c.name;
+    }
+}
+
 TEST(RunTableFilterDeathTest, ATableWithoutFilterInfoIsFatal)
 {
     DOM::Table const table(2, 2);

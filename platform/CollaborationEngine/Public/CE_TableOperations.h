@@ -151,6 +151,12 @@ public:
         , _inner(std::move(inner))
     {
     }
+    TableRowOrColumnOperation(SharedOperationAddress address, unsigned long nodeType,
+                              TableRowOrColumnInnerOperation inner)
+        : Impl(std::move(address), nodeType)
+        , _inner(std::move(inner))
+    {
+    }
 
     TableRowOrColumnInnerOperation const& getInnerOperation() const { return _inner; }
     template <typename Inner>
