@@ -93,7 +93,7 @@ std::shared_ptr<SelectionUpdaters> const& ActionTranslator::getSelectionUpdaters
 {
     if (!_selectionUpdaters)
     {
-        _selectionUpdaters = std::make_shared<SelectionUpdaters>();
+        _selectionUpdaters = std::make_shared<SelectionUpdaters>(*this);
         subscribe(std::static_pointer_cast<DocumentChangedObserver>(_selectionUpdaters),
                   getSelectionObserverGroup().getShared());
         subscribe(std::static_pointer_cast<NewDocumentActionObserver>(_selectionUpdaters),

@@ -66,7 +66,7 @@ void SelectionPositionUpdater::initialize()
     VORN_ASSERT(!_updaters);
     VORN_ASSERT(!weak_from_this().expired());
     _updaters = _actionTranslator.getSelectionUpdaters();
-    _updaters->add(*this);
+    _updaters->add(*this, *_reach);
 }
 
 std::shared_ptr<SelectionPositionUpdater> SelectionPositionUpdater::copyAsPrototype()
@@ -185,8 +185,8 @@ void SelectionPositionUpdater::handleNewDocumentAction(ActionTranslator const& a
     }
     // Both ends of a cursor carry alike unless one keeps a place for an
     // operation taken back.
-    bool const same = begin.getAddress() == end.getAddress() && !begin.hasRevertedOperations() &&
-                      !end.hasRevertedOperations();
+    bool const same = begin == end && !begin.hasRevertedOperations() && !end.hasRevertedOperations();
+    _reach->setPass(_updaters ? _updaters->getPass() : 0);
     ChangeReach::Result const atBegin = _reach->classify(_actionTranslator, actionInfo, begin.getAddress());
     ChangeReach::Result const atEnd = atBegin.effect == ChangeReach::Effect::Reached || same
                                           ? atBegin
@@ -235,6 +235,13 @@ void SelectionPositionUpdater::handleNewDocumentAction(ActionTranslator const& a
     }
     else
         _touched = !beginHolds || !carried(end, atEnd, _carriedCopies.second);
+}
+
+bool SelectionPositionUpdater::hasWorkAfterChange() const
+{
+    return _clientID == CollaborationEngine::LocalClientID ||
+           (_selectionPosition && (_touched || _selectionPosition->getSelectionBegin().getPosition().hasRevertedOperations() ||
+                                   _selectionPosition->getSelectionEnd().getPosition().hasRevertedOperations()));
 }
 
 void SelectionPositionUpdater::handleAfterDocumentChanged(ActionTranslator const& actionTranslator)

@@ -90,6 +90,10 @@ public:
     void handleAfterDocumentChanged(ActionTranslator const& actionTranslator);
     void handleNewDocumentAction(ActionTranslator const& actionTranslator,
                                  CollaborationEngine::ActionInfo const& actionInfo);
+    // Whether handleAfterDocumentChanged would do anything but forget the
+    // reach: the local selection, a cursor a change may have reached, or
+    // one keeping places for operations taken back.
+    bool hasWorkAfterChange() const;
 
 private:
     struct CachedUserSelection
