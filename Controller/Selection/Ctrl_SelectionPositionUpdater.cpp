@@ -23,13 +23,14 @@ namespace CE = CollaborationEngine;
 
 // Moves a shifted end's item in its text body by the count inserted, as
 // carrying it would: the engine's carry copies the address and checks what
-// it reaches, and text typed into an earlier paragraph moves many cursors.
+// it reaches, and text typed into an earlier paragraph moves many cursors,
+// each to an address no other position shares.
 void shift(CE::NodeAddressWithTransformationData& position, ChangeReach::Result const& reach)
 {
     CE::OperationNodeAddress address = position.getAddress();
     auto& item = derefPtr(address.getItemAs<NodeAddressing::AddressInList>(reach.depth));
     item.setIndex(item.getIndex() + reach.shift);
-    position.setAddress(std::move(address));
+    position.setOwnAddress(std::move(address));
 }
 } // namespace
 
