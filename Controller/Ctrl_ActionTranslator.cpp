@@ -7,6 +7,8 @@
 #include "Controller/Ctrl_AssertSites.h"
 #include "Controller/Ctrl_DOMValidator.h"
 #include "Controller/Notifications/Ctrl_DOMChangesProxy.h"
+#include "Controller/Notifications/Ctrl_ObserverGroups.h"
+#include "Controller/Selection/Ctrl_SelectionUpdaters.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ExecutorNotificationObserver.h"
 #include "Utils/Public/Ptr/PtrUtils.h"
@@ -85,6 +87,19 @@ CheckedPtrImpl<ActionTranslator::DocumentAdapter const, false> ActionTranslator:
 AddressTransformer const& ActionTranslator::getAddressTransformer() const
 {
     return derefPtr(_addressTransformer);
+}
+
+std::shared_ptr<SelectionUpdaters> const& ActionTranslator::getSelectionUpdaters()
+{
+    if (!_selectionUpdaters)
+    {
+        _selectionUpdaters = std::make_shared<SelectionUpdaters>(*this);
+        subscribe(std::static_pointer_cast<DocumentChangedObserver>(_selectionUpdaters),
+                  getSelectionObserverGroup().getShared());
+        subscribe(std::static_pointer_cast<NewDocumentActionObserver>(_selectionUpdaters),
+                  getSelectionObserverGroup().getShared());
+    }
+    return _selectionUpdaters;
 }
 
 // A pass reaches every observer even when one throws: observers after the

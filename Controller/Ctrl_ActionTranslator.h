@@ -95,6 +95,7 @@ class AutoFillHelper;
 class NodeIterator;
 class DOMChangesProxy;
 class DOMValidator;
+class SelectionUpdaters;
 
 // How new properties apply to the current ones.
 enum class PropertyUpdateType : std::uint8_t
@@ -208,6 +209,10 @@ public:
     CheckedPtrImpl<DocumentAdapter, false> getAdapter();
     CheckedPtrImpl<DocumentAdapter const, false> getAdapter() const;
     AddressTransformer const& getAddressTransformer() const;
+    // The one subscription, in the selection group, through which every
+    // selection updater of this translator hears of changes; subscribed on
+    // first use.
+    std::shared_ptr<SelectionUpdaters> const& getSelectionUpdaters();
     Clipboard::Manager& getClipboardManager() { return _clipboardManager; }
     Clipboard::Manager const& getClipboardManager() const { return _clipboardManager; }
     Adapter::EditorIteratorFactory const& getIteratorFactory() const { return _iteratorFactory; }
@@ -1395,6 +1400,7 @@ private:
     std::vector<boost::signals2::scoped_connection> _clientConnections;
     std::shared_ptr<DOMValidator> _domValidator;
     std::unique_ptr<AddressTransformer> _addressTransformer;
+    std::shared_ptr<SelectionUpdaters> _selectionUpdaters;
 };
 
 // Family: Capabilities (free functions)

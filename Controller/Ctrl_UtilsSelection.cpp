@@ -178,11 +178,16 @@ boost::optional<DC::DOMEditingStateWithTS> placeCollaboratorState(ActionTranslat
 }
 
 UserSelection makeValidSelection(ActionTranslator const& translator, DC::DOMEditingStateWithTS const& state,
-                                 bool orderEnds, Adapter::EditorIteratorFactory const& factory)
+                                 bool orderEnds, Adapter::EditorIteratorFactory const& factory, bool placed)
 {
-    OperationNodeAddress const begin =
-        getValidCursorPosition(translator, state.getSelectionBegin().getAddress(), false);
     SelectionMode mode = state.getSelectionMode();
+    // A range's begin was placed after its last block, and is placed here
+    // before its first one.
+    OperationNodeAddress placedBegin;
+    if (!placed || mode != SelectionMode::Cursor)
+        placedBegin = getValidCursorPosition(translator, state.getSelectionBegin().getAddress(), false);
+    OperationNodeAddress const& begin =
+        placed && mode == SelectionMode::Cursor ? state.getSelectionBegin().getAddress() : placedBegin;
     DC::DocumentAdapterWithNodeAdapter const& adapter = derefPtr(translator.getAdapter().get());
     AddressTransformer const& transformer = translator.getAddressTransformer();
     NativeNodeAddress nativeBegin = transformer.convertNodeAddress(adapter, begin);
@@ -194,8 +199,11 @@ UserSelection makeValidSelection(ActionTranslator const& translator, DC::DOMEdit
         return cursorAt(ElementPathUtils::convertPathToCharacterInRun(adapter, nativeBegin, factory,
                                                                       WorkbookIteratorIteratorType::Worksheet),
                         state.getSelectionBegin().getFlag());
-    OperationNodeAddress const end =
-        getValidCursorPosition(translator, state.getSelectionEnd().getAddress(), mode != SelectionMode::Cursor);
+    OperationNodeAddress placedEnd;
+    if (!placed)
+        placedEnd =
+            getValidCursorPosition(translator, state.getSelectionEnd().getAddress(), mode != SelectionMode::Cursor);
+    OperationNodeAddress const& end = placed ? state.getSelectionEnd().getAddress() : placedEnd;
     NativeNodeAddress nativeEnd = transformer.convertNodeAddress(adapter, end);
     if (mode == SelectionMode::Characters)
         applyFrameRule(nativeBegin, nativeEnd, mode);

@@ -53,10 +53,13 @@ struct UserSelection
 // range becomes a cursor. A cursor stands before the last character at the
 // end of a document that is not empty; a state whose mode is unknown, or
 // whose cursor ends differ, gives a cursor at its begin, as a cell range
-// outside tables does: such states may come from a collaborator.
+// outside tables does: such states may come from a collaborator. With
+// placed, the ends stand where getValidCursorPosition put them for the
+// state's mode (after their last block unless a cursor), and an end that
+// would be placed in the same way is taken as it is.
 UserSelection makeValidSelection(ActionTranslator const& translator,
                                  DOMCollaboration::DOMEditingStateWithTS const& state, bool orderEnds,
-                                 Adapter::EditorIteratorFactory const& factory);
+                                 Adapter::EditorIteratorFactory const& factory, bool placed = false);
 
 // The nearest place a cursor may stand at or after an operation address:
 // past removed elements, and in a merged cell its merge's first cell, after

@@ -150,10 +150,21 @@ ChangeReach::Insertion const& ChangeReach::insertionOf(ActionTranslator const& t
     return _insertion;
 }
 
+CE::ListInsertOperation const* ChangeReach::textInsertionOf(CE::ActionInfo const& action)
+{
+    // Outside a pass every question works it out again.
+    if (_pass == 0)
+        return textInsertion(action);
+    if (_kind.pass != _pass || _kind.action != &action || _kind.operation != &action.getOperation() ||
+        _kind.actionType != action.getActionType())
+        _kind = Kind{_pass, &action, &action.getOperation(), action.getActionType(), textInsertion(action)};
+    return _kind.textInsertion;
+}
+
 ChangeReach::Result ChangeReach::classify(ActionTranslator const& translator, CE::ActionInfo const& action,
                                           CE::OperationNodeAddress const& position)
 {
-    CE::ListInsertOperation const* insertion = textInsertion(action);
+    CE::ListInsertOperation const* insertion = textInsertionOf(action);
     if (insertion == nullptr)
         return Result{mayReach(action.getOperation(), position) ? Effect::Reached : Effect::Untouched};
     // The insertion is the operation's only list change: what mayReach tests

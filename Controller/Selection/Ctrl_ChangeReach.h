@@ -43,7 +43,15 @@ public:
     };
 
     // Forgets the operation last worked out; between changes nothing is kept.
-    void forget() { _known = false; }
+    void forget()
+    {
+        _known = false;
+        _kind = Kind();
+    }
+    // The pass of the translator's updaters that asks next: what kind of
+    // operation an action holds is worked out once per pass and action, not
+    // once per position.
+    void setPass(unsigned long pass) { _pass = pass; }
 
     Result classify(ActionTranslator const& translator, CollaborationEngine::ActionInfo const& action,
                     CollaborationEngine::OperationNodeAddress const& position);
@@ -75,9 +83,24 @@ private:
         }
     };
 
+    // What kind of operation an action holds: an applied insertion into a
+    // text body (then that insertion), or anything else.
+    struct Kind
+    {
+        unsigned long pass = 0;
+        CollaborationEngine::ActionInfo const* action = nullptr;
+        CollaborationEngine::Operation const* operation = nullptr;
+        int actionType = 0;
+        CollaborationEngine::ListInsertOperation const* textInsertion = nullptr;
+    };
+
+    CollaborationEngine::ListInsertOperation const* textInsertionOf(CollaborationEngine::ActionInfo const& action);
+
     Insertion const& insertionOf(ActionTranslator const& translator, CollaborationEngine::ActionInfo const& action,
                                  CollaborationEngine::ListInsertOperation const& insertion);
 
+    unsigned long _pass = 0;
+    Kind _kind;
     bool _known = false;
     Key _key{};
     Insertion _insertion;

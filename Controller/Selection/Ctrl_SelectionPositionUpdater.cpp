@@ -4,7 +4,7 @@
 #include "CollaborationEngine/Public/CE_ActionInfo.h"
 #include "CollaborationEngine/Public/CE_Operation.h"
 #include "Controller/Ctrl_ActionTranslator.h"
-#include "Controller/Notifications/Ctrl_ObserverGroups.h"
+#include "Controller/Selection/Ctrl_SelectionUpdaters.h"
 #include "Utils/Public/Assert/Assert.h"
 #include "Utils/Public/Cast/Cast.h"
 #include "Utils/Public/Opt/OptUtils.h"
@@ -21,41 +21,17 @@ namespace
 {
 namespace CE = CollaborationEngine;
 
-// What an end the operation cannot reach, or only shifts, must be after it
-// is carried; the transform is checked against it rather than trusted. An
-// untouched end is compared with its copy, kept in a buffer of the updater
-// so that the copy reuses its storage.
-class Expectation
+// Moves a shifted end's item in its text body by the count inserted, as
+// carrying it would: the engine's carry copies the address and checks what
+// it reaches, and text typed into an earlier paragraph moves many cursors,
+// each to an address no other position shares.
+void shift(CE::NodeAddressWithTransformationData& position, ChangeReach::Result const& reach)
 {
-public:
-    Expectation(ChangeReach::Result const& reach, CE::OperationNodeAddress const& address,
-                CE::OperationNodeAddress& buffer)
-        : _reach(reach)
-        , _copy(buffer)
-    {
-        if (_reach.effect == ChangeReach::Effect::Shifted)
-            _index = indexAt(address) + _reach.shift;
-        else
-            _copy = address;
-    }
-
-    bool holds(CE::OperationNodeAddress const& address) const
-    {
-        if (_reach.effect == ChangeReach::Effect::Shifted)
-            return address.getItemsCount() > _reach.depth && indexAt(address) == _index;
-        return address == _copy;
-    }
-
-private:
-    unsigned long indexAt(CE::OperationNodeAddress const& address) const
-    {
-        return derefPtr(address.getItemAs<NodeAddressing::AddressInList>(_reach.depth)).getIndex();
-    }
-
-    ChangeReach::Result _reach;
-    unsigned long _index = 0;
-    CE::OperationNodeAddress& _copy;
-};
+    CE::OperationNodeAddress address = position.getAddress();
+    auto& item = derefPtr(address.getItemAs<NodeAddressing::AddressInList>(reach.depth));
+    item.setIndex(item.getIndex() + reach.shift);
+    position.setOwnAddress(std::move(address));
+}
 } // namespace
 
 std::shared_ptr<SelectionPositionUpdater> SelectionPositionUpdater::create(ActionTranslator& actionTranslator,
@@ -80,12 +56,18 @@ SelectionPositionUpdater::SelectionPositionUpdater(ActionTranslator& actionTrans
 {
 }
 
+SelectionPositionUpdater::~SelectionPositionUpdater()
+{
+    if (_updaters)
+        _updaters->remove(*this);
+}
+
 void SelectionPositionUpdater::initialize()
 {
-    _actionTranslator.subscribe(std::static_pointer_cast<DocumentChangedObserver>(shared_from_this()),
-                                getSelectionObserverGroup().getShared());
-    _actionTranslator.subscribe(std::static_pointer_cast<NewDocumentActionObserver>(shared_from_this()),
-                                getSelectionObserverGroup().getShared());
+    VORN_ASSERT(!_updaters);
+    VORN_ASSERT(!weak_from_this().expired());
+    _updaters = _actionTranslator.getSelectionUpdaters();
+    _updaters->add(*this, *_reach);
 }
 
 std::shared_ptr<SelectionPositionUpdater> SelectionPositionUpdater::copyAsPrototype()
@@ -110,8 +92,8 @@ UserSelection const& SelectionPositionUpdater::getUserSelection() const
     Adapter::EditorIteratorFactory const& factory = _actionTranslator.getIteratorFactory();
     if (_cachedUserSelection && factory.getTrackChangesViewMode() == _cachedUserSelection->viewMode)
         return _cachedUserSelection->selection;
-    UserSelection selection =
-        makeValidSelection(_actionTranslator, derefOpt(_selectionPosition), !_isSetSelectionSessionActive, factory);
+    UserSelection selection = makeValidSelection(_actionTranslator, derefOpt(_selectionPosition),
+                                                 !_isSetSelectionSessionActive, factory, _placed);
     _cachedUserSelection = CachedUserSelection{std::move(selection), factory.getTrackChangesViewMode()};
     return _cachedUserSelection->selection;
 }
@@ -139,6 +121,7 @@ void SelectionPositionUpdater::placeSelectionToValidPosition()
             CollaborationEngine::NodeAddressWithTransformationData(state.getSelectionBegin().getAddress()));
     else
         placeToValidPosition(state.getSelectionEnd(), toEnd);
+    _placed = true;
 }
 
 void SelectionPositionUpdater::beginSetSelectionSession()
@@ -175,6 +158,7 @@ void SelectionPositionUpdater::handleNewDocumentAction(ActionTranslator const& a
     if (!_selectionPosition)
         return;
     _cachedUserSelection = boost::none;
+    _placed = false;
     auto& begin = _selectionPosition->getSelectionBegin().getPosition();
     auto& end = _selectionPosition->getSelectionEnd().getPosition();
     CollaborationEngine::Operation const& operation = actionInfo.getOperation();
@@ -202,8 +186,8 @@ void SelectionPositionUpdater::handleNewDocumentAction(ActionTranslator const& a
     }
     // Both ends of a cursor carry alike unless one keeps a place for an
     // operation taken back.
-    bool const same = begin.getAddress() == end.getAddress() && !begin.hasRevertedOperations() &&
-                      !end.hasRevertedOperations();
+    bool const same = begin == end && !begin.hasRevertedOperations() && !end.hasRevertedOperations();
+    _reach->setPass(_updaters ? _updaters->getPass() : 0);
     ChangeReach::Result const atBegin = _reach->classify(_actionTranslator, actionInfo, begin.getAddress());
     ChangeReach::Result const atEnd = atBegin.effect == ChangeReach::Effect::Reached || same
                                           ? atBegin
@@ -217,14 +201,31 @@ void SelectionPositionUpdater::handleNewDocumentAction(ActionTranslator const& a
     }
     // Whether carrying the end leaves it as expected. An end the operation
     // cannot reach, with no place kept for an operation taken back, is left
-    // as it is: carrying it would change nothing.
+    // as it is: carrying it would change nothing. A shifted end keeping no
+    // such place moves by the shift alone. Otherwise the end is carried and
+    // checked against its copy, kept in a buffer so that it reuses storage.
     auto const carried = [&](CollaborationEngine::NodeAddressWithTransformationData& position,
-                             ChangeReach::Result const& reach, CollaborationEngine::OperationNodeAddress& buffer) {
-        if (reach.effect == ChangeReach::Effect::Untouched && !position.hasRevertedOperations())
+                             ChangeReach::Result const& reach, CollaborationEngine::OperationNodeAddress& copy) {
+        if (!position.hasRevertedOperations())
+        {
+            if (reach.effect == ChangeReach::Effect::Shifted)
+                shift(position, reach);
             return true;
-        Expectation const expected(reach, position.getAddress(), buffer);
+        }
+        if (reach.effect == ChangeReach::Effect::Shifted)
+        {
+            unsigned long const index =
+                derefPtr(position.getAddress().getItemAs<NodeAddressing::AddressInList>(reach.depth)).getIndex() +
+                reach.shift;
+            carry(position);
+            auto const* item = position.getAddress().getItemsCount() > reach.depth
+                                   ? position.getAddress().getItemAs<NodeAddressing::AddressInList>(reach.depth)
+                                   : nullptr;
+            return item != nullptr && item->getIndex() == index;
+        }
+        copy = position.getAddress();
         carry(position);
-        return expected.holds(position.getAddress());
+        return position.getAddress() == copy;
     };
     bool const beginHolds = carried(begin, atBegin, _carriedCopies.first);
     if (same)
@@ -235,6 +236,13 @@ void SelectionPositionUpdater::handleNewDocumentAction(ActionTranslator const& a
     }
     else
         _touched = !beginHolds || !carried(end, atEnd, _carriedCopies.second);
+}
+
+bool SelectionPositionUpdater::hasWorkAfterChange() const
+{
+    return _clientID == CollaborationEngine::LocalClientID ||
+           (_selectionPosition && (_touched || _selectionPosition->getSelectionBegin().getPosition().hasRevertedOperations() ||
+                                   _selectionPosition->getSelectionEnd().getPosition().hasRevertedOperations()));
 }
 
 void SelectionPositionUpdater::handleAfterDocumentChanged(ActionTranslator const& actionTranslator)
@@ -250,6 +258,8 @@ void SelectionPositionUpdater::handleAfterDocumentChanged(ActionTranslator const
     // local selection is always placed and told, as its holder sends it on.
     if (!touched && _clientID != CollaborationEngine::LocalClientID)
         return;
+    // The host may drop this updater while it is told.
+    auto const self = shared_from_this();
     placeSelectionToValidPosition();
     notifySelectionPositionChanged(CollaborationEngine::EditingStateChangeSource::DocumentChanged);
 }

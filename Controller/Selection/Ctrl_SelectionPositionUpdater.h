@@ -3,8 +3,6 @@
 #include "CollaborationEngine/Public/CE_EditingState.h"
 #include "CollaborationEngine/Public/CE_Types.h"
 #include "Controller/Ctrl_UtilsSelection.h"
-#include "Controller/Notifications/Ctrl_DocumentChangedObserver.h"
-#include "Controller/Notifications/Ctrl_NewDocumentActionObserver.h"
 #include "Controller/Selection/Ctrl_ChangeReach.h"
 #include "DOM/Public/DOM_TrackChanges.h"
 #include "DOMCollaboration/Public/DC_DOMEditingState.h"
@@ -23,6 +21,7 @@ namespace Vorn
 namespace Controller
 {
 class ActionTranslator;
+class SelectionUpdaters;
 
 // Keeps one client's selection valid while the document changes under it:
 // the local user's in one document scope, or one collaborator's. The
@@ -32,11 +31,10 @@ class ActionTranslator;
 // a collaborator's cursor that no operation of the change could reach (one
 // in another paragraph, text body or sheet), or that text typed into an
 // earlier paragraph only shifted, keeps its place silently.
-// Lives in a shared pointer made by create; the translator holds it weakly,
-// so releasing the last owner ends the tracking.
-class SelectionPositionUpdater : public DocumentChangedObserver,
-                                 public std::enable_shared_from_this<SelectionPositionUpdater>,
-                                 public NewDocumentActionObserver
+// Lives in a shared pointer made by create; it hears of changes through
+// the translator's SelectionUpdaters, in the order updaters were made, and
+// releasing the last owner ends the tracking.
+class SelectionPositionUpdater final : public std::enable_shared_from_this<SelectionPositionUpdater>
 {
     struct PrivateTag
     {
@@ -56,8 +54,11 @@ public:
 
     SelectionPositionUpdater(ActionTranslator& actionTranslator, CollaborationEngine::ClientID clientID,
                              std::shared_ptr<ChangeReach> reach, PrivateTag const&);
+    SelectionPositionUpdater(SelectionPositionUpdater const&) = delete;
+    SelectionPositionUpdater& operator=(SelectionPositionUpdater const&) = delete;
+    ~SelectionPositionUpdater();
 
-    // Subscribes to the translator in the selection group; needs an owner.
+    // Joins the translator's updaters; needs an owner.
     void initialize();
     // A fresh updater for the same translator and client: no selection yet.
     std::shared_ptr<SelectionPositionUpdater> copyAsPrototype();
@@ -82,12 +83,17 @@ public:
     void beginSetSelectionSession();
     void endSetSelectionSession();
 
+    // What the translator's SelectionUpdaters tell each updater.
     void handleBeforeDocumentChanged(ActionTranslator const& actionTranslator,
                                      CollaborationEngine::ClientID const& clientID,
-                                     CollaborationEngine::ActionOrigin origin) override;
-    void handleAfterDocumentChanged(ActionTranslator const& actionTranslator) override;
+                                     CollaborationEngine::ActionOrigin origin);
+    void handleAfterDocumentChanged(ActionTranslator const& actionTranslator);
     void handleNewDocumentAction(ActionTranslator const& actionTranslator,
-                                 CollaborationEngine::ActionInfo const& actionInfo) override;
+                                 CollaborationEngine::ActionInfo const& actionInfo);
+    // Whether handleAfterDocumentChanged would do anything but forget the
+    // reach: the local selection, a cursor a change may have reached, or
+    // one keeping places for operations taken back.
+    bool hasWorkAfterChange() const;
 
 private:
     struct CachedUserSelection
@@ -107,11 +113,16 @@ private:
     // Storage for the copies of the ends a change must leave as they are.
     std::pair<CollaborationEngine::OperationNodeAddress, CollaborationEngine::OperationNodeAddress> _carriedCopies;
     ActionTranslator& _actionTranslator;
+    // Kept so that leaving works whatever is destroyed first.
+    std::shared_ptr<SelectionUpdaters> _updaters;
     PositionChangedSignal _positionChangedSignal;
     bool _isSetSelectionSessionActive = false;
     // Whether a change since the last placement may have reached the
     // selection; only then is a collaborator's cursor placed and told again.
     bool _touched = false;
+    // Whether the ends stand where placing them put them, nothing carried
+    // since: the host form then need not place them again.
+    bool _placed = false;
 };
 } // namespace Controller
 } // namespace Vorn

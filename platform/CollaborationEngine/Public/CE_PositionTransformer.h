@@ -27,6 +27,12 @@ public:
 
     OperationNodeAddress const& getAddress() const { return *_address; }
     void setAddress(OperationNodeAddress address) { _address = shareOperationAddress(std::move(address)); }
+    // The same without looking for the address among those made lately: for
+    // positions that are moved one by one, each to an address of its own.
+    void setOwnAddress(OperationNodeAddress address)
+    {
+        _address = std::make_shared<OperationNodeAddress const>(std::move(address));
+    }
 
     // Forgets the positions kept for operations taken back.
     void cleanRevertedOperationsStack() { _reverted.clear(); }

@@ -1,5 +1,7 @@
 #include "Controller/Selection/SelectionFixture.h"
 
+#include "Controller/Selection/Ctrl_SelectionPositionUpdater.h"
+
 #include <boost/optional/optional_io.hpp>
 
 namespace
@@ -261,6 +263,57 @@ TEST_F(ValidCursorPositionTest, CoveredCellsGoToTheirMergeRoot)
               A({F(5), L(0), F(13), T(0, 0), F(5), L(2)}));
     Operation const inRoot = op(A({F(5), L(0), F(13), T(0, 0), F(5), L(1), F(17), L(0), F(19), L(0)}));
     EXPECT_EQ(Controller::getValidCursorPosition(*translator, inRoot, true), inRoot);
+}
+
+// An updater's host form takes the ends it has just placed as they are; it
+// must be what placing its stored state once more gives, in every mode, also
+// in and around a merge, where a range's begin is placed in two ways.
+TEST_F(ValidCursorPositionTest, AJustPlacedSelectionShowsAsPlacingItFromScratch)
+{
+    Native const covered = A({F(5), L(0), F(13), T(1, 1), F(5), L(0), F(17), L(0), F(19), L(0)});
+    Native const inRoot = A({F(5), L(0), F(13), T(0, 0), F(5), L(1), F(17), L(0), F(19), L(1)});
+    Native const inLast = A({F(5), L(0), F(13), T(1, 1), F(5), L(0), F(17), L(0), F(19), L(1)});
+    Native const after = A({F(5), L(1), F(17), L(0), F(19), L(1)});
+    Native const run = A({F(5), L(1), F(17), L(0)});
+    struct Case
+    {
+        char const* name;
+        SelectionMode mode;
+        Native begin;
+        Native end;
+    };
+    std::vector<Case> const cases{
+        {"cursor", SelectionMode::Cursor, after, after},
+        {"cursor at a run", SelectionMode::Cursor, run, run},
+        {"cursor in a covered cell", SelectionMode::Cursor, covered, covered},
+        {"cursor whose ends differ", SelectionMode::Cursor, inRoot, after},
+        {"characters", SelectionMode::Characters, inRoot, after},
+        {"characters backwards", SelectionMode::Characters, after, covered},
+        {"characters from a covered cell", SelectionMode::Characters, covered, inLast},
+        {"cells", SelectionMode::Cells, covered, inLast},
+        {"cells from the merge", SelectionMode::Cells, inRoot, covered},
+        {"unknown mode", SelectionMode(7), covered, after},
+    };
+    for (Case const& one : cases)
+    {
+        SCOPED_TRACE(one.name);
+        State const state = stateOf(one.mode, one.begin, one.end);
+        auto const updater = Controller::SelectionPositionUpdater::create(*translator, CE::ClientID("peer"));
+        updater->setSelectionPosition(state, false);
+        for (bool const orderEnds : {true, false})
+        {
+            UserSelection const placedAgain = valid(*updater->getSelectionPosition(), orderEnds);
+            if (!orderEnds)
+                updater->beginSetSelectionSession();
+            UserSelection const shown = updater->getUserSelection();
+            if (!orderEnds)
+                updater->endSetSelectionSession();
+            EXPECT_EQ(shown, placedAgain) << addressOf(shown.range.getBegin()) << " - "
+                                          << addressOf(shown.range.getEnd()) << " against "
+                                          << addressOf(placedAgain.range.getBegin()) << " - "
+                                          << addressOf(placedAgain.range.getEnd());
+        }
+    }
 }
 
 TEST(IsLocalCursorTest, OnlyTheEnginesLocalIdentifier)
