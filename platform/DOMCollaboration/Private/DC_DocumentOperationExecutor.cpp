@@ -75,13 +75,19 @@ std::pair<Text, bool> openText(DocumentAdapterWithNodeAdapter const& document,
     if (type != toUnderlying(O::TextWithTombstones) && type != toUnderlying(O::WorksheetCollection) &&
         type != toUnderlying(O::TextWithTombstonesRevert) && type != toUnderlying(O::TextWithTombstonesRevertRemoved))
         unsupported(operation);
+    bool const reverts = type == toUnderlying(O::TextWithTombstonesRevert);
+    // A worksheet cell's text, the most common target of all in a workbook,
+    // is found without building a node adapter per level or converting its
+    // address back by a walk.
+    if (auto cell = TextPlaneAccess::findWorksheetCellText(document, operation.getAddress()))
+        return {Text{*cell->text, toUnderlying(O::TextWithTombstones), std::move(cell->address)}, reverts};
     auto const adapter = openNode(document, operation);
     auto* plane = cast<GenericTextWithTombstonesNodeAdapter<false>>(adapter.get());
     if (plane == nullptr)
         malformed(operation, "its address names no text");
     return {Text{plane->getTextWithTombstones(), plane->getNodeType(),
                  TextPlaneAccess::toNativePlaneAddress(document, operation.getAddress())},
-            type == toUnderlying(O::TextWithTombstonesRevert)};
+            reverts};
 }
 
 unsigned long liveCountIn(CollaborationUtils::TombstonesStorage const& tombstones, Range const& range)
