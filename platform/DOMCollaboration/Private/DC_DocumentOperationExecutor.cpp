@@ -26,6 +26,7 @@
 #include "Utils/Public/Ptr/PtrUtils.h"
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,7 +152,9 @@ std::unique_ptr<CE::Operation> erasureReverted(CE::SharedOperationAddress const&
         auto const first = removed.begin() + static_cast<std::ptrdiff_t>(taken);
         taken += stretch.getCount();
         parts.push_back(std::make_unique<CE::ListInsertOperation>(
-            address, listType, itemsOf(TextElements(first, removed.begin() + static_cast<std::ptrdiff_t>(taken))),
+            address, listType,
+            itemsOf(TextElements(std::make_move_iterator(first),
+                                 std::make_move_iterator(removed.begin() + static_cast<std::ptrdiff_t>(taken)))),
             stretch));
         next = stretch.getEnd();
     }
@@ -301,7 +304,9 @@ public:
             auto const first = removed.begin() + static_cast<std::ptrdiff_t>(next);
             next += stretch.getCount();
             restores.emplace_back(operation.getSharedAddress(), toUnderlying(O::TextWithTombstonesRevert),
-                                  itemsOf(TextElements(first, removed.begin() + static_cast<std::ptrdiff_t>(next))),
+                                  itemsOf(TextElements(std::make_move_iterator(first),
+                                                       std::make_move_iterator(
+                                                           removed.begin() + static_cast<std::ptrdiff_t>(next)))),
                                   stretch);
         }
         if (restores.size() == 1)
