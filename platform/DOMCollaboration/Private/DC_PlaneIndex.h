@@ -19,8 +19,8 @@ namespace DOMCollaboration
 // paragraph cost the same in a long text as in a short one. The text keeps it
 // as its cache; it is rebuilt when the text no longer matches what it was made
 // from (number and storage of the blocks, live count of the tombstones).
-// Most texts are a cell's or a short body's, of one chunk: such an index keeps
-// its chunk and trees inside itself and costs one allocation.
+// Most cells' texts hold one or two blocks: the index of such a text keeps its
+// one chunk and its trees inside itself and costs one allocation.
 class PlaneIndex final : public DOM::TextWithTombstonesCache
 {
 public:
