@@ -141,7 +141,7 @@ private:
 
     // Each live block goes in one removal from the front, then each new
     // block in one insertion after those before it. The cell's text address
-    // is made once; the last operation takes it, the others a copy.
+    // is made once and shared by all of them.
     void replaceBlocks(Document const& document, DOM::Table const& table, CE::OperationNodeAddress const& cells,
                        CellWrite& write, OperationExecutor& executor)
     {
@@ -161,16 +161,15 @@ private:
                                           table.convertColIndex(DOM::Table::LiveIndex(write.column)).get()));
         items.emplace_back(CE::OperationFixedNodeAddress(
             DC::toUnderlying(DC::ElementPathUtils::getCorrespondingNodeType(NativeDOMNodeType::BlockCollection))));
-        CE::OperationNodeAddress plane(std::move(items));
-
-        std::size_t operations = cell->getRawBlocks().size() + write.newBlocks.size();
-        auto const addressOfNext = [&] { return --operations == 0 ? std::move(plane) : plane; };
+        // Every cell's address is new: the recent addresses shared by the
+        // operation constructors would only be compared in vain.
+        CE::SharedOperationAddress const plane = std::make_shared<CE::OperationNodeAddress const>(std::move(items));
         for (std::size_t count = cell->getRawBlocks().size(); count > 0; --count)
         {
             DOM::TextWithTombstones const& text = textOf(table, write);
             unsigned long const size = DC::TextWithTombstonesPositionUtils::getPlaneSize(*text.getBlocks().front());
             executor.execute(
-                makeMarkAsRemovedOperation(addressOfNext(), CE::convertAndSplitRange(Range(0, size), text.getTombstones())));
+                makeMarkAsRemovedOperation(plane, CE::convertAndSplitRange(Range(0, size), text.getTombstones())));
         }
         unsigned long planeIndex = 0;
         for (auto& block : write.newBlocks)
@@ -182,7 +181,7 @@ private:
             auto collection = std::make_shared<CE::SimpleItemsCollection<DC::TextElement>>(std::move(elements));
             Range const range(index, collection->getSize());
             executor.execute(
-                makeInsertOperation(addressOfNext(), SharedConstPtr<CE::ItemsCollection>(std::move(collection)), range));
+                makeInsertOperation(plane, SharedConstPtr<CE::ItemsCollection>(std::move(collection)), range));
         }
     }
 

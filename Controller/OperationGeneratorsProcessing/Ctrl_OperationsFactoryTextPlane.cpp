@@ -37,11 +37,23 @@ IndexExcludingTombstones getPlaneSize(DC::DocumentAdapterWithNodeAdapter const& 
 std::unique_ptr<CE::Operation> makeInsertOperation(CE::OperationNodeAddress address,
                                                    SharedConstPtr<CE::ItemsCollection> items, Range const& range)
 {
+    return makeInsertOperation(CE::shareOperationAddress(std::move(address)), std::move(items), range);
+}
+
+std::unique_ptr<CE::Operation> makeInsertOperation(CE::SharedOperationAddress address,
+                                                   SharedConstPtr<CE::ItemsCollection> items, Range const& range)
+{
     return CE::MultirangeOperationUtils::makeMultirangeOperationFromSingle(
         CE::ListInsertOperation(std::move(address), textPlaneNodeType, std::move(items), range));
 }
 
 std::unique_ptr<CE::Operation> makeMarkAsRemovedOperation(CE::OperationNodeAddress const& address,
+                                                          std::vector<Range> const& ranges)
+{
+    return makeMarkAsRemovedOperation(CE::shareOperationAddress(address), ranges);
+}
+
+std::unique_ptr<CE::Operation> makeMarkAsRemovedOperation(CE::SharedOperationAddress const& address,
                                                           std::vector<Range> const& ranges)
 {
     std::vector<CE::ListMarkAsRemovedOperation> operations;

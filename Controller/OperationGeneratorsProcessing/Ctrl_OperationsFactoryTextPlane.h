@@ -48,13 +48,21 @@ getPlaneSize(DOMCollaboration::DocumentAdapterWithNodeAdapter const& document, D
 
 // Every text list operation carries node type 34. An insertion is one range
 // at one operation index; a removal is a multirange operation even for a
-// single range.
+// single range. A caller that makes several operations on one address
+// shares it itself.
 std::unique_ptr<CollaborationEngine::Operation>
 makeInsertOperation(CollaborationEngine::OperationNodeAddress address,
                     SharedConstPtr<CollaborationEngine::ItemsCollection> items,
                     CollaborationUtils::IndexRange<unsigned long> const& range);
 std::unique_ptr<CollaborationEngine::Operation>
+makeInsertOperation(CollaborationEngine::SharedOperationAddress address,
+                    SharedConstPtr<CollaborationEngine::ItemsCollection> items,
+                    CollaborationUtils::IndexRange<unsigned long> const& range);
+std::unique_ptr<CollaborationEngine::Operation>
 makeMarkAsRemovedOperation(CollaborationEngine::OperationNodeAddress const& address,
+                           std::vector<CollaborationUtils::IndexRange<unsigned long>> const& ranges);
+std::unique_ptr<CollaborationEngine::Operation>
+makeMarkAsRemovedOperation(CollaborationEngine::SharedOperationAddress const& address,
                            std::vector<CollaborationUtils::IndexRange<unsigned long>> const& ranges);
 
 // Inserts the elements before the live element at the position. No

@@ -26,6 +26,7 @@
 #include "Utils/Public/Ptr/PtrUtils.h"
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,13 +76,19 @@ std::pair<Text, bool> openText(DocumentAdapterWithNodeAdapter const& document,
     if (type != toUnderlying(O::TextWithTombstones) && type != toUnderlying(O::WorksheetCollection) &&
         type != toUnderlying(O::TextWithTombstonesRevert) && type != toUnderlying(O::TextWithTombstonesRevertRemoved))
         unsupported(operation);
+    bool const reverts = type == toUnderlying(O::TextWithTombstonesRevert);
+    // A worksheet cell's text, the most common target of all in a workbook,
+    // is found without building a node adapter per level or converting its
+    // address back by a walk.
+    if (auto cell = TextPlaneAccess::findWorksheetCellText(document, operation.getAddress()))
+        return {Text{*cell->text, toUnderlying(O::TextWithTombstones), std::move(cell->address)}, reverts};
     auto const adapter = openNode(document, operation);
     auto* plane = cast<GenericTextWithTombstonesNodeAdapter<false>>(adapter.get());
     if (plane == nullptr)
         malformed(operation, "its address names no text");
     return {Text{plane->getTextWithTombstones(), plane->getNodeType(),
                  TextPlaneAccess::toNativePlaneAddress(document, operation.getAddress())},
-            type == toUnderlying(O::TextWithTombstonesRevert)};
+            reverts};
 }
 
 unsigned long liveCountIn(CollaborationUtils::TombstonesStorage const& tombstones, Range const& range)
@@ -145,7 +152,9 @@ std::unique_ptr<CE::Operation> erasureReverted(CE::SharedOperationAddress const&
         auto const first = removed.begin() + static_cast<std::ptrdiff_t>(taken);
         taken += stretch.getCount();
         parts.push_back(std::make_unique<CE::ListInsertOperation>(
-            address, listType, itemsOf(TextElements(first, removed.begin() + static_cast<std::ptrdiff_t>(taken))),
+            address, listType,
+            itemsOf(TextElements(std::make_move_iterator(first),
+                                 std::make_move_iterator(removed.begin() + static_cast<std::ptrdiff_t>(taken)))),
             stretch));
         next = stretch.getEnd();
     }
@@ -295,7 +304,9 @@ public:
             auto const first = removed.begin() + static_cast<std::ptrdiff_t>(next);
             next += stretch.getCount();
             restores.emplace_back(operation.getSharedAddress(), toUnderlying(O::TextWithTombstonesRevert),
-                                  itemsOf(TextElements(first, removed.begin() + static_cast<std::ptrdiff_t>(next))),
+                                  itemsOf(TextElements(std::make_move_iterator(first),
+                                                       std::make_move_iterator(
+                                                           removed.begin() + static_cast<std::ptrdiff_t>(next)))),
                                   stretch);
         }
         if (restores.size() == 1)

@@ -9,6 +9,7 @@
 #include "DOMCollaboration/Public/DC_TextPlaneUtils.h"
 #include "DOMCollaboration/Public/DC_TextWithTombstonesPositionUtils.h"
 #include "Utils/Public/Assert/Assert.h"
+#include "Utils/Public/SmallVector.h"
 
 #include <boost/variant/get.hpp>
 
@@ -81,6 +82,13 @@ Vector takeRange(Vector& vector, unsigned long first, unsigned long count)
 template <typename Vector>
 void putBack(Vector& vector, unsigned long first, Vector& items)
 {
+    // Into an empty text without room (a new cell's, say) the items' own
+    // storage goes.
+    if (vector.empty() && vector.capacity() < items.size())
+    {
+        vector.swap(items);
+        return;
+    }
     vector.insert(at(vector, first), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     items.clear();
 }
@@ -322,9 +330,12 @@ private:
     TextElements _removed;
 };
 
-std::vector<unsigned long> planeSizes(DOM::BlockVector const& blocks)
+// Most edits make one or two blocks.
+using PlaneSizes = SmallVector<unsigned long, 2>;
+
+PlaneSizes planeSizes(DOM::BlockVector const& blocks)
 {
-    std::vector<unsigned long> sizes;
+    PlaneSizes sizes;
     sizes.reserve(blocks.size());
     for (auto const& block : blocks)
         sizes.push_back(TextWithTombstonesPositionUtils::getPlaneSize(*block));
@@ -547,11 +558,11 @@ std::unique_ptr<Edit> rebuildBlocks(DOM::TextWithTombstones& text, PlaneIndex& i
     if (!rebuilt)
         malformed("An element is not what its kind holds");
 
-    std::vector<unsigned long> const sizes = planeSizes(*rebuilt);
+    PlaneSizes const sizes = planeSizes(*rebuilt);
     unsigned long const newCount = rebuilt->size();
     DOM::BlockVector old = takeRange(blocks, first, end - first);
     putBack(blocks, first, *rebuilt);
-    index.replaceBlocks(first, end - first, sizes);
+    index.replaceBlocks(first, end - first, sizes.data(), sizes.size());
     return std::make_unique<ReplaceBlocks>(textAddress, first, std::move(old), newCount, std::move(removed));
 }
 } // namespace
@@ -598,10 +609,10 @@ std::unique_ptr<Edit> insertElements(DOM::TextWithTombstones& text, PlaneIndex& 
     {
         if (auto made = TextPlaneUtils::makeBlocks(elements))
         {
-            std::vector<unsigned long> const sizes = planeSizes(*made);
+            PlaneSizes const sizes = planeSizes(*made);
             unsigned long const added = made->size();
             putBack(blocks, block, *made);
-            index.replaceBlocks(block, 0, sizes);
+            index.replaceBlocks(block, 0, sizes.data(), sizes.size());
             return std::make_unique<InsertBlocks>(textAddress, block, added);
         }
     }

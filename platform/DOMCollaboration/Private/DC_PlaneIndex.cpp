@@ -26,13 +26,15 @@ unsigned long lowBit(unsigned long i)
     return i & (~i + 1);
 }
 
-void add(std::vector<unsigned long>& tree, std::size_t chunk, unsigned long delta, bool subtract)
+template <typename Tree>
+void add(Tree& tree, std::size_t chunk, unsigned long delta, bool subtract)
 {
     for (std::size_t i = chunk + 1; i < tree.size(); i += lowBit(i))
         tree[i] = subtract ? tree[i] - delta : tree[i] + delta;
 }
 
-unsigned long prefix(std::vector<unsigned long> const& tree, std::size_t chunks)
+template <typename Tree>
+unsigned long prefix(Tree const& tree, std::size_t chunks)
 {
     unsigned long sum = 0;
     for (std::size_t i = chunks; i > 0; i -= lowBit(i))
@@ -42,7 +44,8 @@ unsigned long prefix(std::vector<unsigned long> const& tree, std::size_t chunks)
 
 // The largest number of chunks whose entries sum to value or less, and what
 // is left of value past them.
-std::pair<std::size_t, unsigned long> search(std::vector<unsigned long> const& tree, unsigned long value)
+template <typename Tree>
+std::pair<std::size_t, unsigned long> search(Tree const& tree, unsigned long value)
 {
     std::size_t const n = tree.size() - 1;
     std::size_t step = 1;
@@ -65,11 +68,11 @@ std::pair<std::size_t, unsigned long> search(std::vector<unsigned long> const& t
 PlaneIndex::PlaneIndex(DOM::TextWithTombstones const& text)
 {
     auto const& blocks = text.getBlocks();
-    std::vector<unsigned long> sizes;
+    Sizes sizes;
     sizes.reserve(blocks.size());
     for (auto const& block : blocks)
         sizes.push_back(TextWithTombstonesPositionUtils::getPlaneSize(derefPtr(block)));
-    setChunks(sizes);
+    setChunks(sizes.data(), sizes.size());
     VORN_ASSERT_MSG(_total == text.getTombstones().getLiveCount(),
                     "The tombstones of a text must count the elements of its blocks");
     stamp(text);
@@ -82,15 +85,13 @@ bool PlaneIndex::isValidFor(DOM::TextWithTombstones const& text) const
            text.getTombstones().getLiveCount() == _liveCount;
 }
 
-void PlaneIndex::setChunks(std::vector<unsigned long> const& sizes)
+void PlaneIndex::setChunks(unsigned long const* sizes, std::size_t count)
 {
     _chunks.clear();
-    for (std::size_t first = 0; first < sizes.size(); first += ChunkLength)
+    for (std::size_t first = 0; first < count; first += ChunkLength)
     {
-        Chunk chunk;
-        auto const begin = sizes.begin() + static_cast<std::ptrdiff_t>(first);
-        chunk.sizes.assign(begin, begin + static_cast<std::ptrdiff_t>(std::min(ChunkLength, sizes.size() - first)));
-        _chunks.push_back(std::move(chunk));
+        Chunk& chunk = _chunks.emplace_back();
+        chunk.sizes.assign(sizes + first, sizes + first + std::min(ChunkLength, count - first));
     }
     rebuildTrees();
 }
@@ -98,8 +99,10 @@ void PlaneIndex::setChunks(std::vector<unsigned long> const& sizes)
 void PlaneIndex::rebuildTrees()
 {
     std::size_t const n = _chunks.size();
-    _sumTree.assign(n + 1, 0);
-    _countTree.assign(n + 1, 0);
+    _sumTree.clear();
+    _sumTree.resize(n + 1);
+    _countTree.clear();
+    _countTree.resize(n + 1);
     _total = 0;
     _blockCount = 0;
     for (std::size_t i = 1; i <= n; ++i)
@@ -175,17 +178,18 @@ void PlaneIndex::setSize(unsigned long block, unsigned long size)
         add(_sumTree, place.first, old - size, true);
 }
 
-void PlaneIndex::replaceBlocks(unsigned long first, unsigned long count, std::vector<unsigned long> const& sizes)
+void PlaneIndex::replaceBlocks(unsigned long first, unsigned long count, unsigned long const* sizes,
+                               std::size_t sizeCount)
 {
     VORN_ASSERT(first + count <= _blockCount);
-    if (count == 1 && sizes.size() == 1)
+    if (count == 1 && sizeCount == 1)
     {
-        setSize(first, sizes.front());
+        setSize(first, sizes[0]);
         return;
     }
     if (_chunks.empty())
     {
-        setChunks(sizes);
+        setChunks(sizes, sizeCount);
         return;
     }
     // The chunks the change touches are spliced and cut again.
@@ -193,9 +197,9 @@ void PlaneIndex::replaceBlocks(unsigned long first, unsigned long count, std::ve
     std::size_t offset = _chunks.back().sizes.size();
     if (first < _blockCount)
         std::tie(firstChunk, offset) = locate(first);
-    std::vector<unsigned long> spliced(_chunks[firstChunk].sizes.begin(),
-                                       _chunks[firstChunk].sizes.begin() + static_cast<std::ptrdiff_t>(offset));
-    spliced.insert(spliced.end(), sizes.begin(), sizes.end());
+    Sizes spliced(_chunks[firstChunk].sizes.begin(),
+                  _chunks[firstChunk].sizes.begin() + static_cast<std::ptrdiff_t>(offset));
+    spliced.insert(spliced.end(), sizes, sizes + sizeCount);
     std::size_t lastChunk = firstChunk;
     std::size_t skip = offset + count;
     while (skip > _chunks[lastChunk].sizes.size())
@@ -206,7 +210,7 @@ void PlaneIndex::replaceBlocks(unsigned long first, unsigned long count, std::ve
     auto const& tail = _chunks[lastChunk].sizes;
     spliced.insert(spliced.end(), tail.begin() + static_cast<std::ptrdiff_t>(skip), tail.end());
 
-    std::vector<Chunk> made;
+    SmallVector<Chunk, 1> made;
     std::size_t const pieces = (spliced.size() + 2 * ChunkLength - 1) / (2 * ChunkLength);
     if (pieces == 1)
         made.push_back(Chunk{std::move(spliced), 0});
@@ -214,8 +218,8 @@ void PlaneIndex::replaceBlocks(unsigned long first, unsigned long count, std::ve
         for (std::size_t begin = 0; begin < spliced.size(); begin += ChunkLength)
         {
             std::size_t const end = std::min(spliced.size(), begin + ChunkLength);
-            made.push_back(Chunk{std::vector<unsigned long>(spliced.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                            spliced.begin() + static_cast<std::ptrdiff_t>(end)),
+            made.push_back(Chunk{Sizes(spliced.begin() + static_cast<std::ptrdiff_t>(begin),
+                                       spliced.begin() + static_cast<std::ptrdiff_t>(end)),
                                  0});
         }
     for (Chunk& chunk : made)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DOM/Public/DOM_TextWithTombstones.h"
+#include "Utils/Public/SmallVector.h"
 
 #include <cstddef>
 #include <utility>
@@ -18,6 +19,8 @@ namespace DOMCollaboration
 // paragraph cost the same in a long text as in a short one. The text keeps it
 // as its cache; it is rebuilt when the text no longer matches what it was made
 // from (number and storage of the blocks, live count of the tombstones).
+// Most cells' texts hold one or two blocks: the index of such a text keeps its
+// one chunk and its trees inside itself and costs one allocation.
 class PlaneIndex final : public DOM::TextWithTombstonesCache
 {
 public:
@@ -39,27 +42,33 @@ public:
     // After one block changed size.
     void setSize(unsigned long block, unsigned long size);
     // After blocks [first, first + count) were replaced by blocks of the given sizes.
-    void replaceBlocks(unsigned long first, unsigned long count, std::vector<unsigned long> const& sizes);
+    void replaceBlocks(unsigned long first, unsigned long count, unsigned long const* sizes, std::size_t sizeCount);
+    void replaceBlocks(unsigned long first, unsigned long count, std::vector<unsigned long> const& sizes)
+    {
+        replaceBlocks(first, count, sizes.data(), sizes.size());
+    }
     // The text as it is now is the one described.
     void stamp(DOM::TextWithTombstones const& text);
 
 private:
+    using Sizes = SmallVector<unsigned long, 2>;
     struct Chunk
     {
-        std::vector<unsigned long> sizes;
+        Sizes sizes;
         unsigned long sum = 0;
     };
+    using Tree = SmallVector<unsigned long, 2>;
 
     // The chunk holding a block below the block count, and the block's
     // place in it.
     std::pair<std::size_t, std::size_t> locate(unsigned long block) const;
-    void setChunks(std::vector<unsigned long> const& sizes);
+    void setChunks(unsigned long const* sizes, std::size_t count);
     void rebuildTrees();
 
-    std::vector<Chunk> _chunks;
+    SmallVector<Chunk, 1> _chunks;
     // 1-based; entry i sums the chunks (i - lowbit(i), i].
-    std::vector<unsigned long> _sumTree;
-    std::vector<unsigned long> _countTree;
+    Tree _sumTree;
+    Tree _countTree;
     unsigned long _blockCount = 0;
     unsigned long _total = 0;
     void const* _blocksData = nullptr;

@@ -2,7 +2,10 @@
 
 #include "CollaborationEngine/Public/CE_ConvertAndSplitRange.h"
 #include "DOM/Public/DOM_NodeAddressUtils.h"
+#include "DOM/Public/DOM_Document.h"
+#include "DOM/Public/DOM_Table.h"
 #include "DOMCollaboration/Private/DC_PlaneIndex.h"
+#include "DOMCollaboration/Private/DC_TextPlane.h"
 #include "DOMCollaboration/Public/DC_DocumentAdapter.h"
 #include "DOMCollaboration/Public/DC_ElementPathUtils.h"
 #include "DOMCollaboration/Public/DC_NodeAdapters.h"
@@ -78,6 +81,12 @@ boost::optional<NativeDOMNodeType> nativeTypeAbovePlane(unsigned long type)
     }
 }
 
+bool isFixedItem(CE::OperationNodeAddress::Item const& item, OperationDOMNodeType type)
+{
+    auto const* fixed = boost::get<CE::OperationFixedNodeAddress>(&item);
+    return fixed != nullptr && fixed->getNodeType() == toUnderlying(type);
+}
+
 // The plane elements of blocks or runs [begin, end).
 template <typename Children>
 IndexExcludingTombstones sizeOfChildren(Children const& all, Range const& children)
@@ -116,9 +125,58 @@ PlanePosition locate(DocumentAdapterWithNodeAdapter const& document, DOM::Native
     return PlanePosition{&body.getTextWithTombstones(), planeIndex, planeAddressOf(document, prefix)};
 }
 
+boost::optional<CellText> findWorksheetCellText(DocumentAdapterWithNodeAdapter const& document,
+                                                CE::OperationNodeAddress const& planeAddress)
+{
+    using O = OperationDOMNodeType;
+    auto const* workbook = cast<WorkbookDocumentAdapter>(&document);
+    if (workbook == nullptr || planeAddress.getItemsCount() != 5)
+        return boost::none;
+    auto const& items = planeAddress.getItems();
+    auto const* sheetItem = boost::get<NodeAddressing::AddressInList>(&items[1]);
+    auto const* cellItem = boost::get<NodeAddressing::AddressInTable>(&items[3]);
+    if (sheetItem == nullptr || cellItem == nullptr || !isFixedItem(items[0], O::WorksheetCollection) ||
+        !isFixedItem(items[2], O::CellCollection) || !isFixedItem(items[4], O::TextWithTombstones))
+        return boost::none;
+
+    // The sheet, as the worksheet list's adapter finds its element.
+    DOM::TextWithTombstones& sheets = workbook->getDocument().getMainText();
+    CollaborationUtils::TombstonesStorage const& sheetSlots = sheets.getTombstones();
+    CollaborationUtils::IndexIncludingTombstones const sheetSlot(sheetItem->getIndex());
+    if (sheetSlot.get() >= sheetSlots.getTotalCount() || sheetSlots.isRemoved(sheetSlot))
+        return boost::none;
+    TextPlane::ElementLocation const sheet =
+        TextPlane::locateElement(sheets, sheetSlots.convertToLiveIndex(sheetSlot).get());
+    auto* table = sheet.kind == TextPlane::ElementKind::OtherBlock
+                      ? cast<DOM::Table>(sheets.getBlocks()[sheet.block].get())
+                      : nullptr;
+    if (table == nullptr)
+        return boost::none;
+
+    // The cell, as the cell collection's adapter finds it.
+    if (cellItem->getRow().get() >= table->getAllRowsCount().get() ||
+        cellItem->getColumn().get() >= table->getAllColsCount().get())
+        return boost::none;
+    auto const row = table->convertRowIndex(DOM::Table::FullIndex(cellItem->getRow().get()));
+    auto const column = table->convertColIndex(DOM::Table::FullIndex(cellItem->getColumn().get()));
+    if (!row || !column)
+        return boost::none;
+    DOM::Cell* cell = table->getCell(row->get(), column->get());
+    if (cell == nullptr)
+        return boost::none;
+    return CellText{&cell->getTextWithTombstones(),
+                    DOM::NativeNodeAddress(DOM::NativeFixedNodeAddress(NativeDOMNodeType::WorksheetCollection),
+                                           NodeAddressing::AddressInList(sheet.block),
+                                           DOM::NativeFixedNodeAddress(NativeDOMNodeType::CellCollection),
+                                           NodeAddressing::AddressInTable(row->get(), column->get()),
+                                           DOM::NativeFixedNodeAddress(NativeDOMNodeType::BlockCollection))};
+}
+
 DOM::NativeNodeAddress toNativePlaneAddress(DocumentAdapterWithNodeAdapter const& document,
                                             CE::OperationNodeAddress const& planeAddress)
 {
+    if (auto found = findWorksheetCellText(document, planeAddress))
+        return std::move(found->address);
     // Only the last item may name a text body: one above it means the body
     // lies in a table or shape, whose list items the conversion walks to.
     DOM::NativeNodeAddress::Items items;
@@ -234,11 +292,19 @@ boost::optional<Range> findBlockOperationRange(DocumentAdapterWithNodeAdapter co
                                                CE::OperationNodeAddress const& planeAddress,
                                                unsigned long operationIndex)
 {
-    auto const adapter = ElementPathUtils::createDOMNodeAdapter(document, toNativePlaneAddress(document, planeAddress));
-    auto const* body = cast<GenericBlockCollectionNodeAdapter<false>>(adapter.get());
-    if (body == nullptr)
+    DOM::TextWithTombstones const* found = nullptr;
+    std::unique_ptr<NativeNodeAdapter> adapter;
+    if (auto cell = findWorksheetCellText(document, planeAddress))
+        found = cell->text;
+    else
+    {
+        adapter = ElementPathUtils::createDOMNodeAdapter(document, toNativePlaneAddress(document, planeAddress));
+        if (auto const* body = cast<GenericBlockCollectionNodeAdapter<false>>(adapter.get()))
+            found = &body->getTextWithTombstones();
+    }
+    if (found == nullptr)
         return boost::none;
-    DOM::TextWithTombstones const& text = body->getTextWithTombstones();
+    DOM::TextWithTombstones const& text = *found;
     CollaborationUtils::TombstonesStorage const& tombstones = text.getTombstones();
     CollaborationUtils::IndexIncludingTombstones const at(operationIndex);
     if (operationIndex >= tombstones.getTotalCount() || tombstones.isRemoved(at))

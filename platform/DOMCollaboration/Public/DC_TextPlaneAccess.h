@@ -60,9 +60,25 @@ PlanePosition locate(DocumentAdapterWithNodeAdapter const& document, DOM::Native
 // The native address of a text body named by its operation address (what
 // text list operations carry), as the address conversion gives it; the
 // bodies of the main text, the headers and footers and the worksheet list
-// need no walk.
+// need no walk, nor does a worksheet cell's text.
 DOM::NativeNodeAddress toNativePlaneAddress(DocumentAdapterWithNodeAdapter const& document,
                                             CollaborationEngine::OperationNodeAddress const& planeAddress);
+
+// A worksheet cell's text named by its operation address
+// [F4, L(sheet), F12, T(row, column), F34] in a workbook: the live text and
+// its native address, as the conversion gives it, found through the
+// worksheets' and the table's tombstones with no node adapters. None for an
+// address of another shape or document, and for one that names no live
+// cell's text (a removed sheet, row or column, a position without a cell,
+// beyond the table): the walk takes those, and finds or refuses them as it
+// always has.
+struct CellText
+{
+    DOM::TextWithTombstones* text;
+    DOM::NativeNodeAddress address;
+};
+boost::optional<CellText> findWorksheetCellText(DocumentAdapterWithNodeAdapter const& document,
+                                                CollaborationEngine::OperationNodeAddress const& planeAddress);
 
 // The elements content becomes, appended; the content is consumed: runs and
 // blocks move into the elements (a text run without its text, a paragraph

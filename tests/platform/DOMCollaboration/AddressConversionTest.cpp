@@ -1,6 +1,10 @@
 #include "platform/DOMCollaboration/TextFixtures.h"
 
+#include "DOMCollaboration/Public/DC_DocumentOperationExecutor.h"
+#include "DOMCollaboration/Public/DC_DocumentOperationTransformer.h"
 #include "Utils/Public/NodeAddressing/SimpleValueMapKey.h"
+
+#include <boost/optional/optional_io.hpp>
 
 #include <gtest/gtest.h>
 
@@ -274,5 +278,179 @@ TEST(AddressConversion, WorksheetsCountRemovedWorksheets)
     EXPECT_EQ(convertNodeAddress(adapter, operation), sheet);
     Native const cell = makeAddress(sheet, N::CellCollection, AddressInTable(0, 0));
     EXPECT_EQ(convertNodeAddress(adapter, convertNodeAddress(adapter, cell)), cell);
+}
+
+// A workbook whose first sheet is removed; the next sheet has its first row
+// and second column removed and one position without a cell.
+struct WorkbookFixture
+{
+    WorkbookFixture()
+    {
+        auto sheet = std::make_unique<DOM::Table>(3, 3);
+        for (unsigned long row = 0; row < 3; ++row)
+            for (unsigned long column = 0; column < 3; ++column)
+                sheet->setCell(row, column,
+                               std::make_unique<DOM::Cell>(DC::Utils::makeTextWithTombstones(
+                                   blocks(paragraph(textRun(std::to_string(row) + std::to_string(column)))))));
+        sheet->markRowsAsRemoved(CE::ListRange(0, 1));
+        sheet->markColumnsAsRemoved(CE::ListRange(1, 1));
+        sheet->eraseCell(1, 0);
+        workbook->getMainText() = DC::Utils::makeTextWithTombstones(blocks(table({"gone"}), std::move(sheet), table({"b"})));
+        auto& sheets = workbook->getMainText();
+        sheets.getBlocks().erase(sheets.getBlocks().begin());
+        sheets.getTombstones().markAsRemoved(CE::ListRange(0, 1));
+    }
+
+    std::shared_ptr<DOM::Document> workbook = std::make_shared<DOM::Document>(DOM::DocumentType::Workbook);
+    std::shared_ptr<DC::WorkbookDocumentAdapter> adapter = std::make_shared<DC::WorkbookDocumentAdapter>(workbook);
+};
+
+Op cellText(unsigned long sheet, unsigned long row, unsigned long column)
+{
+    return op({F(4), AddressInList(sheet), F(12), AddressInTable(row, column), F(34)});
+}
+
+std::string shown(Op const& address)
+{
+    std::ostringstream stream;
+    stream << address;
+    return stream.str();
+}
+
+// What the walk makes of an operation address: the text it opens and the
+// native address the conversion gives, or nothing when either fails.
+struct Walked
+{
+    DOM::TextWithTombstones const* text = nullptr;
+    boost::optional<Native> address;
+};
+
+Walked walk(DC::DocumentAdapterWithNodeAdapter const& document, Op const& address)
+{
+    Walked result;
+    auto const adapter = DC::ElementPathUtils::createDOMNodeAdapter(document, address);
+    if (auto const* text = Vorn::cast<DC::GenericTextWithTombstonesNodeAdapter<false>>(adapter.get()))
+        result.text = &text->getTextWithTombstones();
+    try
+    {
+        result.address = convertNodeAddress(document, address);
+    }
+    catch (DC::InvalidAddressError const&)
+    {
+    }
+    return result;
+}
+
+TEST(AddressConversion, AWorksheetCellsTextIsFoundThroughTheTombstonesAsTheWalkFindsIt)
+{
+    WorkbookFixture const f;
+    auto const sheetCell = [](unsigned long sheet, unsigned long row, unsigned long column) {
+        return makeAddress(N::WorksheetCollection, AddressInList(sheet), N::CellCollection, AddressInTable(row, column),
+                           N::BlockCollection);
+    };
+    enum class Road
+    {
+        Direct, // found without the walk, as the walk finds it
+        Walk,   // another shape: only the walk takes it, and finds it
+        Fails,  // names no live cell's text on either road
+    };
+    struct Case
+    {
+        char const* what;
+        Op address;
+        Road road;
+        Native native;
+    };
+    std::vector<Case> const cases{
+        {"a cell after the removed row and column", cellText(1, 1, 0), Road::Direct, sheetCell(0, 0, 0)},
+        {"past the removed column", cellText(1, 1, 2), Road::Direct, sheetCell(0, 0, 1)},
+        {"the last cell", cellText(1, 2, 2), Road::Direct, sheetCell(0, 1, 1)},
+        {"the sheet after it", cellText(2, 0, 0), Road::Direct, sheetCell(1, 0, 0)},
+        {"a position without a cell", cellText(1, 2, 0), Road::Fails, {}},
+        {"a removed row", cellText(1, 0, 0), Road::Fails, {}},
+        {"a removed column", cellText(1, 1, 1), Road::Fails, {}},
+        {"past the rows", cellText(1, 3, 0), Road::Fails, {}},
+        {"past the columns", cellText(1, 1, 3), Road::Fails, {}},
+        {"a removed sheet", cellText(0, 1, 0), Road::Fails, {}},
+        {"the end of the worksheets", cellText(3, 0, 0), Road::Fails, {}},
+        {"past the worksheets", cellText(9, 0, 0), Road::Fails, {}},
+        {"the worksheet list", op({F(4)}), Road::Walk, {}},
+        {"a cell", op({F(4), AddressInList(1), F(12), AddressInTable(1, 0)}), Road::Walk, {}},
+        {"an element of a cell's text", op({F(4), AddressInList(1), F(12), AddressInTable(1, 0), F(34), AddressInList(0)}),
+         Road::Walk, {}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto const found = DC::TextPlaneAccess::findWorksheetCellText(*f.adapter, c.address);
+        Walked const walked = walk(*f.adapter, c.address);
+        switch (c.road)
+        {
+        case Road::Direct:
+            ASSERT_TRUE(found);
+            EXPECT_EQ(found->text, walked.text);
+            EXPECT_EQ(found->address, walked.address);
+            EXPECT_EQ(found->address, c.native);
+            EXPECT_EQ(DC::TextPlaneAccess::toNativePlaneAddress(*f.adapter, c.address), c.native);
+            break;
+        case Road::Walk:
+            EXPECT_FALSE(found);
+            EXPECT_TRUE(walked.address);
+            break;
+        case Road::Fails:
+            EXPECT_FALSE(found);
+            EXPECT_EQ(walked.text, nullptr);
+            EXPECT_FALSE(walked.address);
+            EXPECT_THROW(DC::TextPlaneAccess::toNativePlaneAddress(*f.adapter, c.address), DC::InvalidAddressError);
+            break;
+        }
+    }
+
+    // A table's cell in a text document keeps to the walk.
+    auto const text = textDocument(blocks(paragraph(textRun("p")), table({"t"})));
+    DC::TextDocumentAdapter const textAdapter(text);
+    Op const inText = op({F(34), AddressInList(4), F(12), AddressInTable(0, 0), F(34)});
+    EXPECT_FALSE(DC::TextPlaneAccess::findWorksheetCellText(textAdapter, inText));
+    EXPECT_EQ(walk(textAdapter, inText).address, makeAddress(blockAt(1), N::CellCollection, AddressInTable(0, 0), N::BlockCollection));
+}
+
+// The executor opens a cell's text on the direct road: an insertion lands in
+// the cell the walk names and is reported there, and its reverting operation
+// takes it out; one that names no live cell's text is refused with nothing
+// changed.
+TEST(AddressConversion, TheExecutorWritesAWorksheetCellWhereTheWalkFindsIt)
+{
+    WorkbookFixture const f;
+    auto const observer = std::make_shared<RecordingObserver>();
+    DC::DocumentOperationExecutor executor(f.adapter, std::make_shared<DC::DocumentOperationTransformer>(), observer);
+    auto const apply = [&](CE::Operation const& operation) {
+        std::unique_ptr<CE::Operation> changed;
+        executor.execute(operation, changed);
+        return executor.takeRevertingOperation();
+    };
+    DOM::Document const before = *f.workbook;
+    for (Op const& address : {cellText(1, 1, 0), cellText(1, 1, 2), cellText(1, 2, 2), cellText(2, 0, 0)})
+    {
+        SCOPED_TRACE(shown(address));
+        Walked const walked = walk(*f.adapter, address);
+        ASSERT_TRUE(walked.text && walked.address);
+        unsigned long const end = walked.text->getTombstones().getTotalCount();
+        auto const reverting = apply(*insertOperation(address, end, elementsOf(paragraph(textRun("q")))));
+        EXPECT_EQ(texts(walked.text->getBlocks()).back(), "q");
+        ASSERT_FALSE(observer->events.empty());
+        std::ostringstream reported;
+        reported << "BlocksInserted " << *walked.address << " [1, 2)";
+        EXPECT_EQ(observer->events.back(), reported.str());
+        apply(*reverting);
+        EXPECT_EQ(*f.workbook, before);
+    }
+    for (Op const& address : {cellText(1, 2, 0), cellText(1, 0, 0), cellText(1, 1, 1), cellText(1, 3, 0),
+                              cellText(0, 1, 0), cellText(3, 0, 0)})
+    {
+        SCOPED_TRACE(shown(address));
+        EXPECT_THROW(apply(*insertOperation(address, 0, elementsOf(paragraph(textRun("q"))))),
+                     DC::MalformedOperationError);
+        EXPECT_EQ(*f.workbook, before);
+    }
 }
 } // namespace
