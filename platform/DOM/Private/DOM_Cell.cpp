@@ -27,7 +27,13 @@ bool isWholeAndLive(CollaborationUtils::TombstonesStorage const& tombstones)
     return tombstones.getTotalCount() != 0 && tombstones.getLiveCount() == tombstones.getTotalCount();
 }
 
-Block const* onlyBlockOf(BlockVector const& blocks)
+// No block and no tombstone: what an empty cell holds.
+bool isEmptyText(TextWithTombstones const& text)
+{
+    return text.getBlocks().empty() && text.getTombstones().getTotalCount() == 0;
+}
+
+Block* onlyBlockOf(BlockVector const& blocks)
 {
     return blocks.size() == 1 ? blocks.front().get() : nullptr;
 }
@@ -56,8 +62,11 @@ Cell::Cell(Cell const& other)
     , _pivotTable(other._pivotTable ? std::make_unique<boost::optional<PivotTable> const>(*other._pivotTable)
                                     : nullptr)
 {
-    if (_compact.which() == 0 && other._full)
-        holdText(*other._full);
+    if (_compact.which() != 0 || !other._full)
+        return;
+    _compact = compactOf(*other._full);
+    if (_compact.which() == 0 && !isEmptyText(*other._full))
+        _full = std::make_unique<TextWithTombstones>(*other._full);
 }
 
 Cell::Cell(Cell&& other) noexcept
@@ -93,8 +102,8 @@ void Cell::setTextWithTombstones(TextWithTombstones text)
 void Cell::holdText(TextWithTombstones text)
 {
     _full.reset();
-    _compact = compactOf(text);
-    if (_compact.which() == 0 && (!text.getBlocks().empty() || text.getTombstones().getTotalCount() != 0))
+    _compact = makeCompact(text, true);
+    if (_compact.which() == 0 && !isEmptyText(text))
         _full = std::make_unique<TextWithTombstones>(std::move(text));
 }
 
@@ -129,24 +138,34 @@ TextWithTombstones const& Cell::fullText() const
 
 Cell::Compact Cell::compactOf(TextWithTombstones const& text)
 {
-    Block const* const block = onlyBlockOf(text.getBlocks());
+    return makeCompact(const_cast<TextWithTombstones&>(text), false);
+}
+
+// Taking moves the value and the text out of the blocks, which the caller
+// owns and drops once they are held compact.
+Cell::Compact Cell::makeCompact(TextWithTombstones& text, bool take)
+{
+    Block* const block = onlyBlockOf(text.getBlocks());
     if (block == nullptr || !isWholeAndLive(text.getTombstones()))
         return boost::blank();
     unsigned long const liveCount = text.getTombstones().getLiveCount();
-    if (auto const* field = cast<FieldBlock>(block))
-        return CompactField{field->getFieldInfo(), field->getSharedStyle(), liveCount};
-    auto const* paragraph = cast<Paragraph>(block);
+    if (auto* field = cast<FieldBlock>(block))
+    {
+        auto& info = const_cast<FieldInfo&>(field->getFieldInfo());
+        return CompactField{take ? std::move(info) : info, field->getSharedStyle(), liveCount};
+    }
+    auto* paragraph = cast<Paragraph>(block);
     if (paragraph == nullptr || paragraph->getNumRef() || paragraph->isStartRemoved() || paragraph->isEndRemoved() ||
         paragraph->getRuns().size() > 1)
         return boost::blank();
     CompactText compact{paragraph->getSharedStyle(), paragraph->getSharedParaMarkStyle(), {}, {}, liveCount, false};
     if (paragraph->getRuns().empty())
         return compact;
-    auto const* run = cast<TextRun>(paragraph->getRuns().front().get());
+    auto* run = cast<TextRun>(paragraph->getRuns().front().get());
     if (run == nullptr || run->isStartRemoved() || run->getText().size() > compactTextLimit)
         return boost::blank();
     compact.runStyle = run->getSharedStyle();
-    compact.text = run->getText();
+    compact.text = take ? run->takeText() : run->getText();
     compact.hasRun = true;
     return compact;
 }
@@ -212,7 +231,7 @@ bool operator==(Cell const& a, Cell const& b)
     Cell const& compact = aCompact ? a : b;
     TextWithTombstones const& full = aCompact ? *b._full : *a._full;
     if (compact._compact.which() == 0)
-        return full.getBlocks().empty() && full.getTombstones().getTotalCount() == 0;
+        return isEmptyText(full);
     return Cell::sameCompact(compact._compact, Cell::compactOf(full));
 }
 

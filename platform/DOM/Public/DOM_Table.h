@@ -83,6 +83,24 @@ public:
     TextWithTombstones copyTextWithTombstones() const;
     // The content is held compact only, with no full text made.
     bool isHeldCompact() const { return !_full && _compact.which() != 0; }
+    // Hands the styles of content held compact to the visitors in the order a
+    // walk of its blocks meets them (a paragraph's style, its mark's, its
+    // run's; nothing for a field block), without making the full form. False,
+    // visiting nothing, for content held in full only.
+    template <typename OnParagraphStyle, typename OnRunStyle>
+    bool visitCompactStyles(OnParagraphStyle&& onParagraphStyle, OnRunStyle&& onRunStyle) const
+    {
+        if (boost::get<CompactField>(&_compact) != nullptr)
+            return true;
+        auto const* text = boost::get<CompactText>(&_compact);
+        if (text == nullptr)
+            return !_full;
+        onParagraphStyle(text->style);
+        onRunStyle(text->markStyle);
+        if (text->hasRun)
+            onRunStyle(text->runStyle);
+        return true;
+    }
     // The first hyperlink of its blocks (a field block's own, else a run's);
     // null when none has one.
     std::shared_ptr<Hyperlink const> getHyperlink() const;
@@ -153,6 +171,7 @@ private:
 
     static bool sameCompact(Compact const& a, Compact const& b);
     static Compact compactOf(TextWithTombstones const& text);
+    static Compact makeCompact(TextWithTombstones& text, bool take);
     static TextWithTombstones makeFull(Compact const& compact);
     static std::unique_ptr<boost::optional<PivotTable> const> holdPivotTable(boost::optional<PivotTable> pivotTable);
 
