@@ -277,6 +277,16 @@ Cell* Table::getCell(unsigned long row, unsigned long column)
 
 void Table::setCell(unsigned long row, unsigned long column, std::unique_ptr<Cell> cell)
 {
+    placeCell(row, column, cell.get());
+}
+
+void Table::putCell(unsigned long row, unsigned long column, Cell&& cell)
+{
+    placeCell(row, column, &cell);
+}
+
+void Table::placeCell(unsigned long row, unsigned long column, Cell* cell)
+{
     VORN_ASSERT(row < _rowTombstones.getLiveCount());
     VORN_ASSERT(column < _columnTombstones.getLiveCount());
     CellsRow& cells = _rows[row];

@@ -460,6 +460,9 @@ public:
     Cell const* getCell(unsigned long row, unsigned long column) const;
     Cell* getCell(unsigned long row, unsigned long column);
     void setCell(unsigned long row, unsigned long column, std::unique_ptr<Cell> cell);
+    // setCell with the cell's content moved straight into its place, without
+    // a cell of its own on the heap.
+    void putCell(unsigned long row, unsigned long column, Cell&& cell);
     // Drops the cell's entry from its row, so that the row holds no cell there.
     void eraseCell(unsigned long row, unsigned long column);
     // The cells the table holds, by live row, then live column (missing
@@ -616,6 +619,8 @@ private:
     void releaseCells(CellsRow const& row);
     // Every cell of the rows is held by the table, which alone changes them.
     static Cell* mutableCell(Cell const* cell) { return const_cast<Cell*>(cell); }
+    // Null erases what the position holds.
+    void placeCell(unsigned long row, unsigned long column, Cell* cell);
 
     // The merged areas and pivot tables of the cells, made from the cells on
     // the first question after they may have changed unseen, and kept in

@@ -289,5 +289,16 @@ TEST(CellCompactForm, TablesHoldTheirCellsCompactThroughCopiesAndSetters)
     EXPECT_TRUE(copy.getCell(2, 2)->getPivotTable());
     EXPECT_FALSE(copy.getCell(1, 1)->getPivotTable());
     EXPECT_TRUE(JSONText::read<Table>(JSONText::write(copy)) == table);
+
+    // A cell put in place takes over the place held there, compact.
+    Cell const* const place = table.getCell(1, 1);
+    table.putCell(1, 1, Cell(textOf(blocks(paragraphOf(runs(textRun("put")))))));
+    EXPECT_EQ(table.getCell(1, 1), place);
+    EXPECT_TRUE(place->isHeldCompact());
+    EXPECT_EQ(place->getRawBlocks().size(), 1u);
+    table.eraseCell(2, 0);
+    table.putCell(2, 0, Cell(textOf(blocks(field(BlockValue<bool>{true})))));
+    EXPECT_TRUE(table.getCell(2, 0)->getCellData().which() == 5);
+    EXPECT_FALSE(copy == table);
 }
 } // namespace
