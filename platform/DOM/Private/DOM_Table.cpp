@@ -54,17 +54,6 @@ std::size_t heldCellsOf(std::vector<CellsRow> const& rows)
             std::count_if(row.begin(), row.end(), [](Table::CellEntry const& entry) { return entry.second != nullptr; }));
     return count;
 }
-// A generated list is text to the cell, not cell data.
-struct ToCellData : boost::static_visitor<CellData>
-{
-    CellData operator()(TableOfContentsInfo const&) const { return boost::blank(); }
-    template <typename Data>
-    CellData operator()(Data const& data) const
-    {
-        return data;
-    }
-};
-
 std::vector<std::size_t> numberedIds(unsigned long count)
 {
     std::vector<std::size_t> ids(count);
@@ -113,22 +102,16 @@ boost::optional<unsigned long> findUniqueId(std::vector<std::size_t> const& ids,
 Cell& Cell::operator=(Cell const& other)
 {
     if (this != &other)
-    {
-        bool const areas = holdsArea() || other.holdsArea();
-        _text = other._text;
-        _mergeProps = other._mergeProps;
-        _style = other._style;
-        _pivotTable = other._pivotTable;
-        if (areas)
-            noteUnseenCellAreaChange();
-    }
+        *this = Cell(other);
     return *this;
 }
 
 Cell& Cell::operator=(Cell&& other) noexcept
 {
+    if (this == &other)
+        return *this;
     bool const areas = holdsArea() || other.holdsArea();
-    _text = std::move(other._text);
+    takeContent(std::exchange(other._compact, Compact()), std::move(other._full));
     _mergeProps = other._mergeProps;
     _style = std::move(other._style);
     _pivotTable = std::move(other._pivotTable);
@@ -145,40 +128,8 @@ void Cell::setMergeProps(CellMergeProps mergeProps)
 
 void Cell::setPivotTable(boost::optional<PivotTable> pivotTable)
 {
-    _pivotTable = std::move(pivotTable);
+    _pivotTable = holdPivotTable(std::move(pivotTable));
     noteUnseenCellAreaChange();
-}
-
-bool Cell::isContentEmpty(CollaborationUtils::WithTombstones withTombstones) const
-{
-    if (!_text.getBlocks().empty())
-        return false;
-    return withTombstones == CollaborationUtils::WithTombstones::No || _text.getTombstones().getTotalCount() == 0;
-}
-
-bool Cell::containsFormulaOrValue() const
-{
-    return getCellData().which() != 0;
-}
-
-CellData Cell::getCellData() const
-{
-    BlockVector const& blocks = _text.getBlocks();
-    if (blocks.size() != 1 || !blocks.front())
-        return boost::blank();
-    auto const* field = dynamic_cast<FieldBlock const*>(blocks.front().get());
-    if (field == nullptr)
-        return boost::blank();
-    return boost::apply_visitor(ToCellData(), field->getFieldInfo());
-}
-
-BlockValue<FloatNumber> const* Cell::getNumberValue() const
-{
-    BlockVector const& blocks = _text.getBlocks();
-    if (blocks.size() != 1 || !blocks.front())
-        return nullptr;
-    auto const* field = dynamic_cast<FieldBlock const*>(blocks.front().get());
-    return field == nullptr ? nullptr : boost::get<BlockValue<FloatNumber>>(&field->getFieldInfo());
 }
 
 std::shared_ptr<CellFormat const> getCellFormat(std::shared_ptr<CellProps const> const& props)
@@ -326,6 +277,16 @@ Cell* Table::getCell(unsigned long row, unsigned long column)
 
 void Table::setCell(unsigned long row, unsigned long column, std::unique_ptr<Cell> cell)
 {
+    placeCell(row, column, cell.get());
+}
+
+void Table::putCell(unsigned long row, unsigned long column, Cell&& cell)
+{
+    placeCell(row, column, &cell);
+}
+
+void Table::placeCell(unsigned long row, unsigned long column, Cell* cell)
+{
     VORN_ASSERT(row < _rowTombstones.getLiveCount());
     VORN_ASSERT(column < _columnTombstones.getLiveCount());
     CellsRow& cells = _rows[row];
@@ -386,7 +347,7 @@ void Table::setMergeProps(unsigned long row, unsigned long column, CellMergeProp
 void Table::setPivotTable(unsigned long row, unsigned long column, boost::optional<PivotTable> pivotTable)
 {
     Cell* const cell = getOrCreateCell(row, column).first;
-    cell->_pivotTable = std::move(pivotTable);
+    cell->_pivotTable = Cell::holdPivotTable(std::move(pivotTable));
     changeAreaIndexes([&](AreaIndexes& indexes) { indexes.pivots.set(row, column, pivotAreaOf(row, column, cell)); });
 }
 

@@ -55,7 +55,7 @@ void TableCellStore::replace(Cell& held, Cell&& cell)
 {
     // Member by member: assigning a whole cell would count a change of its
     // merge or pivot table as one no table has seen.
-    held._text = std::move(cell._text);
+    held.takeContent(std::exchange(cell._compact, Cell::Compact()), std::move(cell._full));
     held._mergeProps = cell._mergeProps;
     held._style = std::move(cell._style);
     held._pivotTable = std::move(cell._pivotTable);

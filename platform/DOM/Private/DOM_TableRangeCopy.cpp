@@ -44,7 +44,7 @@ Table Table::getRangeCustomCopy(Table const& table, unsigned long beginRow, unsi
         unsigned long const column = info.getColIndex() - beginColumn;
         if (source == nullptr)
         {
-            copy.setCell(row, column, std::make_unique<Cell>(makeCellText(info)));
+            copy.putCell(row, column, Cell(makeCellText(info)));
             continue;
         }
         // A merge the rectangle cuts keeps the part inside it.
@@ -52,7 +52,7 @@ Table Table::getRangeCustomCopy(Table const& table, unsigned long beginRow, unsi
         if (merge.isMerged())
             merge = CellMergeProps(std::min(merge.getCapturedRowsCount(), rows - 1 - row),
                                    std::min(merge.getCapturedColsCount(), columns - 1 - column));
-        copy.setCell(row, column, std::make_unique<Cell>(makeCellText(info), source->getSharedStyle(), merge));
+        copy.putCell(row, column, Cell(makeCellText(info), source->getSharedStyle(), merge));
         if (source->getPivotTable())
             copy.setPivotTable(row, column, source->getPivotTable());
     }

@@ -97,6 +97,13 @@ private:
         for (auto const& it : table.getTableIterators())
         {
             _visitor(it.cell->getSharedStyle());
+            // A visitor that takes the paragraph itself needs the full form.
+            if constexpr (!std::is_invocable_v<StyleVisitor&, Paragraph const&, SharedStylePtr<ParagraphStyle> const&>)
+            {
+                auto const visitStyle = [this](auto const& style) { _visitor(style); };
+                if (it.cell->visitCompactStyles(visitStyle, visitStyle))
+                    continue;
+            }
             visitAll(it.cell->getRawBlocks());
         }
     }

@@ -1294,7 +1294,19 @@ inline PivotTable makeLoadable(PivotTable*) { return PivotTable(UUID(), TableRan
 template <typename Archive>
 void serialize(Archive& archive, Cell& cell)
 {
-    SerializationForms::member(archive, "_text", cell.getTextWithTombstones());
+    // Through the text's own setter and the const getter, so that a cell held
+    // compact stays so when loaded or saved.
+    if constexpr (SerializationForms::isLoading<Archive>())
+    {
+        TextWithTombstones text;
+        SerializationForms::member(archive, "_text", text);
+        cell.setTextWithTombstones(std::move(text));
+    }
+    else
+    {
+        TextWithTombstones text = cell.copyTextWithTombstones();
+        SerializationForms::member(archive, "_text", text);
+    }
     VORN_DOM_PROPERTY("_mergeProps", cell, getMergeProps, setMergeProps);
     VORN_DOM_PROPERTY("_style", cell, getSharedStyle, setSharedStyle);
     VORN_DOM_PROPERTY("_pivotTable", cell, getPivotTable, setPivotTable);

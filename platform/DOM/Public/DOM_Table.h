@@ -47,26 +47,60 @@ using CellData = boost::variant<boost::blank, Formula, ArrayFormulaShift, BlockV
 // Table::setPivotTable. Changing them on the cell itself (or assigning over
 // a cell that has one) stays correct, but has every table index its cells
 // again on its next question.
+//
+// Most cells hold nothing, one value or formula, or a short line of plain
+// text. Those are held compact, inside the cell, without the chain of block
+// objects of a full text: the value queries answer from the compact form.
+// Reading the text itself (getTextWithTombstones, getRawBlocks) makes the full
+// form once and keeps it, so what it hands out stays valid while the cell
+// lives, as for any other text; the non-const getter hands the full form over
+// for changing. A cell is read from one thread at a time, as the rest of a
+// document is.
 class Cell
 {
 public:
+    // The longest text held compact: a longer one stays a full text, so that
+    // typing into it never copies it whole.
+    static constexpr std::size_t compactTextLimit = 256;
+
     Cell() = default;
-    explicit Cell(TextWithTombstones text, SharedStylePtr<CellStyle> style = {}, CellMergeProps mergeProps = {})
-        : _text(std::move(text))
-        , _mergeProps(mergeProps)
-        , _style(std::move(style))
-    {
-    }
-    Cell(Cell const&) = default;
-    Cell(Cell&&) noexcept = default;
+    explicit Cell(TextWithTombstones text, SharedStylePtr<CellStyle> style = {}, CellMergeProps mergeProps = {});
+    Cell(Cell const& other);
+    Cell(Cell&& other) noexcept;
     Cell& operator=(Cell const& other);
     Cell& operator=(Cell&& other) noexcept;
-    ~Cell() = default;
+    ~Cell();
 
-    TextWithTombstones const& getTextWithTombstones() const { return _text; }
-    TextWithTombstones& getTextWithTombstones() { return _text; }
-    void setTextWithTombstones(TextWithTombstones text) { _text = std::move(text); }
-    BlockVector const& getRawBlocks() const { return _text.getBlocks(); }
+    TextWithTombstones const& getTextWithTombstones() const { return fullText(); }
+    // The full form becomes what the cell holds: the caller may change it.
+    TextWithTombstones& getTextWithTombstones();
+    void setTextWithTombstones(TextWithTombstones text);
+    BlockVector const& getRawBlocks() const { return fullText().getBlocks(); }
+    // The blocks a list of owners hands out are changeable: through a
+    // changeable cell, its full form is what it holds.
+    BlockVector const& getRawBlocks() { return getTextWithTombstones().getBlocks(); }
+    // A copy of the text, made without keeping a full form in the cell.
+    TextWithTombstones copyTextWithTombstones() const;
+    // The content is held compact only, with no full text made.
+    bool isHeldCompact() const { return !_full && _compact.which() != 0; }
+    // Hands the styles of content held compact to the visitors in the order a
+    // walk of its blocks meets them (a paragraph's style, its mark's, its
+    // run's; nothing for a field block), without making the full form. False,
+    // visiting nothing, for content held in full only.
+    template <typename OnParagraphStyle, typename OnRunStyle>
+    bool visitCompactStyles(OnParagraphStyle&& onParagraphStyle, OnRunStyle&& onRunStyle) const
+    {
+        if (boost::get<CompactField>(&_compact) != nullptr)
+            return true;
+        auto const* text = boost::get<CompactText>(&_compact);
+        if (text == nullptr)
+            return !_full;
+        onParagraphStyle(text->style);
+        onRunStyle(text->markStyle);
+        if (text->hasRun)
+            onRunStyle(text->runStyle);
+        return true;
+    }
     // The first hyperlink of its blocks (a field block's own, else a run's);
     // null when none has one.
     std::shared_ptr<Hyperlink const> getHyperlink() const;
@@ -87,10 +121,10 @@ public:
     void setSharedStyle(SharedStylePtr<CellStyle> style) { _style = std::move(style); }
 
     // The pivot table whose top-left corner this cell is; none for most cells.
-    boost::optional<PivotTable> const& getPivotTable() const { return _pivotTable; }
+    boost::optional<PivotTable> const& getPivotTable() const;
     void setPivotTable(boost::optional<PivotTable> pivotTable);
     // Whether the cell roots a merged area or a pivot table.
-    bool holdsArea() const { return _mergeProps.isMerged() || _pivotTable.has_value(); }
+    bool holdsArea() const { return _mergeProps.isMerged() || _pivotTable != nullptr; }
 
     // The formula of a cell whose one block is a formula field; null otherwise.
     Formula const* getFormula() const;
@@ -107,21 +141,55 @@ public:
     // for one that holds a formula or a value.
     BlockVector const* getTextBlocks() const;
 
-    friend bool operator==(Cell const& a, Cell const& b)
-    {
-        return a._text == b._text && a._mergeProps == b._mergeProps && StyleDetails::same(a._style, b._style) &&
-               a._pivotTable == b._pivotTable;
-    }
+    friend bool operator==(Cell const& a, Cell const& b);
     friend bool operator!=(Cell const& a, Cell const& b) { return !(a == b); }
 
 private:
     friend class Table;
     friend class TableCellStore;
 
-    TextWithTombstones _text;
+    // One field block, all of its text live.
+    struct CompactField
+    {
+        FieldInfo info;
+        SharedStylePtr<RunStyle> style;
+        unsigned long liveCount;
+    };
+    // One whole paragraph with at most one whole text run, all of its text
+    // live.
+    struct CompactText
+    {
+        SharedStylePtr<ParagraphStyle> style;
+        SharedStylePtr<RunStyle> markStyle;
+        SharedStylePtr<RunStyle> runStyle;
+        std::string text;
+        unsigned long liveCount;
+        bool hasRun;
+    };
+    // Blank: the cell is empty, or its full form is what it holds.
+    using Compact = boost::variant<boost::blank, CompactField, CompactText>;
+
+    static bool sameCompact(Compact const& a, Compact const& b);
+    static Compact compactOf(TextWithTombstones const& text);
+    static Compact makeCompact(TextWithTombstones& text, bool take);
+    static TextWithTombstones makeFull(Compact const& compact);
+    static std::unique_ptr<boost::optional<PivotTable> const> holdPivotTable(boost::optional<PivotTable> pivotTable);
+
+    TextWithTombstones const& fullText() const;
+    // The only field info of the cell's content, without making its full form.
+    FieldInfo const* getOnlyFieldInfo() const;
+    // Takes the content over, keeping the full form's address where one was
+    // handed out.
+    void takeContent(Compact compact, std::unique_ptr<TextWithTombstones> full);
+    void holdText(TextWithTombstones text);
+
+    Compact _compact;
+    // The full form: what the cell holds when _compact is blank, else the
+    // form made from _compact for a reader.
+    mutable std::unique_ptr<TextWithTombstones> _full;
     CellMergeProps _mergeProps;
     SharedStylePtr<CellStyle> _style;
-    boost::optional<PivotTable> _pivotTable;
+    std::unique_ptr<boost::optional<PivotTable> const> _pivotTable;
 };
 
 // What one row or column of a table holds: its cells by index along the
@@ -392,6 +460,9 @@ public:
     Cell const* getCell(unsigned long row, unsigned long column) const;
     Cell* getCell(unsigned long row, unsigned long column);
     void setCell(unsigned long row, unsigned long column, std::unique_ptr<Cell> cell);
+    // setCell with the cell's content moved straight into its place, without
+    // a cell of its own on the heap.
+    void putCell(unsigned long row, unsigned long column, Cell&& cell);
     // Drops the cell's entry from its row, so that the row holds no cell there.
     void eraseCell(unsigned long row, unsigned long column);
     // The cells the table holds, by live row, then live column (missing
@@ -548,6 +619,8 @@ private:
     void releaseCells(CellsRow const& row);
     // Every cell of the rows is held by the table, which alone changes them.
     static Cell* mutableCell(Cell const* cell) { return const_cast<Cell*>(cell); }
+    // Null erases what the position holds.
+    void placeCell(unsigned long row, unsigned long column, Cell* cell);
 
     // The merged areas and pivot tables of the cells, made from the cells on
     // the first question after they may have changed unseen, and kept in
