@@ -240,9 +240,12 @@ void SelectionPositionUpdater::handleNewDocumentAction(ActionTranslator const& a
 
 bool SelectionPositionUpdater::hasWorkAfterChange() const
 {
-    return _clientID == CollaborationEngine::LocalClientID ||
-           (_selectionPosition && (_touched || _selectionPosition->getSelectionBegin().getPosition().hasRevertedOperations() ||
-                                   _selectionPosition->getSelectionEnd().getPosition().hasRevertedOperations()));
+    if (_clientID == CollaborationEngine::LocalClientID)
+        return true;
+    if (!_selectionPosition)
+        return false;
+    return _touched || _selectionPosition->getSelectionBegin().getPosition().hasRevertedOperations() ||
+           _selectionPosition->getSelectionEnd().getPosition().hasRevertedOperations();
 }
 
 void SelectionPositionUpdater::handleAfterDocumentChanged(ActionTranslator const& actionTranslator)

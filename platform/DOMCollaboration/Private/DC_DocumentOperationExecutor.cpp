@@ -81,7 +81,7 @@ std::pair<Text, bool> openText(DocumentAdapterWithNodeAdapter const& document,
     // is found without building a node adapter per level or converting its
     // address back by a walk.
     if (auto cell = TextPlaneAccess::findWorksheetCellText(document, operation.getAddress()))
-        return {Text{*cell->text, toUnderlying(O::TextWithTombstones), std::move(cell->address)}, reverts};
+        return {Text{cell->text(), toUnderlying(O::TextWithTombstones), std::move(cell->address)}, reverts};
     auto const adapter = openNode(document, operation);
     auto* plane = cast<GenericTextWithTombstonesNodeAdapter<false>>(adapter.get());
     if (plane == nullptr)

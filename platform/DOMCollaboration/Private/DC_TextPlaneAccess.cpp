@@ -164,12 +164,22 @@ boost::optional<CellText> findWorksheetCellText(DocumentAdapterWithNodeAdapter c
     DOM::Cell* cell = table->getCell(row->get(), column->get());
     if (cell == nullptr)
         return boost::none;
-    return CellText{&cell->getTextWithTombstones(),
+    return CellText{cell,
                     DOM::NativeNodeAddress(DOM::NativeFixedNodeAddress(NativeDOMNodeType::WorksheetCollection),
                                            NodeAddressing::AddressInList(sheet.block),
                                            DOM::NativeFixedNodeAddress(NativeDOMNodeType::CellCollection),
                                            NodeAddressing::AddressInTable(row->get(), column->get()),
                                            DOM::NativeFixedNodeAddress(NativeDOMNodeType::BlockCollection))};
+}
+
+DOM::TextWithTombstones& CellText::text() const
+{
+    return cell->getTextWithTombstones();
+}
+
+DOM::TextWithTombstones const& CellText::constText() const
+{
+    return static_cast<DOM::Cell const&>(*cell).getTextWithTombstones();
 }
 
 DOM::NativeNodeAddress toNativePlaneAddress(DocumentAdapterWithNodeAdapter const& document,
@@ -295,7 +305,7 @@ boost::optional<Range> findBlockOperationRange(DocumentAdapterWithNodeAdapter co
     DOM::TextWithTombstones const* found = nullptr;
     std::unique_ptr<NativeNodeAdapter> adapter;
     if (auto cell = findWorksheetCellText(document, planeAddress))
-        found = cell->text;
+        found = &cell->constText();
     else
     {
         adapter = ElementPathUtils::createDOMNodeAdapter(document, toNativePlaneAddress(document, planeAddress));

@@ -13,6 +13,7 @@
 #include "CollaborationUtils/Public/CU_IndexRange.h"
 #include "CollaborationUtils/Public/CU_IndexTags.h"
 #include "DOM/Public/DOM_Block.h"
+#include "DOM/Public/DOM_Fwd.h"
 #include "DOM/Public/DOM_NodeAddress.h"
 #include "DOM/Public/DOM_Paragraph.h"
 #include "DOM/Public/DOM_Run.h"
@@ -72,10 +73,16 @@ DOM::NativeNodeAddress toNativePlaneAddress(DocumentAdapterWithNodeAdapter const
 // cell's text (a removed sheet, row or column, a position without a cell,
 // beyond the table): the walk takes those, and finds or refuses them as it
 // always has.
+// The text is reached through the cell when asked for: the const form to
+// read, the changeable one to change, so that reading an address keeps a
+// compact cell compact.
 struct CellText
 {
-    DOM::TextWithTombstones* text;
+    DOM::Cell* cell;
     DOM::NativeNodeAddress address;
+
+    DOM::TextWithTombstones& text() const;
+    DOM::TextWithTombstones const& constText() const;
 };
 boost::optional<CellText> findWorksheetCellText(DocumentAdapterWithNodeAdapter const& document,
                                                 CollaborationEngine::OperationNodeAddress const& planeAddress);

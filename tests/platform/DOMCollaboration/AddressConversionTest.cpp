@@ -388,7 +388,7 @@ TEST(AddressConversion, AWorksheetCellsTextIsFoundThroughTheTombstonesAsTheWalkF
         {
         case Road::Direct:
             ASSERT_TRUE(found);
-            EXPECT_EQ(found->text, walked.text);
+            EXPECT_EQ(&found->text(), walked.text);
             EXPECT_EQ(found->address, walked.address);
             EXPECT_EQ(found->address, c.native);
             EXPECT_EQ(DC::TextPlaneAccess::toNativePlaneAddress(*f.adapter, c.address), c.native);
